@@ -1,0 +1,54 @@
+# calv_engine_library(NAME DIR <folder under src> [DEPS <targets>...])
+# An engine library takes every .cpp of its folder (not its gui/ subfolder) and must stay free
+# of Qt: a Qt target in its link list stops the configure step.
+function(calv_engine_library name)
+    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    foreach(dep IN LISTS ARG_DEPS)
+        if(dep MATCHES "^Qt" OR dep MATCHES "^calv_.*_gui$" OR dep STREQUAL "calv_ui")
+            message(FATAL_ERROR "${name} is an engine library and may not link ${dep}")
+        endif()
+    endforeach()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${ARG_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${ARG_DIR}/*.h)
+    if(NOT sources)
+        # A folder not yet holding code still gives a target, so dependants link unchanged.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE calv_warnings)
+endfunction()
+
+# calv_gui_library(NAME DIR <folder under src> [DEPS <targets>...])
+function(calv_gui_library name)
+    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${ARG_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${ARG_DIR}/*.h)
+    add_library(${name} STATIC ${sources} ${headers})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    target_compile_definitions(${name} PUBLIC QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE calv_warnings)
+endfunction()
+
+# calv_add_gtest(NAME DIR <folder under tests> DEPS <targets>...)
+# One test executable per library: every *_test.cpp of the folder.
+function(calv_add_gtest name)
+    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*_test.cpp
+                                        ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*_support.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main calv_warnings)
+    target_compile_definitions(${name} PRIVATE
+        CALV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+        CALV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CALVANE_DATA=${CMAKE_SOURCE_DIR}/data")
+endfunction()

@@ -1,0 +1,20 @@
+#pragma once
+// The file boundary between Windows-1252 files and the engine's UTF-8 strings.
+#include <string>
+#include <string_view>
+
+namespace calv {
+
+// Every byte maps to one code point; the five bytes the code page leaves undefined map to the
+// C1 control of the same number, so any file decodes and encodes back byte for byte.
+std::string Cp1252ToUtf8(std::string_view bytes);
+// False when a character has no Windows-1252 byte (out is then incomplete).
+bool TryUtf8ToCp1252(std::string_view utf8, std::string &out);
+
+// Reading rule of every text file: a UTF-8 byte-order mark means UTF-8, anything else is
+// Windows-1252.
+std::string DecodeFileText(std::string_view bytes);
+// Writing rule: Windows-1252 when every character fits, else UTF-8 with a byte-order mark.
+std::string EncodeFileText(std::string_view utf8);
+
+} // namespace calv

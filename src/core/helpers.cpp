@@ -1,0 +1,746 @@
+#include "core/helpers.h"
+
+#include "calv_version.h"
+#include "core/error.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <random>
+
+namespace calv {
+
+// ---- numbers ------------------------------------------------------------------------------
+
+long double RoundTo(long double value, int decimals) {
+    const long double scale = std::pow(10.0L, decimals);
+    const long double sign = value < 0 ? -1.0L : (value > 0 ? 1.0L : 0.0L);
+    return std::trunc(sign * 0.5L + value * scale) / scale;
+}
+
+std::string RoundToText(long double value, int decimals) {
+    return FloatToText(RoundTo(value, decimals));
+}
+
+std::string FloatToText(long double value) {
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    if (value == 0)
+        return "0";
+    // 15 significant digits in scientific form, then laid out like the general format.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    std::string sci(buf, res.ptr);
+    const auto ePos = sci.find('e');
+    int exp10 = 0;
+    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                    exp10);
+    std::string mant = sci.substr(0, ePos);
+    const bool negative = mant[0] == '-';
+    if (negative)
+        mant.erase(0, 1);
+    std::string digits;
+    for (char c : mant)
+        if (c != '.')
+            digits += c;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (exp10 < -4 || exp10 >= 15) {
+        // exponent form: d[.ddd]E[-]x
+        out += digits[0];
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        out += "E" + std::to_string(exp10);
+    } else if (exp10 < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
+    } else {
+        const auto intLen = static_cast<std::size_t>(exp10 + 1);
+        if (digits.size() <= intLen) {
+            out += digits + std::string(intLen - digits.size(), '0');
+        } else {
+            out += digits.substr(0, intLen) + "." + digits.substr(intLen);
+        }
+    }
+    return out;
+}
+
+bool TryTextToFloat(std::string_view text, long double &value) {
+    std::string t = TrimControls(text);
+    std::string_view s = t;
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    if (s.empty())
+        return false;
+    // Only digits, one point, sign and exponent: from_chars alone would accept "inf" and "nan".
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    long double v = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size())
+        return false;
+    value = v;
+    return true;
+}
+
+long double TextToFloat(std::string_view text) {
+    long double v = 0;
+    if (!TryTextToFloat(text, v))
+        throw Error("'" + std::string(text) + "' is not a valid floating point value");
+    return v;
+}
+
+long double TextToFloatDef(std::string_view text, long double def) {
+    long double v = 0;
+    return TryTextToFloat(text, v) ? v : def;
+}
+
+bool TryTextToInt(std::string_view text, std::int32_t &value) {
+    std::string t = TrimControls(text);
+    std::string_view s = t;
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    if (s.empty())
+        return false;
+    std::int32_t v = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size())
+        return false;
+    value = v;
+    return true;
+}
+
+std::int32_t TextToIntDef(std::string_view text, std::int32_t def) {
+    std::int32_t v = 0;
+    return TryTextToInt(text, v) ? v : def;
+}
+
+std::string IntToText(long long value) {
+    return std::to_string(value);
+}
+
+std::string FloatArrayToText(std::span<const long double> values, int high) {
+    std::string out;
+    for (int i = 0; i <= high && i < static_cast<int>(values.size()); ++i) {
+        if (i > 0)
+            out += ',';
+        out += FloatToText(values[static_cast<std::size_t>(i)]);
+    }
+    return out;
+}
+
+void ParseFloats(std::span<long double> values, int high, std::string text, long double def) {
+    for (int i = 0; i <= high && i < static_cast<int>(values.size()); ++i)
+        values[static_cast<std::size_t>(i)] =
+            TextToFloatDef(TrimBlanks(CutToken(text, "\t ,")), def);
+}
+
+bool SameFloatRange(std::span<const long double> a, std::span<const long double> b, int first,
+                    int last) {
+    for (int i = first; i <= last; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (k >= a.size() || k >= b.size() || a[k] != b[k])
+            return false;
+    }
+    return true;
+}
+
+int HexDigitValue(char ch) {
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return 0;
+}
+
+// ---- program version ------------------------------------------------------------------------
+
+std::string ProgramVersionText() {
+    return std::to_string(version::Major) + "." + std::to_string(version::Minor) + " (build " +
+           std::to_string(version::Build) + ")";
+}
+
+std::string ReadFileHead(const std::string &fileName, std::size_t maxLength) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return {};
+    std::string out;
+    char buf[4096];
+    while (in && (maxLength == 0 || out.size() < maxLength)) {
+        std::size_t want = sizeof buf;
+        if (maxLength != 0)
+            want = std::min(want, maxLength - out.size());
+        in.read(buf, static_cast<std::streamsize>(want));
+        out.append(buf, static_cast<std::size_t>(in.gcount()));
+    }
+    return out;
+}
+
+// ---- texts ----------------------------------------------------------------------------------
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string s(text);
+    for (char &c : s)
+        c = UpperAscii(c);
+    return s;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string s(text);
+    for (char &c : s)
+        c = LowerAscii(c);
+    return s;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool StartsWithText(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
+}
+
+namespace {
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsControlOrBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+} // namespace
+
+std::string TrimLeftBlanks(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    return std::string(text.substr(i));
+}
+
+std::string TrimRightBlanks(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && IsBlank(text[n - 1]))
+        --n;
+    return std::string(text.substr(0, n));
+}
+
+std::string TrimBlanks(std::string_view text) {
+    return TrimLeftBlanks(TrimRightBlanks(text));
+}
+
+std::string TrimControls(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && IsControlOrBlank(text[b]))
+        ++b;
+    while (e > b && IsControlOrBlank(text[e - 1]))
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::string PadRight(std::string_view text, std::size_t width) {
+    std::string s(text);
+    if (s.size() < width)
+        s.append(width - s.size(), ' ');
+    return s;
+}
+
+std::size_t LastPos(char ch, std::string_view text) {
+    const auto p = text.rfind(ch);
+    return p == std::string_view::npos ? 0 : p + 1;
+}
+
+bool AllCharsIn(std::string_view text, std::string_view charset, bool caseSensitive) {
+    const std::string set = caseSensitive ? std::string(charset) : UpperCase(charset);
+    for (char c : text)
+        if (set.find(caseSensitive ? c : UpperAscii(c)) == std::string::npos)
+            return false;
+    return true;
+}
+
+void SplitNameSuffix(std::string_view name, std::string &base, std::uint64_t &number) {
+    const auto dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot + 1 < name.size()) {
+        const auto suffix = name.substr(dot + 1);
+        if (AllCharsIn(suffix, "0123456789", true)) {
+            std::uint64_t n = 0;
+            constexpr auto maxN = std::numeric_limits<std::uint64_t>::max();
+            for (char c : suffix) {
+                const auto d = static_cast<std::uint64_t>(c - '0');
+                n = (n > (maxN - d) / 10) ? maxN : n * 10 + d;
+            }
+            base = std::string(name.substr(0, dot));
+            number = n;
+            return;
+        }
+    }
+    base = std::string(name);
+    number = 0;
+}
+
+std::string SafeFileName(std::string_view text) {
+    std::string s(text);
+    for (char &c : s)
+        if (std::string_view(":*\\/?<>\"").find(c) != std::string_view::npos)
+            c = '_';
+    return s;
+}
+
+std::string UnquoteText(std::string_view text) {
+    if (text.empty())
+        return {};
+    const char q = text[0];
+    std::string out;
+    std::size_t i = 1;
+    while (i < text.size()) {
+        if (text[i] == q) {
+            if (i + 1 < text.size() && text[i + 1] == q) {
+                out += q;
+                i += 2;
+                continue;
+            }
+            break;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+std::string CutToken(std::string &text, std::string_view separators) {
+    const auto p = text.find_first_of(separators);
+    if (p == std::string::npos) {
+        std::string all = std::move(text);
+        text.clear();
+        return all;
+    }
+    std::string token = text.substr(0, p);
+    text.erase(0, p + 1);
+    return token;
+}
+
+std::string CutWord(std::string &text, std::string_view firstChars, std::string_view nextChars) {
+    if (text.empty())
+        return {};
+    if (firstChars.find(text[0]) == std::string_view::npos) {
+        text.erase(0, 1);
+        return {};
+    }
+    std::size_t i = 1;
+    while (i < text.size() && nextChars.find(text[i]) != std::string_view::npos)
+        ++i;
+    std::string word = text.substr(0, i);
+    text.erase(0, std::min(text.size(), i + 1));
+    return word;
+}
+
+std::string CutIdentifier(std::string &text) {
+    static const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
+    static const std::string next = letters + "0123456789";
+    return CutWord(text, letters, next);
+}
+
+bool SplitKeyValue(std::string_view line, std::string &key, std::string &value) {
+    const auto p = line.find('=');
+    if (p == std::string_view::npos)
+        return false;
+    key = TrimBlanks(line.substr(0, p));
+    value = TrimBlanks(line.substr(p + 1));
+    return true;
+}
+
+std::string Escape(std::string_view text, char escapeChar, std::string_view keep) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (keep.find(ch) != std::string_view::npos) {
+            out += ch;
+            continue;
+        }
+        switch (c) {
+        case 8:
+            out += escapeChar;
+            out += 'b';
+            continue;
+        case 9:
+            out += escapeChar;
+            out += 't';
+            continue;
+        case 10:
+            out += escapeChar;
+            out += 'n';
+            continue;
+        case 12:
+            out += escapeChar;
+            out += 'f';
+            continue;
+        case 13:
+            out += escapeChar;
+            out += 'r';
+            continue;
+        default:
+            break;
+        }
+        if (c < 32 || c == 127 || ch == '"' || ch == '\'' || ch == ',' || ch == ';') {
+            out += escapeChar;
+            out += 'x';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else if (ch == escapeChar) {
+            out += escapeChar;
+            out += escapeChar;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+namespace {
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool IsOctal(char c) {
+    return c >= '0' && c <= '7';
+}
+} // namespace
+
+std::string Unescape(std::string_view text, char escapeChar) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const char ch = text[i];
+        if (ch != escapeChar || i + 1 >= n) {
+            out += ch;
+            ++i;
+            continue;
+        }
+        const char next = text[i + 1];
+        switch (next) {
+        case 'b':
+            out += '\b';
+            i += 2;
+            continue;
+        case 'f':
+            out += '\f';
+            i += 2;
+            continue;
+        case 'n':
+            out += '\n';
+            i += 2;
+            continue;
+        case 'r':
+            out += '\r';
+            i += 2;
+            continue;
+        case 't':
+            out += '\t';
+            i += 2;
+            continue;
+        default:
+            break;
+        }
+        if (next == 'x') {
+            if (i + 3 < n && IsHex(text[i + 2]) && IsHex(text[i + 3])) {
+                out +=
+                    static_cast<char>(HexDigitValue(text[i + 2]) * 16 + HexDigitValue(text[i + 3]));
+                i += 4;
+            } else {
+                out += ch;
+                ++i;
+            }
+            continue;
+        }
+        if (IsOctal(next)) {
+            if (i + 3 < n && IsOctal(text[i + 2]) && IsOctal(text[i + 3])) {
+                const int code = (next - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0');
+                out += static_cast<char>(code % 256);
+                i += 4;
+            } else {
+                out += ch;
+                ++i;
+            }
+            continue;
+        }
+        if (next == escapeChar) {
+            out += escapeChar;
+            i += 2;
+            continue;
+        }
+        out += ch;
+        ++i;
+    }
+    return out;
+}
+
+std::string NewGuidText() {
+    static const char hex[] = "0123456789ABCDEF";
+    std::random_device rd;
+    unsigned char bytes[16];
+    for (int i = 0; i < 16; i += 4) {
+        const auto r = rd();
+        for (int k = 0; k < 4; ++k)
+            bytes[i + k] = static_cast<unsigned char>(r >> (8 * k));
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    std::string out;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            out += '-';
+        out += hex[bytes[i] >> 4];
+        out += hex[bytes[i] & 15];
+    }
+    return out;
+}
+
+TextIndex IndexOfText(std::string_view text, std::span<const std::string_view> table) {
+    const std::string up = UpperCase(text);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i] == up)
+            return {static_cast<int>(i), false};
+    return {0, true};
+}
+
+// ---- stored values and their texts ------------------------------------------------------------
+
+std::string VariantToText(const Variant &v) {
+    if (v.IsText())
+        return v.Text();
+    if (v.IsInt())
+        return IntToText(v.Int());
+    if (v.IsReal())
+        return FloatToText(v.Real());
+    return {};
+}
+
+std::string VariantIntToText(const Variant &v) {
+    std::int32_t i = 0;
+    if (v.IsInt())
+        return IntToText(v.Int());
+    if (v.IsReal() && std::isfinite(v.Real()))
+        return IntToText(std::llround(v.Real()));
+    if (v.IsText() && TryTextToInt(v.Text(), i))
+        return IntToText(i);
+    return {};
+}
+
+std::string VariantFloatToText(const Variant &v) {
+    long double r = 0;
+    if (v.IsReal())
+        return FloatToText(v.Real());
+    if (v.IsInt())
+        return FloatToText(v.Int());
+    if (v.IsText() && TryTextToFloat(v.Text(), r))
+        return FloatToText(r);
+    return {};
+}
+
+long double VariantToFloatDef(const Variant &v, long double def) {
+    if (v.IsReal())
+        return v.Real();
+    if (v.IsInt())
+        return v.Int();
+    if (v.IsText())
+        return TextToFloatDef(v.Text(), def);
+    return def;
+}
+
+std::int32_t VariantToIntDef(const Variant &v, std::int32_t def) {
+    if (v.IsInt())
+        return v.Int();
+    if (v.IsReal()) {
+        const long double r = std::nearbyint(v.Real());
+        if (std::isfinite(r) && r >= std::numeric_limits<std::int32_t>::min() &&
+            r <= std::numeric_limits<std::int32_t>::max())
+            return static_cast<std::int32_t>(r);
+        return def;
+    }
+    if (v.IsText())
+        return TextToIntDef(v.Text(), def);
+    return def;
+}
+
+std::string VariantToStrDef(const Variant &v, const std::string &def) {
+    if (v.IsNull() || v.IsArray())
+        return def;
+    return VariantToText(v);
+}
+
+std::vector<long double> NumberListOrDefault(const Variant &v,
+                                             const std::vector<long double> &def) {
+    if (!v.IsArray())
+        return def;
+    std::vector<long double> out;
+    for (const auto &item : v.Items()) {
+        if (!(item.IsReal() || item.IsInt()))
+            return def;
+        out.push_back(VariantToFloatDef(item, 0));
+    }
+    return out;
+}
+
+std::vector<std::int32_t> IntListOrDefault(const Variant &v, const std::vector<std::int32_t> &def) {
+    if (!v.IsArray())
+        return def;
+    std::vector<std::int32_t> out;
+    for (const auto &item : v.Items()) {
+        if (!(item.IsReal() || item.IsInt()))
+            return def;
+        out.push_back(VariantToIntDef(item, 0));
+    }
+    return out;
+}
+
+TAString StringListOrDefault(const Variant &v, const TAString &def) {
+    if (!v.IsArray())
+        return def;
+    TAString out;
+    for (const auto &item : v.Items()) {
+        if (item.IsArray())
+            return def;
+        out.push_back(VariantToText(item));
+    }
+    return out;
+}
+
+TAString SplitCommaText(std::string_view text) {
+    TAString items;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto skipSpace = [&] {
+        while (i < n && static_cast<unsigned char>(text[i]) <= 32)
+            ++i;
+    };
+    skipSpace();
+    while (i < n) {
+        std::string item;
+        if (text[i] == '"') {
+            ++i;
+            while (i < n) {
+                if (text[i] == '"') {
+                    if (i + 1 < n && text[i + 1] == '"') {
+                        item += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text[i++];
+            }
+        } else {
+            const std::size_t start = i;
+            while (i<n &&static_cast<unsigned char>(text[i])> 32 && text[i] != ',')
+                ++i;
+            item = std::string(text.substr(start, i - start));
+        }
+        items.push_back(TrimControls(item));
+        skipSpace();
+        if (i < n && text[i] == ',') {
+            if (i + 1 == n)
+                items.emplace_back();
+            ++i;
+            skipSpace();
+        }
+    }
+    return items;
+}
+
+Variant TextToFloatArray(std::string_view text) {
+    TAString items = SplitCommaText(TrimBlanks(text));
+    Variant::Array out;
+    for (const auto &s : items)
+        out.emplace_back(TextToFloatDef(s, 0.0L));
+    if (out.empty())
+        out.emplace_back(0.0L);
+    return Variant(std::move(out));
+}
+
+Variant TextToIntArray(std::string_view text) {
+    TAString items = SplitCommaText(TrimBlanks(text));
+    Variant::Array out;
+    for (const auto &s : items)
+        out.emplace_back(TextToIntDef(s, 0));
+    if (out.empty())
+        out.emplace_back(std::int32_t{0});
+    return Variant(std::move(out));
+}
+
+Variant TextToStringArray(std::string_view text) {
+    TAString items = SplitCommaText(TrimBlanks(text));
+    Variant::Array out;
+    for (auto &s : items)
+        out.emplace_back(std::move(s));
+    if (out.empty())
+        out.emplace_back(std::string());
+    return Variant(std::move(out));
+}
+
+namespace {
+template <class F> std::string JoinItems(const Variant &v, const char *sep, F conv) {
+    if (!v.IsArray())
+        return {};
+    std::string out;
+    bool first = true;
+    for (const auto &item : v.Items()) {
+        if (!first)
+            out += sep;
+        out += conv(item);
+        first = false;
+    }
+    return out;
+}
+} // namespace
+
+std::string FloatVarArrayToText(const Variant &v) {
+    return JoinItems(v, ",", [](const Variant &i) { return VariantFloatToText(i); });
+}
+
+std::string IntVarArrayToText(const Variant &v) {
+    return JoinItems(v, ",", [](const Variant &i) { return VariantIntToText(i); });
+}
+
+std::string StringArrayToText(const Variant &v) {
+    if (!v.IsArray())
+        return {};
+    std::string out;
+    for (const auto &item : v.Items()) {
+        if (item.IsArray())
+            return {};
+        const std::string s = VariantToText(item);
+        if (s.empty())
+            continue;
+        if (!out.empty())
+            out += ',';
+        out += s;
+    }
+    return out;
+}
+
+std::string FloatArrayToColonText(const Variant &v) {
+    return JoinItems(v, ":", [](const Variant &i) { return VariantFloatToText(i); });
+}
+
+} // namespace calv

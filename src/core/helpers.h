@@ -1,0 +1,117 @@
+#pragma once
+// General helpers: rounding, the locale-free number format of every file, text trimming and
+// tokenising, name suffixes, value escaping, GUID texts and the stored-value conversions.
+#include "core/variant.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calv {
+
+using TAString = std::vector<std::string>;
+
+// ---- numbers ------------------------------------------------------------------------------
+
+// Rounds half away from zero.
+long double RoundTo(long double value, int decimals);
+std::string RoundToText(long double value, int decimals);
+
+// General format, up to 15 significant digits, "." as decimal separator, no thousands
+// separator; exponent form ("1.5E-6") for very small or very large magnitudes.
+std::string FloatToText(long double value);
+// Throws Error for a text that is not a number in the program's format (blanks around it are
+// allowed).
+long double TextToFloat(std::string_view text);
+bool TryTextToFloat(std::string_view text, long double &value);
+long double TextToFloatDef(std::string_view text, long double def);
+// Decimal 32-bit integer, blanks around it allowed.
+bool TryTextToInt(std::string_view text, std::int32_t &value);
+std::int32_t TextToIntDef(std::string_view text, std::int32_t def);
+std::string IntToText(long long value);
+
+std::string FloatArrayToText(std::span<const long double> values, int high);
+void ParseFloats(std::span<long double> values, int high, std::string text, long double def);
+bool SameFloatRange(std::span<const long double> a, std::span<const long double> b, int first,
+                    int last);
+int HexDigitValue(char ch);
+
+// ---- program version ------------------------------------------------------------------------
+
+// "major.minor (build n)" of this program.
+std::string ProgramVersionText();
+// The first maxLength bytes of a file (all of it for 0); empty when it cannot be read.
+std::string ReadFileHead(const std::string &fileName, std::size_t maxLength);
+
+// ---- texts ----------------------------------------------------------------------------------
+
+char UpperAscii(char c);
+char LowerAscii(char c);
+std::string UpperCase(std::string_view text); // ASCII letters only
+std::string LowerCase(std::string_view text); // ASCII letters only
+bool SameText(std::string_view a, std::string_view b);
+bool StartsWithText(std::string_view text, std::string_view prefix); // ASCII case folded
+
+// Blanks and tabs only.
+std::string TrimLeftBlanks(std::string_view text);
+std::string TrimRightBlanks(std::string_view text);
+std::string TrimBlanks(std::string_view text);
+// Blanks and every control character (codes up to 32).
+std::string TrimControls(std::string_view text);
+std::string PadRight(std::string_view text, std::size_t width);
+// 1-based position of the last occurrence of ch; 0 when none.
+std::size_t LastPos(char ch, std::string_view text);
+bool AllCharsIn(std::string_view text, std::string_view charset, bool caseSensitive);
+
+// "Mur.12" -> ("Mur", 12); a suffix too large for 64 bits saturates instead of failing.
+void SplitNameSuffix(std::string_view name, std::string &base, std::uint64_t &number);
+std::string SafeFileName(std::string_view text);
+std::string UnquoteText(std::string_view text);
+// Returns the part before the first separator and removes it, with the separator, from text.
+std::string CutToken(std::string &text, std::string_view separators);
+std::string CutWord(std::string &text, std::string_view firstChars, std::string_view nextChars);
+std::string CutIdentifier(std::string &text);
+bool SplitKeyValue(std::string_view line, std::string &key, std::string &value);
+
+// The escaping of file values: keep holds the characters copied unchanged before any rule.
+std::string Escape(std::string_view text, char escapeChar, std::string_view keep);
+std::string Unescape(std::string_view text, char escapeChar);
+
+// 36 upper-case hexadecimal characters in groups 8-4-4-4-12, without braces.
+std::string NewGuidText();
+
+struct TextIndex {
+    int index = 0;
+    bool notFound = true;
+};
+// The text, upper-cased, compared exactly with the table entries; {0, true} when none equals.
+TextIndex IndexOfText(std::string_view text, std::span<const std::string_view> table);
+
+// ---- stored values and their texts ------------------------------------------------------------
+
+std::string VariantToText(const Variant &v);
+std::string VariantIntToText(const Variant &v);
+std::string VariantFloatToText(const Variant &v);
+long double VariantToFloatDef(const Variant &v, long double def);
+std::int32_t VariantToIntDef(const Variant &v, std::int32_t def);
+std::string VariantToStrDef(const Variant &v, const std::string &def);
+std::vector<long double> NumberListOrDefault(const Variant &v, const std::vector<long double> &def);
+std::vector<std::int32_t> IntListOrDefault(const Variant &v, const std::vector<std::int32_t> &def);
+TAString StringListOrDefault(const Variant &v, const TAString &def);
+
+// The comma-text rules of a string list: split at commas and at blanks or control characters
+// outside double quotes; "a,,b" keeps an empty item, a trailing comma adds one.
+TAString SplitCommaText(std::string_view text);
+// Comma lists as stored values: an empty text gives one item (0 or the empty text).
+Variant TextToFloatArray(std::string_view text);
+Variant TextToIntArray(std::string_view text);
+Variant TextToStringArray(std::string_view text);
+std::string FloatVarArrayToText(const Variant &v);
+std::string IntVarArrayToText(const Variant &v);
+// Non-empty items only; empty when v is not an array.
+std::string StringArrayToText(const Variant &v);
+std::string FloatArrayToColonText(const Variant &v);
+
+} // namespace calv

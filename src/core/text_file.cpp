@@ -1,0 +1,98 @@
+#include "core/text_file.h"
+
+#include "core/codepage.h"
+#include "core/error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace calv {
+
+namespace fs = std::filesystem;
+
+std::string ReadTextFile(const std::string &fileName) {
+    std::error_code ec;
+    const auto size = fs::file_size(fileName, ec);
+    if (ec)
+        throw Error("Cannot open file \"" + fileName + "\"");
+    if (size > MaxTextFileSize)
+        throw Error("File \"" + fileName + "\" is too large");
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        throw Error("Cannot open file \"" + fileName + "\"");
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return DecodeFileText(bytes);
+}
+
+std::vector<std::string> SplitLines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto nl = text.find('\n', start);
+        if (nl == std::string::npos)
+            nl = text.size();
+        std::size_t end = nl;
+        if (end > start && text[end - 1] == '\r')
+            --end;
+        lines.emplace_back(text, start, end - start);
+        start = nl + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadTextFileLines(const std::string &fileName) {
+    return SplitLines(ReadTextFile(fileName));
+}
+
+void TextFileWriter::WriteLine(const std::string &line) {
+    m_text += line;
+    m_text += "\r\n";
+}
+
+void TextFileWriter::Commit(const std::string &fileName, bool keepBackup) const {
+    WriteFileAtomic(fileName, EncodeFileText(m_text), keepBackup);
+}
+
+void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup) {
+    const fs::path target(fileName);
+    fs::path dir = target.parent_path();
+    if (dir.empty())
+        dir = ".";
+    std::random_device rd;
+    const fs::path tmp =
+        dir / (target.filename().string() + ".tmp" + std::to_string(rd() % 100000));
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            throw Error("Cannot create file \"" + tmp.string() + "\": " + std::strerror(errno));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignore;
+            fs::remove(tmp, ignore);
+            throw Error("Cannot write file \"" + tmp.string() + "\"");
+        }
+    }
+    std::error_code ec;
+    if (keepBackup && fs::exists(target, ec)) {
+        fs::copy_file(target, fs::path(fileName + ".bak"), fs::copy_options::overwrite_existing,
+                      ec);
+        if (ec) {
+            fs::remove(tmp, ec);
+            throw Error("Cannot write backup of \"" + fileName + "\"");
+        }
+    }
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        std::error_code ignore;
+        fs::remove(tmp, ignore);
+        throw Error("Cannot replace file \"" + fileName + "\": " + ec.message());
+    }
+}
+
+} // namespace calv

@@ -1,0 +1,66 @@
+#include "core/codepage.h"
+#include "core/error.h"
+#include "core/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace calv;
+
+TEST(Codepage, EveryUpperByteRoundTrips) {
+    std::string bytes;
+    for (int b = 128; b < 256; ++b)
+        bytes += static_cast<char>(b);
+    const std::string utf8 = Cp1252ToUtf8(bytes);
+    std::string back;
+    ASSERT_TRUE(TryUtf8ToCp1252(utf8, back));
+    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(EncodeFileText(utf8), bytes);
+}
+
+TEST(Codepage, KnownCharacters) {
+    EXPECT_EQ(Cp1252ToUtf8("\x80"), "\u20AC");
+    EXPECT_EQ(Cp1252ToUtf8("Fen\xEAtre"), "Fenêtre");
+    EXPECT_EQ(EncodeFileText("Façade €"), "Fa\xE7"
+                                          "ade \x80");
+}
+
+TEST(Codepage, TextOutsideTheCodePageIsWrittenAsUtf8WithMark) {
+    const std::string text = "Zürich Ω ≥ 3"; // Ω and ≥ have no Windows-1252 byte
+    const std::string encoded = EncodeFileText(text);
+    EXPECT_EQ(encoded.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(DecodeFileText(encoded), text);
+}
+
+TEST(TextFile, LinesAndAtomicWrite) {
+    const auto dir = std::filesystem::temp_directory_path() / "calv_textfile_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto path = (dir / "a.txt").string();
+
+    EXPECT_EQ(SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(SplitLines("a\n\nb\n"), (std::vector<std::string>{"a", "", "b"}));
+
+    TextFileWriter w;
+    w.WriteLine("Façade");
+    w.WriteLine("x");
+    w.Commit(path);
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(bytes, "Fa\xE7"
+                         "ade\r\nx\r\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+    TextFileWriter w2;
+    w2.WriteLine("second");
+    w2.Commit(path, true);
+    EXPECT_EQ(ReadTextFileLines(path), std::vector<std::string>{"second"});
+    EXPECT_EQ(ReadTextFileLines(path + ".bak"), (std::vector<std::string>{"Façade", "x"}));
+    // nothing but the target and its backup is left in the folder
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+    EXPECT_THROW(ReadTextFileLines((dir / "missing").string()), Error);
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,275 @@
+#include "core/error.h"
+#include "core/helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <locale>
+#include <string>
+
+using namespace calv;
+
+TEST(Rounding, HalfAwayFromZero) {
+    struct Case {
+        long double value;
+        int decimals;
+        long double expected;
+    } cases[] = {{2.5L, 0, 3}, {-2.5L, 0, -3},   {2.25L, 1, 2.3L}, {-2.25L, 1, -2.3L},
+                 {0.5L, 0, 1}, {1.44L, 1, 1.4L}, {0, 2, 0}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(static_cast<double>(RoundTo(c.value, c.decimals)),
+                    static_cast<double>(c.expected), 1e-12)
+            << static_cast<double>(c.value) << " to " << c.decimals;
+}
+
+// Files must not depend on the user's locale: a decimal-comma locale is made global in this
+// process (for C++ streams always; for the C library when the machine has such a locale).
+struct CommaPunct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+class CommaLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char *old = std::setlocale(LC_ALL, nullptr);
+        m_old = old ? old : "C";
+        for (const char *name : {"de_DE.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
+            if (std::setlocale(LC_ALL, name) != nullptr)
+                break;
+        m_oldGlobal = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    }
+    void TearDown() override {
+        std::locale::global(m_oldGlobal);
+        std::setlocale(LC_ALL, m_old.c_str());
+    }
+    std::string m_old;
+    std::locale m_oldGlobal;
+};
+
+TEST_F(CommaLocale, NumberTextIsLocaleFree) {
+    EXPECT_EQ(FloatToText(1234.5L), "1234.5");
+    EXPECT_EQ(TextToFloat("1234.5"), 1234.5L);
+    long double v = 0;
+    EXPECT_FALSE(TryTextToFloat("1234,5", v));
+    EXPECT_THROW(TextToFloat("1234,5"), Error);
+    EXPECT_EQ(TextToFloatDef("1234,5", 7), 7);
+}
+
+TEST(NumberText, GeneralFormat) {
+    struct Case {
+        long double value;
+        const char *text;
+    } cases[] = {
+        {0, "0"},
+        {1, "1"},
+        {-2.5L, "-2.5"},
+        {0.1L, "0.1"},
+        {0.0001234L, "0.0001234"}, // 1.234e-4: still plain digits
+        {0.00001234L, "1.234E-5"}, // below 1e-4: exponent form
+        {123456789012345.0L, "123456789012345"},
+        {1e15L, "1E15"},                    // 16 digits before the point: exponent form
+        {1.0L / 3.0L, "0.333333333333333"}, // 15 significant digits
+        {2.0L / 3.0L, "0.666666666666667"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FloatToText(c.value), c.text);
+}
+
+TEST(NumberText, ParsingRejectsWhatIsNotANumber) {
+    long double v = 0;
+    for (const char *bad : {"", " ", "abc", "1.2.3", "inf", "nan", "1'000", "0x10", "12a"})
+        EXPECT_FALSE(TryTextToFloat(bad, v)) << bad;
+    for (auto [text, expected] : {std::pair{" 12 ", 12.0L},
+                                  {"+3", 3.0L},
+                                  {"-1.5e2", -150.0L},
+                                  {".5", 0.5L},
+                                  {"1E-5", 0.00001L}}) {
+        ASSERT_TRUE(TryTextToFloat(text, v)) << text;
+        EXPECT_EQ(v, expected) << text;
+    }
+    std::int32_t i = 0;
+    EXPECT_TRUE(TryTextToInt(" 12 ", i));
+    EXPECT_EQ(i, 12);
+    EXPECT_FALSE(TryTextToInt("12.5", i));
+    EXPECT_FALSE(TryTextToInt("99999999999", i)); // does not fit 32 bits
+}
+
+TEST(NumberText, FloatArraysAndParseFloats) {
+    const long double values[] = {1.5L, 2, 3};
+    EXPECT_EQ(FloatArrayToText(values, 2), "1.5,2,3");
+    EXPECT_EQ(FloatArrayToText(values, 0), "1.5");
+    long double out[4] = {9, 9, 9, 9};
+    ParseFloats(out, 3, "1.5\t2, x 4", -1);
+    EXPECT_EQ(out[0], 1.5L);
+    EXPECT_EQ(out[1], 2);
+    EXPECT_EQ(out[2], -1); // "" between "," and " " is not a number
+    EXPECT_EQ(out[3], -1); // "x"
+    EXPECT_TRUE(SameFloatRange(values, values, 0, 2));
+    const long double other[] = {1.5L, 2, 4};
+    EXPECT_TRUE(SameFloatRange(values, other, 0, 1));
+    EXPECT_FALSE(SameFloatRange(values, other, 1, 2));
+    EXPECT_EQ(HexDigitValue('f'), 15);
+    EXPECT_EQ(HexDigitValue('A'), 10);
+    EXPECT_EQ(HexDigitValue('g'), 0);
+}
+
+TEST(Texts, TrimPadAndPositions) {
+    EXPECT_EQ(TrimBlanks(" \ta b\t "), "a b");
+    EXPECT_EQ(TrimLeftBlanks(" \tx "), "x ");
+    EXPECT_EQ(TrimRightBlanks(" x\t"), " x");
+    EXPECT_EQ(TrimBlanks("\nx\n"), "\nx\n"); // only blanks and tabs
+    EXPECT_EQ(PadRight("Name", 6), "Name  ");
+    EXPECT_EQ(PadRight("LongerThanWidth", 4), "LongerThanWidth");
+    EXPECT_EQ(LastPos('.', "a.b.c"), 4u);
+    EXPECT_EQ(LastPos('x', "abc"), 0u);
+    EXPECT_TRUE(AllCharsIn("abc", "CBA", false));
+    EXPECT_FALSE(AllCharsIn("abc", "CBA", true));
+    EXPECT_TRUE(AllCharsIn("", "x", true));
+}
+
+TEST(Texts, SplitNameSuffix) {
+    struct Case {
+        const char *name;
+        const char *base;
+        std::uint64_t number;
+    } cases[] = {
+        {"Mur.12", "Mur", 12},
+        {"Mur", "Mur", 0},
+        {"Mur.", "Mur.", 0},
+        {"Mur.1a", "Mur.1a", 0},
+        {"a.b.3", "a.b", 3},
+        {"Mur.0", "Mur", 0},
+        // a suffix of 25 digits saturates instead of throwing or wrapping
+        {"Mur.1234567890123456789012345", "Mur", UINT64_MAX},
+    };
+    for (const auto &c : cases) {
+        std::string base;
+        std::uint64_t number = 99;
+        SplitNameSuffix(c.name, base, number);
+        EXPECT_EQ(base, c.base) << c.name;
+        EXPECT_EQ(number, c.number) << c.name;
+    }
+}
+
+TEST(Texts, TokensAndKeyValues) {
+    std::string line = "BEGIN WINDOW = x";
+    EXPECT_EQ(CutToken(line, " \t"), "BEGIN");
+    EXPECT_EQ(line, "WINDOW = x");
+    std::string whole = "abc";
+    EXPECT_EQ(CutToken(whole, ","), "abc");
+    EXPECT_EQ(whole, "");
+
+    std::string key, value;
+    EXPECT_TRUE(SplitKeyValue("a=b=c", key, value));
+    EXPECT_EQ(key, "a");
+    EXPECT_EQ(value, "b=c");
+    EXPECT_TRUE(SplitKeyValue("  Name \t=  Mur  ", key, value));
+    EXPECT_EQ(key, "Name");
+    EXPECT_EQ(value, "Mur");
+    EXPECT_FALSE(SplitKeyValue("no separator", key, value));
+
+    std::string ident = "abc_1+rest";
+    EXPECT_EQ(CutIdentifier(ident), "abc_1");
+    EXPECT_EQ(ident, "rest"); // the character after the word goes too
+    std::string notIdent = "1abc";
+    EXPECT_EQ(CutIdentifier(notIdent), "");
+    EXPECT_EQ(notIdent, "abc");
+    std::string toEnd = "abc";
+    EXPECT_EQ(CutIdentifier(toEnd), "abc");
+    EXPECT_EQ(toEnd, "");
+
+    EXPECT_EQ(UnquoteText("'it''s'"), "it's");
+    EXPECT_EQ(UnquoteText("\"a\"b"), "a");
+    EXPECT_EQ(UnquoteText(""), "");
+    EXPECT_EQ(SafeFileName("a:b*c\\d/e?f<g>h\"i"), "a_b_c_d_e_f_g_h_i");
+}
+
+TEST(Escaping, TableOfCharacters) {
+    // What the element writer does: keep "," and ";".
+    struct Case {
+        std::string plain, escaped;
+    } cases[] = {
+        {"a\"b\tc%", "a%x22b%tc%%"},
+        {std::string("\b\n\f\r"), "%b%n%f%r"},
+        {std::string("\x01\x7F'", 3), "%x01%x7F%x27"},
+        {"a,b;c", "a,b;c"},
+        {"Fenêtre", "Fenêtre"}, // upper characters unchanged
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Escape(c.plain, '%', ",;"), c.escaped);
+        EXPECT_EQ(Unescape(c.escaped, '%'), c.plain);
+    }
+    // without the keep set, "," and ";" are hexadecimal escapes
+    EXPECT_EQ(Escape("a,b;c", '%', ""), "a%x2Cb%x3Bc");
+}
+
+TEST(Escaping, MalformedSequencesAreKept) {
+    struct Case {
+        const char *escaped, *plain;
+    } cases[] = {
+        {"%x4G", "%x4G"}, // not two hexadecimal digits
+        {"abc%", "abc%"}, // trailing escape character
+        {"%101", "A"},    // octal 101 = 65
+        {"v%12", "v%12"}, // octal cut short by the end of the value
+        {"%x4a", "J"},    // lower-case hexadecimal
+        {"%q", "%q"},     // unknown letter
+        {"%777", "\xFF"}, // 511 modulo 256
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Unescape(c.escaped, '%'), c.plain) << c.escaped;
+}
+
+TEST(Guid, FormatAndUniqueness) {
+    const std::string a = NewGuidText(), b = NewGuidText();
+    ASSERT_EQ(a.size(), 36u);
+    EXPECT_NE(a, b);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+            EXPECT_EQ(a[i], '-');
+        else
+            EXPECT_TRUE(std::strchr("0123456789ABCDEF", a[i]) != nullptr) << a;
+    }
+}
+
+TEST(IndexOfText, UpperCasedExactMatch) {
+    const std::string_view table[] = {"ALPHA", "BETA", "GAMMA"};
+    auto r = IndexOfText("beta", table);
+    EXPECT_EQ(r.index, 1);
+    EXPECT_FALSE(r.notFound);
+    r = IndexOfText(" beta", table);
+    EXPECT_EQ(r.index, 0);
+    EXPECT_TRUE(r.notFound);
+}
+
+TEST(StoredValues, CommaLists) {
+    EXPECT_EQ(FloatVarArrayToText(TextToFloatArray("1.5, 2,3")), "1.5,2,3");
+    EXPECT_EQ(TextToFloatArray(""), Variant(Variant::Array{Variant(0.0L)}));
+    EXPECT_EQ(IntVarArrayToText(TextToIntArray("1,x,3")), "1,0,3");
+    EXPECT_EQ(IntVarArrayToText(TextToIntArray("")), "0");
+    // blanks outside quotes separate items; a quoted item keeps them
+    auto items = SplitCommaText("\"a b\",c d,,e,");
+    EXPECT_EQ(items, (TAString{"a b", "c", "d", "", "e", ""}));
+    // written text lists drop empty items
+    const Variant list(Variant::Array{Variant("a b"), Variant(""), Variant("c")});
+    EXPECT_EQ(StringArrayToText(list), "a b,c");
+    EXPECT_EQ(StringArrayToText(Variant("x")), "");
+    EXPECT_EQ(FloatArrayToColonText(TextToFloatArray("1,2.5")), "1:2.5");
+}
+
+TEST(StoredValues, ConversionsWithDefaults) {
+    EXPECT_EQ(VariantToFloatDef(Variant(), 7), 7);
+    EXPECT_EQ(VariantToFloatDef(Variant("abc"), 7), 7);
+    EXPECT_EQ(VariantToFloatDef(Variant(std::int32_t{3}), 7), 3);
+    EXPECT_EQ(VariantToIntDef(Variant("12"), 1), 12);
+    EXPECT_EQ(VariantToIntDef(Variant(), 1), 1);
+    EXPECT_EQ(VariantToStrDef(Variant(), "d"), "d");
+    EXPECT_EQ(VariantToText(Variant(2.5L)), "2.5");
+    EXPECT_EQ(VariantIntToText(Variant("x")), "");
+    const std::vector<long double> def{9};
+    EXPECT_EQ(NumberListOrDefault(Variant(), def), def);
+    EXPECT_EQ(NumberListOrDefault(TextToFloatArray("1,2"), def), (std::vector<long double>{1, 2}));
+    EXPECT_EQ(StringListOrDefault(Variant("scalar"), {"d"}), TAString{"d"});
+}
