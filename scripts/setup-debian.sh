@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config clang-format
-    qt6-base-dev libqt6charts6-dev
+    qt6-base-dev qt6-charts-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev libpugixml-dev
 )
@@ -27,3 +27,11 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# apt-get answers 0 for a name it only knows as a virtual package: check what really landed.
+for p in "${missing[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        echo "setup-debian.sh: package $p could not be installed" >&2
+        exit 1
+    fi
+done
