@@ -1,0 +1,549 @@
+#include "refdata/glazing.h"
+
+#include "core/error.h"
+#include "core/table_file.h"
+#include "core/text_file.h"
+#include "refdata/ref_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+namespace calv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int ClampToInt(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+// Only "{...}" identifiers survive a round trip through the user file, which stores them
+// without braces.
+bool IsBracedId(std::string_view id) {
+    return id.size() > 2 && id.front() == '{' && id.back() == '}';
+}
+
+std::string IdWithoutBraces(std::string_view id) {
+    return IsBracedId(id) ? TrimBlanks(id.substr(1, id.size() - 2)) : TrimBlanks(id);
+}
+
+std::string DisplayColumn(const std::string &languageCode) {
+    return "display-" + languageCode;
+}
+
+void EnsureField(TMemTable &table, const std::string &name, FieldType type, int size) {
+    if (!table.HasField(name))
+        table.AddField(MakeField(name, type, size));
+}
+
+bool SameFolder(const std::string &a, const std::string &b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+} // namespace
+
+// ---- TGlazing -------------------------------------------------------------------------------
+
+TGlazing::TGlazing(const TGlazingList &owner)
+    : Owner(&owner), Names(static_cast<std::size_t>(owner.LanguageCount())) {}
+
+std::string TGlazing::NewId() {
+    return "{" + NewGuidText() + "}";
+}
+
+std::string TGlazing::GetName(int language) const {
+    if (language < 0 || static_cast<std::size_t>(language) >= Names.size())
+        return {};
+    return Names[static_cast<std::size_t>(language)];
+}
+
+std::string TGlazing::Name() const {
+    return GetName(Owner != nullptr ? Owner->CurrentLanguage() : 0);
+}
+
+bool TGlazing::HasName(std::string_view text) const {
+    const std::string wanted = TrimControls(text);
+    // An empty text would match every glazing that lacks a name in some language.
+    if (wanted.empty())
+        return false;
+    return std::any_of(Names.begin(), Names.end(),
+                       [&](const std::string &n) { return SameText(n, wanted); });
+}
+
+bool TGlazing::NameStartsWith(std::string_view text) const {
+    if (text.empty())
+        return false;
+    return std::any_of(Names.begin(), Names.end(),
+                       [&](const std::string &n) { return StartsWithText(n, text); });
+}
+
+void TGlazing::LoadFromRow(const TMemTable &table, std::size_t row) {
+    const TAString &codes = Owner->LanguageCodes();
+    for (std::size_t i = 0; i < codes.size() && i < Names.size(); ++i) {
+        const std::string column = DisplayColumn(codes[i]);
+        Names[i] = table.HasField(column) ? table.AsString(row, column) : std::string();
+    }
+    Gg = table.AsFloat(row, "Gg");
+    Gp = table.AsFloat(row, "Gp");
+    U = table.AsFloat(row, "U");
+    TLum = table.AsFloat(row, "TLum");
+    GlzType = ClampToInt(table.AsInteger(row, "GlzType"));
+    SrcType = ClampToInt(table.AsInteger(row, "srcType"));
+    idNorme = ClampToInt(table.AsInteger(row, "idNorme"));
+    Supplier = table.AsString(row, "Supplier");
+    Gas = table.HasField("gas") ? table.AsString(row, "gas") : std::string();
+    NbGlz = table.HasField("NbGlz") ? ClampToInt(table.AsInteger(row, "NbGlz")) : 0;
+}
+
+std::unique_ptr<TGlazing> TGlazing::CreateFromProject(TGlazingList &owner,
+                                                      const std::vector<std::string> &lines,
+                                                      std::size_t &pos, std::string &identifier) {
+    const std::size_t beginLine = pos; // 1-based number of the glazing's BEGIN line
+    TBlockValues values;
+    if (!ReadBlockValues(lines, pos, values))
+        throw Error("The glazing " + identifier + " begun at line " +
+                    std::to_string(std::max<std::size_t>(beginLine, 1)) + " has no END");
+
+    auto glazing = std::make_unique<TGlazing>(owner);
+    const TAString &codes = owner.LanguageCodes();
+    std::string firstName;
+    for (std::size_t i = 0; i < codes.size() && i < glazing->Names.size(); ++i) {
+        glazing->Names[i] = values.Text(DisplayColumn(codes[i]));
+        if (firstName.empty())
+            firstName = glazing->Names[i];
+    }
+    for (auto &name : glazing->Names)
+        if (name.empty())
+            name = firstName;
+    glazing->Gg = values.Number("gg");
+    glazing->Gp = values.Number("Gp");
+    glazing->U = values.Number("Kie");
+    glazing->TLum = values.Number("TLum");
+    glazing->GlzType = values.Integer("Type");
+    glazing->idNorme = values.Integer("idNorme");
+    glazing->NbGlz = values.Integer("NbGlz");
+    glazing->Supplier = values.Text("Supplier");
+    glazing->Gas = values.Text("Gas");
+    glazing->SrcType = GlzSrcProject;
+
+    if (!IsBracedId(identifier) || owner.IndexOf(identifier) >= 0) {
+        identifier.clear();
+        return glazing;
+    }
+    glazing->uqId = identifier;
+    owner.SaveCustom(*glazing);
+    return glazing;
+}
+
+void TGlazing::WriteToProject(TextFileWriter &out) const {
+    auto line = [&](const std::string &key, const std::string &value) {
+        out.WriteLine("    " + key + "=" + SingleLine(value));
+    };
+    out.WriteLine("  BEGIN " + SingleLine(uqId));
+    if (Owner != nullptr) {
+        const TAString &codes = Owner->LanguageCodes();
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            line(DisplayColumn(codes[i]), GetName(static_cast<int>(i)));
+    }
+    line("Gg", FloatToText(Gg));
+    line("Gp", FloatToText(Gp));
+    line("Kie", FloatToText(U));
+    line("TLum", FloatToText(TLum));
+    line("Type", IntToText(GlzType));
+    line("SrcType", IntToText(SrcType));
+    line("idNorme", IntToText(idNorme));
+    line("Supplier", Supplier);
+    line("NbGlz", IntToText(NbGlz));
+    line("Gas", Gas);
+    out.WriteLine("  END");
+}
+
+// ---- TGlazingList: entries ------------------------------------------------------------------
+
+TGlazingList::TGlazingList(std::string libraryFolder, std::string userFolder,
+                           TAString languageCodes)
+    : m_libraryFolder(std::move(libraryFolder)), m_userFolder(std::move(userFolder)),
+      m_languageCodes(std::move(languageCodes)), m_standards{{1, "EN673/EN410"},
+                                                             {2, "EN673/DIN67507"}} {}
+
+std::string TGlazingList::LibraryFileName() const {
+    return (fs::path(m_libraryFolder) / LibraryGlazingFile).string();
+}
+
+std::string TGlazingList::UserFileName() const {
+    return (fs::path(m_userFolder) / UserGlazingFile).string();
+}
+
+TGlazing &TGlazingList::Item(std::size_t index) const {
+    if (index >= m_items.size())
+        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    return *m_items[index];
+}
+
+int TGlazingList::IndexOf(std::string_view id) const {
+    const std::string wanted = TrimControls(id);
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (SameText(m_items[i]->uqId, wanted))
+            return static_cast<int>(i);
+    return -1;
+}
+
+TGlazing *TGlazingList::Find(std::string_view text) const {
+    const int i = IndexOf(text);
+    if (i >= 0)
+        return m_items[static_cast<std::size_t>(i)].get();
+    for (const auto &g : m_items)
+        if (g->HasName(text))
+            return g.get();
+    return nullptr;
+}
+
+bool TGlazingList::Add(std::unique_ptr<TGlazing> glazing) {
+    if (!glazing || IndexOf(glazing->uqId) >= 0)
+        return false;
+    glazing->Owner = this;
+    glazing->Names.resize(m_languageCodes.size());
+    m_items.push_back(std::move(glazing));
+    return true;
+}
+
+void TGlazingList::Clear() {
+    m_items.clear();
+}
+
+void TGlazingList::Delete(std::size_t index) {
+    if (index >= m_items.size())
+        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TGlazingList::Sort() {
+    std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
+        return LowerCase(a->uqId) < LowerCase(b->uqId);
+    });
+}
+
+std::string TGlazingList::NormName(int id) const {
+    for (const auto &[key, name] : m_standards)
+        if (key == id)
+            return name;
+    return "unk";
+}
+
+void TGlazingList::AddStandard(int id, const std::string &name) {
+    if (std::none_of(m_standards.begin(), m_standards.end(),
+                     [&](const auto &s) { return s.first == id; }))
+        m_standards.emplace_back(id, name);
+}
+
+// ---- TGlazingList: files --------------------------------------------------------------------
+
+bool TGlazingList::LoadGl3File(const std::string &fileName, TAString & /*log*/) {
+    TMemTable table;
+    ReadTableFile(fileName, table);
+    if (!table.HasField("uqid"))
+        throw Error(fileName + ": the glazing file has no column \"uqid\"");
+
+    // Rows are checked whole before the list changes, so a damaged file adds nothing.
+    std::vector<std::unique_ptr<TGlazing>> fresh;
+    std::vector<std::pair<int, std::string>> declared;
+    bool result = true;
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        const std::string id = "{" + TrimBlanks(table.AsString(row, "uqid")) + "}";
+        const bool known =
+            IndexOf(id) >= 0 || std::any_of(fresh.begin(), fresh.end(),
+                                            [&](const auto &g) { return SameText(g->uqId, id); });
+        if (known) {
+            result = false;
+            continue;
+        }
+        auto glazing = std::make_unique<TGlazing>(*this);
+        try {
+            glazing->LoadFromRow(table, row);
+        } catch (const Error &e) {
+            throw Error(fileName + ", glazing " + id + ": " + e.what());
+        }
+        glazing->uqId = id;
+        declared.emplace_back(glazing->idNorme,
+                              table.HasField("Norme") ? table.AsString(row, "Norme") : "");
+        fresh.push_back(std::move(glazing));
+    }
+    for (auto &g : fresh)
+        m_items.push_back(std::move(g));
+    for (const auto &[id, name] : declared)
+        AddStandard(id, name);
+    return result;
+}
+
+bool TGlazingList::LoadGlazings(TAString &log) {
+    Clear();
+    bool result = true;
+    auto loadFolder = [&](const std::string &folder) {
+        for (const auto &file : ListFilesWithExtension(folder, "GL3")) {
+            try {
+                result = LoadGl3File(file, log) && result;
+            } catch (const std::exception &e) {
+                log.emplace_back(e.what());
+                result = false;
+            }
+        }
+    };
+    loadFolder(m_libraryFolder);
+    if (!m_userFolder.empty() && !SameFolder(m_libraryFolder, m_userFolder))
+        loadFolder(m_userFolder);
+    Sort();
+    return result;
+}
+
+void TGlazingList::SaveCustom(const TGlazing &glazing) {
+    const std::string fileName = UserFileName();
+    TMemTable table;
+    std::error_code ec;
+    if (fs::exists(fileName, ec)) {
+        ReadTableFile(fileName, table);
+    } else {
+        // A new user file takes the library's columns.
+        if (!fs::exists(LibraryFileName(), ec))
+            throw Error("Neither \"" + fileName + "\" nor \"" + LibraryFileName() +
+                        "\" exists: the glazing cannot be saved");
+        ReadTableFile(LibraryFileName(), table);
+        table.Clear();
+    }
+    // Older layouts lack the gas and pane columns; files without definitions lack them all.
+    EnsureField(table, "gas", FieldType::String, 50);
+    EnsureField(table, "NbGlz", FieldType::Integer, 0);
+    EnsureField(table, "uqid", FieldType::String, 38);
+    for (const auto &code : m_languageCodes)
+        EnsureField(table, DisplayColumn(code), FieldType::String, 100);
+    for (const char *name : {"Gg", "Gp", "U", "TLum"})
+        EnsureField(table, name, FieldType::Float, 0);
+    for (const char *name : {"GlzType", "srcType", "idNorme"})
+        EnsureField(table, name, FieldType::Integer, 0);
+    EnsureField(table, "Supplier", FieldType::String, 50);
+    EnsureField(table, "Norme", FieldType::String, 50);
+
+    const std::string bareId = IdWithoutBraces(glazing.uqId);
+    std::size_t row = 0;
+    if (auto found = table.Locate("uqid", FieldValue(bareId), true)) {
+        row = *found;
+    } else {
+        row = table.Append();
+        table.SetValue(row, "uqid", FieldValue(bareId));
+    }
+    for (std::size_t i = 0; i < m_languageCodes.size(); ++i)
+        table.SetValue(row, DisplayColumn(m_languageCodes[i]),
+                       FieldValue(glazing.GetName(static_cast<int>(i))));
+    table.SetValue(row, "Gg", FieldValue(static_cast<double>(glazing.Gg)));
+    table.SetValue(row, "Gp", FieldValue(static_cast<double>(glazing.Gp)));
+    table.SetValue(row, "U", FieldValue(static_cast<double>(glazing.U)));
+    table.SetValue(row, "TLum", FieldValue(static_cast<double>(glazing.TLum)));
+    table.SetValue(row, "GlzType", FieldValue(std::int64_t{glazing.GlzType}));
+    table.SetValue(row, "srcType", FieldValue(std::int64_t{glazing.SrcType}));
+    table.SetValue(row, "idNorme", FieldValue(std::int64_t{glazing.idNorme}));
+    table.SetValue(row, "Supplier", FieldValue(glazing.Supplier));
+    table.SetValue(row, "Norme", FieldValue(NormName(glazing.idNorme)));
+    table.SetValue(row, "NbGlz", FieldValue(std::int64_t{glazing.NbGlz}));
+    table.SetValue(row, "gas", FieldValue(glazing.Gas));
+
+    fs::create_directories(m_userFolder, ec);
+    WriteTableFile(fileName, table, {.definitions = true, .keepBackup = true});
+}
+
+// ---- TGlazingList: glazing table ------------------------------------------------------------
+
+std::vector<FieldDef> TGlazingList::TableFields() {
+    return {
+        MakeField("Name", FieldType::String, 100),  MakeField("U", FieldType::Float),
+        MakeField("Gg", FieldType::Float),          MakeField("Gp", FieldType::Float),
+        MakeField("TLum", FieldType::Float),        MakeField("Type_GLZ1", FieldType::Integer),
+        MakeField("Type_GLZ2", FieldType::Integer), MakeField("Type_GLZ4", FieldType::Integer),
+        MakeField("SrcType", FieldType::Integer),   MakeField("uqId", FieldType::String, 38),
+        MakeField("Locked", FieldType::Boolean),    MakeField("idNorme", FieldType::Integer),
+        MakeField("TGLZ1", FieldType::Boolean),     MakeField("TGLZ2", FieldType::Boolean),
+        MakeField("TGLZ4", FieldType::Boolean),     MakeField("Supplier", FieldType::String, 50),
+        MakeField("Norme", FieldType::String, 50),  MakeField("NbGlz", FieldType::Integer),
+        MakeField("Gas", FieldType::String, 50)};
+}
+
+void TGlazingList::AppendRow(TMemTable &table, int mask, const TGlazing &glazing) const {
+    if ((glazing.GlzType & mask) == 0)
+        return;
+    if (table.FieldCount() == 0)
+        table.SetFields(TableFields());
+    const std::vector<std::pair<const char *, FieldValue>> values = {
+        {"Name", glazing.Name()},
+        {"U", static_cast<double>(glazing.U)},
+        {"Gg", static_cast<double>(glazing.Gg)},
+        {"Gp", static_cast<double>(glazing.Gp)},
+        {"TLum", static_cast<double>(glazing.TLum)},
+        {"Type_GLZ1", std::int64_t{glazing.GlzType & 1}},
+        {"Type_GLZ2", std::int64_t{glazing.GlzType & 2}},
+        {"Type_GLZ4", std::int64_t{glazing.GlzType & 4}},
+        {"SrcType", std::int64_t{glazing.SrcType}},
+        {"uqId", glazing.uqId},
+        {"Locked", glazing.SrcType != GlzSrcUser},
+        {"idNorme", std::int64_t{glazing.idNorme}},
+        {"TGLZ1", (glazing.GlzType & 1) != 0},
+        {"TGLZ2", (glazing.GlzType & 2) != 0},
+        {"TGLZ4", (glazing.GlzType & 4) != 0},
+        {"Supplier", glazing.Supplier},
+        {"Norme", NormName(glazing.idNorme)},
+        {"NbGlz", std::int64_t{glazing.NbGlz}},
+        {"Gas", glazing.Gas}};
+    const std::size_t row = table.Append();
+    for (const auto &[name, value] : values)
+        if (table.HasField(name))
+            table.SetValue(row, name, value);
+}
+
+void TGlazingList::FillTable(TMemTable &table, int mask) const {
+    if (table.FieldCount() == 0)
+        table.SetFields(TableFields());
+    table.Clear();
+    for (const auto &g : m_items)
+        AppendRow(table, mask, *g);
+    table.Sort("Name", true);
+}
+
+void TGlazingList::RefreshNames(TMemTable &table) const {
+    if (!table.HasField("uqId") || !table.HasField("Name"))
+        return;
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        const TGlazing *g = RowGlazing(table, row);
+        if (g == nullptr)
+            continue;
+        const std::string name = g->Name();
+        if (table.AsString(row, "Name") != name)
+            table.SetValue(row, "Name", FieldValue(name));
+    }
+}
+
+TGlazing *TGlazingList::RowGlazing(const TMemTable &table, std::size_t row) const {
+    if (!table.HasField("uqId") || row >= table.RowCount())
+        return nullptr;
+    const int i = IndexOf(table.AsString(row, "uqId"));
+    return i < 0 ? nullptr : m_items[static_cast<std::size_t>(i)].get();
+}
+
+// ---- TGlazingList: project block ------------------------------------------------------------
+
+void TGlazingList::ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
+                                   TMemTable *table) {
+    // The section is checked whole first so that a cut file adds no glazing and writes nothing.
+    {
+        bool inGlazing = false;
+        bool closed = false;
+        std::size_t glazingLine = 0;
+        for (std::size_t i = pos; i < lines.size() && !closed; ++i) {
+            const std::string word = FirstWordUpper(TrimBlanks(lines[i]));
+            if (word == "END") {
+                closed = !inGlazing;
+                inGlazing = false;
+            } else if (word == "BEGIN" && !inGlazing) {
+                inGlazing = true;
+                glazingLine = i + 1;
+            }
+        }
+        if (!closed)
+            throw Error(inGlazing
+                            ? "The glazing begun at line " + std::to_string(glazingLine) +
+                                  " has no END"
+                            : "The GLAZINGS block begun at line " +
+                                  std::to_string(std::max<std::size_t>(pos, 1)) + " has no END");
+    }
+    while (pos < lines.size()) {
+        std::string rest = TrimBlanks(lines[pos++]);
+        const std::string word = UpperCase(CutToken(rest, " \t"));
+        if (word == "END")
+            break;
+        if (word != "BEGIN")
+            continue;
+        std::string id = TrimBlanks(rest);
+        auto glazing = TGlazing::CreateFromProject(*this, lines, pos, id);
+        if (id.empty())
+            continue;
+        TGlazing *added = glazing.get();
+        if (Add(std::move(glazing)) && table != nullptr) {
+            AppendRow(*table, GlzAllTypes, *added);
+            table->Sort("Name", true);
+        }
+    }
+}
+
+void TGlazingList::WriteToProject(TextFileWriter &out, const TAString &usedIds) const {
+    if (usedIds.empty())
+        return;
+    TAString ids = usedIds;
+    std::sort(ids.begin(), ids.end(), [](const std::string &a, const std::string &b) {
+        return LowerCase(a) < LowerCase(b);
+    });
+    ids.erase(
+        std::unique(ids.begin(), ids.end(),
+                    [](const std::string &a, const std::string &b) { return SameText(a, b); }),
+        ids.end());
+    std::vector<const TGlazing *> written;
+    out.WriteLine("BEGIN GLAZINGS");
+    for (const auto &id : ids) {
+        const TGlazing *g = Find(id);
+        if (g == nullptr || std::find(written.begin(), written.end(), g) != written.end())
+            continue;
+        g->WriteToProject(out);
+        written.push_back(g);
+    }
+    out.WriteLine("END");
+}
+
+// ---- TGlazingList: SBEM import --------------------------------------------------------------
+
+TGlazing *TGlazingList::FindOrCreate(std::string_view name, const std::string &supplier,
+                                     long double u, long double g, long double tLum,
+                                     TMemTable *table) {
+    std::string wanted = TrimControls(name);
+    if (wanted.empty())
+        return nullptr;
+    const long double ru = RoundTo(u, 3);
+    const long double rg = RoundTo(g, 3);
+    const long double rl = RoundTo(tLum, 3);
+    bool candidateSeen = false;
+    for (const auto &item : m_items) {
+        if (!item->NameStartsWith(wanted))
+            continue;
+        candidateSeen = true;
+        if (RoundTo(item->U, 3) == ru && RoundTo(item->Gg, 3) == rg && RoundTo(item->TLum, 3) == rl)
+            return item.get();
+    }
+    if (candidateSeen) {
+        // At most Count() names can be taken, so a free suffix is found within Count() + 1.
+        std::uint64_t n = 1;
+        while (Find(wanted + " " + std::to_string(n)) != nullptr)
+            ++n;
+        wanted += " " + std::to_string(n);
+    }
+    auto glazing = std::make_unique<TGlazing>(*this);
+    glazing->SrcType = GlzSrcProject;
+    glazing->uqId = TGlazing::NewId();
+    glazing->Gg = g;
+    glazing->Gp = RoundTo(g / 0.9L, 3);
+    glazing->U = u;
+    glazing->TLum = tLum;
+    glazing->GlzType = GlzWindow;
+    glazing->idNorme = 0;
+    glazing->NbGlz = 0;
+    glazing->Supplier = supplier;
+    for (auto &n : glazing->Names)
+        n = wanted;
+    SaveCustom(*glazing);
+    TGlazing *added = glazing.get();
+    m_items.push_back(std::move(glazing));
+    if (table != nullptr) {
+        AppendRow(*table, GlzAllTypes, *added);
+        table->Sort("Name", true);
+    }
+    return added;
+}
+
+} // namespace calv

@@ -1,0 +1,170 @@
+#pragma once
+// Glazings: the glazing record, the glazing list, the glazing files (".GL3"), the user file
+// "customs.GL3", the rows of the glazing table and the GLAZINGS block of a project file.
+#include "core/helpers.h"
+#include "core/mem_table.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace calv {
+
+class TextFileWriter;
+class TGlazingList;
+
+// Use flags of GlzType.
+inline constexpr int GlzWindow = 1;
+inline constexpr int GlzTranslucentInsulation = 2;
+inline constexpr int GlzCollectorCover = 4;
+inline constexpr int GlzAllTypes = 255;
+
+// Origins of SrcType.
+inline constexpr int GlzSrcLibrary = 1;
+inline constexpr int GlzSrcProject = 4;
+inline constexpr int GlzSrcUser = 8;
+
+// Taken by the glazing-holding elements when their stored identifier is unknown.
+inline constexpr std::string_view DefaultGlazingId = "{433E0CD6-4041-405F-A778-90076EC7A0DB}";
+
+inline constexpr std::string_view LibraryGlazingFile = "glazings.GL3";
+inline constexpr std::string_view UserGlazingFile = "customs.GL3";
+
+class TGlazing {
+public:
+    // An empty record with one empty name per language of the owner.
+    explicit TGlazing(const TGlazingList &owner);
+
+    long double Gg = 0;   // total solar energy transmittance g
+    long double Gp = 0;   // the same at normal incidence
+    long double U = 0;    // W/m²K; project key "Kie"
+    long double TLum = 0; // light transmittance
+    int GlzType = 0;      // GlzWindow | GlzTranslucentInsulation | GlzCollectorCover
+    std::string uqId;     // "{" + 36 characters + "}"
+    const TGlazingList *Owner = nullptr;
+    TAString Names; // one per language of the owner, in its order
+    int SrcType = 0;
+    int idNorme = 0; // 0 other, 1 "EN673/EN410", 2 "EN673/DIN67507", more from the files
+    std::string Supplier;
+    std::string Gas;
+    int NbGlz = 0;
+
+    // Reads one glazing block body, pos on the line after "BEGIN <identifier>", through its
+    // "END". When the list knows the identifier (or it is no braced identifier) the identifier
+    // is cleared and the caller drops the record; otherwise the glazing, with SrcType 4, is
+    // written into the user file. Throws Error when "END" is missing.
+    static std::unique_ptr<TGlazing> CreateFromProject(TGlazingList &owner,
+                                                       const std::vector<std::string> &lines,
+                                                       std::size_t &pos, std::string &identifier);
+    // Fills the record from one row of a glazing file (the list extends its standards).
+    void LoadFromRow(const TMemTable &table, std::size_t row);
+    void WriteToProject(TextFileWriter &out) const;
+
+    // Empty for a language outside the list.
+    std::string GetName(int language) const;
+    // The name in the owner's current language.
+    std::string Name() const;
+    // One of the names equals the trimmed text, ASCII case ignored; false for an empty text.
+    bool HasName(std::string_view text) const;
+    // One of the names begins with the text, ASCII case ignored; false for an empty text.
+    bool NameStartsWith(std::string_view text) const;
+
+    static std::string NewId();
+};
+
+// The glazing database: entries keyed by uqId (ASCII case ignored), records owned by the list.
+class TGlazingList {
+public:
+    // libraryFolder: the read-only folder of "glazings.GL3"; userFolder: the writable folder of
+    // "customs.GL3" (created on the first write).
+    TGlazingList(std::string libraryFolder, std::string userFolder,
+                 TAString languageCodes = {"fr", "de", "en", "it"});
+
+    // ---- languages ----
+    int LanguageCount() const { return static_cast<int>(m_languageCodes.size()); }
+    const TAString &LanguageCodes() const { return m_languageCodes; }
+    int CurrentLanguage() const { return m_currentLanguage; }
+    void SetCurrentLanguage(int language) { m_currentLanguage = language; }
+
+    // ---- folders ----
+    const std::string &LibraryFolder() const { return m_libraryFolder; }
+    const std::string &UserFolder() const { return m_userFolder; }
+    std::string LibraryFileName() const;
+    std::string UserFileName() const;
+
+    // ---- entries ----
+    std::size_t Count() const { return m_items.size(); }
+    // Throws Error for an index outside the list.
+    TGlazing &Item(std::size_t index) const;
+    int IndexOf(std::string_view id) const;
+    // By identifier, else the first glazing with that name; nullptr when neither.
+    TGlazing *Find(std::string_view text) const;
+    // Appends under the record's uqId; false (record dropped) when the identifier is known.
+    bool Add(std::unique_ptr<TGlazing> glazing);
+    void Clear();
+    void Delete(std::size_t index);
+    // By identifier, ASCII case ignored.
+    void Sort();
+
+    // ---- standards ----
+    // The standard's name, "unk" when its id is not listed.
+    std::string NormName(int id) const;
+    void AddStandard(int id, const std::string &name);
+    const std::vector<std::pair<int, std::string>> &Standards() const { return m_standards; }
+
+    // ---- files ----
+    // One glazing file; false when a row was skipped because its identifier was known. Throws
+    // Error naming the file when it cannot be read; nothing is added then.
+    bool LoadGl3File(const std::string &fileName, TAString &log);
+    // Start-up load: clears the list, reads the ".GL3" files of the library folder, then those
+    // of the user folder, each in file-name order, and sorts the list. A file that cannot be
+    // read puts its error into log and the others still load.
+    bool LoadGlazings(TAString &log);
+    // Writes the glazing into the user file, keeping the previous file as ".bak". Throws Error
+    // when neither the user file nor the library file gives the columns or the write fails.
+    void SaveCustom(const TGlazing &glazing);
+
+    // ---- glazing table ----
+    // Name, U, Gg, Gp, TLum, Type_GLZ1, Type_GLZ2, Type_GLZ4, SrcType, uqId, Locked, idNorme,
+    // TGLZ1, TGLZ2, TGLZ4, Supplier, Norme, NbGlz, Gas.
+    static std::vector<FieldDef> TableFields();
+    // One row unless GlzType and mask share no flag.
+    void AppendRow(TMemTable &table, int mask, const TGlazing &glazing) const;
+    // All rows again, for the glazings matching mask, sorted by "Name".
+    void FillTable(TMemTable &table, int mask) const;
+    // Rewrites "Name" in the current language where it differs.
+    void RefreshNames(TMemTable &table) const;
+    // The record of a table row, by its "uqId"; nullptr when the row names no known glazing.
+    TGlazing *RowGlazing(const TMemTable &table, std::size_t row) const;
+
+    // ---- project block ----
+    // One GLAZINGS section, pos on the line after "BEGIN GLAZINGS", left after its "END".
+    // Unknown glazings are added (and appended to table, when given, which is then sorted by
+    // "Name"); known ones never change. Throws Error naming the BEGIN line when the section or
+    // a glazing lacks its "END"; the section is checked before anything is applied.
+    void ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
+                         TMemTable *table = nullptr);
+    // The whole GLAZINGS section for the identifiers used by the project (sorted and without
+    // duplicates here); nothing when usedIds is empty; identifiers not in the list are skipped.
+    void WriteToProject(TextFileWriter &out, const TAString &usedIds) const;
+
+    // ---- SBEM import ----
+    // The glazing of that name prefix and these values rounded to 3 decimals, else a new
+    // project glazing (suffixed " n" when the name is taken) written into the user file.
+    // nullptr for an empty name.
+    TGlazing *FindOrCreate(std::string_view name, const std::string &supplier, long double u,
+                           long double g, long double tLum, TMemTable *table = nullptr);
+
+private:
+    std::string m_libraryFolder;
+    std::string m_userFolder;
+    TAString m_languageCodes;
+    int m_currentLanguage = 0;
+    std::vector<std::unique_ptr<TGlazing>> m_items;
+    std::vector<std::pair<int, std::string>> m_standards;
+};
+
+} // namespace calv

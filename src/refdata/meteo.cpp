@@ -1,0 +1,330 @@
+#include "refdata/meteo.h"
+
+#include "core/error.h"
+#include "core/ini_file.h"
+#include "core/physics_tables.h"
+#include "core/text_file.h"
+
+#include <algorithm>
+
+namespace calv {
+
+namespace {
+
+// The keys shared by the climate file (with blanks) and the project block (with "_"), in
+// MonthArrays order.
+constexpr std::string_view MonthIniKeys[12] = {"Te Mth", "GH Mth",  "GS Mth",  "GE Mth",
+                                               "GN Mth", "GW Mth",  "JC10",    "JC12",
+                                               "JC14",   "DJ18/10", "DJ20/12", "DJ22/14"};
+constexpr std::string_view MonthProjectKeys[12] = {"Te_Mth", "GH_Mth",  "GS_Mth",  "GE_Mth",
+                                                   "GN_Mth", "GW_Mth",  "JC10",    "JC12",
+                                                   "JC14",   "DJ18_10", "DJ20_12", "DJ22_14"};
+constexpr std::string_view DesignKeys[6] = {"TeSum", "DTeSum", "XeSum", "TeAut", "DTeAut", "XeAut"};
+constexpr std::string_view DirectionKeys[4] = {"GMaxSum", "DMaxSum", "GMaxAut", "DMaxAut"};
+
+std::array<long double *, 6> DesignValues(TMeteo &m) {
+    return {&m.TeSum, &m.DTeSum, &m.XeSum, &m.TeAut, &m.DTeAut, &m.XeAut};
+}
+std::array<const long double *, 6> DesignValues(const TMeteo &m) {
+    return {&m.TeSum, &m.DTeSum, &m.XeSum, &m.TeAut, &m.DTeAut, &m.XeAut};
+}
+std::array<DirectionArray *, 4> DirectionArrays(TMeteo &m) {
+    return {&m.GMaxSum, &m.DMaxSum, &m.GMaxAut, &m.DMaxAut};
+}
+std::array<const DirectionArray *, 4> DirectionArrays(const TMeteo &m) {
+    return {&m.GMaxSum, &m.DMaxSum, &m.GMaxAut, &m.DMaxAut};
+}
+
+[[noreturn]] void Reject(const std::string &section, std::string_view key) {
+    throw Error("Station \"" + section + "\": missing or invalid value \"" + std::string(key) +
+                "\"");
+}
+
+} // namespace
+
+// ---- TMeteo ---------------------------------------------------------------------------------
+
+std::array<MonthArray *, 12> TMeteo::MonthArrays() {
+    return {&Te_Mth, &GH_Mth, &GS_Mth, &GE_Mth,  &GN_Mth,  &GW_Mth,
+            &JC10,   &JC12,   &JC14,   &DJ18_10, &DJ20_12, &DJ22_14};
+}
+
+std::array<const MonthArray *, 12> TMeteo::MonthArrays() const {
+    return {&Te_Mth, &GH_Mth, &GS_Mth, &GE_Mth,  &GN_Mth,  &GW_Mth,
+            &JC10,   &JC12,   &JC14,   &DJ18_10, &DJ20_12, &DJ22_14};
+}
+
+void TMeteo::LoadFromIni(const TMemIniFileEx &ini, const std::string &section) {
+    Reference = ini.ReadString(section, "Référence", "");
+    Country = ini.ReadString(section, "Pays", "CH");
+    Latitude = ini.ReadFloat(section, "Latitude", 0);
+    Longitude = ini.ReadFloat(section, "Longitude", 0);
+    Canton = ini.ReadString(section, "Canton", "");
+    Altitude = ini.ReadFloat(section, "Altitude", 0);
+    Region = ini.ReadString(section, "Region climatique", "");
+    Situation = ini.ReadString(section, "Situation", "");
+
+    const std::string minKey = ini.ValueExists(section, "Te min") ? "Te min" : "Ta min";
+    if (!ini.TryReadFloat(section, minKey, Te_min, false))
+        Reject(section, minKey);
+    Te_avr = ini.ReadFloat(section, "Te avr", 0);
+
+    auto requiredList = [&](std::string_view key, MonthArray &values) {
+        try {
+            ini.TryReadFloatList(1, section, std::string(key), values, true);
+        } catch (const Error &) {
+            Reject(section, key);
+        }
+    };
+    auto optionalList = [&](std::string_view key, std::span<long double> values, int first) {
+        if (!ini.ValueExists(section, std::string(key)))
+            return;
+        try {
+            ini.TryReadFloatList(first, section, std::string(key), values, true);
+        } catch (const Error &) {
+            Reject(section, key);
+        }
+    };
+
+    requiredList(MonthIniKeys[0], Te_Mth);
+    // The vertical irradiations are all-or-nothing: a faulty list leaves the orientation at 0.
+    ini.TryReadFloatArray(1, section, std::string(MonthIniKeys[2]), GS_Mth, 0);
+    ini.TryReadFloatArray(1, section, std::string(MonthIniKeys[3]), GE_Mth, 0);
+    ini.TryReadFloatArray(1, section, std::string(MonthIniKeys[4]), GN_Mth, 0);
+    ini.TryReadFloatArray(1, section, std::string(MonthIniKeys[5]), GW_Mth, 0);
+    requiredList(MonthIniKeys[1], GH_Mth);
+
+    const auto months = MonthArrays();
+    for (std::size_t k = 6; k < 12; ++k)
+        optionalList(MonthIniKeys[k], *months[k], 1);
+
+    const auto design = DesignValues(*this);
+    for (std::size_t k = 0; k < 6; ++k) {
+        const std::string key(DesignKeys[k]);
+        if (ini.ValueExists(section, key) && !ini.TryReadFloat(section, key, *design[k], false))
+            Reject(section, key);
+    }
+    const auto directions = DirectionArrays(*this);
+    for (std::size_t k = 0; k < 4; ++k)
+        optionalList(DirectionKeys[k], *directions[k], 0);
+}
+
+void TMeteo::ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
+                             std::string &name) {
+    const std::size_t beginLine = pos; // 1-based number of the "BEGIN METEO" line
+    TBlockValues values;
+    if (!ReadBlockValues(lines, pos, values))
+        throw Error("The METEO block begun at line " +
+                    std::to_string(std::max<std::size_t>(beginLine, 1)) + " has no END");
+
+    name = values.Text("station");
+    Reference = values.Text("Référence");
+    Country = values.Text("Pays");
+    Canton = values.Text("Canton");
+    Region = values.Text("Région climatique");
+    Situation = values.Text("Situation");
+    Latitude = values.Number("Latitude");
+    Longitude = values.Number("Longitude");
+    Altitude = values.Number("Altitude");
+    Te_min = values.Number("Te_min");
+    Te_avr = values.Number("Te_avr");
+    const auto design = DesignValues(*this);
+    for (std::size_t k = 0; k < 6; ++k)
+        *design[k] = values.Number(DesignKeys[k]);
+    const auto directions = DirectionArrays(*this);
+    for (std::size_t k = 0; k < 4; ++k)
+        ParseFloats(*directions[k], 8, values.Text(DirectionKeys[k]), 0);
+    const auto months = MonthArrays();
+    for (std::size_t k = 0; k < 12; ++k)
+        ParseFloats(*months[k], 12, values.Text(MonthProjectKeys[k]), 0);
+}
+
+void TMeteo::WriteToProject(TextFileWriter &out) const {
+    auto line = [&](std::string_view key, const std::string &value) {
+        out.WriteLine("  " + std::string(key) + "=" + SingleLine(value));
+    };
+    line("Pays", Country);
+    line("Latitude", FloatToText(Latitude));
+    line("Longitude", FloatToText(Longitude));
+    line("Canton", Canton);
+    line("Altitude", FloatToText(Altitude));
+    line("Région climatique", Region);
+    line("Situation", Situation);
+    line("Te_min", FloatToText(Te_min));
+    line("Te_avr", FloatToText(Te_avr));
+    const auto design = DesignValues(*this);
+    for (std::size_t k = 0; k < 6; ++k)
+        line(DesignKeys[k], FloatToText(*design[k]));
+    const auto directions = DirectionArrays(*this);
+    for (std::size_t k = 0; k < 4; ++k)
+        line(DirectionKeys[k], FloatArrayToText(*directions[k], 8));
+    const auto months = MonthArrays();
+    for (std::size_t k = 0; k < 12; ++k)
+        line(MonthProjectKeys[k], FloatArrayToText(*months[k], 12));
+}
+
+long double TMeteo::AnnualMeanTemperature() const {
+    long double sum = 0;
+    for (int m = 1; m <= 12; ++m)
+        sum += DaysPerMonth[m] * Te_Mth[static_cast<std::size_t>(m)];
+    return sum / DaysPerMonth[0];
+}
+
+bool SameMeteoData(const TMeteo &a, const TMeteo &b) {
+    if (a.Te_min != b.Te_min || a.Te_avr != b.Te_avr)
+        return false;
+    const auto ma = a.MonthArrays();
+    const auto mb = b.MonthArrays();
+    for (std::size_t k = 0; k < ma.size(); ++k)
+        if (*ma[k] != *mb[k])
+            return false;
+    return true;
+}
+
+// ---- TMeteoList -----------------------------------------------------------------------------
+
+TMeteoList::TMeteoList(TranslateFn translate) : m_translate(std::move(translate)) {}
+
+std::string TMeteoList::Tr(const std::string &key, const std::string &fr) const {
+    return m_translate ? m_translate(key, fr) : fr;
+}
+
+const std::string &TMeteoList::Name(std::size_t index) const {
+    if (index >= m_items.size())
+        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    return m_items[index].first;
+}
+
+TMeteo &TMeteoList::GetMeteo(std::size_t index) const {
+    if (index >= m_items.size())
+        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    return *m_items[index].second;
+}
+
+int TMeteoList::IndexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (SameText(m_items[i].first, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+TMeteo *TMeteoList::Find(std::string_view name) const {
+    const int i = IndexOf(name);
+    return i < 0 ? nullptr : m_items[static_cast<std::size_t>(i)].second.get();
+}
+
+bool TMeteoList::Add(const std::string &name, std::unique_ptr<TMeteo> meteo) {
+    if (!meteo || IndexOf(name) >= 0)
+        return false;
+    m_items.emplace_back(name, std::move(meteo));
+    return true;
+}
+
+void TMeteoList::Clear() {
+    m_items.clear();
+}
+
+void TMeteoList::Delete(std::size_t index) {
+    if (index >= m_items.size())
+        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TMeteoList::Sort() {
+    std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
+        return LowerCase(a.first) < LowerCase(b.first);
+    });
+}
+
+bool TMeteoList::LoadClimateFile(const std::string &fileName, TAString &log) {
+    bool result = true;
+    try {
+        const TMemIniFileEx ini(fileName);
+        const TAString sections = ini.ReadSections();
+        if (sections.empty()) {
+            log.push_back(FormatPercentS(
+                Tr("MeteoReadEmpty", "Le fichier \"%s\" est vide ou incompréhensible"),
+                {fileName}));
+            return false;
+        }
+        for (const auto &section : sections) {
+            auto meteo = std::make_unique<TMeteo>();
+            try {
+                meteo->LoadFromIni(ini, section);
+            } catch (const Error &) {
+                result = false;
+                log.push_back(
+                    FormatPercentS(Tr("MeteoDataError",
+                                      "Erreur de donnée sur le fichier \"%s\" pour l'élément %s"),
+                                   {fileName, section}));
+                continue;
+            }
+            if (const TMeteo *known = Find(section)) {
+                // The first definition stays; only a differing one makes the file's result false.
+                if (!SameMeteoData(*known, *meteo))
+                    result = false;
+                continue;
+            }
+            m_items.emplace_back(section, std::move(meteo));
+        }
+    } catch (const std::exception &e) {
+        log.push_back(Tr("MeteoReadException", "Erreur grave de lecture sur le fichier \"") +
+                      fileName + "\" : " + e.what());
+        return false;
+    }
+    return result;
+}
+
+bool TMeteoList::LoadClimates(const std::string &folder, TAString &log, TAString &regions) {
+    bool result = true;
+    Clear();
+    for (const auto &file : ListFilesWithExtension(folder, "CLM"))
+        result = LoadClimateFile(file, log) && result;
+    CollectRegions(regions);
+    Sort();
+    return result;
+}
+
+void TMeteoList::CollectRegions(TAString &regions) const {
+    for (const auto &item : m_items) {
+        const std::string &region = item.second->Region;
+        if (region.empty())
+            continue;
+        if (std::none_of(regions.begin(), regions.end(),
+                         [&](const std::string &r) { return SameText(r, region); }))
+            regions.push_back(region);
+    }
+}
+
+TAString TMeteoList::StationsOfRegion(std::string_view region) const {
+    TAString names;
+    const std::string wanted = TrimControls(region);
+    for (const auto &item : m_items)
+        if (SameText(TrimControls(item.second->Region), wanted))
+            names.push_back(item.first);
+    return names;
+}
+
+void TMeteoList::ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos) {
+    auto meteo = std::make_unique<TMeteo>();
+    std::string name;
+    meteo->ReadFromProject(lines, pos, name);
+    // A station of that name already loaded wins over the project's copy.
+    if (!name.empty())
+        Add(name, std::move(meteo));
+}
+
+void TMeteoList::WriteToProject(TextFileWriter &out, std::string_view stationName) const {
+    const std::string name = TrimBlanks(stationName);
+    if (name.empty())
+        return;
+    const TMeteo *meteo = Find(name);
+    if (meteo == nullptr)
+        return;
+    out.WriteLine("BEGIN METEO");
+    out.WriteLine("  station=" + SingleLine(name));
+    meteo->WriteToProject(out);
+    out.WriteLine("END");
+}
+
+} // namespace calv

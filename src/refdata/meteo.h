@@ -1,0 +1,134 @@
+#pragma once
+// Weather stations: the station record, the station list, the climate files (".CLM") and the
+// METEO block of a project file.
+#include "core/helpers.h"
+#include "refdata/ref_files.h"
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace calv {
+
+class TMemIniFileEx;
+class TextFileWriter;
+
+// Key and French default text in, translated text out.
+using TranslateFn = std::function<std::string(const std::string &key, const std::string &fr)>;
+
+// Index 1..12 January..December, index 0 the year (carried only by project files).
+using MonthArray = std::array<long double, 13>;
+// N, NE, E, SE, S, SW, W, NW, horizontal.
+using DirectionArray = std::array<long double, 9>;
+
+class TMeteo {
+public:
+    long double Te_min = 0;
+    long double Te_avr = 0;
+    MonthArray Te_Mth{};
+    MonthArray GH_Mth{};
+    MonthArray GS_Mth{};
+    MonthArray GE_Mth{};
+    MonthArray GN_Mth{};
+    MonthArray GW_Mth{};
+    MonthArray JC10{};
+    MonthArray JC12{};
+    MonthArray JC14{};
+    MonthArray DJ18_10{};
+    MonthArray DJ20_12{};
+    MonthArray DJ22_14{};
+    long double TeSum = 0;
+    long double DTeSum = 0;
+    long double XeSum = 0;
+    long double TeAut = 0;
+    long double DTeAut = 0;
+    long double XeAut = 0;
+    DirectionArray GMaxSum{};
+    DirectionArray DMaxSum{};
+    DirectionArray GMaxAut{};
+    DirectionArray DMaxAut{};
+    std::string Reference;
+    std::string Country;
+    long double Latitude = 0;
+    long double Longitude = 0;
+    std::string Canton;
+    long double Altitude = 0;
+    // Under the Italian standard: the climate zone letter "A" to "F".
+    std::string Region;
+    // Under the Italian standard: the degree-day number.
+    std::string Situation;
+
+    // Fills the record from one climate-file section; throws Error when the station is rejected.
+    void LoadFromIni(const TMemIniFileEx &ini, const std::string &section);
+    // Reads a METEO block body from pos (the line after "BEGIN METEO") through its "END"; pos is
+    // left after "END". name is empty when the block has no "station" key. Throws Error naming
+    // the BEGIN line when "END" is missing; the record is then unchanged.
+    void ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
+                         std::string &name);
+    // The data lines of the block only (no BEGIN, "station" or END).
+    void WriteToProject(TextFileWriter &out) const;
+    // Day-weighted mean of the monthly temperatures, unrounded.
+    long double AnnualMeanTemperature() const;
+
+    // The twelve monthly arrays in file order, for the comparisons and the readers.
+    std::array<MonthArray *, 12> MonthArrays();
+    std::array<const MonthArray *, 12> MonthArrays() const;
+};
+
+// Te_min, Te_avr and every entry of the twelve monthly arrays exactly equal.
+bool SameMeteoData(const TMeteo &a, const TMeteo &b);
+
+// The one station list: names compare case-insensitively; the list owns its records.
+class TMeteoList {
+public:
+    explicit TMeteoList(TranslateFn translate = {});
+
+    std::size_t Count() const { return m_items.size(); }
+    const std::string &Name(std::size_t index) const;
+    // Throws Error for an index outside the list.
+    TMeteo &GetMeteo(std::size_t index) const;
+    // -1 when no station has that name.
+    int IndexOf(std::string_view name) const;
+    // nullptr for an unknown name: a building may name a station this machine lacks.
+    TMeteo *Find(std::string_view name) const;
+
+    // Appends the record under its name; returns false (record dropped) when the name is taken.
+    bool Add(const std::string &name, std::unique_ptr<TMeteo> meteo);
+    void Clear();
+    void Delete(std::size_t index);
+    // By name, letter case of ASCII letters ignored; equal names keep their order.
+    void Sort();
+
+    // One climate file; true when every section loaded and no differing duplicate was met.
+    // Error lines are appended to log.
+    bool LoadClimateFile(const std::string &fileName, TAString &log);
+    // Start-up load of a folder: clears the list, reads every ".CLM" file (extension in any
+    // letter case) in file-name order, appends the new regions to regions, sorts the list.
+    bool LoadClimates(const std::string &folder, TAString &log, TAString &regions);
+
+    // The distinct non-empty regions of the stations in list order, appended to regions when
+    // not yet there (case-insensitive); regions is not emptied first.
+    void CollectRegions(TAString &regions) const;
+    // Names of the stations whose region, trimmed, equals the given one without regard to case.
+    TAString StationsOfRegion(std::string_view region) const;
+
+    // One METEO block, pos on the line after "BEGIN METEO"; the station is added only when it
+    // has a name not yet in the list.
+    void ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos);
+    // The whole METEO section for the building's station; nothing when the trimmed name is
+    // empty or not in the list.
+    void WriteToProject(TextFileWriter &out, std::string_view stationName) const;
+
+private:
+    std::string Tr(const std::string &key, const std::string &fr) const;
+
+    TranslateFn m_translate;
+    std::vector<std::pair<std::string, std::unique_ptr<TMeteo>>> m_items;
+};
+
+} // namespace calv

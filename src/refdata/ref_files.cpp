@@ -1,0 +1,100 @@
+#include "refdata/ref_files.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace calv {
+
+namespace fs = std::filesystem;
+
+TAString ListFilesWithExtension(const std::string &folder, std::string_view extension) {
+    TAString files;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return files;
+    std::vector<std::pair<std::string, std::string>> found; // file name, full path
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc))
+            continue;
+        const fs::path &path = it->path();
+        std::string ext = path.extension().string();
+        if (!ext.empty())
+            ext.erase(0, 1);
+        if (SameText(ext, extension))
+            found.emplace_back(path.filename().string(), path.string());
+    }
+    std::sort(found.begin(), found.end());
+    for (auto &f : found)
+        files.push_back(std::move(f.second));
+    return files;
+}
+
+std::string FormatPercentS(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto arg = args.begin();
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' &&
+            arg != args.end()) {
+            out += *arg++;
+            i += 2;
+            continue;
+        }
+        out += pattern[i++];
+    }
+    return out;
+}
+
+} // namespace calv
+
+namespace calv {
+
+std::string FirstWordUpper(std::string_view line) {
+    return UpperCase(line.substr(0, std::min(line.size(), line.find_first_of(" \t"))));
+}
+
+std::string SingleLine(std::string_view text) {
+    std::string out(text);
+    for (char &c : out)
+        if (static_cast<unsigned char>(c) < 32)
+            c = ' ';
+    return out;
+}
+
+void TBlockValues::Add(std::string key, std::string value) {
+    m_values.emplace_back(std::move(key), std::move(value));
+}
+
+std::string TBlockValues::Text(std::string_view key) const {
+    for (const auto &kv : m_values)
+        if (SameText(kv.first, key))
+            return kv.second;
+    return {};
+}
+
+long double TBlockValues::Number(std::string_view key) const {
+    return TextToFloatDef(Text(key), 0);
+}
+
+std::int32_t TBlockValues::Integer(std::string_view key) const {
+    return TextToIntDef(Text(key), 0);
+}
+
+bool ReadBlockValues(const std::vector<std::string> &lines, std::size_t &pos,
+                     TBlockValues &values) {
+    while (pos < lines.size()) {
+        const std::string line = TrimBlanks(lines[pos++]);
+        if (FirstWordUpper(line) == "END")
+            return true;
+        std::string key, value;
+        if (SplitKeyValue(line, key, value))
+            values.Add(std::move(key), std::move(value));
+    }
+    return false;
+}
+
+} // namespace calv

@@ -1,0 +1,36 @@
+#include "refdata/comuni.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace calv {
+namespace {
+
+std::string ShippedDataDir() {
+    const char *env = std::getenv("CALVANE_DATA");
+    return env != nullptr && *env != '\0' ? std::string(env)
+                                          : std::string(CALV_TEST_DATA_DIR) + "/../../data";
+}
+
+TEST(ItalianTowns, ShippedFileLoadsSortedAndHoldsRoma) {
+    TMemTable towns;
+    ASSERT_TRUE(LoadItalianTowns(ShippedDataDir() + "/comuni.csv", towns));
+    ASSERT_GT(towns.RowCount(), 1u);
+    for (std::size_t r = 1; r < towns.RowCount(); ++r)
+        EXPECT_LT(towns.AsString(r - 1, "comune"), towns.AsString(r, "comune"));
+    const auto roma = towns.Locate("comune", FieldValue(std::string("Roma")));
+    ASSERT_TRUE(roma.has_value());
+    EXPECT_EQ(towns.AsString(*roma, "Provincia"), "RM");
+    EXPECT_EQ(towns.AsFloat(*roma, "GG"), 1415);
+}
+
+TEST(ItalianTowns, MissingFileGivesFalseAndAnEmptyTable) {
+    TMemTable towns;
+    EXPECT_FALSE(LoadItalianTowns(ShippedDataDir() + "/no-such-comuni.csv", towns));
+    EXPECT_EQ(towns.RowCount(), 0u);
+    EXPECT_TRUE(towns.HasField("comune"));
+}
+
+} // namespace
+} // namespace calv

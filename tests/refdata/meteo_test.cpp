@@ -1,0 +1,480 @@
+#include "refdata/meteo.h"
+
+#include "core/error.h"
+#include "core/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+namespace calv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string FixtureDir = std::string(CALV_TEST_DATA_DIR) + "/clm";
+
+std::string ShippedDataDir() {
+    const char *env = std::getenv("CALVANE_DATA");
+    return env != nullptr && *env != '\0' ? std::string(env)
+                                          : std::string(CALV_TEST_DATA_DIR) + "/../../data";
+}
+
+// A fresh folder per test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device rd;
+        m_path = fs::temp_directory_path() / ("calv_meteo_" + std::to_string(rd()));
+        fs::create_directories(m_path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    std::string File(const std::string &name) const { return (m_path / name).string(); }
+    std::string Path() const { return m_path.string(); }
+
+    // Written through the file boundary, so accented keys land in Windows-1252.
+    std::string Write(const std::string &name, const std::vector<std::string> &lines) const {
+        TextFileWriter w;
+        for (const auto &l : lines)
+            w.WriteLine(l);
+        w.Commit(File(name));
+        return File(name);
+    }
+
+private:
+    fs::path m_path;
+};
+
+const std::string TwelveTemps = "-1,0.5,4,8,12.5,16,18,17.5,14,9,3.5,0";
+const std::string TwelveGH = "70,110,200,300,380,420,440,380,270,160,80,60";
+
+// The lines of a valid station with one key replaced (value "<drop>" removes the key).
+std::vector<std::string> Station(const std::string &name,
+                                 std::vector<std::pair<std::string, std::string>> changes = {}) {
+    std::vector<std::pair<std::string, std::string>> keys = {
+        {"Référence", "test data"}, {"Pays", "CH"},
+        {"Latitude", "46.5"},       {"Longitude", "6.6"},
+        {"Altitude", "450"},        {"Region climatique", "Jura"},
+        {"Te min", "-7"},           {"Te avr", "9.5"},
+        {"Te Mth", TwelveTemps},    {"GH Mth", TwelveGH},
+        {"GS Mth", TwelveGH},       {"JC10", "31,28,25"},
+        {"TeSum", "30.5"},          {"GMaxSum", "1,2,3,4,5,6,7,8,9"}};
+    for (const auto &[key, value] : changes) {
+        bool found = false;
+        for (auto &kv : keys)
+            if (kv.first == key) {
+                kv.second = value;
+                found = true;
+            }
+        if (!found)
+            keys.emplace_back(key, value);
+    }
+    std::vector<std::string> lines = {"[" + name + "]"};
+    for (const auto &[key, value] : keys)
+        if (value != "<drop>")
+            lines.push_back(key + "=" + value);
+    return lines;
+}
+
+// ---- climate-file sections ----------------------------------------------------------------
+
+struct SectionCase {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> changes;
+    bool kept;
+};
+
+TEST(ClimateFile, SectionsAreKeptOrRejectedByTheirRequiredValues) {
+    const std::vector<SectionCase> cases = {
+        {"valid station", {}, true},
+        {"Ta min replaces a missing Te min", {{"Te min", "<drop>"}, {"Ta min", "-11"}}, true},
+        {"neither Te min nor Ta min", {{"Te min", "<drop>"}}, false},
+        {"Te min not a number", {{"Te min", "cold"}}, false},
+        {"Te Mth missing", {{"Te Mth", "<drop>"}}, false},
+        {"Te Mth second item not a number", {{"Te Mth", "1,x,3"}}, false},
+        {"Te Mth empty value", {{"Te Mth", ""}}, true},
+        {"GH Mth missing", {{"GH Mth", "<drop>"}}, false},
+        {"GS Mth invalid item", {{"GS Mth", "1,2,3,4,5,six,7,8,9,10,11,12"}}, true},
+        {"JC10 missing", {{"JC10", "<drop>"}}, true},
+        {"JC10 not a number", {{"JC10", "31,abc"}}, false},
+        {"TeSum not a number", {{"TeSum", "hot"}}, false},
+        {"TeSum empty", {{"TeSum", ""}}, false},
+        {"GMaxSum not a number", {{"GMaxSum", "1,?"}}, false},
+        {"Latitude not a number", {{"Latitude", "north"}}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const auto file = dir.Write("t.CLM", Station("X", c.changes));
+        TMeteoList list;
+        TAString log;
+        EXPECT_EQ(list.LoadClimateFile(file, log), c.kept);
+        EXPECT_EQ(list.Count(), c.kept ? 1u : 0u);
+        if (!c.kept) {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0], "Erreur de donnée sur le fichier \"" + file + "\" pour l'élément X");
+        } else {
+            EXPECT_TRUE(log.empty());
+        }
+    }
+}
+
+TEST(ClimateFile, FieldsComeFromTheirKeysWithTheirFallbacks) {
+    TempFolder dir;
+    const auto file = dir.Write("t.CLM", Station("X", {{"Te min", "<drop>"},
+                                                       {"Ta min", "-11"},
+                                                       {"Te Mth", "1,2,3,4,5,6,7,8,9,10"},
+                                                       {"GS Mth", "1,2,3,4,5,6,7,8,9,10,11"},
+                                                       {"GE Mth", "1,2,3,4,5,6,7,8,9,10,11,12,13"},
+                                                       {"GW Mth", " 1 , 2,3,4,5,6,7,8,9,10,11, 12"},
+                                                       {"Pays", "<drop>"},
+                                                       {"Latitude", "north"}}));
+    TMeteoList list;
+    TAString log;
+    ASSERT_TRUE(list.LoadClimateFile(file, log));
+    const TMeteo &m = list.GetMeteo(0);
+    EXPECT_EQ(m.Te_min, -11);
+    EXPECT_EQ(m.Te_avr, 9.5L);
+    EXPECT_EQ(m.Reference, "test data");
+    EXPECT_EQ(m.Country, "CH"); // the default of a missing "Pays"
+    EXPECT_EQ(m.Latitude, 0);   // not a number reads as 0
+    EXPECT_EQ(m.Altitude, 450);
+    EXPECT_EQ(m.Region, "Jura");
+    // Ten temperatures fill January..October; November, December and the year stay 0.
+    EXPECT_EQ(m.Te_Mth[1], 1);
+    EXPECT_EQ(m.Te_Mth[10], 10);
+    EXPECT_EQ(m.Te_Mth[11], 0);
+    EXPECT_EQ(m.Te_Mth[12], 0);
+    EXPECT_EQ(m.Te_Mth[0], 0);
+    // Vertical irradiations need exactly twelve items: 11 or 13 give 0 everywhere.
+    for (std::size_t i = 0; i < 13; ++i) {
+        EXPECT_EQ(m.GS_Mth[i], 0) << i;
+        EXPECT_EQ(m.GE_Mth[i], 0) << i;
+        EXPECT_EQ(m.GN_Mth[i], 0) << i; // key absent
+    }
+    EXPECT_EQ(m.GW_Mth[1], 1);
+    EXPECT_EQ(m.GW_Mth[12], 12);
+    EXPECT_EQ(m.GH_Mth[6], 420);
+    // A short heating-day list leaves the later months at 0.
+    EXPECT_EQ(m.JC10[3], 25);
+    EXPECT_EQ(m.JC10[4], 0);
+    EXPECT_EQ(m.TeSum, 30.5L);
+    // Direction lists start at index 0 (N) and end at 8 (horizontal).
+    EXPECT_EQ(m.GMaxSum[0], 1);
+    EXPECT_EQ(m.GMaxSum[8], 9);
+}
+
+TEST(ClimateFile, EmptyFileIsReportedWithItsName) {
+    TempFolder dir;
+    const auto file = dir.Write("empty.CLM", {"; nothing here", "key=value"});
+    std::vector<std::string> keys;
+    TMeteoList list([&](const std::string &key, const std::string &fr) {
+        keys.push_back(key);
+        return fr;
+    });
+    TAString log;
+    EXPECT_FALSE(list.LoadClimateFile(file, log));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "Le fichier \"" + file + "\" est vide ou incompréhensible");
+    EXPECT_EQ(keys, std::vector<std::string>{"MeteoReadEmpty"});
+}
+
+TEST(ClimateFile, RejectedSectionDoesNotStopTheOthers) {
+    TempFolder dir;
+    auto lines = Station("Bad", {{"Te Mth", "<drop>"}});
+    const auto good = Station("Good");
+    lines.insert(lines.end(), good.begin(), good.end());
+    TMeteoList list;
+    TAString log;
+    EXPECT_FALSE(list.LoadClimateFile(dir.Write("t.CLM", lines), log));
+    EXPECT_EQ(log.size(), 1u);
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.Name(0), "Good");
+}
+
+// ---- duplicates across files ---------------------------------------------------------------
+
+TEST(ClimateFile, DuplicateWithEqualDataIsDroppedSilently) {
+    // b_sion_same differs only in its summer values, which the comparison ignores.
+    TMeteoList list;
+    TAString log;
+    EXPECT_TRUE(list.LoadClimateFile(FixtureDir + "/a_sion.CLM", log));
+    EXPECT_TRUE(list.LoadClimateFile(FixtureDir + "/b_sion_same.clm", log));
+    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.GetMeteo(0).TeSum, 30); // the first file's value
+}
+
+TEST(ClimateFile, DuplicateWithOtherDataKeepsTheFirstAndFailsQuietly) {
+    // c_sion_other names "sion" in lower case with another January temperature.
+    TMeteoList list;
+    TAString log;
+    EXPECT_TRUE(list.LoadClimateFile(FixtureDir + "/a_sion.CLM", log));
+    EXPECT_FALSE(list.LoadClimateFile(FixtureDir + "/c_sion_other.CLM", log));
+    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.Name(0), "Sion");
+    EXPECT_EQ(list.GetMeteo(0).Te_Mth[1], 0.5L);
+}
+
+TEST(ClimateFolder, ReadsClimateFilesOfAnyExtensionCaseInNameOrder) {
+    TMeteoList list;
+    TAString log, regions;
+    // Three "Sion" files, one with other data; "ignored.txt" is not a climate file.
+    EXPECT_FALSE(list.LoadClimates(FixtureDir, log, regions));
+    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.Name(0), "Sion");
+    EXPECT_EQ(list.GetMeteo(0).Te_Mth[1], 0.5L); // a_sion.CLM is read first
+    EXPECT_EQ(regions, TAString{"Valais"});
+}
+
+TEST(ClimateFolder, MissingFolderGivesEmptyListAndSuccess) {
+    TMeteoList list;
+    TAString log, regions;
+    EXPECT_TRUE(list.LoadClimates(FixtureDir + "/no-such-folder", log, regions));
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(ClimateFolder, ListIsSortedAndRegionsKeepFirstSpellingInLoadOrder) {
+    TempFolder dir;
+    dir.Write("1.CLM", Station("Zeta", {{"Region climatique", "Jura"}}));
+    dir.Write("2.clm", Station("alpha", {{"Region climatique", "jura"}}));
+    dir.Write("3.Clm", Station("Beta", {{"Region climatique", " Plateau "}}));
+    TMeteoList list;
+    TAString log;
+    TAString regions = {"Alpes"}; // regions are appended to, never emptied
+    EXPECT_TRUE(list.LoadClimates(dir.Path(), log, regions));
+    ASSERT_EQ(list.Count(), 3u);
+    EXPECT_EQ(list.Name(0), "alpha");
+    EXPECT_EQ(list.Name(1), "Beta");
+    EXPECT_EQ(list.Name(2), "Zeta");
+    EXPECT_EQ(regions, (TAString{"Alpes", "Jura", "Plateau"}));
+    EXPECT_EQ(list.StationsOfRegion("  JURA "), (TAString{"alpha", "Zeta"}));
+}
+
+// ---- lookup --------------------------------------------------------------------------------
+
+TEST(MeteoList, LookupIgnoresCaseAndUnknownNamesGiveNothing) {
+    TMeteoList list;
+    list.Add("Sion", std::make_unique<TMeteo>());
+    EXPECT_EQ(list.IndexOf("SION"), 0);
+    EXPECT_NE(list.Find("sion"), nullptr);
+    EXPECT_EQ(list.Find("Nowhere"), nullptr);
+    EXPECT_EQ(list.IndexOf(""), -1);
+    EXPECT_FALSE(list.Add("sion", std::make_unique<TMeteo>()));
+    EXPECT_THROW(list.GetMeteo(1), Error);
+}
+
+// ---- project block ---------------------------------------------------------------------------
+
+// Every field set to a distinct value, index 0 of the arrays included.
+TMeteo FullStation() {
+    TMeteo m;
+    long double v = 0.25;
+    auto next = [&] { return v += 1.125; };
+    m.Te_min = -9.5;
+    m.Te_avr = 8.75;
+    for (auto *a : m.MonthArrays())
+        for (auto &x : *a)
+            x = next();
+    m.TeSum = next();
+    m.DTeSum = next();
+    m.XeSum = next();
+    m.TeAut = next();
+    m.DTeAut = next();
+    m.XeAut = next();
+    for (auto *a : {&m.GMaxSum, &m.DMaxSum, &m.GMaxAut, &m.DMaxAut})
+        for (auto &x : *a)
+            x = next();
+    m.Reference = "MeteoTest 2020";
+    m.Country = "Italia";
+    m.Latitude = 45.4642;
+    m.Longitude = 9.19;
+    m.Canton = "MI";
+    m.Altitude = 122;
+    m.Region = "E";
+    m.Situation = "2404";
+    return m;
+}
+
+std::vector<std::string> Written(const TMeteoList &list, std::string_view station) {
+    TextFileWriter w;
+    list.WriteToProject(w, station);
+    return SplitLines(w.Text());
+}
+
+TEST(MeteoBlock, WritesTheSectionLinesInOrder) {
+    TMeteoList list;
+    TMeteo m;
+    m.Te_Mth[7] = 20;
+    m.Country = "CH";
+    list.Add("Lausanne", std::make_unique<TMeteo>(m));
+    const auto lines = Written(list, "  Lausanne ");
+    ASSERT_EQ(lines.size(), 3u + 7 + 2 + 6 + 4 + 12);
+    EXPECT_EQ(lines[0], "BEGIN METEO");
+    EXPECT_EQ(lines[1], "  station=Lausanne");
+    EXPECT_EQ(lines[2], "  Pays=CH");
+    EXPECT_EQ(lines[7], "  Région climatique=");
+    EXPECT_EQ(lines[9], "  Te_min=0");
+    EXPECT_EQ(lines[17], "  GMaxSum=0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(lines[21], "  Te_Mth=0,0,0,0,0,0,0,20,0,0,0,0,0");
+    EXPECT_EQ(lines[32], "  DJ22_14=0,0,0,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(lines.back(), "END");
+}
+
+TEST(MeteoBlock, NothingIsWrittenForAnEmptyOrUnknownStation) {
+    TMeteoList list;
+    list.Add("Lausanne", std::make_unique<TMeteo>());
+    EXPECT_TRUE(Written(list, "   ").empty());
+    EXPECT_TRUE(Written(list, "Basel").empty());
+}
+
+TEST(MeteoBlock, StationReadBackKeepsEveryFieldButTheReference) {
+    TMeteoList source;
+    const TMeteo original = FullStation();
+    source.Add("Milano", std::make_unique<TMeteo>(original));
+    auto lines = Written(source, "Milano");
+    lines.push_back("BEGIN BUILDING"); // reading stops at the block's END
+
+    TMeteoList target;
+    std::size_t pos = 1;
+    target.ReadFromProject(lines, pos);
+    EXPECT_EQ(pos, lines.size() - 1);
+    const TMeteo *m = target.Find("Milano");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Reference, "");
+    EXPECT_EQ(m->Country, original.Country);
+    EXPECT_EQ(m->Canton, original.Canton);
+    EXPECT_EQ(m->Region, original.Region);
+    EXPECT_EQ(m->Situation, original.Situation);
+    // The written numbers carry 15 significant digits.
+    EXPECT_NEAR(static_cast<double>(m->Latitude), 45.4642, 1e-12);
+    EXPECT_NEAR(static_cast<double>(m->Longitude), 9.19, 1e-12);
+    EXPECT_EQ(m->Altitude, original.Altitude);
+    EXPECT_EQ(m->Te_min, original.Te_min);
+    EXPECT_EQ(m->Te_avr, original.Te_avr);
+    EXPECT_EQ(m->TeSum, original.TeSum);
+    EXPECT_EQ(m->XeAut, original.XeAut);
+    EXPECT_EQ(m->GMaxSum, original.GMaxSum);
+    EXPECT_EQ(m->DMaxAut, original.DMaxAut);
+    const auto got = m->MonthArrays();
+    const auto want = original.MonthArrays();
+    for (std::size_t k = 0; k < got.size(); ++k)
+        EXPECT_EQ(*got[k], *want[k]) << "monthly array " << k;
+    EXPECT_TRUE(SameMeteoData(*m, original));
+}
+
+TEST(MeteoBlock, ReaderTakesKeysInAnyCaseAndShortListsAsZero) {
+    const std::vector<std::string> lines = {
+        "BEGIN METEO",         "\t STATION = Bern ", "te_mth=1,2,,x", "TE_MIN=  -12.5",
+        "a line without sign", "Latitude=",          "end of block",  "after"};
+    TMeteoList list;
+    std::size_t pos = 1;
+    list.ReadFromProject(lines, pos);
+    EXPECT_EQ(pos, 7u);
+    const TMeteo *m = list.Find("Bern");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Te_min, -12.5L);
+    EXPECT_EQ(m->Te_Mth[0], 1);
+    EXPECT_EQ(m->Te_Mth[1], 2);
+    EXPECT_EQ(m->Te_Mth[2], 0); // empty item
+    EXPECT_EQ(m->Te_Mth[3], 0); // invalid item
+    EXPECT_EQ(m->Te_Mth[12], 0);
+    EXPECT_EQ(m->Country, ""); // no default in the project block
+}
+
+TEST(MeteoBlock, KnownOrNamelessStationAddsNothing) {
+    TMeteoList list;
+    TMeteo known;
+    known.Te_min = -5;
+    list.Add("Sion", std::make_unique<TMeteo>(known));
+    const std::vector<std::string> sameName = {"  station=SION", "  Te_min=-20", "END"};
+    const std::vector<std::string> noName = {"  Te_min=-20", "END"};
+    std::size_t pos = 0;
+    list.ReadFromProject(sameName, pos);
+    pos = 0;
+    list.ReadFromProject(noName, pos);
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.GetMeteo(0).Te_min, -5);
+}
+
+TEST(MeteoBlock, MissingEndIsAnErrorNamingTheBeginLine) {
+    const std::vector<std::string> lines = {"FILE_VERSION=3", "BEGIN METEO", "  station=Sion",
+                                            "  Te_min=-5"};
+    TMeteoList list;
+    std::size_t pos = 2;
+    try {
+        list.ReadFromProject(lines, pos);
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(list.Count(), 0u);
+}
+
+// ---- derived values -----------------------------------------------------------------------
+
+TEST(Meteo, AnnualMeanWeighsMonthsByTheirDays) {
+    // Only July (31 days) at 20 °C: 31 * 20 / 365 = 620 / 365.
+    TMeteo m;
+    m.Te_Mth[7] = 20;
+    m.Te_Mth[0] = 99; // the year entry takes no part
+    EXPECT_EQ(m.AnnualMeanTemperature(), 620.0L / 365.0L);
+}
+
+TEST(Meteo, SameDataComparesTemperaturesAndMonthlyArraysOnly) {
+    const TMeteo a = FullStation();
+    TMeteo b = a;
+    b.TeSum += 1;
+    b.GMaxAut[3] += 1;
+    b.Altitude = 2000;
+    b.Region = "F";
+    EXPECT_TRUE(SameMeteoData(a, b));
+    b = a;
+    b.DJ22_14[0] += 1;
+    EXPECT_FALSE(SameMeteoData(a, b));
+    b = a;
+    b.Te_avr += 1;
+    EXPECT_FALSE(SameMeteoData(a, b));
+}
+
+// ---- shipped data ---------------------------------------------------------------------------
+
+TEST(ShippedClimates, LoadWithoutErrorAndHoldTheSampleStations) {
+    TMeteoList list;
+    TAString log, regions;
+    EXPECT_TRUE(list.LoadClimates(ShippedDataDir() + "/CLM", log, regions));
+    EXPECT_TRUE(log.empty()) << log[0];
+    for (const char *name : {"Lausanne", "Genève", "Bern", "Zürich", "Sion", "Davos", "Lugano",
+                             "Milano", "Roma", "Palermo", "Luxembourg"})
+        EXPECT_NE(list.Find(name), nullptr) << name;
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+        const TMeteo &m = list.GetMeteo(i);
+        SCOPED_TRACE(list.Name(i));
+        // Te avr is the day-weighted annual mean to one decimal.
+        EXPECT_NEAR(static_cast<double>(m.Te_avr), static_cast<double>(m.AnnualMeanTemperature()),
+                    0.05 + 1e-9);
+        EXPECT_LT(m.Te_min, m.Te_Mth[1]);
+        for (std::size_t month = 1; month <= 12; ++month) {
+            EXPECT_GT(m.GH_Mth[month], 0);
+            EXPECT_GT(m.GS_Mth[month], 0); // all twelve vertical values were read
+            EXPECT_GT(m.GN_Mth[month], 0);
+        }
+    }
+    const TMeteo *roma = list.Find("Roma");
+    ASSERT_NE(roma, nullptr);
+    EXPECT_EQ(roma->Region, "D");
+    EXPECT_EQ(roma->Situation, "1415");
+    EXPECT_EQ(list.Find("Luxembourg")->Region, "Luxembourg");
+    EXPECT_EQ(list.Find("Lausanne")->Country, "CH");
+}
+
+} // namespace
+} // namespace calv
