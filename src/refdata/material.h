@@ -1,0 +1,305 @@
+#pragma once
+// Building materials and composites, the material list with its groups, and the conversions
+// between an element's layer lists and the editable sections.
+#include "core/helpers.h"
+#include "core/mem_table.h"
+#include "core/variant.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace calv {
+
+class TMaterialList;
+class TMemIniFileEx;
+class TextFileWriter;
+
+// Where a material comes from.
+enum TMaterialSource : std::int32_t {
+    SrcLibrary = 1,
+    SrcProject = 4,
+    SrcUser = 8,
+};
+
+// Codes given to everything the user makes.
+inline constexpr std::int32_t UserCode1 = 11111111;
+inline constexpr std::int32_t UserCode2 = 1111111;
+
+// A composite whose equivalent conductivity is at most this is drawn as insulation.
+inline constexpr long double CompositeInsulationLimit = 0.35L;
+
+// Brush styles of the hatch table.
+enum TBrushStyle : int {
+    bsClear = 1,
+    bsHorizontal = 2,
+    bsVertical = 3,
+    bsFDiagonal = 4,
+    bsBDiagonal = 5,
+    bsCross = 6,
+    bsDiagCross = 7,
+};
+
+// 0xBBGGRR of a palette index; indexes outside 0..15 show neutral grey (entry 7).
+std::uint32_t PaletteColor(int index);
+// Brush style of a hatch index -6..6 (|i| + 1); other indexes are clear.
+int HatchBrushStyle(int index);
+
+class TMaterial;
+
+// One layer of a composite or of a construction being calculated.
+class TMaterialRef {
+public:
+    TMaterialRef() = default;
+    TMaterialRef(TMaterial *material, long double thickness)
+        : Material(material), Thickness(thickness) {}
+
+    TMaterial *Material = nullptr; // not owned
+    long double Thickness = 0;     // m
+    // Results of the construction calculation at the layer's exterior face.
+    long double FaceTemperature = 0;        // °C
+    long double FaceSaturationPressure = 0; // Pa
+    long double FaceVapourPressure = 0;     // Pa
+    int DrawWidth = 0;                      // pixels
+
+    // The composite's own thickness when the material is one, else Thickness.
+    long double GetLayerThickness() const;
+};
+
+class TMaterial {
+public:
+    explicit TMaterial(TMaterialList *owner);
+    TMaterial(const TMaterial &) = delete;
+    TMaterial &operator=(const TMaterial &) = delete;
+
+    std::string uqId;
+    std::string OldNumber;
+    TMaterialList *Owner = nullptr;
+    TAString Names; // one per language of the owner, in its language order
+    int idGroup = 0;
+    std::string Reference;
+    bool Locked = false;
+    std::int32_t Code1 = 0;
+    std::int32_t Code2 = 0;
+    int BackQBColor = 0;
+    int FillCStyle = 0;
+    long double Density = 0;
+    long double Conductivity = 0;
+    long double Spec_Heat = 0;
+    long double Mu_Min = 0;
+    long double Mu_Max = 0;
+    long double Emissivity = 0;
+    long double En_Content = 0;
+    long double Porosity = 0;
+    long double Allwd_Moisture = 0;
+    long double FixedThickness = 0;
+    std::string LCACode;
+    std::vector<TMaterialRef> Layers; // interior side first
+    std::int32_t SrcType = 0;
+
+    std::string GetName(int language) const;
+    bool HasName(std::string_view text) const;
+    bool IsComposite() const { return !Layers.empty(); }
+    bool IsAir() const;
+    long double GetThickness() const;
+
+    // Equivalent values of a composite: thickness-weighted harmonic means over the layers.
+    long double GetConductivity() const;
+    long double GetMuMin() const;
+    long double GetMuMax() const;
+    long double GetEmissivity() const;
+
+    std::uint32_t GetColor() const; // 0xBBGGRR
+    int GetBrushStyle() const;
+
+    // True when this material is other or holds it somewhere in its layers; a layer list that
+    // would contain its own composite is refused, so the recursive getters always end.
+    bool DependsOn(const TMaterial *other) const;
+    // Appends a layer unless the material is missing or would make the composite contain
+    // itself; returns whether the layer was added.
+    bool AddLayer(TMaterial *material, long double thickness);
+
+    // The project block of this material (2-blank indent), between "BEGIN id" and "END".
+    void WriteToProject(TextFileWriter &out, const std::string &groupName) const;
+};
+
+// One layer of a section as the construction editor edits it.
+struct TMatSectionLayer {
+    TMaterial *Material = nullptr; // may be empty
+    long double Thickness = 0;     // m
+};
+using TMatSection = std::vector<TMatSectionLayer>;
+using TMatSections = std::vector<TMatSection>;
+
+// Layers of the first section with a material; both Null when none is kept.
+void SectionsToArrays(const TMatSections &sections, Variant &identifiers, Variant &thicknesses);
+void CopySections(const TMatSections &source, TMatSections &copy);
+void ClearSections(TMatSections &sections);
+// "id1,id2;0.2:0.1"; empty when either value is not an array.
+std::string ConstructionKeyText(const Variant &identifiers, const Variant &thicknesses);
+
+// Items of a comma list, each trimmed; a blank text gives none.
+TAString SplitCommaList(std::string_view text);
+
+// A function of the data module: translation key and French default to the shown text.
+using TranslateFunc =
+    std::function<std::string(const std::string &key, const std::string &frenchDefault)>;
+
+// Language codes in the translator's order.
+const TAString &DefaultLanguageCodes();
+
+// Names of the 19 fixed groups, in index order.
+const TAString &FixedGroupNames();
+int GroupDefaultColor(std::string_view groupName);
+int GroupDefaultFillStyle(std::string_view groupName);
+
+// Library and user file names in the material folders.
+inline constexpr const char *LibraryMaterialFile = "matfile.mt2";
+inline constexpr const char *LibraryCompositeFile = "compfile.cmt";
+inline constexpr const char *UserMaterialFile = "matcust.mt2";
+inline constexpr const char *UserCompositeFile = "compcust.cmt";
+inline constexpr const char *OldMaterialFile = "MatFile.mts";
+inline constexpr const char *OldCompositeFile = "CompositMATFile.mts";
+
+// Bounds of what the readers accept; a file beyond them is damaged.
+inline constexpr std::size_t MaxMaterialFileSize = 64u * 1024u * 1024u;
+inline constexpr std::int32_t MaxCompositeCount = 1000000;
+inline constexpr std::int32_t MaxLayerCount = 10000;
+inline constexpr std::int32_t MaxLanguageCount = 64;
+
+// Columns of the material table and of the group table, in their order.
+std::vector<FieldDef> MaterialTableFields();
+std::vector<FieldDef> GroupTableFields();
+// Reads a material table file into table; an older file's 100-character name column is
+// widened to 255.
+void LoadTableFile(const std::string &fileName, TMemTable &table);
+
+// Every material and composite of the program, keyed by uqId (letter case ignored).
+class TMaterialList {
+public:
+    explicit TMaterialList(TAString languageCodes = DefaultLanguageCodes(),
+                           TranslateFunc translate = {});
+    TMaterialList(const TMaterialList &) = delete;
+    TMaterialList &operator=(const TMaterialList &) = delete;
+    ~TMaterialList();
+
+    // ---- languages and texts ----
+    int LanguageCount() const { return static_cast<int>(m_languageCodes.size()); }
+    const TAString &LanguageCodes() const { return m_languageCodes; }
+    int CurrentLanguage() const { return m_currentLanguage; }
+    void SetCurrentLanguage(int language) { m_currentLanguage = language; }
+    std::string Translate(const std::string &key, const std::string &frenchDefault) const;
+    // Saving a user file may fail without stopping the program; the data module shows these.
+    void SetWarningHandler(std::function<void(const std::string &)> handler);
+    void Warn(const std::string &message) const;
+
+    // ---- entries ----
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TMaterial &Item(int index) const { return *m_items.at(static_cast<std::size_t>(index)); }
+    int IndexOf(const TMaterial *material) const;
+    // Adds under the material's uqId; the first of equal identifiers is the one found.
+    TMaterial &Add(std::unique_ptr<TMaterial> material);
+    void Clear();
+    // Layers of other composites that name the deleted material are removed with it.
+    void Delete(int index);
+    // Ascending uqId, letter case ignored.
+    void Sort();
+    // uqId (trimmed, case ignored), else the first material with that name.
+    TMaterial *Find(std::string_view text) const;
+    TMaterial *FindByOldNumber(std::string_view text) const;
+    // Find, and for an old user code (above 1550) the material that already took it over.
+    TMaterial *FindExisting(const std::string &id) const;
+
+    // ---- groups ----
+    const TAString &Groups() const { return m_groups; }
+    int GroupId(std::string_view name); // appended when missing
+    int GroupIndex(std::string_view name) const;
+    std::string GroupName(int index) const;
+    int CompositeGroupId() { return GroupId("_Composite"); }
+    int MyWallsGroupId() { return GroupId("_MyWalls"); }
+    bool IsCompositeGroup(int idGroup) const;
+    std::string TranslatedGroupName(int index) const;
+
+    // ---- identifiers ----
+    // Applies the old-code rules to a material read under id: a code above 1550 gets a new
+    // GUID and keeps the code as OldNumber; lower codes stay, locked. Throws Error when a
+    // short identifier is not an integer.
+    static void ApplyIdentifier(TMaterial &material, const std::string &id);
+    static std::string NewMaterialId();
+
+    // ---- constructions ----
+    void ArraysToSections(const Variant &identifiers, const Variant &thicknesses,
+                          TMatSections &sections) const;
+
+    // ---- material table and group table ----
+    // The ObjRef of a row names its material; only materials of this list are resolved.
+    static std::int64_t ObjRefOf(const TMaterial *material);
+    TMaterial *MaterialOfRef(std::int64_t objRef) const;
+    // The material of a table row: by ObjRef, else by uqId.
+    TMaterial *MaterialOfRow(const TMemTable &table, std::size_t row) const;
+    void FillGroupTable(TMemTable &groupTable) const;
+    // Pairs of (translated group name, group index).
+    std::vector<std::pair<std::string, int>> GroupNamesList() const;
+    void FillTable(TMemTable &table) const;
+    void AppendRow(TMemTable &table, const TMaterial &material) const;
+    void CreateFromTable(TMemTable &table, bool library);
+    void AppendFromTable(const TMemTable &table, std::size_t row, bool library);
+    void RefreshNames(TMemTable &table) const;
+    // Creates (when composite is null) or updates a composite from the composite window; the
+    // layer table has the columns objref (the material) and Thickness (cm).
+    void SaveComposite(const std::string &name, const std::string &reference, TMemTable &table,
+                       const TMemTable &layerTable, TMaterial *&composite, bool compositeGroup);
+
+    // ---- files ----
+    // Library from libraryFolder, then user files, old files and imports from userFolder;
+    // saves the user files. Throws Error when a library file is missing or damaged.
+    bool LoadAll(const std::string &libraryFolder, const std::string &userFolder, TMemTable &table,
+                 TAString &errors, TMemTable &groupTable);
+    void LoadCompositeFile(const std::string &fileName, bool user);
+    void SaveCompositeFile(const std::string &fileName, bool user) const;
+    // The composite stream of the entries chosen by SaveCompositeFile.
+    std::string CompositeFileBytes(bool user) const;
+    void LoadCompositeBytes(const std::string &bytes, bool user);
+    void SaveMaterialFile(const TMemTable &table, const std::string &fileName, bool user) const;
+    // matcust.mt2 and compcust.cmt from the list; failures go to the warning handler.
+    void SaveUserFiles(const std::string &userFolder) const;
+    bool LoadMctFiles(const std::string &folder, TAString &errors);
+    bool LoadMctFile(const std::string &fileName, TAString &errors);
+    void ImportOldFiles(const std::string &folder);
+
+    // ---- project block ----
+    // pos: the line after "BEGIN MATERIALS" on entry, after its "END" on return. Throws Error
+    // naming the line when the block is unreadable; nothing is then added to the list.
+    void ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos, TMemTable *table,
+                         const std::string &userFolder);
+    // The whole block of the given identifiers (sorted, duplicates removed, unknown skipped);
+    // nothing when none is known.
+    void WriteToProject(TextFileWriter &out, const TAString &identifiers) const;
+
+private:
+    void Reindex();
+    void TruncateTo(int count);
+    std::unique_ptr<TMaterial> ReadMctSection(const TMemIniFileEx &ini, const std::string &section);
+    void ReadTableRow(const TMemTable &table, std::size_t row, TMaterial &m, bool library) const;
+    void SetLayersFromLists(TMaterial &composite, const std::string &ids,
+                            const std::string &thicknesses,
+                            const std::map<std::string, TMaterial *> &known) const;
+    static void SortTableOnName(TMemTable &table);
+    // Composites and walls go to the composite files, everything else to the table files.
+    bool IsCompositeEntry(const TMaterial &m) const;
+
+    TAString m_languageCodes;
+    TranslateFunc m_translate;
+    std::function<void(const std::string &)> m_warn;
+    int m_currentLanguage = 0;
+    TAString m_groups;
+    std::vector<std::unique_ptr<TMaterial>> m_items;
+    std::unordered_map<std::string, TMaterial *> m_index; // upper-cased uqId
+};
+
+} // namespace calv
