@@ -330,6 +330,9 @@ void TMaterialList::Sort() {
 
 TMaterial *TMaterialList::Find(std::string_view text) const {
     const std::string t = TrimBlanks(text);
+    // An empty text would otherwise match the first material lacking a name in some language.
+    if (t.empty())
+        return nullptr;
     if (auto it = m_index.find(UpperCase(t)); it != m_index.end())
         return it->second;
     for (const auto &m : m_items)

@@ -274,11 +274,13 @@ public:
 
     // ---- project block ----
     // pos: the line after "BEGIN MATERIALS" on entry, after its "END" on return. Throws Error
-    // naming the line when the block is unreadable; nothing is then added to the list.
+    // naming the line when the block is unreadable; nothing is then added to the list. New
+    // materials are appended to table when given; the user files are rewritten in userFolder
+    // unless it is empty.
     void ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos, TMemTable *table,
                          const std::string &userFolder);
-    // The whole block of the given identifiers (sorted, duplicates removed, unknown skipped);
-    // nothing when none is known.
+    // The whole block of the given identifiers (sorted, duplicates removed, unknown skipped),
+    // with the layer materials of their composites; nothing when none is known.
     void WriteToProject(TextFileWriter &out, const TAString &identifiers) const;
 
 private:

@@ -86,6 +86,8 @@ TEST(MaterialList, FindByTrimmedIdentifierThenByName) {
     EXPECT_EQ(list.Find("backstein"), &b);
     EXPECT_EQ(list.Find(" Brique\t"), &b);
     EXPECT_EQ(list.Find("{CCC}"), nullptr);
+    a.Names[3].clear();
+    EXPECT_EQ(list.Find("  "), nullptr); // not the material without an Italian name
     a.OldNumber = "1650";
     EXPECT_EQ(list.FindByOldNumber(" 1650 "), &a);
     EXPECT_EQ(list.FindByOldNumber("165"), nullptr);
