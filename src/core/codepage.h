@@ -11,6 +11,10 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // False when a character has no Windows-1252 byte (out is then incomplete).
 bool TryUtf8ToCp1252(std::string_view utf8, std::string &out);
 
+void AppendUtf8(std::string &out, char32_t codePoint);
+// Well-formed UTF-8: no overlong forms, surrogates or code points above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
 // Reading rule of every text file: a UTF-8 byte-order mark means UTF-8, anything else is
 // Windows-1252.
 std::string DecodeFileText(std::string_view bytes);
