@@ -1,0 +1,857 @@
+#include "core/element.h"
+
+#include "core/error.h"
+#include "core/helpers.h"
+#include "core/physics_tables.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <typeinfo>
+
+namespace calv {
+
+namespace {
+
+void EraseLink(TElementList &list, const TElement *element) {
+    list.erase(std::remove(list.begin(), list.end(), element), list.end());
+}
+
+bool Holds(const std::vector<std::unique_ptr<TElement>> &list, const TElement *element) {
+    return std::any_of(list.begin(), list.end(), [&](const auto &p) { return p.get() == element; });
+}
+
+// Undoes the attachment of an element that failed half-way through its construction.
+void DropChild(std::vector<std::unique_ptr<TElement>> &children, TElement *child) {
+    const auto it = std::find_if(children.begin(), children.end(),
+                                 [&](const auto &p) { return p.get() == child; });
+    if (it != children.end())
+        children.erase(it);
+}
+
+} // namespace
+
+// ---- construction and destruction ------------------------------------------------------------
+
+TElement::~TElement() {
+    if (IEditorForm *form = m_editorForm) {
+        m_editorForm = nullptr;
+        try {
+            form->Release();
+        } catch (...) {
+            // A window that fails to go must not stop the element from going.
+        }
+    }
+    if (m_reference)
+        EraseLink(m_reference->m_referrers, this);
+    m_reference = nullptr;
+    for (TElement *r : m_referrers)
+        r->m_reference = nullptr;
+    m_referrers.clear();
+    if (m_model)
+        EraseLink(m_model->m_derived, this);
+    m_model = nullptr;
+    for (TElement *d : m_derived)
+        d->m_model = nullptr;
+    m_derived.clear();
+    m_children.clear();
+    m_trash.clear();
+}
+
+TElement &TElement::Adopt(std::unique_ptr<TElement> object, TElement &parent) {
+    if (!object)
+        throw Error("No element to create");
+    TElement &e = *object;
+    parent.m_children.push_back(std::move(object));
+    return e;
+}
+
+void TElement::Prepare(TElement *parent, TElement *model, bool isModel) {
+    Init(parent);
+    m_isModel = isModel;
+    const bool linked = model && AcceptsModel(*model);
+    if (linked)
+        model->AddDerived(*this);
+    m_guid = NewGuidText();
+    InitProperties(linked);
+    InitExtra(linked);
+}
+
+TElement &TElement::CreateChild(std::unique_ptr<TElement> object, TElement &parent, TElement *model,
+                                const std::function<std::string(TElement &)> &name) {
+    TElement &e = Adopt(std::move(object), parent);
+    try {
+        e.Prepare(&parent, model, false);
+        // The name may depend on the tree the element now belongs to.
+        e.m_name = name(e);
+        if (model)
+            e.AfterModelLink();
+    } catch (...) {
+        DropChild(parent.m_children, &e);
+        throw;
+    }
+    Services().ElementAdded(&parent, e);
+    return e;
+}
+
+TElement &TElement::Create(TElementType kind, TElement &parent, const std::string &name) {
+    return Create(Services().Kinds().NewObject(kind), parent, name);
+}
+
+TElement &TElement::Create(std::unique_ptr<TElement> object, TElement &parent,
+                           const std::string &name) {
+    return CreateChild(std::move(object), parent, nullptr, [&](TElement &) { return name; });
+}
+
+std::unique_ptr<TElement> TElement::CreateRoot(TElementType kind, const std::string &name) {
+    return CreateRoot(Services().Kinds().NewObject(kind), name);
+}
+
+std::unique_ptr<TElement> TElement::CreateRoot(std::unique_ptr<TElement> object,
+                                               const std::string &name) {
+    if (!object)
+        throw Error("No element to create");
+    object->Prepare(nullptr, nullptr, false);
+    object->m_name = name;
+    Services().ElementAdded(nullptr, *object);
+    return object;
+}
+
+TElement &TElement::CreateDefault(TElementType kind, TElement &parent) {
+    return CreateChild(Services().Kinds().NewObject(kind), parent, nullptr,
+                       [](TElement &e) { return UniqueName(e.Root(), e.DisplayName()); });
+}
+
+TElement &TElement::CreateFromModel(TElement &parent, TElement &model, const std::string &name) {
+    return CreateChild(
+        Services().Kinds().NewObject(model.ElementType()), parent, &model,
+        [&](TElement &e) { return UniqueName(e.Root(), name.empty() ? e.DisplayName() : name); });
+}
+
+std::unique_ptr<TElement> TElement::CreateModel(TElementType kind, const std::string &name) {
+    auto m = Services().Kinds().NewObject(kind);
+    m->Prepare(nullptr, nullptr, true);
+    // A model is its own root: the name stays as given.
+    m->m_name = name.empty() ? m->DisplayName() : UniqueName(*m, name);
+    return m;
+}
+
+std::unique_ptr<TElement> TElement::CreateModelFrom(TElement &element) {
+    auto m = Services().Kinds().NewObject(element.ElementType());
+    m->Prepare(nullptr, nullptr, true);
+    m->m_name = m->DisplayName();
+    element.CopyValuesTo(*m);
+    element.CopyExtraTo(*m);
+    return m;
+}
+
+void TElement::Init(TElement *parent) {
+    m_parent = parent;
+    if (parent)
+        parent->m_modified = true;
+    m_serial = Services().NextElementSerial();
+    ResetCache();
+}
+
+void TElement::InitExtra(bool /*followModel*/) {}
+
+// ---- tree queries ----------------------------------------------------------------------------
+
+TElement &TElement::Root() {
+    TElement *e = this;
+    while (e->m_parent)
+        e = e->m_parent;
+    return *e;
+}
+
+const TElement &TElement::Root() const {
+    const TElement *e = this;
+    while (e->m_parent)
+        e = e->m_parent;
+    return *e;
+}
+
+TElement *TElement::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount())
+        return nullptr;
+    return m_children[static_cast<std::size_t>(index)].get();
+}
+
+bool TElement::IsInTrash() const {
+    return m_parent && Holds(m_parent->m_trash, this);
+}
+
+bool TElement::IsWithin(const TElement &element) const {
+    for (const TElement *e = this; e; e = e->m_parent)
+        if (e == &element)
+            return true;
+    return false;
+}
+
+bool TElement::SubtreeContains(const TElement &element) const {
+    for (const TElement *e = &element; e; e = e->m_parent) {
+        if (e == this)
+            return true;
+        if (e->IsInTrash())
+            return false;
+    }
+    return false;
+}
+
+TElement *TElement::OwningZone() {
+    for (TElement *e = this; e; e = e->m_parent)
+        if (e->IsA(eltElemZone))
+            return e;
+    return nullptr;
+}
+
+int TElement::CountDescendants() const {
+    int n = 0;
+    for (const auto &c : m_children)
+        n += 1 + c->CountDescendants();
+    return n;
+}
+
+void TElement::CountKindsInTree(TKindCounts &counts) const {
+    CountKind(counts);
+    CountKindsBelow(counts);
+}
+
+void TElement::CountKindsBelow(TKindCounts &counts) const {
+    for (const auto &c : m_children)
+        c->CountKindsInTree(counts);
+}
+
+bool TElement::AnyModified() const {
+    if (m_modified)
+        return true;
+    for (const auto &c : m_children)
+        if (c->AnyModified())
+            return true;
+    for (const auto &c : m_trash)
+        if (c->AnyModified())
+            return true;
+    return false;
+}
+
+void TElement::MarkModifiedAndNotify() {
+    m_modified = true;
+    Services().ElementChanged(*this);
+}
+
+void TElement::ClearModifiedTree() {
+    m_modified = false;
+    for (const auto &c : m_children)
+        c->ClearModifiedTree();
+    for (const auto &c : m_trash)
+        c->ClearModifiedTree();
+}
+
+void TElement::ResetCachesTree() {
+    ResetCache();
+    for (const auto &c : m_children)
+        c->ResetCachesTree();
+    for (const auto &c : m_trash)
+        c->ResetCachesTree();
+}
+
+// ---- names -----------------------------------------------------------------------------------
+
+namespace {
+
+struct TNameCandidate {
+    std::string Base;
+    std::uint64_t Number = 0;
+
+    std::string Text() const { return Number == 0 ? Base : Base + "." + std::to_string(Number); }
+};
+
+void RaiseOver(const TElement &e, TNameCandidate &candidate) {
+    std::string base;
+    std::uint64_t number = 0;
+    SplitNameSuffix(e.Name(), base, number);
+    if (SameText(base, candidate.Base) && number >= candidate.Number)
+        candidate.Number =
+            number == std::numeric_limits<std::uint64_t>::max() ? number : number + 1;
+}
+
+void UniqueNameIn(const TElement &e, TNameCandidate &candidate) {
+    RaiseOver(e, candidate);
+    for (const auto &c : e.Children())
+        UniqueNameIn(*c, candidate);
+    for (const auto &c : e.Trash())
+        UniqueNameIn(*c, candidate);
+}
+
+} // namespace
+
+std::string TElement::UniqueName(const TElement &root, const std::string &candidate) {
+    TNameCandidate c;
+    SplitNameSuffix(candidate, c.Base, c.Number);
+    UniqueNameIn(root, c);
+    return c.Text();
+}
+
+void TElement::FindByNameIn(TElement &element, const std::string &base, std::uint64_t number,
+                            bool inTrash, TElement *&found) {
+    std::string b;
+    std::uint64_t n = 0;
+    SplitNameSuffix(element.m_name, b, n);
+    if (n == number && SameText(b, base)) {
+        found = &element;
+        return;
+    }
+    for (const auto &c : element.m_children) {
+        FindByNameIn(*c, base, number, inTrash, found);
+        if (found)
+            return;
+    }
+    if (inTrash)
+        for (const auto &c : element.m_trash) {
+            FindByNameIn(*c, base, number, inTrash, found);
+            if (found)
+                return;
+        }
+}
+
+TElement *TElement::FindByName(TElement &root, const std::string &name, bool inTrash) {
+    std::string base;
+    std::uint64_t number = 0;
+    SplitNameSuffix(name, base, number);
+    TElement *found = nullptr;
+    FindByNameIn(root, base, number, inTrash, found);
+    return found;
+}
+
+bool TElement::NameExists(TElement &root, const std::string &name) {
+    return FindByName(root, name, true) != nullptr;
+}
+
+void TElement::Rename(const std::string &name) {
+    m_modified = true;
+    m_name = name;
+    Services().ElementChanged(*this);
+}
+
+// ---- identity --------------------------------------------------------------------------------
+
+TElement *TElement::FindByGuid(const std::string &guid, int flags) const {
+    if (guid.empty())
+        return nullptr;
+    const auto search = [&](const std::vector<std::unique_ptr<TElement>> &list) -> TElement * {
+        for (const auto &c : list) {
+            if (SameText(c->m_guid, guid))
+                return c.get();
+            if (flags & GuidRecursive)
+                if (TElement *found = c->FindByGuid(guid, flags))
+                    return found;
+        }
+        return nullptr;
+    };
+    if (TElement *found = search(m_children))
+        return found;
+    if (flags & GuidInTrash)
+        return search(m_trash);
+    return nullptr;
+}
+
+// ---- references ------------------------------------------------------------------------------
+
+void TElement::DropReferrer(TElement *referrer) {
+    EraseLink(m_referrers, referrer);
+}
+
+TElement *TElement::SetReference(TElement *element) {
+    if (TElement *old = m_reference) {
+        old->DropReferrer(this);
+        m_reference = nullptr;
+        old->RefreshEditor();
+    }
+    m_reference = element;
+    if (element) {
+        element->m_referrers.push_back(this);
+        element->RefreshEditor();
+    }
+    return m_reference;
+}
+
+TElement *TElement::SetReferenceByName(const std::string &name) {
+    TElement *building = Services().Building();
+    return SetReference(building ? FindByName(*building, name, false) : nullptr);
+}
+
+bool TElement::CanReference(const TElement & /*element*/) const {
+    return false;
+}
+
+void TElement::CutReferencesInto(const TElement &root) {
+    const TElementList referrers = m_referrers; // SetReference edits the list
+    for (TElement *r : referrers)
+        if (!root.SubtreeContains(*r))
+            r->SetReference(nullptr);
+    if (m_reference) {
+        if (root.SubtreeContains(*m_reference)) {
+            m_pendingReference.clear();
+        } else {
+            m_pendingReference = m_reference->m_name;
+            SetReference(nullptr);
+        }
+    }
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->CutReferencesInto(root);
+}
+
+void TElement::RestoreReferences() {
+    if (!m_reference && !m_pendingReference.empty())
+        if (TElement *building = Services().Building())
+            if (TElement *found = FindByName(*building, m_pendingReference, false))
+                if (CanReference(*found))
+                    SetReference(found);
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->RestoreReferences();
+}
+
+// ---- trash -----------------------------------------------------------------------------------
+
+std::unique_ptr<TElement> TElement::TakeFrom(std::vector<std::unique_ptr<TElement>> &list) {
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto &p) { return p.get() == this; });
+    if (it == list.end())
+        return nullptr;
+    std::unique_ptr<TElement> self = std::move(*it);
+    list.erase(it);
+    return self;
+}
+
+void TElement::MoveToTrash() {
+    if (!m_parent || !Holds(m_parent->m_children, this))
+        return;
+    CloseEditors();
+    TElement *parent = m_parent;
+    parent->m_trash.push_back(TakeFrom(parent->m_children));
+    parent->m_modified = true;
+    CutReferencesInto(*this);
+    AfterMovedToTrash();
+    Services().ElementRemoved(*this);
+}
+
+void TElement::Restore() {
+    if (!m_parent || !Holds(m_parent->m_trash, this))
+        return;
+    TElement *parent = m_parent;
+    parent->m_children.push_back(TakeFrom(parent->m_trash));
+    parent->m_modified = true;
+    if (parent->m_editorForm)
+        parent->m_editorForm->ChildRestored(*this);
+    RestoreReferences();
+    AfterRestore();
+    Services().ElementAdded(parent, *this);
+}
+
+void TElement::Delete() {
+    if (!m_parent || !Holds(m_parent->m_children, this))
+        return;
+    CloseEditors();
+    std::unique_ptr<TElement> self = TakeFrom(m_parent->m_children);
+    m_parent->m_modified = true;
+    CutReferencesInto(*this);
+    Services().ElementRemoved(*this);
+    DetachFromModel();
+    // self goes here, with the subtree.
+}
+
+void TElement::DeleteFromTrash() {
+    if (!m_parent || !Holds(m_parent->m_trash, this))
+        return;
+    CloseEditors();
+    std::unique_ptr<TElement> self = TakeFrom(m_parent->m_trash);
+    m_parent->m_modified = true;
+    Services().ElementRemoved(*this);
+    DetachFromModel();
+}
+
+// ---- models ----------------------------------------------------------------------------------
+
+bool TElement::AcceptsModel(const TElement &model) const {
+    // A model of another class would make the getters read a foreign property table.
+    return &model != this && model.m_isModel && !m_isModel && typeid(model) == typeid(*this);
+}
+
+void TElement::DetachFromModel() {
+    if (m_model)
+        EraseLink(m_model->m_derived, this);
+    m_model = nullptr;
+}
+
+void TElement::AddDerived(TElement &element) {
+    element.m_model = this;
+    m_derived.push_back(&element);
+}
+
+bool TElement::SetModel(TElement *model) {
+    if (!model || !AcceptsModel(*model))
+        return false;
+    DetachFromModel();
+    model->AddDerived(*this);
+    InitProperties(true);
+    InitExtra(true);
+    RefreshEditor();
+    return true;
+}
+
+void TElement::UnlinkFromModel() {
+    if (!m_model)
+        return;
+    CopyValuesTo(*this);
+    CopyExtraTo(*this);
+    DetachFromModel();
+    MarkModifiedAndNotify();
+    RefreshEditor();
+}
+
+void TElement::ResetToModel() {
+    if (!m_model)
+        return;
+    InitProperties(true);
+    InitExtra(true);
+    AfterModelLink();
+    MarkModifiedAndNotify();
+    RefreshEditor();
+}
+
+void TElement::UnlinkAllDerived() {
+    while (!m_derived.empty()) {
+        TElement *d = m_derived.front();
+        d->UnlinkFromModel();
+        // An override that forgot to leave the list must not loop for ever.
+        if (!m_derived.empty() && m_derived.front() == d)
+            d->DetachFromModel();
+    }
+}
+
+// ---- copies ----------------------------------------------------------------------------------
+
+void TElement::CopyTo(TElement &dest) const {
+    CopyValuesTo(dest);
+    CopyExtraTo(dest);
+}
+
+void TElement::CopyExtraTo(TElement & /*dest*/) const {}
+
+TElement &TElement::Duplicate(TElement &newParent) const {
+    TElement *building = Services().Building();
+    const std::string newName = UniqueName(building ? *building : newParent.Root(), m_name);
+    // Taken first: the copy may land among these very children.
+    std::vector<const TElement *> children;
+    for (const auto &c : m_children)
+        children.push_back(c.get());
+    TElement &copy = CreateDefault(ElementType(), newParent);
+    copy.Rename(newName);
+    CopyTo(copy);
+    for (const TElement *c : children)
+        c->Duplicate(copy);
+    Services().ElementChanged(copy);
+    return copy;
+}
+
+void TElement::CollectDescendants(TElementList &list) {
+    for (const auto &c : m_children) {
+        list.push_back(c.get());
+        c->CollectDescendants(list);
+    }
+    if (IsA(eltElemZone))
+        for (std::size_t i = 0; i < m_referrers.size(); ++i) {
+            TElement *r = m_referrers[i];
+            if (std::find(list.begin(), list.end(), r) != list.end())
+                continue;
+            list.push_back(r);
+            r->CollectDescendants(list);
+        }
+}
+
+// ---- editors ---------------------------------------------------------------------------------
+
+void TElement::OpenEditor() {
+    if (m_editorForm) {
+        m_editorForm->BringToFront();
+        return;
+    }
+    IEditorForm *form = Services().Ui().CreateEditorForm(EditorFormClass(), *this);
+    if (!form)
+        return;
+    m_editorForm = form;
+    form->Show();
+}
+
+void TElement::CloseEditors() {
+    // By index: the window events processed below may change the list.
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->CloseEditors();
+    if (IEditorForm *form = m_editorForm) {
+        form->Close();
+        m_editorForm = nullptr;
+        Services().Ui().ProcessMessages();
+    }
+}
+
+void TElement::RefreshEditor() {
+    if (m_editorForm)
+        m_editorForm->LoadControls();
+}
+
+void TElement::RefreshEditorCaption() {
+    if (m_editorForm)
+        m_editorForm->UpdateCaption();
+}
+
+void TElement::RefreshTree() {
+    if (m_editorForm)
+        m_editorForm->UpdateDependent();
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->RefreshEditor();
+}
+
+// ---- texts and checks ------------------------------------------------------------------------
+
+std::string TElement::Translate(const std::string &key, const std::string &frenchDefault) {
+    return Services().Translate(key, frenchDefault);
+}
+
+std::string TElement::DisplayName() const {
+    const TElementInfo &info = KindInfo(ElementType());
+    return Translate(std::string(info.DisplayKey), std::string(info.FrenchName));
+}
+
+bool TElement::AddCheckMessage(bool condition, bool &failed, TMessageList *messages,
+                               const std::string &keySuffix,
+                               const std::string &frenchDefault) const {
+    if (!condition)
+        return false;
+    failed = true;
+    if (!messages)
+        return true;
+    const std::string text = Translate("staErr" + keySuffix, frenchDefault);
+    if (text.find("%s") != std::string::npos)
+        messages->push_back(FormatText(text, {Variant(m_name)}));
+    else
+        messages->push_back(m_name + " : " + text);
+    return false;
+}
+
+bool TElement::AddCheckMessageFmt(bool condition, bool &failed, TMessageList *messages,
+                                  const std::string &keySuffix, const std::string &frenchDefault,
+                                  const std::vector<Variant> &arguments) const {
+    if (!condition)
+        return false;
+    failed = true;
+    if (!messages)
+        return true;
+    messages->push_back(FormatText(Translate("staErr" + keySuffix, frenchDefault), arguments));
+    return false;
+}
+
+bool TElement::CheckSelf(int /*normIndex*/, TMessageList * /*messages*/) {
+    return false;
+}
+
+int TElement::CheckTree(int /*normIndex*/, TMessageList *messages) {
+    // The data module's norm counts, not the argument.
+    const int norm = Services().NormIndex();
+    const bool own = CheckSelf(norm, messages);
+    if (!messages) {
+        if (own)
+            return CheckSelfFails;
+        for (std::size_t i = 0; i < m_children.size(); ++i)
+            if (m_children[i]->CheckTree(norm, nullptr) != CheckReady)
+                return CheckChildFails;
+        return CheckReady;
+    }
+    bool childFails = false;
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        if (m_children[i]->CheckTree(norm, messages) != CheckReady)
+            childFails = true;
+    return own ? CheckSelfFails : (childFails ? CheckChildFails : CheckReady);
+}
+
+// ---- base behaviour of the virtual operations ------------------------------------------------
+
+void TElement::FillLibraryRecord(TLibraryRecord & /*record*/) {}
+
+void TElement::AdjustLibraryRecord(TLibraryRecord & /*record*/) {}
+
+int TElement::AddToLibrary(int /*parentHandle*/) {
+    return 0;
+}
+
+int TElement::AddTreeToLibrary(int parentHandle) {
+    if (!IsLibraryElement())
+        return 0;
+    const int handle = AddToLibrary(parentHandle);
+    if (handle == 0)
+        throw Error("Failed to add " + m_name + " in dll: ");
+    m_libraryHandle = handle;
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->AddTreeToLibrary(handle);
+    return handle;
+}
+
+void TElement::WriteLinks(const std::string & /*indent*/, TextFileWriter & /*file*/) const {}
+
+TElementType TElement::CountKind(TKindCounts &counts) const {
+    const TElementType kind = ElementType();
+    ++counts[kind];
+    return kind;
+}
+
+bool TElement::AcceptsChildKind(int /*normIndex*/, TElementType /*kind*/) const {
+    return false;
+}
+
+bool TElement::CanAddChild(std::optional<TElementType> kind) const {
+    return kind && AcceptsChildKind(Services().NormIndex(), *kind);
+}
+
+TElement *TElement::OwningEnvelope() {
+    for (TElement *e = this; e; e = e->m_parent)
+        if (e->IsA(eltElemEnveloppe))
+            return e;
+    return nullptr;
+}
+
+int TElement::SurfaceClassSeenFrom(const TElement *zone) {
+    const TElement *envelope = OwningEnvelope();
+    if (!envelope)
+        return 0;
+    if (envelope->IsA(eltElemEnvWalls))
+        return 3;
+    // Seen from the zone on the other side, a roof is that zone's floor and the other way round.
+    const bool otherSide = zone && zone != envelope->m_parent;
+    if (envelope->IsA(eltElemEnvRoof))
+        return otherSide ? 2 : 1;
+    return otherSide ? 1 : 2;
+}
+
+long double TElement::ItalianULimit() {
+    return Services().ItalianULimit(*this);
+}
+
+void TElement::AfterLoadResolve() {
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->AfterLoadResolve();
+}
+
+void TElement::CollectGlazings(TGlazingRefs &list, bool activeOnly) {
+    for (const auto &c : m_children)
+        c->CollectGlazings(list, activeOnly);
+    if (!activeOnly)
+        for (const auto &c : m_trash)
+            c->CollectGlazings(list, activeOnly);
+}
+
+void TElement::CollectMaterials(TMaterialRefs &list, bool activeOnly) {
+    for (const auto &c : m_children)
+        c->CollectMaterials(list, activeOnly);
+    if (!activeOnly)
+        for (const auto &c : m_trash)
+            c->CollectMaterials(list, activeOnly);
+}
+
+void TElement::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) {
+    bool continueWalk = true;
+    WriteSBEMObject(context, writer, continueWalk);
+    if (!continueWalk)
+        return;
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->WriteSBEM(context, writer);
+    for (std::size_t i = 0; i < m_referrers.size(); ++i)
+        m_referrers[i]->WriteSBEM(context, writer);
+}
+
+long double TElement::MeanReductionFactor() {
+    const int first = Services().CalcFirstMonth();
+    int last = Services().CalcLastMonth();
+    if (last < first)
+        last += 12;
+    long double sum = 0;
+    int count = 0;
+    for (int m = first; m <= last; ++m, ++count)
+        sum += ReductionFactor(m > 12 ? m - 12 : m);
+    return count > 0 ? sum / count : 0;
+}
+
+long double TElement::ShadedFractionDetail(int /*month*/, long double &horizon,
+                                           long double &overhang, long double &fins) {
+    horizon = 0;
+    overhang = 0;
+    fins = 0;
+    return 0;
+}
+
+long double TElement::ShadedFraction(int month) {
+    long double horizon = 0, overhang = 0, fins = 0;
+    return ShadedFractionDetail(month, horizon, overhang, fins);
+}
+
+void TElement::ConvertLegacyMaterialCodes() {
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->ConvertLegacyMaterialCodes();
+}
+
+// ---- the weather station -----------------------------------------------------------------------
+
+long double TElement::StationLatitude() const {
+    const TElement &root = Root();
+    std::string station;
+    if (!root.IsA(eltElemBuilding) || !root.PropertyTextOf("Station", station))
+        return 0;
+    const auto s = Services().FindStation(station);
+    return s ? s->Latitude : 0;
+}
+
+long double TElement::Irradiation(int month, int plane) const {
+    const TElement *building = Services().Building();
+    std::string station;
+    if (month < 1 || month > 12 || !building || !building->PropertyTextOf("Station", station))
+        return 0;
+    // An unknown station gives 0 so that a calculation reports it instead of failing.
+    const auto s = Services().FindStation(station);
+    if (!s)
+        return 0;
+    const auto m = static_cast<std::size_t>(month);
+    long double value = 0;
+    switch (plane) {
+    case ipSouth:
+        value = s->GS[m];
+        break;
+    case ipEast:
+        value = s->GE[m];
+        break;
+    case ipNorth:
+        value = s->GN[m];
+        break;
+    default:
+        value = s->GW[m];
+        break;
+    }
+    if (value == 0)
+        value = s->GH[m] * VerticalIrradiationRatios[m][plane];
+    return RoundTo(value, 0);
+}
+
+long double TElement::IrradiationSouth(int month) const {
+    return Irradiation(month, ipSouth);
+}
+
+long double TElement::IrradiationEast(int month) const {
+    return Irradiation(month, ipEast);
+}
+
+long double TElement::IrradiationNorth(int month) const {
+    return Irradiation(month, ipNorth);
+}
+
+long double TElement::IrradiationWest(int month) const {
+    return Irradiation(month, ipWest);
+}
+
+} // namespace calv

@@ -1,0 +1,386 @@
+#pragma once
+// The element tree: every element of a project (building, zones, envelopes, components,
+// systems) and every model of the model library is a TElement. An element owns its active
+// children and its trashed children; its parent, model and reference are plain links that are
+// cleared when the element they point to goes, in both directions.
+#include "core/kinds.h"
+#include "core/property.h"
+#include "core/services.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace calv {
+
+class TextFileWriter;
+class TSBEMDataWriterCustom;
+class TSBEMDataReaderCustom;
+class TGlazing;
+class TMaterial;
+struct TLibraryRecord;
+
+class TElement;
+using TElementList = std::vector<TElement *>;
+using TKindCounts = std::array<int, ElementTypeCount>;
+using TMessageList = std::vector<std::string>;
+using TGlazingRefs = std::vector<std::pair<std::string, const TGlazing *>>;
+using TMaterialRefs = std::vector<std::pair<std::string, const TMaterial *>>;
+
+// Flags of FindByGuid.
+inline constexpr int GuidRecursive = 1;
+inline constexpr int GuidInTrash = 2;
+
+// Results of CheckTree.
+inline constexpr int CheckReady = 0;
+inline constexpr int CheckSelfFails = 1;
+inline constexpr int CheckChildFails = 2;
+
+class TElement {
+public:
+    static constexpr PropTable Table{};
+
+    // A plain object; the element constructors below initialise it.
+    TElement() = default;
+    virtual ~TElement();
+    TElement(const TElement &) = delete;
+    TElement &operator=(const TElement &) = delete;
+
+    // ---- element constructors ------------------------------------------------------------------
+    // The class of a kind comes from the services' registry; the overloads taking an object
+    // build that object instead. Elements with a parent are owned by it.
+
+    // Exactly the given name; notifies ElementAdded.
+    static TElement &Create(TElementType kind, TElement &parent, const std::string &name);
+    static TElement &Create(std::unique_ptr<TElement> object, TElement &parent,
+                            const std::string &name);
+    static std::unique_ptr<TElement> CreateRoot(TElementType kind, const std::string &name);
+    static std::unique_ptr<TElement> CreateRoot(std::unique_ptr<TElement> object,
+                                                const std::string &name);
+    // Named by the translated kind name made unique over the root.
+    static TElement &CreateDefault(TElementType kind, TElement &parent);
+    // Every value inherited from the model; the name made unique over the root (the kind name
+    // when empty).
+    static TElement &CreateFromModel(TElement &parent, TElement &model,
+                                     const std::string &name = {});
+    static std::unique_ptr<TElement> CreateModel(TElementType kind, const std::string &name = {});
+    // A model holding the element's effective values.
+    static std::unique_ptr<TElement> CreateModelFrom(TElement &element);
+
+    // ---- fields --------------------------------------------------------------------------------
+    const std::string &Guid() const { return m_guid; }
+    void SetGuid(std::string guid) { m_guid = std::move(guid); }
+    const std::string &Name() const { return m_name; }
+    const std::vector<std::unique_ptr<TElement>> &Children() const { return m_children; }
+    const std::vector<std::unique_ptr<TElement>> &Trash() const { return m_trash; }
+    const TElementList &Referrers() const { return m_referrers; }
+    const TElementList &Derived() const { return m_derived; }
+    TElement *Reference() const { return m_reference; }
+    TElement *Parent() const { return m_parent; }
+    TElement *Model() const { return m_model; }
+    bool Modified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    IEditorForm *EditorForm() const { return m_editorForm; }
+    bool IsModel() const { return m_isModel; }
+    long double CachedH() const { return m_cachedH; }
+    const std::string &PendingReference() const { return m_pendingReference; }
+    void SetPendingReference(std::string name) { m_pendingReference = std::move(name); }
+    int LibraryHandle() const { return m_libraryHandle; }
+    // Unique among the elements created while the data module lives; the identity of the
+    // uncertainty override keys.
+    std::uint64_t Serial() const { return m_serial; }
+
+    // ---- tree queries --------------------------------------------------------------------------
+    TElement &Root();
+    const TElement &Root() const;
+    int ChildCount() const { return static_cast<int>(m_children.size()); }
+    TElement *GetChild(int index) const;
+    bool IsInTrash() const; // held in its parent's trash
+    // The class of this element is the class of kind or derives from it.
+    bool IsA(TElementType kind) const { return KindInherits(ElementType(), kind); }
+    bool IsWithin(const TElement &element) const;
+    bool SubtreeContains(const TElement &element) const;
+    bool SubtreeExcludes(const TElement &element) const { return !SubtreeContains(element); }
+    TElement *OwningZone();
+    int CountDescendants() const;
+    void CountKindsInTree(TKindCounts &counts) const;
+    void CountKindsBelow(TKindCounts &counts) const;
+    bool AnyModified() const;
+    void MarkModified() { m_modified = true; }
+    void MarkModifiedAndNotify();
+    void ClearModifiedTree();
+    void ResetCachesTree();
+
+    // ---- names ---------------------------------------------------------------------------------
+    static std::string UniqueName(const TElement &root, const std::string &candidate);
+    static TElement *FindByName(TElement &root, const std::string &name, bool inTrash);
+    static bool NameExists(TElement &root, const std::string &name);
+    void Rename(const std::string &name);
+
+    // ---- identity ------------------------------------------------------------------------------
+    // A child (not this element) with that GUID, ignoring case; flags GuidRecursive, GuidInTrash.
+    TElement *FindByGuid(const std::string &guid, int flags) const;
+
+    // ---- references ----------------------------------------------------------------------------
+    void CutReferencesInto(const TElement &root);
+    void RestoreReferences();
+
+    // ---- trash ---------------------------------------------------------------------------------
+    // Each does nothing when the element is not where the operation expects it. Delete and
+    // DeleteFromTrash destroy the element: do not touch it afterwards.
+    void MoveToTrash();
+    void Restore();
+    void Delete();
+    void DeleteFromTrash();
+
+    // ---- models --------------------------------------------------------------------------------
+    // A model is accepted only when it is a model element of exactly this element's class and
+    // this element is not a model itself; false (nothing changed) otherwise. nullptr unlinks.
+    bool SetModel(TElement *model);
+    bool AcceptsModel(const TElement &model) const;
+
+    // ---- copies --------------------------------------------------------------------------------
+    void CopyTo(TElement &dest) const;
+    // Deep copy of the active subtree under newParent, unlinked from any model; the name made
+    // unique over the current building.
+    TElement &Duplicate(TElement &newParent) const;
+
+    // ---- editors -------------------------------------------------------------------------------
+    void OpenEditor();
+    void EditorClosed() { m_editorForm = nullptr; }
+    void CloseEditors();
+
+    // ---- texts ---------------------------------------------------------------------------------
+    static std::string Translate(const std::string &key, const std::string &frenchDefault);
+
+    // ---- stored properties ---------------------------------------------------------------------
+    virtual const PropTable &Props() const { return Table; }
+    int PropertyCount() const { return static_cast<int>(m_props.size()); }
+    TZorvProperty &Property(int index) { return m_props.at(static_cast<std::size_t>(index)); }
+    const TZorvProperty &Property(int index) const {
+        return m_props.at(static_cast<std::size_t>(index));
+    }
+    template <class Tag> TZorvProperty &Prop(PropId<Tag> id) { return Property(Checked(id)); }
+    template <class Tag> const TZorvProperty &Prop(PropId<Tag> id) const {
+        return Property(Checked(id));
+    }
+    std::uint8_t NormMask(int index) const { return Props().At(index).NormMask; }
+    // The property belongs to the norm (its mask is empty or holds the norm index).
+    bool PropertyAppliesTo(int index, int normIndex) const;
+
+    // Getter: the model's value while inherited, else the stored value converted (the
+    // declaration's fallback for Null or unconvertible values); uncertain inputs go through the
+    // override hook.
+    template <class Tag> typename Tag::Value Get(PropId<Tag> id) const;
+    // Setter: fromModel marks the property inherited (the value is ignored); modified marks
+    // the element; notify tells the data module.
+    template <class Tag>
+    void Set(PropId<Tag> id, const typename Tag::Value &value, bool fromModel, bool modified,
+             bool notify);
+    void SetPropertyVariant(int index, const Variant &value, bool fromModel, bool modified,
+                            bool notify);
+    // Effective value of a property as a stored value of its type (the getter without the
+    // override hook).
+    Variant EffectiveValue(int index) const;
+    // The effective value's file text of a key (for generic elements: the text as read); false
+    // when the element has no such property.
+    virtual bool PropertyTextOf(std::string_view key, std::string &text) const;
+    // Key of the uncertainty overrides: property key + serial in upper-case hexadecimal.
+    std::string OverrideKey(std::string_view propertyKey) const;
+
+    void InitProperty(TZorvProperty &property, TValueType valueType, const Variant &def,
+                      bool inherited);
+    void SetPropertyValue(TZorvProperty &property, const Variant &value, TValueType valueType);
+    void SetPropertyFromText(TZorvProperty &property, const std::string &text);
+    std::string PropertyToText(const TZorvProperty &property) const;
+
+    // Older files: "against" (18 legacy adjacency codes into two properties) and "periode"
+    // ("first, last"); true when the key was theirs.
+    bool ReadAgainstLegacy(TZorvProperty &propertyP, TZorvProperty &propertyS,
+                           const std::string &key, const std::string &value);
+    bool ReadPeriodLegacy(TZorvProperty &property1, TZorvProperty &property2,
+                          const std::string &key, const std::string &value);
+
+    // ---- checks --------------------------------------------------------------------------------
+    // When condition holds: failed := true; without a list true (stop at the first failure);
+    // with a list the translated "staErr" + keySuffix text (the name in place of "%s", else
+    // "name : " in front) is added and the result is false.
+    bool AddCheckMessage(bool condition, bool &failed, TMessageList *messages,
+                         const std::string &keySuffix, const std::string &frenchDefault) const;
+    // The same with the text formatted by the arguments and no name added.
+    bool AddCheckMessageFmt(bool condition, bool &failed, TMessageList *messages,
+                            const std::string &keySuffix, const std::string &frenchDefault,
+                            const std::vector<Variant> &arguments) const;
+
+    // ---- the weather station of the building
+    // -----------------------------------------------------
+    long double StationLatitude() const;
+    // Monthly global irradiation on a vertical plane at the current building's station (0 when
+    // the station is unknown).
+    long double IrradiationSouth(int month) const;
+    long double IrradiationEast(int month) const;
+    long double IrradiationNorth(int month) const;
+    long double IrradiationWest(int month) const;
+
+    // ---- virtual operations
+    // ---------------------------------------------------------------------- Each kind overrides
+    // what it needs and calls the base first where the base does something.
+    virtual void InitProperties(bool allInherited);
+    virtual void InitExtra(bool followModel);
+    virtual void Init(TElement *parent);
+    virtual bool ReadProperty(const std::string &key, const std::string &text);
+    virtual bool ReadLegacyProperty(const std::string &key, const std::string &text);
+    virtual void FillLibraryRecord(TLibraryRecord &record);
+    virtual void AdjustLibraryRecord(TLibraryRecord &record);
+    virtual bool IsLibraryElement() const { return false; }
+    virtual int AddToLibrary(int parentHandle);
+    virtual bool CanReference(const TElement &element) const;
+    virtual void WriteLinks(const std::string &indent, TextFileWriter &file) const;
+    virtual void WriteProperties(const std::string &indent, TextFileWriter &file) const;
+    // Effective values of every copied property into dest (same class); never inherited there.
+    virtual void CopyValuesTo(TElement &dest) const;
+    virtual void CopyExtraTo(TElement &dest) const;
+    virtual TElementType CountKind(TKindCounts &counts) const;
+    virtual bool AcceptsChildKind(int normIndex, TElementType kind) const;
+    virtual std::string EditorFormClass() const { return "TfmElement"; }
+    TElementClass ElementClass() const { return ElementType(); }
+    virtual std::string DisplayName() const;
+    virtual TElementType ElementType() const { return eltElement; }
+    virtual void ResetCache() { m_cachedH = -1; }
+    virtual void UnlinkFromModel();
+    virtual void ResetToModel();
+    virtual void UnlinkAllDerived();
+    virtual void AfterModelLink() {}
+    virtual void AfterInsert(bool /*withDefaults*/) {}
+    virtual void AfterRead(bool /*isModel*/) {}
+    virtual void AfterMovedToTrash() {}
+    virtual void AfterRestore() {}
+    virtual bool CheckSelf(int normIndex, TMessageList *messages);
+    virtual int CheckTree(int normIndex, TMessageList *messages);
+    virtual TElement *OwningEnvelope();
+    virtual int SurfaceClass() { return 0; }
+    virtual int SurfaceClassSeenFrom(const TElement *zone);
+    virtual long double ItalianULimit();
+    virtual long double ItalianWindowULimit() { return -1; }
+    virtual void AfterLoadResolve();
+    virtual TElement *SetReferenceByName(const std::string &name);
+    virtual TElement *SetReference(TElement *element);
+    virtual void RefreshEditor();
+    virtual void RefreshEditorCaption();
+    virtual void CollectDescendants(TElementList &list);
+    virtual void CollectGlazings(TGlazingRefs &list, bool activeOnly);
+    virtual void CollectMaterials(TMaterialRefs &list, bool activeOnly);
+    virtual int AddTreeToLibrary(int parentHandle);
+    virtual bool RelatesToZone(const TElement & /*zone*/) { return false; }
+    virtual int CountZoneElements(const TElementList & /*zones*/) { return 0; }
+    virtual long double RoofLoss(int /*month*/, TElement * /*zone*/) { return 0; }
+    virtual long double WallLoss(int /*month*/, TElement * /*zone*/) { return 0; }
+    virtual long double FloorLoss(int /*month*/, TElement * /*zone*/) { return 0; }
+    bool CanAddChild(std::optional<TElementType> kind) const;
+    virtual void RefreshTree();
+    virtual void WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer);
+    virtual void WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom & /*writer*/,
+                                 bool & /*continueWalk*/) {}
+    virtual void ReadSBEMProperty(const std::string & /*key*/, const std::string & /*value*/,
+                                  TSBEMDataReaderCustom & /*reader*/) {}
+    virtual long double TransmissionCoefficient() { return 0; }
+    virtual long double VentilationRate(int /*month*/) { return 0; }
+    virtual long double MeanU() { return 0; }
+    virtual long double ReductionFactor(int /*month*/) { return 1; }
+    virtual long double MeanReductionFactor();
+    virtual long double UValue() { return 0; }
+    virtual long double HeatLoss(int /*month*/, TElement * /*zone*/) { return 0; }
+    virtual long double OwnHeatLoss(int month) { return HeatLoss(month, this); }
+    virtual long double HeatGains(int /*month*/) { return 0; }
+    virtual long double SolarGains(int /*month*/) { return 0; }
+    virtual long double ShadedFractionDetail(int month, long double &horizon, long double &overhang,
+                                             long double &fins);
+    virtual long double ShadedFraction(int month);
+    virtual void ConvertLegacyMaterialCodes();
+    virtual std::string NormLabel() { return {}; }
+    virtual int BoundaryClass() { return 2; }
+    virtual std::string HtmlSummary() { return {}; }
+
+protected:
+    long double m_cachedH = -1;
+
+private:
+    friend class TElementReader;
+
+    static TElement &Adopt(std::unique_ptr<TElement> object, TElement &parent);
+    static TElement &CreateChild(std::unique_ptr<TElement> object, TElement &parent,
+                                 TElement *model,
+                                 const std::function<std::string(TElement &)> &name);
+    // Init, model link when accepted, new GUID, property values (inherited when linked).
+    void Prepare(TElement *parent, TElement *model, bool isModel);
+    static void FindByNameIn(TElement &element, const std::string &base, std::uint64_t number,
+                             bool inTrash, TElement *&found);
+    void DetachFromModel();
+    void DropReferrer(TElement *referrer);
+    void AddDerived(TElement &element);
+    std::unique_ptr<TElement> TakeFrom(std::vector<std::unique_ptr<TElement>> &list);
+    template <class Tag> int Checked(PropId<Tag> id) const;
+    [[noreturn]] void BadHandle() const;
+    long double HookedReal(const PropDecl &decl, long double plain, bool missing) const;
+    long double Irradiation(int month, int plane) const;
+
+    std::string m_guid;
+    std::vector<std::unique_ptr<TElement>> m_children;
+    TElementList m_referrers;
+    TElementList m_derived;
+    TElement *m_reference = nullptr;
+    std::vector<std::unique_ptr<TElement>> m_trash;
+    TElement *m_parent = nullptr;
+    std::string m_name;
+    bool m_modified = false;
+    TElement *m_model = nullptr;
+    IEditorForm *m_editorForm = nullptr;
+    bool m_isModel = false;
+    std::string m_pendingReference;
+    int m_libraryHandle = 0;
+    std::uint64_t m_serial = 0;
+    std::vector<TZorvProperty> m_props;
+};
+
+// ---- property accessors -------------------------------------------------------------------------
+
+template <class Tag> int TElement::Checked(PropId<Tag> id) const {
+    // A handle of another class's table would read a foreign slot.
+    if (!Props().Extends(*id.Table) || id.Index >= static_cast<int>(m_props.size()))
+        BadHandle();
+    return id.Index;
+}
+
+template <class Tag> typename Tag::Value TElement::Get(PropId<Tag> id) const {
+    const TZorvProperty &p = m_props[static_cast<std::size_t>(Checked(id))];
+    if constexpr (std::is_same_v<Tag, Real>) {
+        if (id.Decl->UncertainKind != NotUncertain && HasServices()) {
+            long double value = 0;
+            bool missing = false;
+            if (Services().GetOverride(OverrideKey(id.Decl->Key), value, missing))
+                return value;
+            const long double plain = (m_model && p.Inherited)
+                                          ? m_model->Get(id)
+                                          : Tag::Load(p.Value, id.Decl->Fallback());
+            return HookedReal(*id.Decl, plain, missing);
+        }
+    }
+    if (m_model && p.Inherited)
+        return m_model->Get(id);
+    return Tag::Load(p.Value, id.Decl->Fallback());
+}
+
+template <class Tag>
+void TElement::Set(PropId<Tag> id, const typename Tag::Value &value, bool fromModel, bool modified,
+                   bool notify) {
+    SetPropertyVariant(Checked(id), fromModel ? Variant() : Tag::Store(value), fromModel, modified,
+                       notify);
+}
+
+} // namespace calv

@@ -1,0 +1,63 @@
+#pragma once
+// The element block text format of project and model files: a block per element, opened by
+// "BEGIN <keyword>[ = <model>]", made of key lines "key = value" (values escaped with "%"),
+// the blocks of the children and an "END" line.
+#include "core/element.h"
+#include "core/text_file.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calv {
+
+// Deeper nesting is refused: no building comes near it, and a crafted file must not exhaust
+// the stack.
+inline constexpr int MaxElementDepth = 64;
+
+// The lines of a file being read, with the position reached.
+class TLineSource {
+public:
+    explicit TLineSource(std::vector<std::string> lines, std::string fileName = {});
+    bool AtEnd() const { return m_next >= m_lines.size(); }
+    // The next line; an empty text at the end.
+    const std::string &Next();
+    // 1-based number of the line last returned by Next (0 before the first).
+    int LineNumber() const { return static_cast<int>(m_next); }
+    const std::string &FileName() const { return m_fileName; }
+    // " (file, ligne N)" for error messages about the line last returned.
+    std::string Location() const;
+
+private:
+    std::vector<std::string> m_lines;
+    std::string m_fileName;
+    std::size_t m_next = 0;
+};
+
+// One key line: indent, the key padded to 17 characters, "= ", the escaped value.
+void WriteKeyLine(TextFileWriter &file, std::string_view key, std::string_view value,
+                  const std::string &indent);
+// The element's block at a nesting level (2 blanks each); clears the element's Modified.
+void WriteElement(TElement &element, TextFileWriter &file, int level, bool inTrash);
+
+// "BEGIN keyword = model" without the BEGIN word: keyword and model reference, trimmed.
+struct TBeginLine {
+    std::string Keyword;
+    std::string ModelRef;
+};
+// False when the line (blanks and tabs trimmed) does not start with the token BEGIN.
+bool ParseBeginLine(const std::string &line, TBeginLine &out);
+// The kind of a begin line's keyword; Error with the translated "unkElement" text otherwise.
+TElementType KindOfKeyword(const std::string &keyword, const TLineSource &file);
+// The model a begin line names: by name and kind up to file version 2, by GUID from 3.
+TElement *FindBeginLineModel(const std::string &ref, TElementType kind);
+
+// Reads an element block whose begin line the caller has read, up to and including its END
+// line. On failure nothing of the block stays in the tree or in the GUID registry.
+TElement &CreateFromText(TElementType kind, TElement &parent, TLineSource &file, TElement *model);
+std::unique_ptr<TElement> CreateRootFromText(TElementType kind, TLineSource &file, TElement *model);
+// A model block of a models section or file: key lines only, no GUID registry.
+std::unique_ptr<TElement> CreateModelFromText(TElementType kind, TLineSource &file);
+
+} // namespace calv

@@ -1,0 +1,274 @@
+// The stored properties of an element, generic over its class's property table.
+#include "core/element.h"
+#include "core/element_io.h"
+#include "core/error.h"
+#include "core/helpers.h"
+
+#include <array>
+#include <cstdio>
+
+namespace calv {
+
+void TElement::BadHandle() const {
+    throw std::logic_error("property handle of another element class used on " +
+                           std::string(KindInfo(ElementType()).ClassName));
+}
+
+long double TElement::HookedReal(const PropDecl &decl, long double plain, bool missing) const {
+    if (!missing)
+        return plain;
+    long double value = plain;
+    Services().SetOverride(OverrideKey(decl.Key), value, decl.UncertainSpread, decl.UncertainKind);
+    return value;
+}
+
+std::string TElement::OverrideKey(std::string_view propertyKey) const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%08llX", static_cast<unsigned long long>(m_serial));
+    return std::string(propertyKey) + buf;
+}
+
+bool TElement::PropertyAppliesTo(int index, int normIndex) const {
+    const std::uint8_t mask = NormMask(index);
+    return mask == 0 || (normIndex >= 0 && normIndex < 8 && (mask & (1u << normIndex)) != 0);
+}
+
+// ---- operations on one record --------------------------------------------------------------
+
+namespace {
+bool IsList(TValueType type) {
+    return type == TValueType::RealList || type == TValueType::IntList ||
+           type == TValueType::TextList;
+}
+} // namespace
+
+void TElement::InitProperty(TZorvProperty &property, TValueType valueType, const Variant &def,
+                            bool inherited) {
+    property.ValueType = valueType;
+    property.Inherited = inherited;
+    if (IsList(valueType) && !def.IsArray()) {
+        Variant parsed;
+        ParseValueText(valueType, VariantToText(def), parsed);
+        property.Value = parsed;
+        property.Default = std::move(parsed);
+        return;
+    }
+    property.Value = def;
+    property.Default = def;
+}
+
+void TElement::SetPropertyValue(TZorvProperty &property, const Variant &value,
+                                TValueType valueType) {
+    property.Inherited = false;
+    property.ValueType = valueType;
+    property.Value = value;
+}
+
+void TElement::SetPropertyFromText(TZorvProperty &property, const std::string &text) {
+    const TValueType type = property.ValueType;
+    if (!m_model) {
+        property.Inherited = false;
+        Variant v;
+        if (ParseValueText(type, text, v))
+            property.Value = std::move(v);
+        else if (type == TValueType::Int)
+            property.Value = Variant(ToInt(property.Default, "0"));
+        else if (type == TValueType::Real)
+            property.Value = Variant(ToReal(property.Default, "0"));
+        else
+            property.Value = property.Default;
+        return;
+    }
+    if (text == ".") {
+        property.Inherited = true;
+        property.Value = Variant();
+        return;
+    }
+    property.Inherited = false;
+    if (type == TValueType::Text) {
+        property.Value = Variant(text == ".." ? std::string(".") : text);
+        return;
+    }
+    Variant v;
+    if (ParseValueText(type, text, v))
+        property.Value = std::move(v);
+    else
+        property.Value = property.Default;
+}
+
+std::string TElement::PropertyToText(const TZorvProperty &property) const {
+    if (m_model) {
+        if (property.Inherited)
+            return ".";
+        // In the file of a linked element "." marks inheritance: a text "." is doubled.
+        if (property.ValueType == TValueType::Text && property.Value.IsText() &&
+            property.Value.Text() == ".")
+            return "..";
+    }
+    return ValueToText(property.ValueType, property.Value);
+}
+
+void TElement::SetPropertyVariant(int index, const Variant &value, bool fromModel, bool modified,
+                                  bool notify) {
+    TZorvProperty &p = Property(index);
+    if (fromModel) {
+        p.Value = Variant();
+        p.Inherited = true;
+    } else {
+        p.Value = value;
+        p.Inherited = false;
+    }
+    if (modified)
+        m_modified = true;
+    if (notify)
+        Services().ElementChanged(*this);
+}
+
+Variant TElement::EffectiveValue(int index) const {
+    const TZorvProperty &p = Property(index);
+    if (m_model && p.Inherited && index < m_model->PropertyCount())
+        return m_model->EffectiveValue(index);
+    return EffectiveStored(Props().At(index), p.Value);
+}
+
+bool TElement::PropertyTextOf(std::string_view key, std::string &text) const {
+    const int i = Props().IndexOfKey(key);
+    if (i < 0 || i >= PropertyCount())
+        return false;
+    text = ValueToText(Props().At(i).Type, EffectiveValue(i));
+    return true;
+}
+
+// ---- operations over the table ---------------------------------------------------------------
+
+void TElement::InitProperties(bool allInherited) {
+    const PropTable &table = Props();
+    m_props.assign(static_cast<std::size_t>(table.Count()), TZorvProperty{});
+    for (int i = 0; i < table.Count(); ++i) {
+        const PropDecl &d = table.At(i);
+        InitProperty(m_props[static_cast<std::size_t>(i)], d.Type, DeclValue(d.Type, d.DefaultText),
+                     allInherited);
+    }
+}
+
+bool TElement::ReadProperty(const std::string &key, const std::string &text) {
+    if (SameText(key, "NAME")) {
+        m_name = text;
+        return true;
+    }
+    if (SameText(key, "guid")) {
+        m_guid = text;
+        return true;
+    }
+    if (SameText(key, "STATUS")) {
+        if (TrimBlanks(text) != "0")
+            MoveToTrash();
+        return true;
+    }
+    if (ReadLegacyProperty(key, text))
+        return true;
+    const int i = Props().IndexOfKey(key);
+    if (i < 0 || i >= PropertyCount())
+        return false;
+    SetPropertyFromText(Property(i), text);
+    return true;
+}
+
+bool TElement::ReadLegacyProperty(const std::string & /*key*/, const std::string & /*text*/) {
+    return false;
+}
+
+void TElement::WriteProperties(const std::string &indent, TextFileWriter &file) const {
+    const PropTable &table = Props();
+    const int n = std::min(table.Count(), PropertyCount());
+    for (int i = 0; i < n; ++i)
+        WriteKeyLine(file, table.At(i).Key, PropertyToText(Property(i)), indent);
+}
+
+void TElement::CopyValuesTo(TElement &dest) const {
+    // The deepest table both classes share; normally the whole table, dest being of this class.
+    const PropTable *common = &Props();
+    while (!dest.Props().Extends(*common)) {
+        if (common->IsRoot)
+            return;
+        common = common->Base;
+    }
+    const int n = std::min({common->Count(), PropertyCount(), dest.PropertyCount()});
+    for (int i = 0; i < n; ++i) {
+        const PropDecl &d = common->At(i);
+        if (!d.Copied())
+            continue;
+        const Variant value = EffectiveValue(i);
+        dest.SetPropertyValue(dest.Property(i), value, d.Type);
+    }
+}
+
+// ---- keys of older files -----------------------------------------------------------------------
+
+namespace {
+
+struct TZQ4AgainstValue {
+    std::string_view Text;
+    int Code;
+};
+
+// Old adjacency codes: tens the adjacency, units its sub-kind.
+constexpr std::array<TZQ4AgainstValue, 18> AgainstLegacyCodes{{
+    {"_ext", 0},
+    {"_Ter", 10},
+    {"_Ter_m2", 10},
+    {"_ Ter_p2", 10},
+    {"_ter_pl", 10},
+    {"_Nch", 20},
+    {"_Cbl", 21},
+    {"_Cbl_ni", 22},
+    {"_Cbl_pi", 23},
+    {"_Cbl_is", 24},
+    {"_Ser", 0},
+    {"_Cav", 25},
+    {"_Chf", 0},
+    {"_Zne", 30},
+    {"_Z_serre", 30},
+    {"_Z_dbl_p", 30},
+    {"_Z_nch", 30},
+    {"_Bat", 40},
+}};
+
+} // namespace
+
+bool TElement::ReadAgainstLegacy(TZorvProperty &propertyP, TZorvProperty &propertyS,
+                                 const std::string &key, const std::string &value) {
+    if (LowerCase(key) != "against")
+        return false;
+    const std::string v = LowerCase(TrimBlanks(value));
+    int code = 0;
+    for (const auto &row : AgainstLegacyCodes)
+        if (LowerCase(TrimBlanks(row.Text)) == v) {
+            code = row.Code;
+            break;
+        }
+    SetPropertyFromText(propertyP, std::to_string(code / 10));
+    SetPropertyFromText(propertyS, std::to_string(code % 10));
+    return true;
+}
+
+bool TElement::ReadPeriodLegacy(TZorvProperty &property1, TZorvProperty &property2,
+                                const std::string &key, const std::string &value) {
+    if (LowerCase(key) != "periode")
+        return false;
+    const std::string v = TrimBlanks(value);
+    if (v.empty())
+        return true;
+    const auto comma = v.find(',');
+    if (comma == std::string::npos) {
+        SetPropertyFromText(property1, v);
+        return true;
+    }
+    SetPropertyFromText(property1, TrimBlanks(v.substr(0, comma)));
+    const std::string rest = TrimBlanks(v.substr(comma + 1));
+    if (!rest.empty())
+        SetPropertyFromText(property2, rest);
+    return true;
+}
+
+} // namespace calv

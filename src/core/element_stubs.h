@@ -1,0 +1,76 @@
+#pragma once
+// Elements of kinds whose package is not built yet. Such an element keeps every key line it
+// reads, in order, and writes them back unchanged, so a project passes through the program
+// without losing data. Each kind has its own stub class, arranged as the real classes are; a
+// package that builds a kind registers its real class for the kind's row, replacing the stub.
+#include "core/element.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace calv {
+
+class TGenericElement : public TElement {
+public:
+    using TKeyLine = std::pair<std::string, std::string>; // key and unescaped value, as read
+
+    const std::vector<TKeyLine> &KeyLines() const { return m_lines; }
+
+    void InitProperties(bool allInherited) override;
+    bool ReadProperty(const std::string &key, const std::string &text) override;
+    void WriteProperties(const std::string &indent, TextFileWriter &file) const override;
+    // Copies the lines into another generic element; "." (inherited) is resolved against the
+    // model's lines when the source is linked.
+    void CopyValuesTo(TElement &dest) const override;
+    bool PropertyTextOf(std::string_view key, std::string &text) const override;
+
+private:
+    std::vector<TKeyLine> m_lines;
+};
+
+namespace stub {
+
+template <TElementType Kind, class Base> class TKindStub : public Base {
+public:
+    TElementType ElementType() const override { return Kind; }
+};
+
+using TElemBuilding = TKindStub<eltElemBuilding, TGenericElement>;
+using TElemZone = TKindStub<eltElemZone, TGenericElement>;
+using TElemZoneHeated = TKindStub<eltElemZoneHeated, TElemZone>;
+using TElemZoneOther = TKindStub<eltElemZoneOther, TElemZone>;
+using TElemZoneRoof = TKindStub<eltElemZoneRoof, TElemZoneOther>;
+using TElemZoneSerre = TKindStub<eltElemZoneSerre, TElemZoneOther>;
+using TElemZoneNotHeated = TKindStub<eltElemZoneNotHeated, TElemZoneOther>;
+using TElemZoneDblSkin = TKindStub<eltElemZoneDblSkin, TElemZoneOther>;
+using TElemZoneBassment = TKindStub<eltElemZoneBassment, TElemZoneOther>;
+using TElemEnveloppe = TKindStub<eltElemEnveloppe, TGenericElement>;
+using TElemEnvRoof = TKindStub<eltElemEnvRoof, TElemEnveloppe>;
+using TElemEnvWalls = TKindStub<eltElemEnvWalls, TElemEnveloppe>;
+using TElemEnvFloor = TKindStub<eltElemEnvFloor, TElemEnveloppe>;
+using TElemSystem = TKindStub<eltElemSystem, TGenericElement>;
+using TElemSolarCaptor = TKindStub<eltElemSolarCaptor, TElemSystem>;
+using TElemSolarStock = TKindStub<eltElemSolarStock, TElemSystem>;
+using TElemSysHotWater = TKindStub<eltElemSysHotWater, TElemSystem>;
+using TElemSysHVAC = TKindStub<eltElemSysHVAC, TElemSystem>;
+using TElemSysPhotoV = TKindStub<eltElemSysPhotoV, TElemSystem>;
+using TElemSysWind = TKindStub<eltElemSysWind, TElemSystem>;
+using TElemSysCHP = TKindStub<eltElemSysCHP, TElemSystem>;
+using TElemItem = TKindStub<eltElemItem, TGenericElement>;
+using TElemItemWindow = TKindStub<eltElemItemWindow, TElemItem>;
+using TElemItemPartSurf = TKindStub<eltElemItemPartSurf, TElemItem>;
+using TElemItemStoreBox = TKindStub<eltElemItemStoreBox, TElemItem>;
+using TElemItemIsolatedWall = TKindStub<eltElemItemIsolatedWall, TElemItem>;
+using TElemItemWinColl = TKindStub<eltElemItemWinColl, TElemItem>;
+using TElemItemDoor = TKindStub<eltElemItemDoor, TElemItem>;
+using TElemItemThermBridge = TKindStub<eltElemItemThermBridge, TElemItem>;
+using TElemItemThermLin = TKindStub<eltElemItemThermLin, TElemItemThermBridge>;
+using TElemItemThermPt = TKindStub<eltElemItemThermPt, TElemItemThermBridge>;
+
+} // namespace stub
+
+// Registers TElement for kind 0 and the stub class of every other kind.
+void RegisterCoreKinds(TKindRegistry &registry);
+
+} // namespace calv

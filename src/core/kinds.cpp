@@ -1,0 +1,79 @@
+#include "core/kinds.h"
+
+#include "core/element.h"
+#include "core/error.h"
+#include "core/helpers.h"
+
+namespace calv {
+
+const TElementInfo &KindInfo(TElementType kind) {
+    return ElementKinds[static_cast<std::size_t>(kind) % ElementKinds.size()];
+}
+
+bool KindInherits(TElementType kind, TElementType base) {
+    for (;;) {
+        if (kind == base)
+            return true;
+        if (kind == eltElement)
+            return false;
+        kind = KindInfo(kind).BaseKind;
+    }
+}
+
+std::optional<TElementType> ClassByKeyword(std::string_view keyword) {
+    for (std::size_t i = 0; i < ElementKinds.size(); ++i)
+        if (SameText(ElementKinds[i].Keyword, keyword))
+            return static_cast<TElementType>(i);
+    return std::nullopt;
+}
+
+std::string KeywordOfClass(TElementType kind) {
+    return UpperCase(KindInfo(kind).Keyword);
+}
+
+TElementType ClassByImageIndex(int index) {
+    for (std::size_t i = 0; i < ElementKinds.size(); ++i)
+        if (ElementKinds[i].ImageIndex == index)
+            return static_cast<TElementType>(i);
+    return eltElement;
+}
+
+int ImageIndexOfClass(TElementType kind, bool alternate) {
+    return alternate ? KindInfo(kind).AltImageIndex : KindInfo(kind).ImageIndex;
+}
+
+int ImageIndexOfKind(TElementType kind) {
+    return KindInfo(kind).ImageIndex;
+}
+
+bool KindAvailable(TElementType kind, int normFamily) {
+    if (normFamily < 0 || normFamily > 7)
+        return false;
+    const TElementInfo &info = KindInfo(kind);
+    return !info.Keyword.empty() && (info.NormFamilies & (1u << normFamily)) != 0;
+}
+
+int NormFamilyOf(int normIndex) {
+    return normIndex >= 0 && normIndex < NormCount ? NormFamilyTable[normIndex] : 0;
+}
+
+int CalcModeOf(int normIndex) {
+    return normIndex >= 0 && normIndex < NormCount ? CalcModeTable[normIndex] : 0;
+}
+
+void TKindRegistry::Register(TElementType kind, ElementFactory factory) {
+    m_factories[kind] = std::move(factory);
+}
+
+bool TKindRegistry::IsRegistered(TElementType kind) const {
+    return static_cast<bool>(m_factories[kind]);
+}
+
+std::unique_ptr<TElement> TKindRegistry::NewObject(TElementType kind) const {
+    if (!m_factories[kind])
+        throw Error("No class registered for the element kind " +
+                    std::string(KindInfo(kind).ClassName));
+    return m_factories[kind]();
+}
+
+} // namespace calv

@@ -1,0 +1,253 @@
+#pragma once
+// Stored properties of elements. Each element class declares its properties once, in one table
+// (key, value type, default in file-text form, norm mask, getter fallback, uncertainty), and a
+// subclass's table extends its base class's table (base properties first). Storage, reading,
+// writing, copying and model inheritance are generic over the tables; typed handles found at
+// compile time give type-checked access.
+//
+// Declaring a kind:
+//
+//   class TElemZone : public TElement {
+//   public:
+//       static constexpr PropDecl Decls[] = {
+//           Real("Volume_net", "0"),
+//           Int("Air_Change", "1").Norms(15),
+//           Real("El_Cons").Uncertain(1, 0.1L),
+//           RealList("MonthTemps", "0,0,0").NoCopy(),
+//       };
+//       static constexpr PropTable Table{TElement::Table, Decls};
+//       static constexpr auto Volume_net = Table.Id<Real>("Volume_net");
+//       const PropTable &Props() const override { return Table; }
+//       TElementType ElementType() const override { return eltElemZone; }
+//   };
+//
+//   zone.Get(TElemZone::Volume_net);                         // long double
+//   zone.Set(TElemZone::Volume_net, 120.0L, false, true, true);
+#include "core/helpers.h"
+#include "core/variant.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calv {
+
+// The codes are those of the file format's value types.
+enum class TValueType : std::uint8_t {
+    Text = 0,
+    Int = 1,
+    Real = 2,
+    RealList = 3,
+    IntList = 4,
+    TextList = 5,
+};
+
+// One stored input of an element.
+struct TZorvProperty {
+    Variant Value; // Null while inherited after a "." or a setter with fromModel
+    bool Inherited = false;
+    Variant Default;
+    TValueType ValueType = TValueType::Text;
+};
+
+// Flags of a declaration.
+inline constexpr std::uint8_t PropNoCopy = 1; // kept by CopyValuesTo's destination
+
+// Distribution kinds of the uncertainty hook; NotUncertain: no hook.
+inline constexpr std::int8_t NotUncertain = -1;
+
+struct PropDecl {
+    std::string_view Key; // written key; read ignoring the case of ASCII letters
+    TValueType Type = TValueType::Text;
+    std::string_view DefaultText;
+    std::uint8_t NormMask = 0; // bit i: norm index i; 0: every norm
+    std::uint8_t Flags = 0;
+    // The getter's value for a Null or unconvertible stored value; a null view: the default.
+    std::string_view FallbackText{};
+    std::int8_t UncertainKind = NotUncertain;
+    long double UncertainSpread = 0;
+    // Further keys accepted when reading, separated by "|".
+    std::string_view ReadAlso{};
+
+    constexpr std::string_view Fallback() const {
+        return FallbackText.data() ? FallbackText : DefaultText;
+    }
+    constexpr bool Copied() const { return (Flags & PropNoCopy) == 0; }
+};
+
+// ---- value texts -----------------------------------------------------------------------------
+
+// The file text of a stored value of that type; empty for Null or an unconvertible value.
+std::string ValueToText(TValueType type, const Variant &value);
+// Parses a file text by type; false (value untouched) when it is not a value of the type.
+// Lists always parse (items that are not numbers become 0).
+bool ParseValueText(TValueType type, std::string_view text, Variant &value);
+// A declaration's default (or fallback) text as a stored value.
+Variant DeclValue(TValueType type, std::string_view text);
+
+// Stored value to a C++ value, the fallback text parsed only when needed.
+long double ToReal(const Variant &v, std::string_view fallback);
+std::int32_t ToInt(const Variant &v, std::string_view fallback);
+std::string ToText(const Variant &v, std::string_view fallback);
+std::vector<long double> ToRealList(const Variant &v, std::string_view fallback);
+std::vector<std::int32_t> ToIntList(const Variant &v, std::string_view fallback);
+TAString ToTextList(const Variant &v, std::string_view fallback);
+Variant RealListToStored(const std::vector<long double> &value);
+Variant IntListToStored(const std::vector<std::int32_t> &value);
+Variant TextListToStored(const TAString &value);
+
+// The effective value of a declaration's type as a stored value (getter semantics: fallback for
+// Null or unconvertible values).
+Variant EffectiveStored(const PropDecl &decl, const Variant &stored);
+
+// Builds a declaration in a table; each value-type tag below derives from it.
+template <class Tag> struct PropDeclBuilder {
+    PropDecl D;
+    constexpr PropDeclBuilder(std::string_view key, std::string_view def = Tag::DefaultDefault)
+        : D{key, Tag::Type, def} {}
+    constexpr Tag Norms(std::uint8_t mask) const {
+        return With([&](PropDecl &d) { d.NormMask = mask; });
+    }
+    constexpr Tag NoCopy() const {
+        return With([](PropDecl &d) { d.Flags |= PropNoCopy; });
+    }
+    constexpr Tag Fallback(std::string_view text) const {
+        return With([&](PropDecl &d) { d.FallbackText = text; });
+    }
+    constexpr Tag Uncertain(std::int8_t kind, long double spread) const {
+        return With([&](PropDecl &d) {
+            d.UncertainKind = kind;
+            d.UncertainSpread = spread;
+        });
+    }
+    constexpr Tag ReadAlso(std::string_view keys) const {
+        return With([&](PropDecl &d) { d.ReadAlso = keys; });
+    }
+    constexpr operator PropDecl() const { return D; }
+
+private:
+    template <class F> constexpr Tag With(F f) const {
+        Tag t = static_cast<const Tag &>(*this);
+        f(t.D);
+        return t;
+    }
+};
+
+// Value-type tags: declaration builders in tables, type parameters of handles. Load converts a
+// stored value (fallback for Null or unconvertible), Store makes the stored value.
+struct Text : PropDeclBuilder<Text> {
+    using PropDeclBuilder::PropDeclBuilder;
+    using Value = std::string;
+    static constexpr TValueType Type = TValueType::Text;
+    static constexpr std::string_view DefaultDefault = "";
+    static Value Load(const Variant &v, std::string_view fb) { return ToText(v, fb); }
+    static Variant Store(const Value &v) { return Variant(v); }
+};
+struct Int : PropDeclBuilder<Int> {
+    using PropDeclBuilder::PropDeclBuilder;
+    using Value = std::int32_t;
+    static constexpr TValueType Type = TValueType::Int;
+    static constexpr std::string_view DefaultDefault = "0";
+    static Value Load(const Variant &v, std::string_view fb) { return ToInt(v, fb); }
+    static Variant Store(Value v) { return Variant(v); }
+};
+struct Real : PropDeclBuilder<Real> {
+    using PropDeclBuilder::PropDeclBuilder;
+    using Value = long double;
+    static constexpr TValueType Type = TValueType::Real;
+    static constexpr std::string_view DefaultDefault = "0";
+    static Value Load(const Variant &v, std::string_view fb) { return ToReal(v, fb); }
+    static Variant Store(Value v) { return Variant(v); }
+};
+struct RealList : PropDeclBuilder<RealList> {
+    using PropDeclBuilder::PropDeclBuilder;
+    using Value = std::vector<long double>;
+    static constexpr TValueType Type = TValueType::RealList;
+    static constexpr std::string_view DefaultDefault = "";
+    static Value Load(const Variant &v, std::string_view fb) { return ToRealList(v, fb); }
+    static Variant Store(const Value &v) { return RealListToStored(v); }
+};
+struct IntList : PropDeclBuilder<IntList> {
+    using PropDeclBuilder::PropDeclBuilder;
+    using Value = std::vector<std::int32_t>;
+    static constexpr TValueType Type = TValueType::IntList;
+    static constexpr std::string_view DefaultDefault = "";
+    static Value Load(const Variant &v, std::string_view fb) { return ToIntList(v, fb); }
+    static Variant Store(const Value &v) { return IntListToStored(v); }
+};
+struct TextList : PropDeclBuilder<TextList> {
+    using PropDeclBuilder::PropDeclBuilder;
+    using Value = TAString;
+    static constexpr TValueType Type = TValueType::TextList;
+    static constexpr std::string_view DefaultDefault = "";
+    static Value Load(const Variant &v, std::string_view fb) { return ToTextList(v, fb); }
+    static Variant Store(const Value &v) { return TextListToStored(v); }
+};
+
+struct PropTable;
+
+// A property of a class's table, with its value type checked at compile time.
+template <class Tag> struct PropId {
+    int Index;              // position in the element's storage
+    const PropTable *Table; // the table it was found in
+    const PropDecl *Decl;
+};
+
+// The properties of one class, after those of its base class. The root table (TElement's) is
+// its own base.
+struct PropTable {
+    const PropTable *Base;
+    std::span<const PropDecl> Own;
+    int Offset; // number of base properties
+    bool IsRoot;
+
+    constexpr explicit PropTable(std::span<const PropDecl> own = {})
+        : Base(this), Own(own), Offset(0), IsRoot(true) {}
+    constexpr PropTable(const PropTable &base, std::span<const PropDecl> own)
+        : Base(&base), Own(own), Offset(base.Count()), IsRoot(false) {}
+    PropTable(const PropTable &) = delete;
+    PropTable &operator=(const PropTable &) = delete;
+
+    constexpr int Count() const { return Offset + static_cast<int>(Own.size()); }
+
+    constexpr const PropDecl &At(int index) const {
+        const PropTable *t = this;
+        while (index < t->Offset)
+            t = t->Base;
+        return t->Own[static_cast<std::size_t>(index - t->Offset)];
+    }
+
+    // The handle of a key of this table or of a base table; an unknown key or a value type
+    // other than Tag's stops the compilation.
+    template <class Tag> consteval PropId<Tag> Id(std::string_view key) const {
+        for (const PropTable *t = this;; t = t->Base) {
+            for (std::size_t i = 0; i < t->Own.size(); ++i)
+                if (t->Own[i].Key == key) {
+                    if (t->Own[i].Type != Tag::Type)
+                        throw "property declared with another value type";
+                    return PropId<Tag>{t->Offset + static_cast<int>(i), t, &t->Own[i]};
+                }
+            if (t->IsRoot)
+                break;
+        }
+        throw "property not declared";
+    }
+
+    // True when this table is other or extends it.
+    constexpr bool Extends(const PropTable &other) const {
+        for (const PropTable *t = this;; t = t->Base) {
+            if (t == &other)
+                return true;
+            if (t->IsRoot)
+                return false;
+        }
+    }
+
+    // Position of a key as read from a file (written key or a ReadAlso key, ignoring the case
+    // of ASCII letters); -1 when none.
+    int IndexOfKey(std::string_view key) const;
+};
+
+} // namespace calv

@@ -1,0 +1,337 @@
+#include "element_fixture.h"
+
+#include "core/error.h"
+#include "core/helpers.h"
+#include "core/text_file.h"
+
+using namespace calv;
+using namespace calv::test;
+
+namespace {
+
+const std::string GuidZone = "11111111-2222-3333-4444-555555555555";
+const std::string GuidWall = "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE";
+
+class BlockFormat : public ElementFixture {
+protected:
+    static std::string Text(TElement &e, int level = 0) {
+        TextFileWriter w;
+        WriteElement(e, w, level, false);
+        return w.Text();
+    }
+    // Reads the lines after a building's begin line.
+    std::unique_ptr<TElement> ReadBuilding(const std::vector<std::string> &lines) {
+        TLineSource source(lines, "test.bld");
+        return CreateRootFromText(eltElemBuilding, source, nullptr);
+    }
+    std::unique_ptr<TElement> ReadBuildingText(const std::string &text) {
+        std::vector<std::string> lines = SplitLines(text);
+        lines.erase(lines.begin()); // the caller reads the begin line
+        return ReadBuilding(lines);
+    }
+    // Byte comparison that names the first differing line.
+    static void ExpectSameText(const std::string &a, const std::string &b) {
+        if (a == b)
+            return;
+        const auto la = SplitLines(a), lb = SplitLines(b);
+        for (std::size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
+            const std::string x = i < la.size() ? la[i] : "<none>";
+            const std::string y = i < lb.size() ? lb[i] : "<none>";
+            if (x != y) {
+                ADD_FAILURE() << "line " << i + 1 << ":\n  " << x << "\n  " << y;
+                return;
+            }
+        }
+        ADD_FAILURE() << "texts differ in their line ends";
+    }
+};
+
+TEST_F(BlockFormat, KeyLineLayout) {
+    struct Case {
+        const char *key;
+        const char *value;
+        const char *line;
+    } cases[] = {
+        {"Name", "Zone 1", "    Name             = Zone 1"},
+        {"VeryLongPropertyKey2", "5", "    VeryLongPropertyKey2= 5"}, // 20 characters: not cut
+        {"Remark", "a\"b\tc%d", "    Remark           = a%x22b%tc%%d"},
+        {"List", "1.5,2;3", "    List             = 1.5,2;3"},
+        {"Quote", "l'eau\r\n", "    Quote            = l%x27eau%r%n"},
+    };
+    for (const auto &c : cases) {
+        TextFileWriter w;
+        WriteKeyLine(w, c.key, c.value, "    ");
+        EXPECT_EQ(w.Text(), std::string(c.line) + "\r\n");
+    }
+}
+
+TEST_F(BlockFormat, ValuesAreUnescapedFromVersionTwoOnly) {
+    const std::vector<std::string> lines = {
+        "  BEGIN ENVELOPPE_WALL",
+        "    Remark           = a%x22b%tc%%d",
+        "    VeryLongPropertyKey2= 12",
+        "    CommentOnly = %x4G and %101 and 50%",
+        "  END",
+        "END",
+    };
+    for (int version : {1, 2, 3}) {
+        services.FileVersionValue = version;
+        auto b = ReadBuilding(lines);
+        ASSERT_EQ(b->ChildCount(), 1);
+        auto &wall = static_cast<TTestWall &>(*b->GetChild(0));
+        EXPECT_EQ(wall.Get(TTestWall::Remark), version >= 2 ? "a\"b\tc%d" : "a%x22b%tc%%d")
+            << version;
+        EXPECT_EQ(wall.Get(TTestWall::CommentOnly),
+                  version >= 2 ? "%x4G and A and 50%" : "%x4G and %101 and 50%");
+        EXPECT_EQ(wall.Property(9).Value, Variant(std::int32_t{12}));
+    }
+}
+
+TEST_F(BlockFormat, BeginLinesAndModels) {
+    TTestWall &model = AddWallModel("Mur type");
+    model.SetGuid(GuidWall);
+    services.Models.push_back(TElement::CreateModel(eltElemItemWindow, "Fenêtre type"));
+    TElement &windowModel = *services.Models.back();
+    struct Case {
+        int version;
+        std::string begin;
+        TElementType kind;
+        const TElement *model;
+    } cases[] = {
+        {3, "BEGIN window =", eltElemItemWindow, nullptr},
+        {3, "begin WINDOW", eltElemItemWindow, nullptr},
+        {3, "BEGIN\tWINDOW = ", eltElemItemWindow, nullptr},
+        {3, "BEGIN ENVELOPPE_WALL = aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee", eltElemEnvWalls, &model},
+        {3, "BEGIN ENVELOPPE_WALL = Mur type", eltElemEnvWalls, nullptr}, // names from 3 on
+        {2, "BEGIN ENVELOPPE_WALL = mur TYPE", eltElemEnvWalls, &model},
+        {2, "BEGIN ENVELOPPE_WALL = " + std::string("Fenêtre type"), eltElemEnvWalls, nullptr},
+        {3, "BEGIN ENVELOPPE_WALL = " + windowModel.Guid(), eltElemEnvWalls,
+         nullptr}, // a model of another class is refused
+        {3, "BEGIN", eltElement, nullptr},
+    };
+    for (const auto &c : cases) {
+        services.FileVersionValue = c.version;
+        auto b = ReadBuilding({c.begin, "Name = X", "END", "END"});
+        ASSERT_EQ(b->ChildCount(), 1) << c.begin;
+        TElement &child = *b->GetChild(0);
+        EXPECT_EQ(child.ElementType(), c.kind) << c.begin;
+        EXPECT_EQ(child.Model(), c.model) << c.begin;
+        EXPECT_EQ(child.Name(), "X");
+        if (c.model) {
+            EXPECT_NE(std::find(model.Derived().begin(), model.Derived().end(), &child),
+                      model.Derived().end());
+        }
+    }
+}
+
+TEST_F(BlockFormat, StatusMinusOneLandsInTheTrashAndIsWrittenLast) {
+    auto b = ReadBuilding({
+        "Name = Bât",
+        "BEGIN ZHABIT",
+        "  Name = Ancienne",
+        "  status = -1",
+        "  BEGIN ENVELOPPE_WALL",
+        "    Name = Mur ancien",
+        "  END",
+        "END",
+        "BEGIN ZHABIT",
+        "  Name = Nouvelle",
+        "  status = 0",
+        "END",
+        "END",
+    });
+    ASSERT_EQ(b->ChildCount(), 1);
+    EXPECT_EQ(b->GetChild(0)->Name(), "Nouvelle");
+    ASSERT_EQ(b->Trash().size(), 1u);
+    EXPECT_EQ(b->Trash()[0]->Name(), "Ancienne");
+    EXPECT_EQ(b->Trash()[0]->ChildCount(), 1); // the rest of its block was read into it
+    EXPECT_FALSE(b->AnyModified());
+
+    const auto lines = SplitLines(Text(*b));
+    std::vector<std::string> heads;
+    for (const auto &l : lines)
+        if (StartsWithText(TrimBlanks(l), "Name") || StartsWithText(TrimBlanks(l), "status"))
+            heads.push_back(TrimBlanks(l));
+    EXPECT_EQ(heads,
+              (std::vector<std::string>{"status           = 0", "Name             = Bât",
+                                        "status           = 0", "Name             = Nouvelle",
+                                        "status           = -1", "Name             = Ancienne",
+                                        "status           = 0", "Name             = Mur ancien"}));
+}
+
+TEST_F(BlockFormat, LegacyAdjacencyAndPeriodKeys) {
+    struct Case {
+        const char *key;
+        const char *value;
+        std::int32_t p, s;
+    } cases[] = {
+        {"against", "_cbl_ni", 2, 2}, {"AGAINST", " _Cbl_ni ", 2, 2}, {"against", "_ ter_p2", 1, 0},
+        {"against", "_Bat", 4, 0},    {"against", "_inconnu", 0, 0},  {"periode", "10, 4", 10, 4},
+        {"periode", "10", 10, 5},     {"periode", "", 3, 5},          {"periode", "10,", 10, 5},
+    };
+    for (const auto &c : cases) {
+        TTestWall &w = AddWall(*building, "Mur");
+        w.Set(TTestWall::Against_P, 3, false, false, false);
+        w.Set(TTestWall::Against_S, 5, false, false, false);
+        EXPECT_TRUE(w.ReadProperty(c.key, c.value));
+        EXPECT_EQ(w.Get(TTestWall::Against_P), c.p) << c.key << " '" << c.value << "'";
+        EXPECT_EQ(w.Get(TTestWall::Against_S), c.s) << c.key << " '" << c.value << "'";
+        w.Delete();
+    }
+}
+
+TEST_F(BlockFormat, TreeRoundTripsByteForByte) {
+    TTestWall &model = AddWallModel("Mur type");
+    model.Set(TTestWall::U_Value, 0.18L, false, false, false);
+    TElement &zone = Add(eltElemZoneHeated, *building, "Zone");
+    zone.ReadProperty("Volume_net", "120.5"); // a stub keeps its lines
+    TTestWall &linked = static_cast<TTestWall &>(TElement::CreateFromModel(zone, model, "Nord"));
+    linked.Set(TTestWall::Remark, ".", false, false, false); // written ".."
+    linked.Set(TTestWall::Area_B, 12.25L, false, false, false);
+    TTestWall &own = AddWall(zone, "Sud");
+    own.Set(TTestWall::Remark, "l'été \"chaud\"\t50%", false, false, false);
+    own.Set(TTestWall::Widths, {0.02L, 0.2L, 1e-7L}, false, false, false);
+    own.Set(TTestWall::Codes, {-3, 0, 7}, false, false, false);
+    own.Set(TTestWall::Layers, {"brique", "crépi"}, false, false, false);
+    own.SetReference(&zone);
+    Add(eltElemItemWindow, own, "F1").ReadProperty("glz_type", "{ABC}");
+    TTestWall &old = AddWall(zone, "Ancien");
+    old.Set(TTestWall::U_Value, 1.5L, false, false, false);
+    old.MoveToTrash();
+    Add(eltElemZoneSerre, *building, "Serre");
+
+    const std::string first = Text(*building);
+    auto read = ReadBuildingText(first);
+    services.BuildingElement = read.get();
+    read->AfterLoadResolve();
+    ExpectSameText(first, Text(*read));
+
+    // The links came back too.
+    TElement &zone2 = *read->GetChild(0);
+    auto &linked2 = static_cast<TTestWall &>(*zone2.GetChild(0));
+    EXPECT_EQ(linked2.Model(), &model);
+    EXPECT_EQ(linked2.Get(TTestWall::U_Value), 0.18L);
+    EXPECT_EQ(linked2.Get(TTestWall::Remark), ".");
+    EXPECT_EQ(zone2.GetChild(1)->Reference(), &zone2);
+    EXPECT_EQ(zone2.Trash().size(), 1u);
+    services.BuildingElement = building.get();
+}
+
+TEST_F(BlockFormat, ElementOfAKindNotBuiltKeepsItsLinesInOrder) {
+    const std::string block = "BEGIN ZHABIT\r\n"
+                              "  guid             = " +
+                              GuidZone +
+                              "\r\n"
+                              "  status           = 0\r\n"
+                              "  WindowState      = -1\r\n"
+                              "  Name             = Zone 1\r\n"
+                              "  Volume_net       = 120.5\r\n"
+                              "  Remarque         = a%x22b%tc%%d\r\n"
+                              "  AVeryLongKeyOfTwentyOne= x,y;z\r\n"
+                              "  Empty            = \r\n"
+                              "  Inherited        = .\r\n"
+                              "  Volume_net       = 99\r\n"
+                              "END\r\n";
+    TElement &holder = Add(eltElemBuilding, *building, "Holder");
+    std::vector<std::string> lines = SplitLines(block);
+    lines.erase(lines.begin());
+    TLineSource source(lines);
+    TElement &zone = CreateFromText(eltElemZoneHeated, holder, source, nullptr);
+    EXPECT_EQ(zone.Guid(), GuidZone);
+    TextFileWriter w;
+    WriteElement(zone, w, 0, false);
+    ExpectSameText(block, w.Text());
+}
+
+TEST_F(BlockFormat, UnknownKeywordFailsAndLeavesNothingBehind) {
+    services.Guids.Clear();
+    TElement &zone = Add(eltElemZoneHeated, *building, "Zone");
+    TLineSource source({"  Name = Mur", "  guid = " + GuidWall, "  BEGIN WINDOW", "  END",
+                        "  BEGIN ZFOO", "  END", "END"},
+                       "projet.bld");
+    try {
+        CreateFromText(eltElemEnvWalls, zone, source, nullptr);
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("Elément \"ZFOO\" inconu"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("projet.bld"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("ligne 5"), std::string::npos) << msg;
+    }
+    EXPECT_EQ(zone.ChildCount(), 0);
+    EXPECT_TRUE(zone.Trash().empty());
+    EXPECT_EQ(services.Guids.Count(), 0u); // the window's GUID was taken back
+
+    services.Dictionary["manual_unkElement"] = "Unknown element %s";
+    EXPECT_THROW(
+        {
+            try {
+                ReadBuilding({"BEGIN ZFOO", "END", "END"});
+            } catch (const Error &e) {
+                EXPECT_EQ(std::string(e.what()).rfind("Unknown element ZFOO (test.bld", 0), 0u)
+                    << e.what();
+                throw;
+            }
+        },
+        Error);
+}
+
+TEST_F(BlockFormat, TrashedBlockThatFailsIsTakenOutOfTheTrash) {
+    TElement &zone = Add(eltElemZoneHeated, *building, "Zone");
+    TLineSource source({"status = -1", "BEGIN ZFOO", "END", "END"});
+    EXPECT_THROW(CreateFromText(eltElemEnvWalls, zone, source, nullptr), Error);
+    EXPECT_TRUE(zone.Trash().empty());
+}
+
+TEST_F(BlockFormat, DeepNestingIsRefusedWithItsLine) {
+    std::vector<std::string> lines(70, "BEGIN ZHABIT");
+    lines.insert(lines.end(), 71, "END");
+    try {
+        ReadBuilding(lines);
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        // The building is level 0; the 65th nested block goes beyond 64 levels.
+        EXPECT_NE(std::string(e.what()).find("64"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("ligne 65"), std::string::npos) << e.what();
+    }
+    // 64 levels are fine.
+    std::vector<std::string> ok(64, "BEGIN ZHABIT");
+    ok.insert(ok.end(), 65, "END");
+    EXPECT_NO_THROW(ReadBuilding(ok));
+}
+
+TEST_F(BlockFormat, DuplicateGuidsAreReplacedAndTruncatedFilesTolerated) {
+    auto b = ReadBuilding({"BEGIN ZHABIT", "guid = " + GuidZone, "END", "BEGIN ZHABIT",
+                           "guid = " + LowerCase(GuidZone), "END", "BEGIN ZHABIT"});
+    ASSERT_EQ(b->ChildCount(), 3);
+    EXPECT_EQ(b->GetChild(0)->Guid(), GuidZone);
+    EXPECT_NE(UpperCase(b->GetChild(1)->Guid()), GuidZone);
+    EXPECT_EQ(b->GetChild(1)->Guid().size(), 36u);
+    EXPECT_EQ(b->GetChild(2)->Guid().size(), 36u); // no guid line: a new one
+    EXPECT_TRUE(services.Guids.Contains(LowerCase(GuidZone)));
+}
+
+TEST_F(BlockFormat, ReferencesByNameResolveAfterTheWholeBuilding) {
+    auto b = ReadBuilding({"BEGIN ZHABIT", "Name = A", "BEGIN ENVELOPPE_WALL", "Name = Mur",
+                           "elem_adj = B", "END", "END", "BEGIN ZHABIT", "Name = B", "END", "END"});
+    services.BuildingElement = b.get();
+    TElement &wall = *b->GetChild(0)->GetChild(0);
+    EXPECT_EQ(wall.Reference(), nullptr);
+    b->AfterLoadResolve();
+    EXPECT_EQ(wall.Reference(), b->GetChild(1));
+    services.BuildingElement = building.get();
+}
+
+TEST_F(BlockFormat, ModelBlocksHoldKeyLinesOnly) {
+    TLineSource source({"Name = Mur type", "U_Value = 0.2", "BEGIN WINDOW", "status = -1", "END",
+                        "U_Value = 0.9"});
+    auto model = CreateModelFromText(eltElemEnvWalls, source);
+    EXPECT_TRUE(model->IsModel());
+    EXPECT_EQ(model->Guid().size(), 36u);
+    EXPECT_EQ(model->ChildCount(), 0);
+    EXPECT_EQ(static_cast<TTestWall &>(*model).Get(TTestWall::U_Value), 0.2L);
+    EXPECT_EQ(source.LineNumber(), 5); // stopped at its END
+    EXPECT_EQ(services.Guids.Count(), 0u);
+}
+
+} // namespace
