@@ -61,6 +61,8 @@ TElement::~TElement() {
 TElement &TElement::Adopt(std::unique_ptr<TElement> object, TElement &parent) {
     if (!object)
         throw Error("No element to create");
+    if (parent.m_isModel)
+        throw std::logic_error("a model element holds no children");
     TElement &e = *object;
     parent.m_children.push_back(std::move(object));
     return e;

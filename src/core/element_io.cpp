@@ -88,11 +88,11 @@ TElementType KindOfKeyword(const std::string &keyword, const TLineSource &file) 
     return *kind;
 }
 
-TElement *FindBeginLineModel(const std::string &ref, TElementType kind) {
+TElement *FindBeginLineModel(const std::string &ref, TElementType kind, int fileVersion) {
     if (ref.empty())
         return nullptr;
     IElementServices &s = Services();
-    return s.FileVersion() <= 2 ? s.FindModelByName(ref, kind) : s.FindModelByGuid(ref);
+    return fileVersion <= 2 ? s.FindModelByName(ref, kind) : s.FindModelByGuid(ref);
 }
 
 // ---- reading ---------------------------------------------------------------------------------
@@ -101,8 +101,8 @@ TElement *FindBeginLineModel(const std::string &ref, TElementType kind) {
 // back.
 class TElementReader {
 public:
-    explicit TElementReader(TLineSource &file)
-        : m_file(file), m_unescape(Services().FileVersion() >= 2),
+    TElementReader(TLineSource &file, std::optional<int> fileVersion)
+        : m_file(file), m_version(fileVersion.value_or(Services().FileVersion())),
           m_registry(Services().GuidRegistry()) {}
 
     void ReadElement(TElement &e, TElement *parent, TElement *model, int depth) {
@@ -165,7 +165,7 @@ private:
             std::string key, value;
             if (!SplitKeyValue(line, key, value))
                 continue;
-            if (m_unescape)
+            if (m_version >= 2)
                 value = Unescape(value, '%');
             e.ReadProperty(key, value);
         }
@@ -180,19 +180,20 @@ private:
         TBeginLine begin;
         ParseBeginLine(line, begin);
         const TElementType kind = KindOfKeyword(begin.Keyword, m_file);
-        TElement *model = FindBeginLineModel(begin.ModelRef, kind);
+        TElement *model = FindBeginLineModel(begin.ModelRef, kind, m_version);
         TElement &child = Attach(kind, parent);
         ReadElement(child, &parent, model, depth);
     }
 
     TLineSource &m_file;
-    bool m_unescape;
+    int m_version;
     TGuidRegistry &m_registry;
     std::vector<std::string> m_added;
 };
 
-TElement &CreateFromText(TElementType kind, TElement &parent, TLineSource &file, TElement *model) {
-    TElementReader reader(file);
+TElement &CreateFromText(TElementType kind, TElement &parent, TLineSource &file, TElement *model,
+                         std::optional<int> fileVersion) {
+    TElementReader reader(file, fileVersion);
     TElement &e = TElementReader::Attach(kind, parent);
     try {
         reader.ReadElement(e, &parent, model, 0);
@@ -204,9 +205,9 @@ TElement &CreateFromText(TElementType kind, TElement &parent, TLineSource &file,
     return e;
 }
 
-std::unique_ptr<TElement> CreateRootFromText(TElementType kind, TLineSource &file,
-                                             TElement *model) {
-    TElementReader reader(file);
+std::unique_ptr<TElement> CreateRootFromText(TElementType kind, TLineSource &file, TElement *model,
+                                             std::optional<int> fileVersion) {
+    TElementReader reader(file, fileVersion);
     auto e = Services().Kinds().NewObject(kind);
     try {
         reader.ReadElement(*e, nullptr, model, 0);
@@ -217,8 +218,9 @@ std::unique_ptr<TElement> CreateRootFromText(TElementType kind, TLineSource &fil
     return e;
 }
 
-std::unique_ptr<TElement> CreateModelFromText(TElementType kind, TLineSource &file) {
-    TElementReader reader(file);
+std::unique_ptr<TElement> CreateModelFromText(TElementType kind, TLineSource &file,
+                                              std::optional<int> fileVersion) {
+    TElementReader reader(file, fileVersion);
     auto e = Services().Kinds().NewObject(kind);
     reader.ReadModel(*e);
     return e;

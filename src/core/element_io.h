@@ -6,6 +6,7 @@
 #include "core/text_file.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,13 +52,19 @@ bool ParseBeginLine(const std::string &line, TBeginLine &out);
 // The kind of a begin line's keyword; Error with the translated "unkElement" text otherwise.
 TElementType KindOfKeyword(const std::string &keyword, const TLineSource &file);
 // The model a begin line names: by name and kind up to file version 2, by GUID from 3.
-TElement *FindBeginLineModel(const std::string &ref, TElementType kind);
+TElement *FindBeginLineModel(const std::string &ref, TElementType kind, int fileVersion);
+
+// The readers follow the data module's file version unless given one (a models file is always
+// read as version 3).
 
 // Reads an element block whose begin line the caller has read, up to and including its END
 // line. On failure nothing of the block stays in the tree or in the GUID registry.
-TElement &CreateFromText(TElementType kind, TElement &parent, TLineSource &file, TElement *model);
-std::unique_ptr<TElement> CreateRootFromText(TElementType kind, TLineSource &file, TElement *model);
+TElement &CreateFromText(TElementType kind, TElement &parent, TLineSource &file, TElement *model,
+                         std::optional<int> fileVersion = std::nullopt);
+std::unique_ptr<TElement> CreateRootFromText(TElementType kind, TLineSource &file, TElement *model,
+                                             std::optional<int> fileVersion = std::nullopt);
 // A model block of a models section or file: key lines only, no GUID registry.
-std::unique_ptr<TElement> CreateModelFromText(TElementType kind, TLineSource &file);
+std::unique_ptr<TElement> CreateModelFromText(TElementType kind, TLineSource &file,
+                                              std::optional<int> fileVersion = std::nullopt);
 
 } // namespace calv

@@ -332,6 +332,12 @@ TEST_F(BlockFormat, ModelBlocksHoldKeyLinesOnly) {
     EXPECT_EQ(static_cast<TTestWall &>(*model).Get(TTestWall::U_Value), 0.2L);
     EXPECT_EQ(source.LineNumber(), 5); // stopped at its END
     EXPECT_EQ(services.Guids.Count(), 0u);
+
+    // A models file is read as version 3 whatever project was open before.
+    services.FileVersionValue = 1;
+    TLineSource mdl({"Remark = 50%%", "END"});
+    auto m = CreateModelFromText(eltElemEnvWalls, mdl, 3);
+    EXPECT_EQ(static_cast<TTestWall &>(*m).Get(TTestWall::Remark), "50%");
 }
 
 } // namespace

@@ -229,6 +229,12 @@ TEST_F(ElementTree, UnlinkResetAndUnlinkAll) {
     EXPECT_EQ(a.Get(TTestWall::U_Value), 0.5L);
 }
 
+TEST_F(ElementTree, ModelsHoldNoChildren) {
+    TTestWall &model = AddWallModel("Modèle");
+    EXPECT_THROW(Add(eltElemItemWindow, model, "F"), std::logic_error);
+    EXPECT_EQ(model.ChildCount(), 0);
+}
+
 TEST_F(ElementTree, ModelsAreNamedAndCopiedFromElements) {
     TTestWall &wall = AddWall(zoneA, "Mur");
     wall.Set(TTestWall::U_Value, 0.25L, false, false, false);
@@ -392,6 +398,36 @@ TEST_F(ElementTree, VerticalIrradiationFallsBackOnTheHorizontalRatio) {
     EXPECT_EQ(zoneA.IrradiationNorth(1), 35.0L); // 100 x 0.35
     EXPECT_EQ(zoneA.IrradiationWest(13), 0.0L);
     EXPECT_EQ(zoneA.StationLatitude(), 46.2L);
+}
+
+// Records the order in which the SBEM walk reaches the elements.
+class TSbemWall : public TTestWall {
+public:
+    void WriteSBEMObject(TElement *, TSBEMDataWriterCustom &, bool &continueWalk) override {
+        Order->push_back(Name());
+        continueWalk = Name() != "Stop";
+    }
+    std::vector<std::string> *Order = nullptr;
+};
+
+TEST_F(ElementTree, SbemWalkGoesToChildrenThenReferrers) {
+    std::vector<std::string> order;
+    auto add = [&](TElement &parent, const std::string &name) -> TSbemWall & {
+        auto &w =
+            static_cast<TSbemWall &>(TElement::Create(std::make_unique<TSbemWall>(), parent, name));
+        w.Order = &order;
+        return w;
+    };
+    TSbemWall &zone = add(zoneA, "Z");
+    TSbemWall &child = add(zone, "Enfant");
+    add(child, "Petit-enfant");
+    TSbemWall &stop = add(zone, "Stop");
+    add(stop, "Caché");
+    add(zoneB, "Voisin").SetReference(&zone);
+    // The writer is only passed along: the walk itself never uses it.
+    alignas(std::max_align_t) unsigned char storage[64] = {};
+    zone.WriteSBEM(nullptr, *reinterpret_cast<TSBEMDataWriterCustom *>(storage));
+    EXPECT_EQ(order, (std::vector<std::string>{"Z", "Enfant", "Petit-enfant", "Stop", "Voisin"}));
 }
 
 } // namespace
