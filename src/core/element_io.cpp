@@ -177,6 +177,11 @@ private:
                                                        "Plus de %s niveaux de blocs imbriqués"),
                                    {Variant(static_cast<std::int32_t>(MaxElementDepth))}) +
                         m_file.Location());
+        if (++m_created > MaxElementsPerRead)
+            throw Error(FormatText(TElement::Translate("tooManyElements",
+                                                       "Plus de %s éléments dans le fichier"),
+                                   {Variant(static_cast<std::int32_t>(MaxElementsPerRead))}) +
+                        m_file.Location());
         TBeginLine begin;
         ParseBeginLine(line, begin);
         const TElementType kind = KindOfKeyword(begin.Keyword, m_file);
@@ -189,6 +194,7 @@ private:
     int m_version;
     TGuidRegistry &m_registry;
     std::vector<std::string> m_added;
+    int m_created = 0;
 };
 
 TElement &CreateFromText(TElementType kind, TElement &parent, TLineSource &file, TElement *model,

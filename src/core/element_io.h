@@ -16,6 +16,8 @@ namespace calv {
 // Deeper nesting is refused: no building comes near it, and a crafted file must not exhaust
 // the stack.
 inline constexpr int MaxElementDepth = 64;
+// Elements one read may create; projects hold a few thousand.
+inline constexpr int MaxElementsPerRead = 250000;
 
 // The lines of a file being read, with the position reached.
 class TLineSource {

@@ -35,18 +35,11 @@ bool TElement::PropertyAppliesTo(int index, int normIndex) const {
 
 // ---- operations on one record --------------------------------------------------------------
 
-namespace {
-bool IsList(TValueType type) {
-    return type == TValueType::RealList || type == TValueType::IntList ||
-           type == TValueType::TextList;
-}
-} // namespace
-
 void TElement::InitProperty(TZorvProperty &property, TValueType valueType, const Variant &def,
                             bool inherited) {
     property.ValueType = valueType;
     property.Inherited = inherited;
-    if (IsList(valueType) && !def.IsArray()) {
+    if (IsListType(valueType) && !def.IsArray()) {
         Variant parsed;
         ParseValueText(valueType, VariantToText(def), parsed);
         property.Value = parsed;

@@ -41,7 +41,20 @@ std::string ValueToText(TValueType type, const Variant &value) {
     return {};
 }
 
+namespace {
+// Items a list text can hold at most: one more than its separators.
+std::size_t ListItemBound(std::string_view text) {
+    std::size_t n = 1;
+    for (char c : text)
+        if (c == ',' || static_cast<unsigned char>(c) <= 32)
+            ++n;
+    return n;
+}
+} // namespace
+
 bool ParseValueText(TValueType type, std::string_view text, Variant &value) {
+    if (IsListType(type) && ListItemBound(text) > MaxListItems)
+        return false;
     switch (type) {
     case TValueType::Text:
         value = Variant(std::string(text));

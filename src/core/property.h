@@ -44,6 +44,11 @@ enum class TValueType : std::uint8_t {
     TextList = 5,
 };
 
+constexpr bool IsListType(TValueType type) {
+    return type == TValueType::RealList || type == TValueType::IntList ||
+           type == TValueType::TextList;
+}
+
 // One stored input of an element.
 struct TZorvProperty {
     Variant Value; // Null while inherited after a "." or a setter with fromModel
@@ -81,8 +86,12 @@ struct PropDecl {
 
 // The file text of a stored value of that type; empty for Null or an unconvertible value.
 std::string ValueToText(TValueType type, const Variant &value);
-// Parses a file text by type; false (value untouched) when it is not a value of the type.
-// Lists always parse (items that are not numbers become 0).
+// Longer list texts are refused as values: no stored list comes near, and a crafted file must
+// not make millions of items.
+inline constexpr std::size_t MaxListItems = 100000;
+
+// Parses a file text by type; false (value untouched) when it is not a value of the type or is
+// a list text beyond MaxListItems. Items of lists that are not numbers become 0.
 bool ParseValueText(TValueType type, std::string_view text, Variant &value);
 // A declaration's default (or fallback) text as a stored value.
 Variant DeclValue(TValueType type, std::string_view text);

@@ -41,7 +41,7 @@ TEST_F(Properties, DefaultsComeFromTheDeclarationText) {
 TEST_F(Properties, FileTextsWithoutModelAreParsedByType) {
     struct Case {
         const char *key;
-        const char *text;
+        std::string text;
         const char *written;
     } cases[] = {
         {"U_Value", "abc", "0.3"},     // not a number: the default
@@ -55,12 +55,13 @@ TEST_F(Properties, FileTextsWithoutModelAreParsedByType) {
         {"Layers", "a b,,c", "a,b,c"}, // a blank splits, the empty item is dropped on writing
         {"Remark", ".", "."},          // plain texts without a model
         {"Remark", "..", ".."},
+        {"Widths", std::string(200000, ','), "0.1,0.2"}, // too many items: default
     };
     for (const auto &c : cases) {
         TTestWall &w = AddWall(zone, "Mur");
         ReadLine(w, c.key, c.text);
         const int i = w.Props().IndexOfKey(c.key);
-        EXPECT_EQ(Written(w, i), c.written) << c.key << " = '" << c.text << "'";
+        EXPECT_EQ(Written(w, i), c.written) << c.key << " = '" << c.text.substr(0, 20) << "'";
         w.Delete();
     }
 }
