@@ -175,7 +175,9 @@ template <class T> std::unique_ptr<TElement> MakeElement() {
 }
 
 // Maps each kind to the factory of its class. Owned by the central data module (or a test's
-// services); filled by explicit registration functions, a later one replacing a row's factory.
+// services); filled by explicit registration functions, a later one replacing a row's factory:
+//   RegisterCoreKinds(registry);      // TElement and the stubs (element_stubs.h)
+//   RegisterBuildingKinds(registry);  // registry.Register<TElemBuilding>(eltElemBuilding); ...
 class TKindRegistry {
 public:
     void Register(TElementType kind, ElementFactory factory);
