@@ -261,24 +261,15 @@ void TElement::ResetCachesTree() {
 
 namespace {
 
-struct TNameCandidate {
-    std::string Base;
-    std::uint64_t Number = 0;
-
-    std::string Text() const { return Number == 0 ? Base : Base + "." + std::to_string(Number); }
-};
-
-void RaiseOver(const TElement &e, TNameCandidate &candidate) {
-    std::string base;
-    std::uint64_t number = 0;
-    SplitNameSuffix(e.Name(), base, number);
-    if (SameText(base, candidate.Base) && number >= candidate.Number)
-        candidate.Number =
-            number == std::numeric_limits<std::uint64_t>::max() ? number : number + 1;
-}
-
-void UniqueNameIn(const TElement &e, TNameCandidate &candidate) {
-    RaiseOver(e, candidate);
+// The candidate is split again at every element met, as the suffix it carries may change.
+void UniqueNameIn(const TElement &e, std::string &candidate) {
+    std::string base, baseE;
+    std::uint64_t n = 0, nE = 0;
+    SplitNameSuffix(candidate, base, n);
+    SplitNameSuffix(e.Name(), baseE, nE);
+    if (SameText(base, baseE) && nE >= n)
+        n = nE == std::numeric_limits<std::uint64_t>::max() ? nE : nE + 1;
+    candidate = n == 0 ? base : base + "." + std::to_string(n);
     for (const auto &c : e.Children())
         UniqueNameIn(*c, candidate);
     for (const auto &c : e.Trash())
@@ -288,10 +279,9 @@ void UniqueNameIn(const TElement &e, TNameCandidate &candidate) {
 } // namespace
 
 std::string TElement::UniqueName(const TElement &root, const std::string &candidate) {
-    TNameCandidate c;
-    SplitNameSuffix(candidate, c.Base, c.Number);
-    UniqueNameIn(root, c);
-    return c.Text();
+    std::string result = candidate;
+    UniqueNameIn(root, result);
+    return result;
 }
 
 void TElement::FindByNameIn(TElement &element, const std::string &base, std::uint64_t number,

@@ -41,6 +41,7 @@ TEST_F(ElementTree, UniqueNameRaisesTheSuffixAboveEveryEqualBase) {
         {{"Mur.0"}, "Mur", "Mur.1"},
         {{"Mur.7"}, "Mur.3", "Mur.8"},
         {{"Mur.x"}, "Mur.x", "Mur.x.1"},
+        {{"Mur.5"}, "Mur.2.0", "Mur.6"}, // "Mur.2.0" -> "Mur.2", then raised above Mur.5
         {{"Mur.99999999999999999999999"}, "Mur", "Mur.18446744073709551615"},
     };
     for (const auto &c : cases) {
