@@ -1,0 +1,673 @@
+#include "datamodule/datamodule.h"
+
+#include "calv_version.h"
+#include "core/element.h"
+#include "core/element_stubs.h"
+#include "core/error.h"
+#include "core/ini_file.h"
+#include "core/property.h"
+#include "datamodule/paths.h"
+#include "refdata/comuni.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+namespace calv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *ReqInfoName = "reqInfo.ini";
+constexpr const char *DevIniName = "dev.ini";
+constexpr const char *DictionaryName = "dico.kbm";
+constexpr const char *AddressKeys[] = {"company", "firstlastname", "tel",  "fax",
+                                       "EMail",   "Adresse",       "city", "PostalCode"};
+
+bool IsFile(const std::string &path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::array<std::string *, 8> AddressFields(TAdresseBlock &b) {
+    return {&b.Company, &b.FirstLastName, &b.Tel,  &b.Fax,
+            &b.EMail,   &b.Adresse,       &b.City, &b.PostalCode};
+}
+
+} // namespace
+
+// ---- free routines -----------------------------------------------------------------------------
+
+long double RoundDecimals(int decimals, long double value) {
+    return RoundTo(value, decimals);
+}
+
+std::string FormatRounded(int decimals, long double value) {
+    if (value == 0)
+        return "---";
+    return FloatToText(decimals > 0 ? RoundDecimals(decimals, value) : value);
+}
+
+std::uint32_t InheritedValueColor(bool inherited) {
+    return inherited ? 0x008000u : 0x000000u;
+}
+
+std::uint32_t PropertyColor(const TZorvProperty &property) {
+    return InheritedValueColor(property.Inherited);
+}
+
+// ---- settings ----------------------------------------------------------------------------------
+
+TDataModuleSettings TDataModuleSettings::FromSystem() {
+    const TFolderSources sources = SystemFolderSources();
+    TDataModuleSettings s;
+    s.DataFolder = ResolveDataFolder(sources);
+    s.UserFolder = ResolveUserFolder(sources);
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        s.ProgramFile = exe.string();
+    return s;
+}
+
+// ---- headless windows --------------------------------------------------------------------------
+
+THeadlessDataModuleUi::THeadlessDataModuleUi() = default;
+THeadlessDataModuleUi::~THeadlessDataModuleUi() = default;
+
+IEditorForm *THeadlessDataModuleUi::CreateEditorForm(const std::string &formClass,
+                                                     TElement &element) {
+    if (!CanCreateForms)
+        return nullptr;
+    m_forms.push_back(std::make_unique<THeadlessEditorForm>(formClass, element, Log));
+    return m_forms.back().get();
+}
+
+int THeadlessDataModuleUi::ShowBigMessage(const std::string &caption, const std::string &text,
+                                          int /*cancelIndex*/, int defaultIndex,
+                                          const TAString & /*buttons*/) {
+    Log.push_back("BigMessage " + caption);
+    BigMessages.push_back(text);
+    return BigMessageAnswer.value_or(defaultIndex);
+}
+
+void THeadlessDataModuleUi::ShowAbout(bool nonModal) {
+    Log.push_back(nonModal ? "About splash" : "About modal");
+}
+
+void THeadlessDataModuleUi::ShowContact(const TContactRecord &contact) {
+    Log.push_back("Contact " + contact.Company);
+}
+
+bool THeadlessDataModuleUi::OpenHelp(const std::string &helpFile) {
+    Log.push_back("Help " + helpFile);
+    return false;
+}
+
+void THeadlessDataModuleUi::SetBusy(bool busy) {
+    Log.push_back(busy ? "Busy on" : "Busy off");
+}
+
+void THeadlessDataModuleUi::UpdateMenuState() {
+    Log.push_back("UpdateMenuState");
+}
+
+std::vector<IEditorForm *> THeadlessDataModuleUi::OpenEditorForms() {
+    std::vector<IEditorForm *> open;
+    for (const auto &f : m_forms)
+        if (!f->IsGone())
+            open.push_back(f.get());
+    return open;
+}
+
+IElementListView *THeadlessDataModuleUi::CreateElementListWindow() {
+    if (!CanCreateListWindow)
+        return nullptr;
+    m_listWindow = std::make_unique<THeadlessElementListView>(Log);
+    return m_listWindow.get();
+}
+
+void THeadlessDataModuleUi::DestroyElementListWindow(IElementListView &window) {
+    if (&window == m_listWindow.get()) {
+        Log.push_back("CloseList");
+        m_listWindow.reset();
+    }
+}
+
+// ---- creation and destruction ------------------------------------------------------------------
+
+TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
+    : m_settings(std::move(settings)), m_ui(ui) {
+    m_userName = m_settings.UserName ? *m_settings.UserName : SystemUserName();
+    if (!m_settings.Clock)
+        m_settings.Clock = NowDateTime;
+
+    ReadStartLanguage();
+    ReadDeveloperSettings();
+
+    LoadDictionaryTable();
+    m_translator = std::make_unique<TTranslater>(&m_dictionary, false, LanguageFrench);
+    m_translator->Clock = m_settings.Clock;
+    m_translator->TranslateAllDatasets = false;
+
+    m_certificationText = "Calculation made with " + ProgramTitle() + ".";
+
+    if (m_settings.OverrideSeed)
+        m_overrides.Seed(*m_settings.OverrideSeed);
+
+    RegisterCoreKinds(m_kinds);
+    const TranslateFunc translate = [this](const std::string &key, const std::string &fr) {
+        return Translate(key, fr);
+    };
+    m_glazings = std::make_unique<TGlazingList>(InFolder(DataFolder(), "GLZ"),
+                                                InFolder(UserFolder(), "GLZ"));
+    m_glazingTable.SetFields(TGlazingList::TableFields());
+    m_stations = std::make_unique<TMeteoList>(translate);
+    m_materials = std::make_unique<TMaterialList>(DefaultLanguageCodes(), translate);
+    m_materials->SetWarningHandler([this](const std::string &m) { MaterialWarning(m); });
+    m_materialTable.SetFields(MaterialTableFields());
+    m_groupTable.SetFields(GroupTableFields());
+    m_italianTowns.SetFields(ItalianTownFields());
+    m_models = std::make_unique<TModelList>();
+    m_models->OnModelAdded = [this](TModelElement &entry) { ModelAdded(entry.Model()); };
+    m_models->OnModelRemoved = [this](TModelElement &entry) { ModelRemoved(entry.Model()); };
+
+    m_association.IconPath = m_settings.ProgramFile;
+    m_association.ProgramPath = m_settings.ProgramFile;
+
+    m_ownConnection = m_hub.Subscribe([this](const TChangeEvent &e) { ApplyChange(e); });
+}
+
+TdmCalvane::~TdmCalvane() {
+    // The closing editors may call back into the element services: they must reach this module
+    // even when its creator has uninstalled it already.
+    TServicesInstaller self(*this);
+    try {
+        DiscardProject();
+        if (m_models)
+            m_models->CloseEditors();
+    } catch (...) {
+        // Windows failing to close must not stop the program from ending.
+    }
+    m_building.reset();
+    m_models.reset();
+    WriteDictionaryBack();
+}
+
+void TdmCalvane::ReadStartLanguage() {
+    m_startLanguage = LanguageFrench;
+    const std::string fileName = ReqInfoFileName();
+    try {
+        if (IsFile(fileName)) {
+            TMemIniFileEx ini(fileName);
+            m_startLanguage = ini.ReadInteger("defaults", "langId", LanguageFrench);
+            // An index no language has would show every text as a missing key.
+            if (m_startLanguage < 0 ||
+                m_startLanguage >= static_cast<int>(StandardLanguages().size()))
+                m_startLanguage = LanguageFrench;
+            return;
+        }
+        fs::create_directories(UserFolder());
+        TMemIniFileEx ini(fileName);
+        ini.WriteInteger("defaults", "langId", LanguageFrench);
+        ini.UpdateFile();
+    } catch (const std::exception &e) {
+        m_startupMessages.push_back(fileName + ": " + e.what());
+    }
+}
+
+void TdmCalvane::ReadDeveloperSettings() {
+    const std::string fileName = DevIniFileName();
+    m_developerMode = IsFile(fileName);
+    if (!m_developerMode)
+        return;
+    try {
+        TMemIniFileEx ini(fileName);
+        m_saveDictionary = ini.ReadBool("dev", "saveDico", false);
+        m_upgradePath = ini.ReadString("dev", "upgradePath", "");
+    } catch (const std::exception &e) {
+        m_startupMessages.push_back(fileName + ": " + e.what());
+    }
+}
+
+void TdmCalvane::LoadDictionaryTable() {
+    std::string message;
+    m_dictionaryLoaded = calv::LoadDictionary(DictionaryFileName(), m_dictionary, &message);
+    if (!m_dictionaryLoaded)
+        m_startupMessages.push_back(message);
+}
+
+void TdmCalvane::WriteDictionaryBack() noexcept {
+    // A dictionary that failed to load holds only this run's entries: writing it would lose
+    // every translation.
+    if (!m_saveDictionary || !m_dictionaryLoaded)
+        return;
+    try {
+        const std::string target = DictionaryWriteFileName();
+        const std::string source = DictionaryFileName();
+        if (!IsFile(target) && IsFile(source) && source != target) {
+            // The first write-back starts the user's copy from the shipped file, so a failed
+            // write leaves a complete dictionary behind.
+            fs::create_directories(UserFolder());
+            fs::copy_file(source, target);
+            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::add);
+        }
+        calv::SaveDictionary(target, m_dictionary, true);
+    } catch (...) {
+        // Writing the dictionary at the end is best effort.
+    }
+}
+
+TDateTime TdmCalvane::Now() const {
+    return m_settings.Clock();
+}
+
+// ---- folders and names -------------------------------------------------------------------------
+
+std::string TdmCalvane::ReqInfoFileName() const {
+    return InFolder(UserFolder(), ReqInfoName);
+}
+
+std::string TdmCalvane::DevIniFileName() const {
+    return InFolder(UserFolder(), DevIniName);
+}
+
+std::string TdmCalvane::DictionaryFileName() const {
+    const std::string user = DictionaryWriteFileName();
+    return IsFile(user) ? user : InFolder(DataFolder(), DictionaryName);
+}
+
+std::string TdmCalvane::DictionaryWriteFileName() const {
+    return InFolder(UserFolder(), DictionaryName);
+}
+
+std::string TdmCalvane::HelpFileName() {
+    return InFolder(DataFolder(), Translate("HelpFileName", "calvane.chm"));
+}
+
+std::string TdmCalvane::PersonalFileName(bool shared) const {
+    return InFolder(UserFolder(),
+                    shared ? "perso.ini" : "perso." + SafeFileName(m_userName) + ".ini");
+}
+
+std::string TdmCalvane::ModelFolder() const {
+    return InFolder(UserFolder(), "mdl");
+}
+
+std::string TdmCalvane::ProgramName() {
+    return "Calvane";
+}
+
+std::string TdmCalvane::ProgramTitle() {
+    return ProgramName() + " " + std::to_string(version::Major) + "." +
+           std::to_string(version::Minor);
+}
+
+std::string TdmCalvane::VersionText() {
+    return ProgramVersionText();
+}
+
+// ---- translation -------------------------------------------------------------------------------
+
+std::string TdmCalvane::Translate(const std::string &key, const std::string &frenchDefault) {
+    return m_translator->TranslateManual(key, frenchDefault, "");
+}
+
+std::string TdmCalvane::TranslateKey(const std::string &key, const std::string &frenchDefault) {
+    return m_translator->TranslateKey(key, frenchDefault);
+}
+
+void TdmCalvane::ApplyLanguage(int language) {
+    m_translator->Language = language;
+    AfterTranslate(language);
+}
+
+void TdmCalvane::AfterTranslate(int language) {
+    m_glazings->SetCurrentLanguage(language);
+    m_materials->SetCurrentLanguage(language);
+    m_materials->FillGroupTable(m_groupTable);
+    m_materials->RefreshNames(m_materialTable);
+    m_glazings->RefreshNames(m_glazingTable);
+}
+
+void TdmCalvane::FillEnumNames(TEnumNames &list, std::span<const std::string_view> names,
+                               std::span<const std::string_view> defaults) {
+    if (names.size() < defaults.size())
+        throw Error("FillEnumNames: " + std::to_string(defaults.size()) + " texts for " +
+                    std::to_string(names.size()) + " names");
+    list.clear();
+    for (std::size_t i = 0; i < defaults.size(); ++i)
+        list.emplace_back(TranslateKey(std::string(names[i]), std::string(defaults[i])),
+                          static_cast<int>(i));
+}
+
+// ---- messages and windows ----------------------------------------------------------------------
+
+int TdmCalvane::ShowBigMessage(const std::string &caption, const std::string &text, int cancelIndex,
+                               int defaultIndex, const TAString &buttons) {
+    return m_ui.ShowBigMessage(caption, text, cancelIndex, defaultIndex, buttons);
+}
+
+void TdmCalvane::ShowAbout(bool nonModal) {
+    m_ui.ProcessMessages();
+    m_ui.ShowAbout(nonModal);
+}
+
+void TdmCalvane::ShowContact() {
+    m_ui.ShowContact(GetContactRecord());
+}
+
+TContactRecord TdmCalvane::GetContactRecord() {
+    TContactRecord c;
+    c.Company = "Calvane";
+    c.Contact = "Calvane support";
+    c.Address = {"Calvane project"};
+    c.Web = "https://calvane.invalid/";
+    c.EMail = "support@calvane.invalid";
+    return c;
+}
+
+bool TdmCalvane::ApplicationHelp() {
+    return m_ui.OpenHelp(HelpFileName());
+}
+
+TdmCalvane::TBusy::TBusy(TdmCalvane &dm) : m_dm(dm) {
+    if (m_dm.m_busyDepth++ == 0)
+        m_dm.m_ui.SetBusy(true);
+}
+
+TdmCalvane::TBusy::~TBusy() {
+    if (--m_dm.m_busyDepth == 0) {
+        try {
+            m_dm.m_ui.SetBusy(false);
+        } catch (...) {
+            // The cursor is cosmetic; a destructor must not throw.
+        }
+    }
+}
+
+// ---- author's address --------------------------------------------------------------------------
+
+TAdresseBlock TdmCalvane::ReadAddress(const std::string &section, bool shared) const {
+    TAdresseBlock block;
+    try {
+        const TMemIniFileEx ini(PersonalFileName(shared));
+        const auto fields = AddressFields(block);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            *fields[i] = ini.ReadString(section, AddressKeys[i], "");
+    } catch (const std::exception &) {
+        return TAdresseBlock{}; // an unreadable file is no address
+    }
+    return block;
+}
+
+void TdmCalvane::WriteAddress(const std::string &section, bool shared,
+                              const TAdresseBlock &block) const {
+    TAdresseBlock copy = block;
+    const auto fields = AddressFields(copy);
+    std::error_code ec;
+    fs::create_directories(UserFolder(), ec);
+    TMemIniFileEx ini(PersonalFileName(shared));
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        ini.WriteString(section, AddressKeys[i], *fields[i]);
+    ini.UpdateFile();
+}
+
+// ---- reference data ----------------------------------------------------------------------------
+
+std::vector<std::size_t> TdmCalvane::GlazingRows(int use) const {
+    const std::string field = "Type_GLZ" + std::to_string(use);
+    if (!m_glazingTable.HasField(field))
+        return {};
+    const std::size_t f = m_glazingTable.FieldIndex(field);
+    return m_glazingTable.Filter(
+        [f](const TMemTable &t, std::size_t row) { return t.AsInteger(row, f) != 0; });
+}
+
+TAString TdmCalvane::StationsOfRegion(std::string_view region) const {
+    return m_stations->StationsOfRegion(region);
+}
+
+bool TdmCalvane::LoadItalianTowns() {
+    return calv::LoadItalianTowns(InFolder(DataFolder(), ItalianTownsFile), m_italianTowns);
+}
+
+bool TdmCalvane::LoadGlazings(TAString &errors) {
+    bool ok = true;
+    try {
+        ok = m_glazings->LoadGlazings(errors);
+    } catch (const std::exception &e) {
+        errors.push_back(e.what());
+        ok = false;
+    }
+    m_glazings->FillTable(m_glazingTable, GlzAllTypes);
+    return ok;
+}
+
+bool TdmCalvane::LoadClimates(TAString &errors) {
+    try {
+        return m_stations->LoadClimates(InFolder(DataFolder(), "CLM"), errors, m_regions);
+    } catch (const std::exception &e) {
+        errors.push_back(e.what());
+        return false;
+    }
+}
+
+bool TdmCalvane::LoadMaterials(TAString &errors) {
+    m_ui.ProcessMessages();
+    // Warnings of the user files written while loading belong to this list.
+    m_loadErrors = &errors;
+    bool ok = false;
+    try {
+        ok = m_materials->LoadAll(InFolder(DataFolder(), "MCT"), InFolder(UserFolder(), "MCT"),
+                                  m_materialTable, errors, m_groupTable);
+    } catch (const std::exception &e) {
+        errors.push_back(e.what());
+    }
+    m_loadErrors = nullptr;
+    return ok;
+}
+
+void TdmCalvane::MaterialWarning(const std::string &message) {
+    if (m_loadErrors) {
+        m_loadErrors->push_back(message);
+        return;
+    }
+    ShowBigMessage(Translate("warning", "Attention"), message, 0, 0, {Translate("ok", "ok")});
+}
+
+TAString TdmCalvane::LoadReferenceData() {
+    TAString errors;
+    m_ui.ProcessMessages();
+    LoadItalianTowns(); // the municipalities are optional: no message
+    m_ui.ProcessMessages();
+    LoadGlazings(errors);
+    m_ui.ProcessMessages();
+    LoadClimates(errors);
+    m_ui.ProcessMessages();
+    LoadMaterials(errors);
+    return errors;
+}
+
+bool TdmCalvane::ConfirmStartupErrors(const TAString &errors) {
+    if (errors.empty())
+        return true;
+    std::string text;
+    for (const auto &line : errors)
+        text += line + "\n";
+    const int answer =
+        ShowBigMessage(Translate("warning", "Attention"), text, 1, 0,
+                       {Translate("ok", "ok"), Translate("CloseProgram", "Fermer l'application")});
+    return answer != 1;
+}
+
+// ---- project -----------------------------------------------------------------------------------
+
+void TdmCalvane::InstallProject(std::unique_ptr<TElement> building, std::string path) {
+    DiscardProject();
+    m_building = std::move(building);
+    m_projectPath = m_building ? std::move(path) : std::string();
+}
+
+void TdmCalvane::DiscardProject() {
+    CloseElementList();
+    if (m_building)
+        m_building->CloseEditors();
+    m_building.reset();
+    m_projectPath.clear();
+    m_guids.Clear();
+    m_overrides.Start(false);
+}
+
+std::string TdmCalvane::PropertyText(const std::string &key) const {
+    std::string text;
+    if (m_building && m_building->PropertyTextOf(key, text))
+        return text;
+    return {};
+}
+
+int TdmCalvane::NormIndex() const {
+    return m_building ? TextToIntDef(PropertyText("NormForCalculus"), 0) : 0;
+}
+
+int TdmCalvane::CalcFirstMonth() {
+    const int norm = NormIndex();
+    if (norm >= 1 && norm <= 3)
+        return 1;
+    return std::clamp(TextToIntDef(PropertyText("period_First_Month"), 1), 1, 12);
+}
+
+int TdmCalvane::CalcLastMonth() {
+    const int norm = NormIndex();
+    if (norm >= 1 && norm <= 3)
+        return 12;
+    return std::clamp(TextToIntDef(PropertyText("period_Last_Month"), 12), 1, 12);
+}
+
+// ---- change mediator ---------------------------------------------------------------------------
+
+void TdmCalvane::ApplyChange(const TChangeEvent &event) {
+    std::optional<int> shownFamily;
+    if (m_listWindow)
+        shownFamily = m_listWindow->NormFamily();
+    TRefreshTargets targets;
+    targets.ListView = m_listWindow;
+    targets.UpdateMenus = [this] { m_ui.UpdateMenuState(); };
+    targets.UpdateAllEditors = [this] {
+        for (IEditorForm *form : m_ui.OpenEditorForms())
+            form->UpdateDependent();
+    };
+    ApplyRefreshPlan(PlanRefresh(event, shownFamily), targets);
+}
+
+void TdmCalvane::ElementAdded(TElement *parent, TElement &element) {
+    m_hub.ElementAdded(parent, element);
+}
+
+void TdmCalvane::ElementChanged(TElement &element) {
+    m_hub.ElementChanged(element);
+}
+
+void TdmCalvane::ElementRemoved(TElement &element) {
+    m_hub.ElementRemoved(element);
+}
+
+void TdmCalvane::SetNorm(int normIndex) {
+    if (m_building) {
+        const int index = m_building->Props().IndexOfKey("NormForCalculus");
+        if (index >= 0)
+            m_building->SetPropertyVariant(index, Variant(static_cast<std::int32_t>(normIndex)),
+                                           false, true, true);
+    }
+    m_hub.SetNorm(normIndex);
+}
+
+void TdmCalvane::ModelAdded(TElement &model) {
+    m_hub.ModelAdded(model);
+}
+
+void TdmCalvane::ModelRemoved(TElement &model) {
+    m_hub.ModelRemoved(model);
+}
+
+void TdmCalvane::ModelsReloaded() {
+    m_hub.ModelsReloaded();
+}
+
+void TdmCalvane::RefreshElementForms() {
+    m_hub.RefreshElementForms();
+}
+
+void TdmCalvane::ShowElementList() {
+    if (!m_building)
+        return;
+    if (m_listWindow) {
+        m_listWindow->BringToFront();
+        return;
+    }
+    m_listWindow = m_ui.CreateElementListWindow();
+    if (m_listWindow)
+        m_listWindow->Show();
+}
+
+void TdmCalvane::CloseElementList() {
+    if (IElementListView *window = std::exchange(m_listWindow, nullptr))
+        m_ui.DestroyElementListWindow(*window);
+}
+
+TElement *TdmCalvane::SelectedModel() const {
+    return m_listWindow ? m_listWindow->SelectedModel() : nullptr;
+}
+
+// ---- uncertainty overrides ---------------------------------------------------------------------
+
+void TdmCalvane::BeginUncertaintyAnalysis(std::optional<std::uint64_t> seed) {
+    if (seed)
+        m_overrides.Seed(*seed);
+    else
+        m_overrides.SeedFromSystem();
+}
+
+void TdmCalvane::StartOverrides(bool active) {
+    m_overrides.Start(active);
+    // No coefficient computed from unperturbed values may survive into the run.
+    if (active && m_building)
+        m_building->ResetCachesTree();
+}
+
+bool TdmCalvane::GetOverride(const std::string &key, long double &value, bool &missing) {
+    return m_overrides.Get(key, value, missing);
+}
+
+void TdmCalvane::SetOverride(const std::string &key, long double &value, long double spread,
+                             int kind) {
+    m_overrides.Set(key, value, spread, kind);
+}
+
+// ---- the rest of the elements' services --------------------------------------------------------
+
+TElement *TdmCalvane::FindModelByName(const std::string &name, TElementType kind) {
+    return m_models->FindModelByName(name, kind);
+}
+
+TElement *TdmCalvane::FindModelByGuid(const std::string &guid) {
+    return m_models->FindModelByGuid(guid);
+}
+
+std::optional<TStationIrradiation> TdmCalvane::FindStation(const std::string &name) {
+    const TMeteo *m = m_stations->Find(name);
+    if (!m)
+        return std::nullopt;
+    TStationIrradiation s;
+    s.Latitude = m->Latitude;
+    s.GH = m->GH_Mth;
+    s.GS = m->GS_Mth;
+    s.GE = m->GE_Mth;
+    s.GN = m->GN_Mth;
+    s.GW = m->GW_Mth;
+    return s;
+}
+
+} // namespace calv

@@ -1,0 +1,398 @@
+#pragma once
+// The central data module: the one object that owns the open project, the reference lists, the
+// model library, the translator with its dictionary, the developer settings, the report options
+// and the uncertainty overrides, and through which elements report their changes. It is a plain
+// engine object: everything that shows a window goes through IDataModuleUi, which the GUI
+// implements and tests and the command-line tool replace by a headless one. Whoever creates it
+// installs it as the elements' services (TServicesInstaller).
+#include "core/change_hub.h"
+#include "core/helpers.h"
+#include "core/mem_table.h"
+#include "core/model_list.h"
+#include "core/overrides.h"
+#include "core/services.h"
+#include "core/translator.h"
+#include "refdata/glazing.h"
+#include "refdata/material.h"
+#include "refdata/meteo.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace calv {
+
+struct TZorvProperty;
+
+// ---- records ------------------------------------------------------------------------------------
+
+// The author of the thermal proof; keys "company", "firstlastname", "tel", "fax", "EMail",
+// "Adresse", "city", "PostalCode".
+struct TAdresseBlock {
+    std::string Company;
+    std::string FirstLastName;
+    std::string Tel;
+    std::string Fax;
+    std::string EMail;
+    std::string Adresse;
+    std::string City;
+    std::string PostalCode;
+    friend bool operator==(const TAdresseBlock &, const TAdresseBlock &) = default;
+};
+
+// The program's support contact, as the contact window shows it.
+struct TContactRecord {
+    std::string Company;
+    std::string Contact;
+    TAString Address;
+    std::string Web;
+    std::string EMail;
+    std::string Other;
+    std::string Telephone;
+};
+
+// Set by the main window from its option items; read by the calculation and report code.
+struct TReportOptions {
+    bool ReportE1 = false;
+    bool ReportE2 = false;
+    bool ExportE2A = false;
+    bool AnnexItaly = false;
+    bool DeclarationTicino = false;
+    bool AnnexG = false;
+    bool ComparisonInKWh = false;
+};
+
+// How project files are to be associated with the program; the desktop side registers it.
+struct TFileAssociation {
+    std::string Extension = ".bld";
+    std::string IconPath;
+    std::string ProgramPath;
+    std::string TypeName = "Calvane files";
+    std::string KeyName = "calvane";
+    std::string ParameterPosition = "before";
+};
+
+// Translated texts of an enumeration with their ordinals.
+using TEnumNames = std::vector<std::pair<std::string, int>>;
+
+// ---- what the data module asks of the windows ---------------------------------------------------
+
+class IDataModuleUi : public IUiServices {
+public:
+    // The scrollable message window: one button per caption (the first rightmost); the index
+    // of the pressed button, -1 when closed otherwise.
+    virtual int ShowBigMessage(const std::string &caption, const std::string &text, int cancelIndex,
+                               int defaultIndex, const TAString &buttons) = 0;
+    // Nothing when the program has no about window.
+    virtual void ShowAbout(bool nonModal) = 0;
+    virtual void ShowContact(const TContactRecord &contact) = 0;
+    // Opens the help file; false when nothing could show it.
+    virtual bool OpenHelp(const std::string &helpFile) = 0;
+    virtual void SetBusy(bool busy) = 0;
+    // The main window re-evaluates its menus, tool buttons and standard selector.
+    virtual void UpdateMenuState() = 0;
+    // Every open element editor, in the screen's order.
+    virtual std::vector<IEditorForm *> OpenEditorForms() = 0;
+    // A new element list window, not yet shown; nullptr when none can be made.
+    virtual IElementListView *CreateElementListWindow() = 0;
+    virtual void DestroyElementListWindow(IElementListView &window) = 0;
+};
+
+// Windows that only record what they were asked, in one log.
+class THeadlessDataModuleUi : public IDataModuleUi {
+public:
+    THeadlessDataModuleUi();
+    ~THeadlessDataModuleUi() override;
+
+    IEditorForm *CreateEditorForm(const std::string &formClass, TElement &element) override;
+    void ProcessMessages() override {}
+    int ShowBigMessage(const std::string &caption, const std::string &text, int cancelIndex,
+                       int defaultIndex, const TAString &buttons) override;
+    void ShowAbout(bool nonModal) override;
+    void ShowContact(const TContactRecord &contact) override;
+    bool OpenHelp(const std::string &helpFile) override;
+    void SetBusy(bool busy) override;
+    void UpdateMenuState() override;
+    std::vector<IEditorForm *> OpenEditorForms() override;
+    IElementListView *CreateElementListWindow() override;
+    void DestroyElementListWindow(IElementListView &window) override;
+
+    std::vector<std::string> Log;
+    // The answer of the message window; unset: its default button.
+    std::optional<int> BigMessageAnswer;
+    std::vector<std::string> BigMessages; // texts shown
+    bool CanCreateForms = true;
+    bool CanCreateListWindow = true;
+
+private:
+    std::vector<std::unique_ptr<THeadlessEditorForm>> m_forms;
+    std::unique_ptr<THeadlessElementListView> m_listWindow;
+};
+
+// ---- creation settings
+// ----------------------------------------------------------------------------
+
+struct TDataModuleSettings {
+    std::string DataFolder; // read-only shipped data
+    std::string UserFolder; // writable; created when missing
+    std::string ProgramFile;
+    // The logged-on user; unset: asked of the system.
+    std::optional<std::string> UserName;
+    std::function<TDateTime()> Clock = NowDateTime;
+    // Seed of the uncertainty draws; unset: the system's random source, once.
+    std::optional<std::uint64_t> OverrideSeed;
+
+    // Folders of the running program (environment, program location, home).
+    static TDataModuleSettings FromSystem();
+};
+
+// ---- free routines
+// --------------------------------------------------------------------------------
+
+// Half away from zero to the given number of decimals.
+long double RoundDecimals(int decimals, long double value);
+// "---" for exactly 0; else the value (rounded when decimals > 0) in the locale-free format.
+std::string FormatRounded(int decimals, long double value);
+// 0xBBGGRR: the standard green for inherited values, black otherwise.
+std::uint32_t InheritedValueColor(bool inherited);
+std::uint32_t PropertyColor(const TZorvProperty &property);
+
+// ---- the data module
+// --------------------------------------------------------------------------------
+
+class TdmCalvane final : public IElementServices {
+public:
+    // The creation steps: start language, developer settings, dictionary and translator, empty
+    // project, empty reference lists. A dictionary that cannot be loaded leaves an empty one
+    // and a line in StartupMessages; creation goes on.
+    TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui);
+    // Closes the project and, for a developer who asked for it, writes the dictionary back.
+    ~TdmCalvane() override;
+    TdmCalvane(const TdmCalvane &) = delete;
+    TdmCalvane &operator=(const TdmCalvane &) = delete;
+
+    // ---- settings -----------------------------------------------------------------------------
+    int StartLanguage() const { return m_startLanguage; }
+    bool DeveloperMode() const { return m_developerMode; }
+    bool SaveDictionary() const { return m_saveDictionary; }
+    const std::string &UpgradePath() const { return m_upgradePath; }
+    const std::string &CertificationText() const { return m_certificationText; }
+    TReportOptions ReportOptions;
+    const TFileAssociation &FileAssociation() const { return m_association; }
+    // What went wrong while the module was created (the program shows them at start-up).
+    const TAString &StartupMessages() const { return m_startupMessages; }
+    bool DictionaryLoaded() const { return m_dictionaryLoaded; }
+    TDateTime Now() const;
+
+    // ---- folders and names ----------------------------------------------------------------------
+    const std::string &DataFolder() const { return m_settings.DataFolder; }
+    const std::string &UserFolder() const { return m_settings.UserFolder; }
+    std::string ReqInfoFileName() const;
+    std::string DevIniFileName() const;
+    // The dictionary read at start: the user's copy when there is one, else the shipped one.
+    std::string DictionaryFileName() const;
+    // Where a developer's dictionary is written back: always the user's copy.
+    std::string DictionaryWriteFileName() const;
+    std::string HelpFileName();
+    // "perso.ini" when shared, else "perso." + user name + ".ini", in the user folder.
+    std::string PersonalFileName(bool shared) const;
+    std::string ModelFolder() const;
+    // The name as the system gave it (the file name takes it through SafeFileName).
+    const std::string &WindowsUserName() const { return m_userName; }
+    static std::string ProgramName();
+    static std::string ProgramTitle();
+    static std::string VersionText();
+
+    // ---- translation
+    // -----------------------------------------------------------------------------
+    std::string Translate(const std::string &key, const std::string &frenchDefault) override;
+    std::string TranslateKey(const std::string &key, const std::string &frenchDefault) override;
+    TTranslater &Translator() { return *m_translator; }
+    TMemTable &Dictionary() { return m_dictionary; }
+    // The main window's language choice: translator, reference lists and their tables follow;
+    // nothing is written to the start-up settings.
+    void ApplyLanguage(int language);
+    // After the module was translated: group table, material and glazing names again.
+    void AfterTranslate(int language);
+    // Clears list; entry i: TranslateKey(names[i], defaults[i]) with ordinal i, for every
+    // default. Throws Error when a default has no name.
+    void FillEnumNames(TEnumNames &list, std::span<const std::string_view> names,
+                       std::span<const std::string_view> defaults);
+
+    // ---- messages and windows -----------------------------------------------------------------
+    IDataModuleUi &DataModuleUi() { return m_ui; }
+    int ShowBigMessage(const std::string &caption, const std::string &text, int cancelIndex,
+                       int defaultIndex, const TAString &buttons);
+    void ShowAbout(bool nonModal);
+    void ShowContact();
+    static TContactRecord GetContactRecord();
+    bool ApplicationHelp();
+    // The busy cursor while the guard lives; guards nest.
+    class TBusy {
+    public:
+        explicit TBusy(TdmCalvane &dm);
+        ~TBusy();
+        TBusy(const TBusy &) = delete;
+        TBusy &operator=(const TBusy &) = delete;
+
+    private:
+        TdmCalvane &m_dm;
+    };
+    // Records nothing: loading and calculation code may call it freely.
+    void Trace(const std::string & /*unit*/, const std::string & /*message*/) {}
+    bool IsTraceActive() const { return false; }
+
+    // ---- author's address
+    // ------------------------------------------------------------------------ A missing file reads
+    // as eight empty texts.
+    TAdresseBlock ReadAddress(const std::string &section, bool shared) const;
+    // Throws Error when the file cannot be written.
+    void WriteAddress(const std::string &section, bool shared, const TAdresseBlock &block) const;
+
+    // ---- reference data
+    // --------------------------------------------------------------------------
+    TGlazingList &Glazings() { return *m_glazings; }
+    TMeteoList &Stations() { return *m_stations; }
+    const TAString &Regions() const { return m_regions; }
+    TMaterialList &Materials() { return *m_materials; }
+    TModelList &Models() { return *m_models; }
+    TMemTable &GlazingTable() { return m_glazingTable; }
+    TMemTable &MaterialTable() { return m_materialTable; }
+    TMemTable &GroupTable() { return m_groupTable; }
+    TMemTable &ItalianTowns() { return m_italianTowns; }
+    // Rows of the glazing table whose glazing serves the use (GlzWindow, GlzCollectorCover,
+    // GlzTranslucentInsulation), in the table's name order.
+    std::vector<std::size_t> GlazingRows(int use) const;
+    TAString StationsOfRegion(std::string_view region) const;
+
+    bool LoadItalianTowns();
+    // Each appends its readers' error lines to errors; true when every file loaded cleanly.
+    bool LoadGlazings(TAString &errors);
+    bool LoadClimates(TAString &errors);
+    bool LoadMaterials(TAString &errors);
+    // The start-up load: Italian towns, glazings, stations, materials; every error line in
+    // one list.
+    TAString LoadReferenceData();
+    // Shows the start-up errors, when there are any, with the choice to go on or close the
+    // program; false when the user chose to close it.
+    bool ConfirmStartupErrors(const TAString &errors);
+
+    // ---- project
+    // -----------------------------------------------------------------------------------
+    TElement *Building() override { return m_building.get(); }
+    const std::string &ProjectPath() const { return m_projectPath; }
+    // Makes a building read or created elsewhere the open project, closing the one before.
+    void InstallProject(std::unique_ptr<TElement> building, std::string path);
+    // Closes the project without questions: editors and list window go, the building is freed.
+    void DiscardProject();
+    int NormIndex() const override;
+    int NormFamily() const { return NormFamilyOf(NormIndex()); }
+    int CalculationMode() const { return CalcModeOf(NormIndex()); }
+    int CalcFirstMonth() override;
+    int CalcLastMonth() override;
+    int FileVersion() const override { return m_fileVersion; }
+    void SetFileVersion(int version) { m_fileVersion = version; }
+    TGuidRegistry &GuidRegistry() override { return m_guids; }
+
+    // ---- change mediator
+    // ---------------------------------------------------------------------------
+    TChangeHub &ChangeHub() { return m_hub; }
+    void ElementAdded(TElement *parent, TElement &element) override;
+    void ElementChanged(TElement &element) override;
+    void ElementRemoved(TElement &element) override;
+    // The main window's standard selector: the building's "NormForCalculus", then the list
+    // window's family and state images.
+    void SetNorm(int normIndex);
+    void ModelAdded(TElement &model);
+    void ModelRemoved(TElement &model);
+    void ModelsReloaded();
+    void RefreshElementForms();
+    void ShowElementList();
+    void CloseElementList();
+    IElementListView *ElementListWindow() const { return m_listWindow; }
+    // Called by the list window when it closes itself.
+    void ElementListWindowClosed() { m_listWindow = nullptr; }
+    TElement *SelectedModel() const;
+
+    // ---- uncertainty overrides
+    // ----------------------------------------------------------------------- Once per analysis,
+    // before its first run; unset: the system's random source.
+    void BeginUncertaintyAnalysis(std::optional<std::uint64_t> seed);
+    // Empties the table; active: a fresh run, every cached coefficient of the building reset.
+    void StartOverrides(bool active);
+    bool OverridesActive() const { return m_overrides.Active(); }
+    TOverrideStore &Overrides() { return m_overrides; }
+    bool GetOverride(const std::string &key, long double &value, bool &missing) override;
+    void SetOverride(const std::string &key, long double &value, long double spread,
+                     int kind) override;
+
+    // ---- the rest of the elements' services
+    // --------------------------------------------------------
+    TElement *FindModelByName(const std::string &name, TElementType kind) override;
+    TElement *FindModelByGuid(const std::string &guid) override;
+    const TKindRegistry &Kinds() const override { return m_kinds; }
+    // Later packages register their classes here.
+    TKindRegistry &KindRegistry() { return m_kinds; }
+    std::optional<TStationIrradiation> FindStation(const std::string &name) override;
+    // No Italian limit is known to the module itself.
+    long double ItalianULimit(const TElement &) override { return -1; }
+    std::uint64_t NextElementSerial() override { return ++m_serial; }
+    IUiServices &Ui() override { return m_ui; }
+
+private:
+    void ReadStartLanguage();
+    void ReadDeveloperSettings();
+    void LoadDictionaryTable();
+    void WriteDictionaryBack() noexcept;
+    void ApplyChange(const TChangeEvent &event);
+    void MaterialWarning(const std::string &message);
+    std::string PropertyText(const std::string &key) const;
+
+    TDataModuleSettings m_settings;
+    IDataModuleUi &m_ui;
+    std::string m_userName;
+    int m_startLanguage = 0;
+    bool m_developerMode = false;
+    bool m_saveDictionary = false;
+    std::string m_upgradePath;
+    std::string m_certificationText;
+    TFileAssociation m_association;
+    TAString m_startupMessages;
+    bool m_dictionaryLoaded = false;
+    int m_busyDepth = 0;
+
+    TMemTable m_dictionary;
+    std::unique_ptr<TTranslater> m_translator;
+    TKindRegistry m_kinds;
+    TGuidRegistry m_guids;
+    int m_fileVersion = 3;
+    std::uint64_t m_serial = 0;
+
+    std::unique_ptr<TGlazingList> m_glazings;
+    std::unique_ptr<TMeteoList> m_stations;
+    TAString m_regions;
+    std::unique_ptr<TMaterialList> m_materials;
+    TAString *m_loadErrors = nullptr; // the list of the load in progress
+    TMemTable m_glazingTable;
+    TMemTable m_materialTable;
+    TMemTable m_groupTable;
+    TMemTable m_italianTowns;
+
+    TChangeHub m_hub;
+    TChangeConnection m_ownConnection;
+    IElementListView *m_listWindow = nullptr;
+    TOverrideStore m_overrides;
+
+    // Last: the models and the building go first, while everything they may call still exists.
+    std::unique_ptr<TModelList> m_models;
+    std::unique_ptr<TElement> m_building;
+    std::string m_projectPath;
+};
+
+} // namespace calv

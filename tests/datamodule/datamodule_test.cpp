@@ -1,0 +1,458 @@
+#include "datamodule/datamodule.h"
+
+#include "core/element.h"
+#include "core/error.h"
+#include "core/ini_file.h"
+#include "core/text_file.h"
+#include "datamodule/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace calv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string SourceData = std::string(CALV_SOURCE_DIR) + "/data";
+
+std::string ReadAll(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const fs::path &p, const std::string &text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        m_path = fs::temp_directory_path() /
+                 ("calv_dm_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_path, ec);
+    }
+    const fs::path &Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// A building and a window with the properties the data module reads and the overrides draw.
+class TTestBuilding : public TElement {
+public:
+    static constexpr PropDecl Decls[] = {
+        Int("NormForCalculus", "0"),
+        Int("period_First_Month", "10"),
+        Int("period_Last_Month", "4"),
+    };
+    static constexpr PropTable Table{TElement::Table, Decls};
+    const PropTable &Props() const override { return Table; }
+    TElementType ElementType() const override { return eltElemBuilding; }
+};
+
+class TTestWindow : public TElement {
+public:
+    static constexpr PropDecl Decls[] = {
+        Real("U_Value1", "1.2").Uncertain(1, 0.1L),
+    };
+    static constexpr PropTable Table{TElement::Table, Decls};
+    static constexpr auto U_Value1 = Table.Id<Real>("U_Value1");
+    const PropTable &Props() const override { return Table; }
+    TElementType ElementType() const override { return eltElemItemWindow; }
+    long double TransmissionCoefficient() override { return m_cachedH = 1; }
+};
+
+class DataModuleTest : public ::testing::Test {
+protected:
+    DataModuleTest() {
+        // A data folder of the shipped dictionary only: reference lists stay empty.
+        fs::create_directories(DataDir());
+        fs::copy_file(SourceData + "/dico.kbm", DataDir() / "dico.kbm");
+    }
+
+    fs::path DataDir() const { return tmp.Path() / "data"; }
+    fs::path UserDir() const { return tmp.Path() / "user"; }
+
+    TDataModuleSettings Settings() const {
+        TDataModuleSettings s;
+        s.DataFolder = DataDir().string();
+        s.UserFolder = UserDir().string();
+        s.UserName = "anna";
+        s.Clock = [] { return TDateTime{2025, 1, 2, 3, 4, 5}; };
+        s.OverrideSeed = 1;
+        return s;
+    }
+
+    TdmCalvane &Create() {
+        dm = std::make_unique<TdmCalvane>(Settings(), ui);
+        installer = std::make_unique<TServicesInstaller>(*dm);
+        dm->KindRegistry().Register<TTestBuilding>(eltElemBuilding);
+        dm->KindRegistry().Register<TTestWindow>(eltElemItemWindow);
+        return *dm;
+    }
+    void Destroy() {
+        dm.reset();
+        installer.reset();
+    }
+    ~DataModuleTest() override { Destroy(); }
+
+    // Building B > heated zone Z > walls E > windows W1, W2, installed as the open project.
+    void OpenSampleProject() {
+        auto building = TElement::CreateRoot(eltElemBuilding, "B");
+        zone = &TElement::Create(eltElemZoneHeated, *building, "Z");
+        envelope = &TElement::Create(eltElemEnvWalls, *zone, "E");
+        window1 = &static_cast<TTestWindow &>(TElement::Create(eltElemItemWindow, *envelope, "W1"));
+        window2 = &static_cast<TTestWindow &>(TElement::Create(eltElemItemWindow, *envelope, "W2"));
+        dm->InstallProject(std::move(building), "/tmp/p.bld");
+        ui.Log.clear();
+    }
+
+    TempDir tmp;
+    THeadlessDataModuleUi ui;
+    std::unique_ptr<TdmCalvane> dm;
+    std::unique_ptr<TServicesInstaller> installer;
+    TElement *zone = nullptr;
+    TElement *envelope = nullptr;
+    TTestWindow *window1 = nullptr;
+    TTestWindow *window2 = nullptr;
+};
+
+// ---- start-up settings -------------------------------------------------------------------------
+
+TEST_F(DataModuleTest, FirstStartCreatesReqInfoWithFrench) {
+    TdmCalvane &m = Create();
+    EXPECT_EQ(m.StartLanguage(), 0);
+    const TMemIniFileEx ini((UserDir() / "reqInfo.ini").string());
+    EXPECT_EQ(ini.ReadString("defaults", "langId", "missing"), "0");
+    EXPECT_EQ(m.Translate("building", "Bâtiment"), "Bâtiment");
+    EXPECT_FALSE(m.DeveloperMode());
+    EXPECT_TRUE(m.StartupMessages().empty());
+}
+
+TEST_F(DataModuleTest, StartLanguageEnglishHoldsWhenMenuChangesLanguage) {
+    WriteAll(UserDir() / "reqInfo.ini", "[defaults]\nlangId=2\n");
+    const std::string before = ReadAll(UserDir() / "reqInfo.ini");
+    TdmCalvane &m = Create();
+    ASSERT_EQ(m.StartLanguage(), 2);
+    m.ApplyLanguage(m.StartLanguage());
+    EXPECT_EQ(m.Translate("building", "Bâtiment"), "Building");
+    m.ApplyLanguage(1); // German from the menu
+    EXPECT_EQ(m.Translate("building", "Bâtiment"), "Gebäude");
+    Destroy();
+    EXPECT_EQ(ReadAll(UserDir() / "reqInfo.ini"), before);
+}
+
+TEST_F(DataModuleTest, LanguageOutsideTheListStartsInFrench) {
+    WriteAll(UserDir() / "reqInfo.ini", "[defaults]\nlangId=9\n");
+    EXPECT_EQ(Create().StartLanguage(), 0);
+}
+
+TEST_F(DataModuleTest, EmptyDevIniMeansDeveloperModeWithoutDictionaryWrite) {
+    WriteAll(UserDir() / "dev.ini", "");
+    TdmCalvane &m = Create();
+    EXPECT_TRUE(m.DeveloperMode());
+    EXPECT_FALSE(m.SaveDictionary());
+    EXPECT_EQ(m.UpgradePath(), "");
+    m.Translate("brandNewKey", "Texte neuf");
+    Destroy();
+    EXPECT_FALSE(fs::exists(UserDir() / "dico.kbm"));
+    EXPECT_EQ(ReadAll(DataDir() / "dico.kbm"), ReadAll(SourceData + "/dico.kbm"));
+}
+
+TEST_F(DataModuleTest, SaveDicoWritesTheUsersCopyUnlessReadOnly) {
+    WriteAll(UserDir() / "dev.ini", "[dev]\nsaveDico=1\nupgradePath=/srv/up\n");
+    {
+        TdmCalvane &m = Create();
+        EXPECT_TRUE(m.SaveDictionary());
+        EXPECT_EQ(m.UpgradePath(), "/srv/up");
+        m.Translate("brandNewKey", "Texte neuf");
+        Destroy();
+    }
+    // The first write-back starts the user's copy; the shipped file is left alone.
+    const std::string written = ReadAll(UserDir() / "dico.kbm");
+    EXPECT_NE(written.find("manual_brandNewKey"), std::string::npos);
+    EXPECT_EQ(ReadAll(DataDir() / "dico.kbm"), ReadAll(SourceData + "/dico.kbm"));
+
+    // The user's copy is now the one read; made read-only it is not written, silently.
+    fs::permissions(UserDir() / "dico.kbm",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    TdmCalvane &m = Create();
+    EXPECT_EQ(m.DictionaryFileName(), (UserDir() / "dico.kbm").string());
+    EXPECT_EQ(m.Translate("brandNewKey", "autre"), "Texte neuf");
+    m.Translate("secondKey", "Encore");
+    EXPECT_NO_THROW(Destroy());
+    EXPECT_EQ(ReadAll(UserDir() / "dico.kbm"), written);
+}
+
+TEST_F(DataModuleTest, MissingDictionaryIsReportedAndCreationGoesOn) {
+    fs::remove(DataDir() / "dico.kbm");
+    WriteAll(UserDir() / "dev.ini", "[dev]\nsaveDico=1\n");
+    TdmCalvane &m = Create();
+    EXPECT_FALSE(m.DictionaryLoaded());
+    ASSERT_EQ(m.StartupMessages().size(), 1u);
+    EXPECT_NE(m.StartupMessages()[0].find("dico not loaded"), std::string::npos);
+    EXPECT_EQ(m.Translate("building", "Bâtiment"), "Bâtiment");
+    EXPECT_EQ(m.Glazings().Count(), 0u);
+    // Writing back a dictionary that never loaded would replace every translation.
+    Destroy();
+    EXPECT_FALSE(fs::exists(UserDir() / "dico.kbm"));
+}
+
+TEST_F(DataModuleTest, AuthorAddressRoundTripsThroughPersonalFile) {
+    TdmCalvane &m = Create();
+    EXPECT_EQ(m.ReadAddress("ThermalJustAuthor", false), TAdresseBlock{});
+    const TAdresseBlock block{"Bureau A",         "Anna Muster",  "021 000 00 00", "021 000 00 01",
+                              "anna@example.org", "Rue du Lac 1", "Lausanne",      "1000"};
+    m.WriteAddress("ThermalJustAuthor", false, block);
+    EXPECT_TRUE(fs::exists(UserDir() / "perso.anna.ini"));
+    EXPECT_FALSE(fs::exists(UserDir() / "perso.ini"));
+    EXPECT_EQ(m.ReadAddress("ThermalJustAuthor", false), block);
+    const TMemIniFileEx ini((UserDir() / "perso.anna.ini").string());
+    EXPECT_EQ(ini.ReadString("ThermalJustAuthor", "EMail", ""), "anna@example.org");
+    EXPECT_EQ(ini.ReadString("ThermalJustAuthor", "PostalCode", ""), "1000");
+}
+
+TEST_F(DataModuleTest, UserNameIsMadeSafeBeforeNamingTheFile) {
+    TDataModuleSettings s = Settings();
+    s.UserName = "../x:y";
+    TdmCalvane m(s, ui);
+    EXPECT_EQ(fs::path(m.PersonalFileName(false)), UserDir() / "perso..._x_y.ini");
+    s.UserName = "";
+    TdmCalvane unnamed(s, ui);
+    EXPECT_EQ(fs::path(unnamed.PersonalFileName(false)), UserDir() / "perso..ini");
+}
+
+TEST_F(DataModuleTest, FillEnumNamesNumbersEntriesFromZero) {
+    TdmCalvane &m = Create();
+    constexpr std::string_view names[] = {"amNone", "amFixed", "amMonthly"};
+    constexpr std::string_view defaults[] = {"Aucun", "Fixe", "Mensuel"};
+    TEnumNames list{{"old", 7}};
+    m.FillEnumNames(list, names, defaults);
+    EXPECT_EQ(list, (TEnumNames{{"Aucun", 0}, {"Fixe", 1}, {"Mensuel", 2}}));
+    EXPECT_THROW(m.FillEnumNames(list, std::span(names).first(2), defaults), Error);
+}
+
+TEST(DataModuleRounding, RoundsHalfAwayFromZero) {
+    struct Case {
+        int decimals;
+        long double value;
+        long double expected;
+    };
+    const Case cases[] = {
+        {1, 2.25L, 2.3L}, // 22.5 + 0.5 = 23 -> 2.3
+        {1, -2.25L, -2.3L}, {0, 0.5L, 1}, {0, -0.5L, -1}, {2, 1.234L, 1.23L}, {0, 0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(RoundDecimals(c.decimals, c.value), c.expected, 1e-12L)
+            << c.decimals << " " << static_cast<double>(c.value);
+}
+
+TEST(DataModuleRounding, FormatRoundedShowsDashesForZero) {
+    EXPECT_EQ(FormatRounded(2, 0), "---");
+    EXPECT_EQ(FormatRounded(1, 2.25L), "2.3");
+    EXPECT_EQ(FormatRounded(0, 2.25L), "2.25"); // no rounding asked
+    EXPECT_EQ(InheritedValueColor(true), 0x008000u);
+    EXPECT_EQ(InheritedValueColor(false), 0u);
+}
+
+TEST_F(DataModuleTest, ProgramTexts) {
+    EXPECT_EQ(TdmCalvane::ProgramName(), "Calvane");
+    EXPECT_EQ(TdmCalvane::ProgramTitle().rfind("Calvane ", 0), 0u);
+    EXPECT_NE(TdmCalvane::VersionText().find(" (build "), std::string::npos);
+    EXPECT_EQ(Create().FileAssociation().Extension, ".bld");
+}
+
+// ---- reference data ----------------------------------------------------------------------------
+
+TEST_F(DataModuleTest, ShippedReferenceDataLoadsWithoutError) {
+    TDataModuleSettings s = Settings();
+    s.DataFolder = SourceData;
+    TdmCalvane m(s, ui);
+    TServicesInstaller install(m);
+    EXPECT_TRUE(m.StartupMessages().empty());
+    const TAString errors = m.LoadReferenceData();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_GT(m.Glazings().Count(), 0u);
+    EXPECT_EQ(m.GlazingTable().RowCount(), m.Glazings().Count());
+    EXPECT_FALSE(m.GlazingRows(GlzWindow).empty());
+    EXPECT_GT(m.Stations().Count(), 0u);
+    EXPECT_FALSE(m.Regions().empty());
+    EXPECT_GT(m.Materials().Count(), 0);
+    EXPECT_GT(m.ItalianTowns().RowCount(), 0u);
+    const auto lausanne = m.FindStation("lausanne");
+    ASSERT_TRUE(lausanne.has_value());
+    EXPECT_GT(lausanne->Latitude, 45);
+    EXPECT_TRUE(m.ConfirmStartupErrors(errors));
+    EXPECT_TRUE(ui.BigMessages.empty());
+}
+
+TEST_F(DataModuleTest, StartupErrorsAreShownOnceWithTheChoiceToClose) {
+    WriteAll(DataDir() / "CLM" / "Bad.CLM", "[Nowhere]\nLatitude=abc\n");
+    TdmCalvane &m = Create();
+    const TAString errors = m.LoadReferenceData();
+    ASSERT_FALSE(errors.empty()); // the broken station, and the missing material library
+    ui.BigMessageAnswer = 1;
+    EXPECT_FALSE(m.ConfirmStartupErrors(errors));
+    ASSERT_EQ(ui.BigMessages.size(), 1u);
+    EXPECT_NE(ui.BigMessages[0].find(errors.front()), std::string::npos);
+}
+
+// ---- change mediator ---------------------------------------------------------------------------
+
+TEST_F(DataModuleTest, EditingWindowRefreshesCaptionThenEnvelopeZoneBuilding) {
+    Create();
+    OpenSampleProject();
+    for (TElement *e : {dm->Building(), zone, envelope, static_cast<TElement *>(window1)})
+        e->OpenEditor();
+    ui.Log.clear();
+    window1->Set(TTestWindow::U_Value1, 1.4L, false, true, true);
+    EXPECT_EQ(ui.Log,
+              (std::vector<std::string>{"UpdateCaption W1", "LoadControls E", "LoadControls Z",
+                                        "LoadControls B", "UpdateMenuState"}));
+}
+
+TEST_F(DataModuleTest, ModelOfTwoWindowsRefreshesEachAffectedElementOnce) {
+    Create();
+    OpenSampleProject();
+    dm->ShowElementList();
+    TModelElement &entry = dm->Models().AddModel(TElement::CreateModel(eltElemItemWindow, "M"));
+    ASSERT_TRUE(window1->SetModel(&entry.Model()));
+    ASSERT_TRUE(window2->SetModel(&entry.Model()));
+    for (TElement *e : {dm->Building(), zone, envelope, static_cast<TElement *>(window1),
+                        static_cast<TElement *>(window2)})
+        e->OpenEditor();
+    ui.Log.clear();
+
+    entry.Model().MarkModifiedAndNotify();
+    std::map<std::string, int> reloads;
+    for (const auto &line : ui.Log)
+        if (line.rfind("LoadControls ", 0) == 0)
+            ++reloads[line.substr(13)];
+    EXPECT_EQ(reloads,
+              (std::map<std::string, int>{{"B", 1}, {"E", 1}, {"W1", 1}, {"W2", 1}, {"Z", 1}}));
+    EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "SuspendTree"), 1);
+    EXPECT_EQ(ui.Log[ui.Log.size() - 2], "ResumeTree");
+}
+
+TEST_F(DataModuleTest, NormChangeOfSameFamilyKeepsLibraryTree) {
+    Create();
+    OpenSampleProject();
+    dm->ShowElementList();
+    ui.Log.clear();
+    dm->SetNorm(2); // Minergie, family 0 like the SIA comparison before
+    EXPECT_EQ(dm->NormIndex(), 2);
+    EXPECT_TRUE(dm->Building()->Modified());
+    EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "RebuildLibraryTree"), 0);
+    EXPECT_EQ(ui.Log.back(), "RefreshStateImages");
+    ui.Log.clear();
+    dm->SetNorm(6); // UK SBEM, family 3
+    EXPECT_EQ(dm->NormFamily(), 3);
+    EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "RebuildLibraryTree"), 1);
+}
+
+TEST_F(DataModuleTest, CalculationPeriodFollowsTheNorm) {
+    Create();
+    EXPECT_EQ(dm->NormIndex(), 0); // no project
+    OpenSampleProject();
+    EXPECT_EQ(dm->CalcFirstMonth(), 10); // SIA comparison: the building's period
+    EXPECT_EQ(dm->CalcLastMonth(), 4);
+    dm->SetNorm(1); // SIA proof: the whole year
+    EXPECT_EQ(dm->CalcFirstMonth(), 1);
+    EXPECT_EQ(dm->CalcLastMonth(), 12);
+}
+
+TEST_F(DataModuleTest, ElementListOpensOnlyWithAProject) {
+    Create();
+    dm->ShowElementList();
+    EXPECT_EQ(dm->ElementListWindow(), nullptr);
+    OpenSampleProject();
+    dm->ShowElementList();
+    dm->ShowElementList();
+    EXPECT_EQ(ui.Log, (std::vector<std::string>{"ShowList", "BringListToFront"}));
+    TElement::Create(eltElemItemWindow, *envelope, "W3");
+    EXPECT_EQ(ui.Log[2], "AddNode W3 under E");
+    dm->RefreshElementForms();
+    dm->DiscardProject();
+    EXPECT_EQ(dm->ElementListWindow(), nullptr);
+    EXPECT_EQ(ui.Log.back(), "CloseList");
+}
+
+// ---- uncertainty overrides -------------------------------------------------------------------
+
+TEST_F(DataModuleTest, OverrideRunResetsCachesAndRepeatsWithTheSameSeed) {
+    Create();
+    OpenSampleProject();
+    window1->TransmissionCoefficient();
+    ASSERT_EQ(window1->CachedH(), 1);
+
+    auto analysis = [&] {
+        dm->BeginUncertaintyAnalysis(99);
+        dm->StartOverrides(true);
+        const long double a = window1->Get(TTestWindow::U_Value1);
+        const long double b = window2->Get(TTestWindow::U_Value1);
+        dm->StartOverrides(false);
+        return std::pair(a, b);
+    };
+    const auto first = analysis();
+    EXPECT_EQ(window1->CachedH(), -1);
+    EXPECT_NE(first.first, 1.2L);
+    EXPECT_NE(first.first, first.second);
+    EXPECT_EQ(analysis(), first);
+    EXPECT_FALSE(dm->OverridesActive());
+    EXPECT_EQ(window1->Get(TTestWindow::U_Value1), 1.2L);
+}
+
+// ---- folders -----------------------------------------------------------------------------------
+
+TEST(DataModuleFolders, ResolvedFromEnvironmentProgramAndHome) {
+    TempDir tmp;
+    fs::create_directories(tmp.Path() / "prefix" / "bin");
+    fs::create_directories(tmp.Path() / "prefix" / "share" / "calvane");
+    fs::create_directories(tmp.Path() / "bare" / "bin");
+    std::map<std::string, std::string> env;
+    TFolderSources s;
+    s.Environment = [&](const std::string &name) -> std::optional<std::string> {
+        auto it = env.find(name);
+        return it == env.end() ? std::nullopt : std::optional(it->second);
+    };
+    s.SourceDataFolder = "/src/data";
+    s.HomeFolder = "/home/anna";
+
+    s.ExecutableFolder = (tmp.Path() / "prefix" / "bin").string();
+    EXPECT_EQ(ResolveDataFolder(s), (tmp.Path() / "prefix" / "share" / "calvane").string());
+    s.ExecutableFolder = (tmp.Path() / "bare" / "bin").string();
+    EXPECT_EQ(ResolveDataFolder(s), "/src/data");
+    env["CALVANE_DATA"] = "/opt/data";
+    EXPECT_EQ(ResolveDataFolder(s), "/opt/data");
+
+    EXPECT_EQ(ResolveUserFolder(s), "/home/anna/.local/share/calvane");
+    env["HOME"] = "/home/other";
+    EXPECT_EQ(ResolveUserFolder(s), "/home/other/.local/share/calvane");
+    env["XDG_DATA_HOME"] = "relative/ignored";
+    EXPECT_EQ(ResolveUserFolder(s), "/home/other/.local/share/calvane");
+    env["XDG_DATA_HOME"] = "/xdg";
+    EXPECT_EQ(ResolveUserFolder(s), "/xdg/calvane");
+    env["CALVANE_USER"] = "/u";
+    EXPECT_EQ(ResolveUserFolder(s), "/u");
+}
+
+} // namespace
+} // namespace calv::test
