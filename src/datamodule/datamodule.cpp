@@ -64,10 +64,7 @@ TDataModuleSettings TDataModuleSettings::FromSystem() {
     TDataModuleSettings s;
     s.DataFolder = ResolveDataFolder(sources);
     s.UserFolder = ResolveUserFolder(sources);
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        s.ProgramFile = exe.string();
+    s.ProgramFile = sources.ProgramFile;
     return s;
 }
 

@@ -56,8 +56,10 @@ TFolderSources SystemFolderSources() {
     };
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec)
+    if (!ec) {
+        s.ProgramFile = exe.string();
         s.ExecutableFolder = exe.parent_path().string();
+    }
     s.SourceDataFolder = version::SourceDataDir;
     std::string name;
     OwnAccount(name, s.HomeFolder);

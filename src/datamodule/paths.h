@@ -13,7 +13,8 @@ namespace calv {
 struct TFolderSources {
     // An environment variable's value; nullopt when unset.
     std::function<std::optional<std::string>(const std::string &name)> Environment;
-    std::string ExecutableFolder; // folder of the running program; empty when unknown
+    std::string ProgramFile;      // the running program; empty when unknown
+    std::string ExecutableFolder; // its folder
     std::string SourceDataFolder; // the source tree's data/ (built-in programs run from there)
     std::string HomeFolder;       // the user's home when HOME is unset
 };
