@@ -57,6 +57,24 @@ bool TGenericElement::PropertyTextOf(std::string_view key, std::string &text) co
     return false;
 }
 
+void TGenericElement::CollectGlazings(TGlazingRefs &list, bool activeOnly) {
+    for (const auto &[key, value] : m_lines)
+        // "." follows the model's glazing, which the model reports itself.
+        if ((SameText(key, "glz_type") || SameText(key, "glz_type2")) && !value.empty() &&
+            value != ".")
+            list.emplace_back(value, nullptr);
+    TElement::CollectGlazings(list, activeOnly);
+}
+
+void TGenericElement::CollectMaterials(TMaterialRefs &list, bool activeOnly) {
+    for (const auto &[key, value] : m_lines)
+        if (SameText(key, "U_Element_Type"))
+            for (const auto &id : SplitCommaText(value))
+                if (!id.empty() && id != ".")
+                    list.emplace_back(id, nullptr);
+    TElement::CollectMaterials(list, activeOnly);
+}
+
 void RegisterCoreKinds(TKindRegistry &registry) {
     using namespace stub;
     registry.Register<TElement>(eltElement);

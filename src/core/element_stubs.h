@@ -24,6 +24,10 @@ public:
     // model's lines when the source is linked.
     void CopyValuesTo(TElement &dest) const override;
     bool PropertyTextOf(std::string_view key, std::string &text) const override;
+    // The identifiers their link and layer lines name ("glz_type", "glz_type2",
+    // "U_Element_Type"), so a saved project keeps the reference blocks these kinds need.
+    void CollectGlazings(TGlazingRefs &list, bool activeOnly) override;
+    void CollectMaterials(TMaterialRefs &list, bool activeOnly) override;
 
 private:
     std::vector<TKeyLine> m_lines;
