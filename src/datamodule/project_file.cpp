@@ -1,0 +1,275 @@
+#include "datamodule/project_file.h"
+
+#include "core/element.h"
+#include "core/element_io.h"
+#include "core/error.h"
+#include "core/model_list.h"
+#include "core/text_file.h"
+#include "refdata/glazing.h"
+#include "refdata/material.h"
+#include "refdata/meteo.h"
+#include "refdata/ref_files.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+namespace calv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class TRefBlock { Glazings, Materials, Meteo };
+
+// A reference block met while reading: merged into its list once the whole file was read.
+struct TPendingRef {
+    TRefBlock Block;
+    std::size_t Pos; // index of the line after its BEGIN line
+};
+
+std::string FirstWord(const std::string &trimmed, std::string &rest) {
+    const auto p = trimmed.find_first_of(" \t");
+    rest = p == std::string::npos ? std::string() : TrimBlanks(trimmed.substr(p + 1));
+    return trimmed.substr(0, p);
+}
+
+// The reference readers name the line but not the file.
+template <class F> void NamingFile(const std::string &fileName, F &&read) {
+    try {
+        read();
+    } catch (const SilentAbort &) {
+        throw;
+    } catch (const Error &e) {
+        throw Error(std::string(e.what()) + " (" + fileName + ")");
+    }
+}
+
+// The end of the element block begun at index begin: its nested BEGIN and END lines balance.
+// Checked before reading, so a cut block is reported by its BEGIN line instead of swallowing
+// the rest of the file.
+void CheckElementBlock(const std::vector<std::string> &lines, std::size_t begin,
+                       const std::string &fileName, const std::string &keyword) {
+    std::size_t depth = 0;
+    for (std::size_t i = begin; i < lines.size(); ++i) {
+        const std::string word = FirstWordUpper(TrimBlanks(lines[i]));
+        if (word == "BEGIN")
+            ++depth;
+        else if (word == "END" && --depth == 0)
+            return;
+    }
+    ThrowBlockWithoutEnd(fileName, keyword, begin + 1);
+}
+
+// The end of a reference or models section from pos, checked before anything is read.
+std::size_t SectionEnd(const std::vector<std::string> &lines, std::size_t pos,
+                       const std::string &fileName, const std::string &section,
+                       bool beginInsideIsFault) {
+    const auto end = CheckFlatBlocks(lines, pos, fileName, beginInsideIsFault);
+    if (!end)
+        ThrowBlockWithoutEnd(fileName, section, pos);
+    return *end;
+}
+
+void MarkedElements(TElement &e, std::vector<TElement *> &marked) {
+    if (e.Modified())
+        marked.push_back(&e);
+    for (const auto &c : e.Children())
+        MarkedElements(*c, marked);
+    for (const auto &c : e.Trash())
+        MarkedElements(*c, marked);
+}
+
+std::string TwoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+std::string WrittenDateText(const TDateTime &t) {
+    char year[16];
+    std::snprintf(year, sizeof year, "%04d", t.year);
+    return std::string(year) + "." + TwoDigits(t.month) + "." + TwoDigits(t.day) + " " +
+           TwoDigits(t.hour) + ":" + TwoDigits(t.minute);
+}
+
+} // namespace
+
+std::optional<int> FileVersionOfLine(const std::string &trimmedLine) {
+    constexpr std::string_view id = "FILE_VERSION";
+    if (trimmedLine.size() <= id.size() || !StartsWithText(trimmedLine, id))
+        return std::nullopt;
+    const char next = trimmedLine[id.size()];
+    // A longer identifier (FILE_VERSION2) is another key.
+    if (std::isalnum(static_cast<unsigned char>(next)) || next == '_')
+        return std::nullopt;
+    std::int32_t version = 0;
+    if (!TryTextToInt(TrimLeftBlanks(trimmedLine.substr(id.size() + 1)), version))
+        return -1;
+    return version;
+}
+
+void ReadProject(const std::string &fileName, TProjectParts &parts) {
+    const std::vector<std::string> lines = ReadTextFileLines(fileName);
+
+    TModelList models;
+    std::unique_ptr<TElement> building;
+    TGuidRegistry guids;
+    int version = -1;
+    std::vector<TPendingRef> refs;
+    {
+        TReadScope scope(models, version);
+        scope.SetBuilding(nullptr);
+        TLineSource source(lines, fileName);
+        const auto syncSource = [&](std::size_t pos) {
+            while (static_cast<std::size_t>(source.LineNumber()) < pos)
+                source.Next();
+        };
+        std::size_t pos = 0;
+        while (pos < lines.size()) {
+            const std::string line = TrimBlanks(lines[pos++]);
+            std::string name;
+            if (UpperCase(FirstWord(line, name)) != "BEGIN") {
+                if (const auto v = FileVersionOfLine(line)) {
+                    version = *v;
+                    scope.SetFileVersion(version);
+                }
+                continue;
+            }
+            name = UpperCase(name);
+            if (name == "GLAZINGS") {
+                refs.push_back({TRefBlock::Glazings, pos});
+                // A BEGIN inside a glazing is one of its lines to the glazing reader.
+                pos = SectionEnd(lines, pos, fileName, name, false);
+            } else if (name == "MATERIALS") {
+                refs.push_back({TRefBlock::Materials, pos});
+                // A dry run on an empty list finds every fault without touching the real one.
+                TMaterialList scratch(parts.Materials.LanguageCodes());
+                NamingFile(fileName, [&] { scratch.ReadFromProject(lines, pos, nullptr, {}); });
+            } else if (name == "METEO") {
+                refs.push_back({TRefBlock::Meteo, pos});
+                TMeteo scratch;
+                std::string station;
+                NamingFile(fileName, [&] { scratch.ReadFromProject(lines, pos, station); });
+            } else if (name == "MODELS") {
+                const std::size_t end = SectionEnd(lines, pos, fileName, name, true);
+                syncSource(pos);
+                models.ReadFromText(source, version);
+                pos = end;
+            } else if (name == "BUILDING") {
+                CheckElementBlock(lines, pos - 1, fileName, name);
+                syncSource(pos);
+                // A later building block replaces an earlier one.
+                building.reset();
+                scope.SetBuilding(nullptr);
+                auto read = CreateRootFromText(eltElemBuilding, source, nullptr, version);
+                scope.SetBuilding(read.get());
+                read->AfterLoadResolve();
+                building = std::move(read);
+                pos = static_cast<std::size_t>(source.LineNumber());
+            }
+        }
+        if (!building)
+            throw Error(
+                TElement::Translate("noBuildingInFile", "Le fichier ne contient pas de bâtiment") +
+                " (" + fileName + ")");
+        guids = std::move(scope.Guids());
+    }
+
+    // The whole file was read: only now does anything reach the open project.
+    for (const TPendingRef &ref : refs) {
+        std::size_t pos = ref.Pos;
+        NamingFile(fileName, [&] {
+            switch (ref.Block) {
+            case TRefBlock::Glazings:
+                parts.Glazings.ReadFromProject(lines, pos, parts.GlazingTable);
+                break;
+            case TRefBlock::Materials:
+                parts.Materials.ReadFromProject(lines, pos, parts.MaterialTable,
+                                                parts.MaterialUserFolder);
+                break;
+            case TRefBlock::Meteo:
+                parts.Stations.ReadFromProject(lines, pos);
+                break;
+            }
+        });
+    }
+    parts.Models.SwapContents(models);
+    parts.Building.swap(building);
+    parts.FileVersion = version;
+    if (parts.Guids)
+        *parts.Guids = std::move(guids);
+    parts.Building->ClearModifiedTree();
+    parts.Models.ClearModified();
+    // After the marks were cleared: a project that needed converting shows as modified.
+    parts.Building->ConvertLegacyMaterialCodes();
+    parts.Models.AfterLoadFixups();
+}
+
+void WriteProjectText(TextFileWriter &out, TProjectParts &parts, const TProjectWriteInfo &info) {
+    TElement &building = *parts.Building;
+    out.WriteLine("# HEADING " + info.ProgramName + " " + info.VersionText);
+    out.WriteLine("PRG_VERSION=" + info.VersionText);
+    out.WriteLine("WRITEN_DATE=" + WrittenDateText(info.Clock ? info.Clock() : NowDateTime()));
+    out.WriteLine("FILE_VERSION=3");
+
+    TGlazingRefs glazingRefs;
+    building.CollectGlazings(glazingRefs, false);
+    parts.Models.CollectGlazings(glazingRefs);
+    TAString glazingIds;
+    for (const auto &[id, glazing] : glazingRefs)
+        if (parts.Glazings.Find(id))
+            glazingIds.push_back(id);
+    // Sorted, without duplicates and written by the list.
+    parts.Glazings.WriteToProject(out, glazingIds);
+
+    TMaterialRefs materialRefs;
+    building.CollectMaterials(materialRefs, false);
+    parts.Models.CollectMaterials(materialRefs);
+    TAString materialIds;
+    for (const auto &[id, material] : materialRefs)
+        materialIds.push_back(id);
+    parts.Materials.WriteToProject(out, materialIds);
+
+    std::string station;
+    building.PropertyTextOf("Station", station);
+    parts.Stations.WriteToProject(out, TrimBlanks(station));
+
+    parts.Models.WriteSection(out);
+    WriteElement(building, out, 0, false);
+}
+
+std::string BackupFileName(const std::string &fileName) {
+    return fs::path(fileName).replace_extension(".bak").string();
+}
+
+bool WriteProject(const std::string &fileName, TProjectParts &parts,
+                  const TProjectWriteInfo &info) {
+    if (!parts.Building)
+        return false;
+    std::vector<TElement *> marked;
+    MarkedElements(*parts.Building, marked);
+    for (int i = 0; i < parts.Models.Count(); ++i)
+        MarkedElements(parts.Models.GetEntry(i)->Model(), marked);
+    try {
+        TextFileWriter out;
+        WriteProjectText(out, parts, info);
+        const std::string backup = BackupFileName(fileName);
+        std::error_code ec;
+        // A file already named ".bak" is its own backup: removing it first would lose it.
+        if (backup != fileName && !fs::equivalent(backup, fileName, ec)) {
+            fs::remove(backup, ec);
+            fs::copy_file(fileName, backup, ec);
+        }
+        out.Commit(fileName);
+    } catch (...) {
+        for (TElement *e : marked)
+            e->SetModified(true);
+        throw;
+    }
+    parts.Building->ClearModifiedTree();
+    parts.Models.ClearModified();
+    return true;
+}
+
+} // namespace calv

@@ -1,0 +1,328 @@
+#include "datamodule/project_file.h"
+
+#include "core/element.h"
+#include "core/element_stubs.h"
+#include "core/error.h"
+#include "core/model_list.h"
+#include "core/services.h"
+#include "core/text_file.h"
+#include "refdata/glazing.h"
+#include "refdata/material.h"
+#include "refdata/meteo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+using namespace calv;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Fixture = std::string(CALV_TEST_DATA_DIR) + "/projects/roundtrip.bld";
+
+std::string ReadBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Empty when equal; else the first differing line of both texts.
+std::string FirstDifference(const std::string &expected, const std::string &actual) {
+    if (expected == actual)
+        return {};
+    const auto a = SplitLines(expected), b = SplitLines(actual);
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string x = i < a.size() ? a[i] : "<none>";
+        const std::string y = i < b.size() ? b[i] : "<none>";
+        if (x != y)
+            return "line " + std::to_string(i + 1) + ":\n  expected: " + x + "\n  actual:   " + y;
+    }
+    return "the line ends differ";
+}
+
+class ProjectFile : public ::testing::Test {
+protected:
+    ProjectFile() { fs::create_directories(folder / "user"); }
+    ~ProjectFile() override {
+        models.Clear();
+        building.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    std::string Path(const std::string &name) const { return (folder / name).string(); }
+    std::string WriteLines(const std::string &name, const std::vector<std::string> &lines) {
+        TextFileWriter w;
+        for (const auto &l : lines)
+            w.WriteLine(l);
+        w.Commit(Path(name));
+        return Path(name);
+    }
+    std::string Written() {
+        TextFileWriter out;
+        WriteProjectText(out, parts, info);
+        return out.Text();
+    }
+
+    THeadlessServices services;
+    TServicesInstaller installer{services};
+    fs::path folder =
+        fs::temp_directory_path() / ("calv_project_" + std::to_string(std::random_device{}()));
+    // The test library knows none of the fixture's glazings; new ones go to the user folder.
+    TGlazingList glazings{std::string(CALV_TEST_DATA_DIR) + "/glz/library",
+                          (folder / "user").string()};
+    TMaterialList materials;
+    TMeteoList stations;
+    TModelList models;
+    std::unique_ptr<TElement> building;
+    int fileVersion = -1;
+    TGuidRegistry guids;
+    TProjectParts parts = [this] {
+        TProjectParts p{glazings, materials, stations, models, building, fileVersion};
+        p.Guids = &guids;
+        return p;
+    }();
+    TProjectWriteInfo info{"calvane", "0.1 (build 0)", [] { return TDateTime{2026, 3, 14, 9, 5}; }};
+};
+
+// ---- reading and writing whole projects ----------------------------------------------------
+
+TEST_F(ProjectFile, FixtureResavesByteForByte) {
+    ReadProject(Fixture, parts);
+    ASSERT_TRUE(building);
+    const std::string path = Path("resaved.bld");
+    ASSERT_TRUE(WriteProject(path, parts, info));
+    const std::string diff = FirstDifference(ReadBytes(Fixture), ReadBytes(path));
+    EXPECT_TRUE(diff.empty()) << diff;
+
+    // What was read: the version, the three reference blocks, both models, the tree.
+    EXPECT_EQ(fileVersion, 3);
+    EXPECT_EQ(glazings.Count(), 2u);
+    EXPECT_EQ(materials.Count(), 3);
+    EXPECT_NE(stations.Find("Testville"), nullptr);
+    ASSERT_EQ(models.Count(), 2);
+    EXPECT_EQ(models.GetEntry(1)->Model().Name(), "Mur type 30% isolé");
+    TElement &wall = *building->GetChild(0)->GetChild(0);
+    EXPECT_EQ(wall.GetChild(0)->Model(), &models.GetEntry(0)->Model());
+    ASSERT_EQ(wall.Trash().size(), 1u);
+    EXPECT_EQ(wall.Trash()[0]->Name(), "Ancienne fenêtre");
+    EXPECT_FALSE(building->AnyModified() || models.AnyModified());
+    EXPECT_TRUE(guids.Contains("22334455-6677-4889-9aab-bccddeeff001"));
+    // Glazings brought by a project are kept for the next start.
+    EXPECT_TRUE(fs::exists(folder / "user" / "customs.GL3"));
+}
+
+TEST_F(ProjectFile, HeadingLinesNameProgramVersionAndTime) {
+    building = TElement::CreateRoot(eltElemBuilding, "B");
+    info = {"calvane-cli", "2.3 (build 41)", [] { return TDateTime{2027, 1, 2, 3, 4, 59}; }};
+    const auto lines = SplitLines(Written());
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "# HEADING calvane-cli 2.3 (build 41)");
+    EXPECT_EQ(lines[1], "PRG_VERSION=2.3 (build 41)");
+    EXPECT_EQ(lines[2], "WRITEN_DATE=2027.01.02 03:04");
+    EXPECT_EQ(lines[3], "FILE_VERSION=3");
+    // No glazing, material, known station or model: the building follows at once.
+    EXPECT_EQ(lines[4], "BEGIN BUILDING");
+}
+
+TEST_F(ProjectFile, ReferenceBlocksHoldWhatTheTreeAndTheModelsUseOnce) {
+    ReadProject(Fixture, parts);
+    // A glazing used only by a trashed window stays; the model's glazing comes along; the
+    // unknown one of the basement window is skipped. Sorted, each once.
+    TElement &trashed = *building->GetChild(0)->GetChild(0)->Trash()[0];
+    ASSERT_TRUE(trashed.IsInTrash());
+    const auto lines = SplitLines(Written());
+    std::vector<std::string> begins;
+    for (const auto &l : lines)
+        if (l.rfind("  BEGIN {", 0) == 0)
+            begins.push_back(l.substr(8));
+    EXPECT_EQ(begins, (std::vector<std::string>{
+                          "{2B7E41C0-5A3D-4F1E-8B62-7C9D0E1F2A31}", // model window
+                          "{9C41D2E7-0B6A-4C38-A15F-3E2D1C0B9A87}", // trashed window
+                          "{1A2B3C4D-0001-4E5F-8A9B-0C1D2E3F4A51}", // wall and floor
+                          "{5E6F7A8B-0002-4C3D-9E8F-7A6B5C4D3E21}", // wall and model
+                          "{A0B1C2D3-0003-4E4F-8A5B-6C7D8E9F0A12}", // model only
+                      }));
+}
+
+TEST_F(ProjectFile, BlocksAreAcceptedInAnyOrderAndUnknownOnesSkipped) {
+    const std::string path =
+        WriteLines("order.bld", {"BEGIN BUILDING",
+                                 "  Name = Ordre",
+                                 "  Station = Nulle-part",
+                                 "  BEGIN WINDOW",
+                                 "    glz_type = {11111111-2222-4333-8444-555555555555}",
+                                 "  END",
+                                 "END",
+                                 "BEGIN EXTRAS",
+                                 "  some = thing",
+                                 "BEGIN METEO",
+                                 "  station=Nulle-part",
+                                 "  Te_min=-3",
+                                 "END",
+                                 "begin glazings",
+                                 "  BEGIN {11111111-2222-4333-8444-555555555555}",
+                                 "    display-fr=Vitrage",
+                                 "    Kie=1.1",
+                                 "  END",
+                                 "END",
+                                 "file_version=3"});
+    ReadProject(path, parts);
+    EXPECT_EQ(building->Name(), "Ordre");
+    EXPECT_EQ(fileVersion, 3);
+    ASSERT_NE(stations.Find("Nulle-part"), nullptr);
+    EXPECT_EQ(stations.Find("Nulle-part")->Te_min, -3);
+    ASSERT_NE(glazings.Find("{11111111-2222-4333-8444-555555555555}"), nullptr);
+    // Written back in the writer's order.
+    std::vector<std::string> sections;
+    for (const auto &l : SplitLines(Written()))
+        if (l.rfind("BEGIN ", 0) == 0)
+            sections.push_back(l);
+    EXPECT_EQ(sections,
+              (std::vector<std::string>{"BEGIN GLAZINGS", "BEGIN METEO", "BEGIN BUILDING"}));
+}
+
+TEST_F(ProjectFile, FileVersionLine) {
+    struct Case {
+        const char *line;
+        std::optional<int> version;
+    } cases[] = {
+        {"FILE_VERSION=3", 3},
+        {"file_version=3", 3},
+        {"FILE_VERSION = 3", -1},
+        {"FILE_VERSION= 2", 2},
+        {"FILE_VERSION:1", 1},
+        {"FILE_VERSION=x", -1},
+        {"FILE_VERSION", {}},
+        {"FILE_VERSIONS=3", {}},
+        {"FILE_VERSION_2=3", {}},
+        {"PRG_VERSION=3", {}},
+        {"FILE_VERSION=99999999999", -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileVersionOfLine(c.line), c.version) << c.line;
+}
+
+TEST_F(ProjectFile, OlderVersionsFindModelsByNameAndKeepEscapesAsWritten) {
+    // Version 2: values unescaped, models named on begin lines by name. The wall model clashes
+    // with the window model read before it and is found under its former name.
+    const std::string v2 = WriteLines(
+        "v2.bld", {"FILE_VERSION=2", "BEGIN MODELS", "  BEGIN WINDOW", "    Name = Mur", "  END",
+                   "  BEGIN ENVELOPPE_WALL", "    Name = Mur", "  END", "END", "BEGIN BUILDING",
+                   "  Note = 50%%", "  BEGIN ENVELOPPE_WALL = Mur", "  END", "END"});
+    ReadProject(v2, parts);
+    ASSERT_EQ(models.Count(), 2);
+    EXPECT_EQ(models.GetEntry(1)->Model().Name(), "Mur.1");
+    EXPECT_EQ(building->GetChild(0)->Model(), &models.GetEntry(1)->Model());
+    std::string note;
+    building->PropertyTextOf("Note", note);
+    EXPECT_EQ(note, "50%");
+
+    // No version line: the oldest format, values taken as written.
+    const std::string v1 = WriteLines("v1.bld", {"BEGIN BUILDING", "  Note = 50%%", "END"});
+    ReadProject(v1, parts);
+    EXPECT_EQ(fileVersion, -1);
+    EXPECT_EQ(models.Count(), 0); // the library of the file read, empty
+    building->PropertyTextOf("Note", note);
+    EXPECT_EQ(note, "50%%");
+}
+
+TEST_F(ProjectFile, DamagedFileNamesFileAndLineAndLeavesTheOpenProjectAlone) {
+    ReadProject(Fixture, parts);
+    const TElement *open = building.get();
+    const std::size_t glazingCount = glazings.Count();
+    const int materialCount = materials.Count();
+    const std::size_t stationCount = stations.Count();
+    const std::size_t guidCount = guids.Count();
+
+    // Each file brings a new glazing and station before its fault: neither may arrive.
+    const std::vector<std::string> head = {"FILE_VERSION=3",
+                                           "BEGIN GLAZINGS",
+                                           "  BEGIN {33333333-2222-4333-8444-555555555555}",
+                                           "    display-fr=Neuf",
+                                           "  END",
+                                           "END",
+                                           "BEGIN METEO",
+                                           "  station=Ailleurs",
+                                           "END"};
+    struct Case {
+        std::vector<std::string> tail;
+        std::string where; // expected in the message after the file name
+    } cases[] = {
+        // Missing END of a nested block: the building swallows the file.
+        {{"BEGIN BUILDING", "  Name = X", "  BEGIN ZHABIT", "  END", "  BEGIN WINDOW"},
+         "ligne 10)"},
+        {{"BEGIN BUILDING", "  Name = X", "  BEGIN FENETRE", "  END", "END"}, "ligne 12)"},
+        {{"BEGIN MODELS", "  BEGIN WINDOW", "    Name = M", "  BEGIN DOOR", "  END", "END",
+          "BEGIN BUILDING", "END"},
+         "ligne 11)"},
+        {{"BEGIN MODELS", "  BEGIN WINDOW", "  END"}, "ligne 10)"},
+        {{"BEGIN MATERIALS", "  BEGIN 12a", "  END", "END", "BEGIN BUILDING", "END"}, "line 11"},
+        // The END closes the glazing, not the section.
+        {{"BEGIN GLAZINGS", "  BEGIN {X}", "END"}, "ligne 10)"},
+        {{"BEGIN BUILDING", "END", "BEGIN METEO", "  station=Z"}, "line 12"},
+        {{"  Name = pas de bâtiment"}, ""},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        std::vector<std::string> lines = head;
+        lines.insert(lines.end(), c.tail.begin(), c.tail.end());
+        const std::string path = WriteLines("damaged" + std::to_string(n++) + ".bld", lines);
+        try {
+            ReadProject(path, parts);
+            ADD_FAILURE() << "no error for case " << n;
+        } catch (const Error &e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_NE(message.find(c.where), std::string::npos) << message;
+        }
+        EXPECT_EQ(building.get(), open) << n;
+        EXPECT_EQ(fileVersion, 3);
+        EXPECT_EQ(models.Count(), 2);
+        EXPECT_EQ(glazings.Count(), glazingCount) << n;
+        EXPECT_EQ(materials.Count(), materialCount);
+        EXPECT_EQ(stations.Count(), stationCount) << n;
+        EXPECT_EQ(guids.Count(), guidCount);
+    }
+    EXPECT_THROW(ReadProject(Path("missing.bld"), parts), Error);
+    EXPECT_EQ(building.get(), open);
+}
+
+// ---- saving ------------------------------------------------------------------------------
+
+TEST_F(ProjectFile, SaveKeepsTheFormerFileAsBackupAndClearsMarksOnlyOnSuccess) {
+    ReadProject(Fixture, parts);
+    const std::string path = Path("maison.bld");
+    ASSERT_TRUE(WriteProject(path, parts, info));
+    const std::string first = ReadBytes(path);
+    building->Rename("Renommé");
+    models.GetEntry(0)->Model().MarkModified();
+    ASSERT_TRUE(WriteProject(path, parts, info));
+    EXPECT_EQ(ReadBytes(Path("maison.bak")), first);
+    EXPECT_NE(ReadBytes(path).find("Renomm\xE9"), std::string::npos); // Windows-1252
+    EXPECT_FALSE(building->AnyModified() || models.AnyModified());
+
+    // A folder that does not exist: nothing written, the marks stay.
+    building->GetChild(0)->MarkModified();
+    models.GetEntry(1)->Model().MarkModified();
+    EXPECT_THROW(WriteProject(Path("absent/maison.bld"), parts, info), Error);
+    EXPECT_TRUE(building->GetChild(0)->Modified());
+    EXPECT_FALSE(building->Modified());
+    EXPECT_TRUE(models.GetEntry(1)->Model().Modified());
+
+    // A project saved under a ".bak" name is not lost to its own backup.
+    const std::string bak = Path("copie.bak");
+    ASSERT_TRUE(WriteProject(bak, parts, info));
+    ASSERT_TRUE(WriteProject(bak, parts, info));
+    EXPECT_NE(ReadBytes(bak).find("BEGIN BUILDING"), std::string::npos);
+
+    std::unique_ptr<TElement> none;
+    TProjectParts empty{glazings, materials, stations, models, none, fileVersion};
+    EXPECT_FALSE(WriteProject(Path("vide.bld"), empty, info));
+    EXPECT_FALSE(fs::exists(Path("vide.bld")));
+}
+
+} // namespace
