@@ -1,11 +1,18 @@
 // calvane-cli: the headless face of the engine.
 #include "calv_version.h"
+#include "core/element.h"
 #include "core/error.h"
 #include "core/helpers.h"
+#include "core/services.h"
 #include "core/text_file.h"
+#include "datamodule/datamodule.h"
+#include "datamodule/paths.h"
+#include "datamodule/project_file.h"
 
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +20,8 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: calvane-cli --version\n"
-                 "       calvane-cli info PROJECT.bld\n";
+                 "       calvane-cli info PROJECT.bld\n"
+                 "       calvane-cli resave IN.bld OUT.bld\n";
     return 2;
 }
 
@@ -44,6 +52,39 @@ int Info(const std::string &fileName) {
     return 0;
 }
 
+// Opens a project with the headless data module and its reference data, and saves it again.
+int Resave(const std::string &in, const std::string &out) {
+    const calv::TDataModuleSettings settings = calv::TDataModuleSettings::FromSystem();
+    calv::THeadlessDataModuleUi ui;
+    calv::TdmCalvane dm(settings, ui);
+    calv::TServicesInstaller installer(dm);
+    // Missing reference files only mean fewer known entries: say so and go on.
+    for (const auto &m : dm.StartupMessages())
+        std::cerr << "calvane-cli: " << m << "\n";
+    for (const auto &m : dm.LoadReferenceData())
+        std::cerr << "calvane-cli: " << m << "\n";
+
+    std::unique_ptr<calv::TElement> building;
+    int fileVersion = dm.FileVersion();
+    calv::TProjectParts parts(dm.Glazings(), dm.Materials(), dm.Stations(), dm.Models(), building,
+                              fileVersion);
+    parts.Guids = &dm.GuidRegistry();
+    parts.GlazingTable = &dm.GlazingTable();
+    parts.MaterialTable = &dm.MaterialTable();
+    parts.MaterialUserFolder = calv::InFolder(dm.UserFolder(), "MCT");
+    calv::ReadProject(in, parts);
+    dm.SetFileVersion(fileVersion);
+
+    calv::TProjectWriteInfo info;
+    if (!settings.ProgramFile.empty())
+        info.ProgramName = std::filesystem::path(settings.ProgramFile).filename().string();
+    info.VersionText = calv::TdmCalvane::VersionText();
+    info.Clock = [&dm] { return dm.Now(); };
+    calv::WriteProject(out, parts, info);
+    std::cout << "Saved " << out << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -56,8 +97,11 @@ int main(int argc, char *argv[]) {
         }
         if (args.size() == 2 && args[0] == "info")
             return Info(args[1]);
+        if (args.size() == 3 && args[0] == "resave")
+            return Resave(args[1], args[2]);
         return Usage();
-    } catch (const calv::Error &e) {
+    } catch (const std::exception &e) {
+        // calv::Error included: a clear message and a failure status, never a crash.
         std::cerr << "calvane-cli: " << e.what() << "\n";
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "core/model_list.h"
 #include "core/services.h"
 #include "core/text_file.h"
+#include "datamodule/datamodule.h"
 #include "refdata/glazing.h"
 #include "refdata/material.h"
 #include "refdata/meteo.h"
@@ -323,6 +324,43 @@ TEST_F(ProjectFile, SaveKeepsTheFormerFileAsBackupAndClearsMarksOnlyOnSuccess) {
     TProjectParts empty{glazings, materials, stations, models, none, fileVersion};
     EXPECT_FALSE(WriteProject(Path("vide.bld"), empty, info));
     EXPECT_FALSE(fs::exists(Path("vide.bld")));
+}
+
+// ---- the bundled example -----------------------------------------------------------------
+
+TEST(SampleProject, ResavesUnchangedWithTheShippedReferenceData) {
+    const fs::path user =
+        fs::temp_directory_path() / ("calv_sample_" + std::to_string(std::random_device{}()));
+    const std::string sample = std::string(CALV_SOURCE_DIR) + "/examples/sample.bld";
+    {
+        TDataModuleSettings settings;
+        settings.DataFolder = std::string(CALV_SOURCE_DIR) + "/data";
+        settings.UserFolder = user.string();
+        THeadlessDataModuleUi ui;
+        TdmCalvane dm(settings, ui);
+        TServicesInstaller installer(dm);
+        EXPECT_TRUE(dm.LoadReferenceData().empty());
+        std::unique_ptr<TElement> building;
+        int version = -1;
+        TProjectParts parts(dm.Glazings(), dm.Materials(), dm.Stations(), dm.Models(), building,
+                            version);
+        ReadProject(sample, parts);
+        // The example is what the desktop program wrote: its name, version and time.
+        const TProjectWriteInfo info{"calvane", "0.1 (build 0)", [] {
+                                         return TDateTime{2026, 12, 16, 8, 0};
+                                     }};
+        const std::string out = (user / "sample.bld").string();
+        ASSERT_TRUE(WriteProject(out, parts, info));
+        const std::string diff = FirstDifference(ReadBytes(sample), ReadBytes(out));
+        EXPECT_TRUE(diff.empty()) << diff;
+        // The station and the default glazing travel with it.
+        const std::string text = ReadBytes(out);
+        EXPECT_NE(text.find("  station=Lausanne\r\n"), std::string::npos);
+        EXPECT_NE(text.find("  BEGIN {433E0CD6-4041-405F-A778-90076EC7A0DB}"), std::string::npos);
+        building.reset();
+    }
+    std::error_code ec;
+    fs::remove_all(user, ec);
 }
 
 } // namespace
