@@ -207,6 +207,8 @@ void ReadProject(const std::string &fileName, TProjectParts &parts) {
 }
 
 void WriteProjectText(TextFileWriter &out, TProjectParts &parts, const TProjectWriteInfo &info) {
+    if (!parts.Building)
+        throw Error("No open project to write");
     TElement &building = *parts.Building;
     out.WriteLine("# HEADING " + info.ProgramName + " " + info.VersionText);
     out.WriteLine("PRG_VERSION=" + info.VersionText);

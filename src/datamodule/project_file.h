@@ -65,7 +65,7 @@ void ReadProject(const std::string &fileName, TProjectParts &parts);
 std::optional<int> FileVersionOfLine(const std::string &trimmedLine);
 
 // The lines of the file, in writing order. Writing the models and the building clears their
-// modified marks.
+// modified marks. Throws Error when there is no building.
 void WriteProjectText(TextFileWriter &out, TProjectParts &parts, const TProjectWriteInfo &info);
 
 // Saves the project: the previous file is copied to the ".bak" name first (failures ignored),
