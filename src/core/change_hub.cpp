@@ -9,7 +9,7 @@
 
 namespace calv {
 
-// ---- plans -----------------------------------------------------------------------------------
+// ---- plans --------------------------------------------------------------------------------------
 
 namespace {
 
@@ -109,7 +109,7 @@ TRefreshPlan PlanRefresh(const TChangeEvent &event, std::optional<int> shownFami
     return {};
 }
 
-// ---- carrying a plan out -----------------------------------------------------------------------
+// ---- carrying a plan out ------------------------------------------------------------------------
 
 namespace {
 
@@ -195,7 +195,7 @@ void ApplyRefreshPlan(const TRefreshPlan &plan, const TRefreshTargets &targets) 
     }
 }
 
-// ---- headless list window ---------------------------------------------------------------------
+// ---- headless list window -----------------------------------------------------------------------
 
 void THeadlessElementListView::Log(const std::string &what) {
     m_log.push_back(what);
@@ -250,8 +250,7 @@ void THeadlessElementListView::BringToFront() {
     Log("BringListToFront");
 }
 
-// ---- connections
-// ---------------------------------------------------------------------------------
+// ---- connections --------------------------------------------------------------------------------
 
 struct TChangeConnection::Slot {
     TChangeHandler Handler;
@@ -281,8 +280,7 @@ bool TChangeConnection::Connected() const {
     return slot && slot->Active;
 }
 
-// ---- hub
-// -------------------------------------------------------------------------------------------
+// ---- hub ----------------------------------------------------------------------------------------
 
 TChangeHub::TChangeHub() = default;
 TChangeHub::~TChangeHub() = default;
@@ -370,8 +368,7 @@ void TChangeHub::EndBatch() {
         std::rethrow_exception(first);
 }
 
-// ---- batch
-// ---------------------------------------------------------------------------------------
+// ---- batch --------------------------------------------------------------------------------------
 
 TChangeBatch::TChangeBatch(TChangeHub &hub) : m_hub(hub) {
     ++m_hub.m_batchDepth;

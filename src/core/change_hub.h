@@ -24,7 +24,7 @@ template <class T> bool AddOnce(std::vector<T> &list, const T &item) {
     return true;
 }
 
-// ---- events ----------------------------------------------------------------------------------
+// ---- events -------------------------------------------------------------------------------------
 
 enum class TChangeKind {
     ElementAdded,   // Element joined Parent (Parent null for a root)
@@ -44,7 +44,7 @@ struct TChangeEvent {
     int NormIndex = -1;
 };
 
-// ---- refresh plans -----------------------------------------------------------------------------
+// ---- refresh plans ------------------------------------------------------------------------------
 
 enum class TRefreshStep {
     AddNode,            // a node for Element (and its subtree) under Parent's node, selected
@@ -91,8 +91,7 @@ TRefreshPlan PlanFormsRefresh();
 // The plan of any event (the norm and reload plans need the list window's family).
 TRefreshPlan PlanRefresh(const TChangeEvent &event, std::optional<int> shownFamily);
 
-// ---- what a plan is carried out on
-// ---------------------------------------------------------------
+// ---- what a plan is carried out on --------------------------------------------------------------
 
 // The element list window as the data module drives it; the GUI implements it. Elements
 // without a node (a root, an element whose parent is not shown) are skipped silently.
@@ -155,8 +154,7 @@ struct TRefreshTargets {
 // are skipped otherwise. Errors of an editor go to the caller, after the tree is resumed.
 void ApplyRefreshPlan(const TRefreshPlan &plan, const TRefreshTargets &targets);
 
-// ---- the hub
-// -------------------------------------------------------------------------------------
+// ---- the hub ------------------------------------------------------------------------------------
 
 using TChangeHandler = std::function<void(const TChangeEvent &)>;
 

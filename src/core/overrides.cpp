@@ -136,7 +136,7 @@ std::optional<TUncertainInput> FindUncertainInput(TElementType kind, std::string
     return best;
 }
 
-// ---- store ---------------------------------------------------------------------------------
+// ---- store --------------------------------------------------------------------------------------
 
 TOverrideStore::TOverrideStore() {
     SeedFromSystem();

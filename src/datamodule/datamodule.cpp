@@ -37,7 +37,7 @@ std::array<std::string *, 8> AddressFields(TAdresseBlock &b) {
 
 } // namespace
 
-// ---- free routines -----------------------------------------------------------------------------
+// ---- free routines ------------------------------------------------------------------------------
 
 long double RoundDecimals(int decimals, long double value) {
     return RoundTo(value, decimals);
@@ -57,7 +57,7 @@ std::uint32_t PropertyColor(const TZorvProperty &property) {
     return InheritedValueColor(property.Inherited);
 }
 
-// ---- settings ----------------------------------------------------------------------------------
+// ---- settings -----------------------------------------------------------------------------------
 
 TDataModuleSettings TDataModuleSettings::FromSystem() {
     const TFolderSources sources = SystemFolderSources();
@@ -68,7 +68,7 @@ TDataModuleSettings TDataModuleSettings::FromSystem() {
     return s;
 }
 
-// ---- headless windows --------------------------------------------------------------------------
+// ---- headless windows ---------------------------------------------------------------------------
 
 THeadlessDataModuleUi::THeadlessDataModuleUi() = default;
 THeadlessDataModuleUi::~THeadlessDataModuleUi() = default;
@@ -125,6 +125,16 @@ IElementListView *THeadlessDataModuleUi::CreateElementListWindow() {
     return m_listWindow.get();
 }
 
+TSaveAnswer THeadlessDataModuleUi::AskToSave(const std::string &text) {
+    Log.push_back("AskToSave " + text);
+    return SaveAnswer;
+}
+
+bool THeadlessDataModuleUi::RunSaveCommand() {
+    Log.push_back("SaveCommand");
+    return SaveCommand ? SaveCommand() : false;
+}
+
 void THeadlessDataModuleUi::DestroyElementListWindow(IElementListView &window) {
     if (&window == m_listWindow.get()) {
         Log.push_back("CloseList");
@@ -132,7 +142,7 @@ void THeadlessDataModuleUi::DestroyElementListWindow(IElementListView &window) {
     }
 }
 
-// ---- creation and destruction ------------------------------------------------------------------
+// ---- creation and destruction -------------------------------------------------------------------
 
 TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
     : m_settings(std::move(settings)), m_ui(ui) {
@@ -181,9 +191,7 @@ TdmCalvane::~TdmCalvane() {
     // even when its creator has uninstalled it already.
     TServicesInstaller self(*this);
     try {
-        DiscardProject();
-        if (m_models)
-            m_models->CloseEditors();
+        CloseProject(false);
     } catch (...) {
         // Windows failing to close must not stop the program from ending.
     }
@@ -261,7 +269,7 @@ TDateTime TdmCalvane::Now() const {
     return m_settings.Clock();
 }
 
-// ---- folders and names -------------------------------------------------------------------------
+// ---- folders and names --------------------------------------------------------------------------
 
 std::string TdmCalvane::ReqInfoFileName() const {
     return InFolder(UserFolder(), ReqInfoName);
@@ -306,7 +314,7 @@ std::string TdmCalvane::VersionText() {
     return ProgramVersionText();
 }
 
-// ---- translation -------------------------------------------------------------------------------
+// ---- translation --------------------------------------------------------------------------------
 
 std::string TdmCalvane::Translate(const std::string &key, const std::string &frenchDefault) {
     return m_translator->TranslateManual(key, frenchDefault, "");
@@ -340,7 +348,7 @@ void TdmCalvane::FillEnumNames(TEnumNames &list, std::span<const std::string_vie
                           static_cast<int>(i));
 }
 
-// ---- messages and windows ----------------------------------------------------------------------
+// ---- messages and windows -----------------------------------------------------------------------
 
 int TdmCalvane::ShowBigMessage(const std::string &caption, const std::string &text, int cancelIndex,
                                int defaultIndex, const TAString &buttons) {
@@ -385,7 +393,7 @@ TdmCalvane::TBusy::~TBusy() {
     }
 }
 
-// ---- author's address --------------------------------------------------------------------------
+// ---- author's address ---------------------------------------------------------------------------
 
 TAdresseBlock TdmCalvane::ReadAddress(const std::string &section, bool shared) const {
     TAdresseBlock block;
@@ -412,7 +420,7 @@ void TdmCalvane::WriteAddress(const std::string &section, bool shared,
     ini.UpdateFile();
 }
 
-// ---- reference data ----------------------------------------------------------------------------
+// ---- reference data -----------------------------------------------------------------------------
 
 std::vector<std::size_t> TdmCalvane::GlazingRows(int use) const {
     const std::string field = "Type_GLZ" + std::to_string(use);
@@ -500,22 +508,95 @@ bool TdmCalvane::ConfirmStartupErrors(const TAString &errors) {
     return answer != 1;
 }
 
-// ---- project -----------------------------------------------------------------------------------
+// ---- project ------------------------------------------------------------------------------------
 
-void TdmCalvane::InstallProject(std::unique_ptr<TElement> building, std::string path) {
-    DiscardProject();
-    m_building = std::move(building);
-    m_projectPath = m_building ? std::move(path) : std::string();
+bool TdmCalvane::ProjectModified() const {
+    return (m_building && m_building->AnyModified()) || m_models->AnyModified();
 }
 
-void TdmCalvane::DiscardProject() {
+bool TdmCalvane::CloseProject(bool ask) {
+    if (!m_building)
+        return true;
+    if (ask && m_ui.WarnUnsavedProject() && ProjectModified()) {
+        switch (
+            m_ui.AskToSave(Translate("WouldYouLikeToSave", "Voulez-vous sauver votre projet"))) {
+        case TSaveAnswer::Yes:
+            m_ui.RunSaveCommand();
+            if (ProjectModified())
+                return false;
+            break;
+        case TSaveAnswer::No:
+            break;
+        case TSaveAnswer::Cancel:
+            return false;
+        }
+    }
     CloseElementList();
+    m_building->CloseEditors();
+    m_building.reset();
+    m_guids.Clear();
+    m_models->CloseEditors();
+    m_models->Clear();
+    m_projectPath.clear();
+    m_fileVersion = -1;
+    // Override keys name elements of the project that went.
+    m_overrides.Start(false);
+    return true;
+}
+
+TProjectParts TdmCalvane::Parts() {
+    TProjectParts parts{*m_glazings, *m_materials, *m_stations,
+                        *m_models,   m_building,   m_fileVersion};
+    parts.Guids = &m_guids;
+    parts.GlazingTable = &m_glazingTable;
+    parts.MaterialTable = &m_materialTable;
+    parts.MaterialUserFolder = InFolder(UserFolder(), "MCT");
+    return parts;
+}
+
+bool TdmCalvane::OpenProject(const std::string &fileName, int flags) {
+    if (!CloseProject(true))
+        return false;
+    TProjectParts parts = Parts();
+    try {
+        ReadProject(fileName, parts);
+    } catch (...) {
+        CloseProject(false);
+        throw;
+    }
+    m_projectPath = fileName;
+    if (flags & OpenEditBuilding)
+        m_building->OpenEditor();
+    if (flags & OpenShowList)
+        ShowElementList();
+    return true;
+}
+
+bool TdmCalvane::SaveProject(const std::string &fileName) {
+    if (!m_building)
+        return false;
+    TProjectWriteInfo info;
+    if (!m_settings.ProgramFile.empty())
+        info.ProgramName = fs::path(m_settings.ProgramFile).filename().string();
+    info.VersionText = VersionText();
+    info.Clock = m_settings.Clock;
+    TProjectParts parts = Parts();
+    if (!WriteProject(fileName, parts, info))
+        return false;
+    m_projectPath = fileName;
+    return true;
+}
+
+void TdmCalvane::CloseAllEditors() {
     if (m_building)
         m_building->CloseEditors();
-    m_building.reset();
-    m_projectPath.clear();
-    m_guids.Clear();
-    m_overrides.Start(false);
+    m_models->CloseEditors();
+}
+
+void TdmCalvane::InstallProject(std::unique_ptr<TElement> building, std::string path) {
+    CloseProject(false);
+    m_building = std::move(building);
+    m_projectPath = m_building ? std::move(path) : std::string();
 }
 
 std::string TdmCalvane::PropertyText(const std::string &key) const {
@@ -543,7 +624,7 @@ int TdmCalvane::CalcLastMonth() {
     return std::clamp(TextToIntDef(PropertyText("period_Last_Month"), 12), 1, 12);
 }
 
-// ---- change mediator ---------------------------------------------------------------------------
+// ---- change mediator ----------------------------------------------------------------------------
 
 void TdmCalvane::ApplyChange(const TChangeEvent &event) {
     std::optional<int> shownFamily;
@@ -618,7 +699,7 @@ TElement *TdmCalvane::SelectedModel() const {
     return m_listWindow ? m_listWindow->SelectedModel() : nullptr;
 }
 
-// ---- uncertainty overrides ---------------------------------------------------------------------
+// ---- uncertainty overrides ----------------------------------------------------------------------
 
 void TdmCalvane::BeginUncertaintyAnalysis(std::optional<std::uint64_t> seed) {
     if (seed)
@@ -643,7 +724,7 @@ void TdmCalvane::SetOverride(const std::string &key, long double &value, long do
     m_overrides.Set(key, value, spread, kind);
 }
 
-// ---- the rest of the elements' services --------------------------------------------------------
+// ---- the rest of the elements' services ---------------------------------------------------------
 
 TElement *TdmCalvane::FindModelByName(const std::string &name, TElementType kind) {
     return m_models->FindModelByName(name, kind);

@@ -12,6 +12,7 @@
 #include "core/overrides.h"
 #include "core/services.h"
 #include "core/translator.h"
+#include "datamodule/project_file.h"
 #include "refdata/glazing.h"
 #include "refdata/material.h"
 #include "refdata/meteo.h"
@@ -78,10 +79,16 @@ struct TFileAssociation {
     std::string ParameterPosition = "before";
 };
 
+// Flags of OpenProject.
+inline constexpr int OpenShowList = 1;
+inline constexpr int OpenEditBuilding = 2;
+
 // Translated texts of an enumeration with their ordinals.
 using TEnumNames = std::vector<std::pair<std::string, int>>;
 
 // ---- what the data module asks of the windows ---------------------------------------------------
+
+enum class TSaveAnswer { Yes, No, Cancel };
 
 class IDataModuleUi : public IUiServices {
 public:
@@ -102,6 +109,13 @@ public:
     // A new element list window, not yet shown; nullptr when none can be made.
     virtual IElementListView *CreateElementListWindow() = 0;
     virtual void DestroyElementListWindow(IElementListView &window) = 0;
+    // The main window's option "Prévenir si projet non sauvé".
+    virtual bool WarnUnsavedProject() = 0;
+    // The save question, with the buttons Yes, No and Cancel.
+    virtual TSaveAnswer AskToSave(const std::string &text) = 0;
+    // The main window's save command: to the project's file, or to one the user names; false
+    // when cancelled or failed.
+    virtual bool RunSaveCommand() = 0;
 };
 
 // Windows that only record what they were asked, in one log.
@@ -122,6 +136,9 @@ public:
     std::vector<IEditorForm *> OpenEditorForms() override;
     IElementListView *CreateElementListWindow() override;
     void DestroyElementListWindow(IElementListView &window) override;
+    bool WarnUnsavedProject() override { return WarnUnsaved; }
+    TSaveAnswer AskToSave(const std::string &text) override;
+    bool RunSaveCommand() override;
 
     std::vector<std::string> Log;
     // The answer of the message window; unset: its default button.
@@ -129,14 +146,18 @@ public:
     std::vector<std::string> BigMessages; // texts shown
     bool CanCreateForms = true;
     bool CanCreateListWindow = true;
+    bool WarnUnsaved = true;
+    // Without a person to answer, nothing is lost: the close is refused.
+    TSaveAnswer SaveAnswer = TSaveAnswer::Cancel;
+    // What the save command does; unset: it fails.
+    std::function<bool()> SaveCommand;
 
 private:
     std::vector<std::unique_ptr<THeadlessEditorForm>> m_forms;
     std::unique_ptr<THeadlessElementListView> m_listWindow;
 };
 
-// ---- creation settings
-// ----------------------------------------------------------------------------
+// ---- creation settings --------------------------------------------------------------------------
 
 struct TDataModuleSettings {
     std::string DataFolder; // read-only shipped data
@@ -152,8 +173,7 @@ struct TDataModuleSettings {
     static TDataModuleSettings FromSystem();
 };
 
-// ---- free routines
-// --------------------------------------------------------------------------------
+// ---- free routines ------------------------------------------------------------------------------
 
 // Half away from zero to the given number of decimals.
 long double RoundDecimals(int decimals, long double value);
@@ -163,8 +183,7 @@ std::string FormatRounded(int decimals, long double value);
 std::uint32_t InheritedValueColor(bool inherited);
 std::uint32_t PropertyColor(const TZorvProperty &property);
 
-// ---- the data module
-// --------------------------------------------------------------------------------
+// ---- the data module ----------------------------------------------------------------------------
 
 class TdmCalvane final : public IElementServices {
 public:
@@ -177,7 +196,7 @@ public:
     TdmCalvane(const TdmCalvane &) = delete;
     TdmCalvane &operator=(const TdmCalvane &) = delete;
 
-    // ---- settings -----------------------------------------------------------------------------
+    // ---- settings -------------------------------------------------------------------------------
     int StartLanguage() const { return m_startLanguage; }
     bool DeveloperMode() const { return m_developerMode; }
     bool SaveDictionary() const { return m_saveDictionary; }
@@ -209,8 +228,7 @@ public:
     static std::string ProgramTitle();
     static std::string VersionText();
 
-    // ---- translation
-    // -----------------------------------------------------------------------------
+    // ---- translation ----------------------------------------------------------------------------
     std::string Translate(const std::string &key, const std::string &frenchDefault) override;
     std::string TranslateKey(const std::string &key, const std::string &frenchDefault) override;
     TTranslater &Translator() { return *m_translator; }
@@ -225,7 +243,7 @@ public:
     void FillEnumNames(TEnumNames &list, std::span<const std::string_view> names,
                        std::span<const std::string_view> defaults);
 
-    // ---- messages and windows -----------------------------------------------------------------
+    // ---- messages and windows -------------------------------------------------------------------
     IDataModuleUi &DataModuleUi() { return m_ui; }
     int ShowBigMessage(const std::string &caption, const std::string &text, int cancelIndex,
                        int defaultIndex, const TAString &buttons);
@@ -248,15 +266,13 @@ public:
     void Trace(const std::string & /*unit*/, const std::string & /*message*/) {}
     bool IsTraceActive() const { return false; }
 
-    // ---- author's address
-    // ------------------------------------------------------------------------ A missing file reads
-    // as eight empty texts.
+    // ---- author's address -----------------------------------------------------------------------
+    // A missing file reads as eight empty texts.
     TAdresseBlock ReadAddress(const std::string &section, bool shared) const;
     // Throws Error when the file cannot be written.
     void WriteAddress(const std::string &section, bool shared, const TAdresseBlock &block) const;
 
-    // ---- reference data
-    // --------------------------------------------------------------------------
+    // ---- reference data -------------------------------------------------------------------------
     TGlazingList &Glazings() { return *m_glazings; }
     TMeteoList &Stations() { return *m_stations; }
     const TAString &Regions() const { return m_regions; }
@@ -283,14 +299,25 @@ public:
     // program; false when the user chose to close it.
     bool ConfirmStartupErrors(const TAString &errors);
 
-    // ---- project
-    // -----------------------------------------------------------------------------------
+    // ---- project --------------------------------------------------------------------------------
     TElement *Building() override { return m_building.get(); }
     const std::string &ProjectPath() const { return m_projectPath; }
-    // Makes a building read or created elsewhere the open project, closing the one before.
+    // The building tree or a model is modified.
+    bool ProjectModified() const;
+    // True when no project is open afterwards. With ask, a modified project is first offered
+    // for saving (when the main window's option asks for it); Cancel, or a save that left it
+    // modified, keeps it open.
+    bool CloseProject(bool ask);
+    // Closes the project (asking), then reads the file; flags OpenShowList, OpenEditBuilding.
+    // False when the user kept the project open. Errors of the file go to the caller with no
+    // project open.
+    bool OpenProject(const std::string &fileName, int flags);
+    // Writes the open project (the previous file kept as ".bak"); false when none is open.
+    // ProjectPath names the file once it holds the project.
+    bool SaveProject(const std::string &fileName);
+    void CloseAllEditors();
+    // Makes a building made elsewhere the open project, closing the one before unasked.
     void InstallProject(std::unique_ptr<TElement> building, std::string path);
-    // Closes the project without questions: editors and list window go, the building is freed.
-    void DiscardProject();
     int NormIndex() const override;
     int NormFamily() const { return NormFamilyOf(NormIndex()); }
     int CalculationMode() const { return CalcModeOf(NormIndex()); }
@@ -300,8 +327,7 @@ public:
     void SetFileVersion(int version) { m_fileVersion = version; }
     TGuidRegistry &GuidRegistry() override { return m_guids; }
 
-    // ---- change mediator
-    // ---------------------------------------------------------------------------
+    // ---- change mediator ------------------------------------------------------------------------
     TChangeHub &ChangeHub() { return m_hub; }
     void ElementAdded(TElement *parent, TElement &element) override;
     void ElementChanged(TElement &element) override;
@@ -320,9 +346,8 @@ public:
     void ElementListWindowClosed() { m_listWindow = nullptr; }
     TElement *SelectedModel() const;
 
-    // ---- uncertainty overrides
-    // ----------------------------------------------------------------------- Once per analysis,
-    // before its first run; unset: the system's random source.
+    // ---- uncertainty overrides ------------------------------------------------------------------
+    // Once per analysis, before its first run; unset: the system's random source.
     void BeginUncertaintyAnalysis(std::optional<std::uint64_t> seed);
     // Empties the table; active: a fresh run, every cached coefficient of the building reset.
     void StartOverrides(bool active);
@@ -332,8 +357,7 @@ public:
     void SetOverride(const std::string &key, long double &value, long double spread,
                      int kind) override;
 
-    // ---- the rest of the elements' services
-    // --------------------------------------------------------
+    // ---- the rest of the elements' services -----------------------------------------------------
     TElement *FindModelByName(const std::string &name, TElementType kind) override;
     TElement *FindModelByGuid(const std::string &guid) override;
     const TKindRegistry &Kinds() const override { return m_kinds; }
@@ -351,6 +375,7 @@ private:
     void LoadDictionaryTable();
     void WriteDictionaryBack() noexcept;
     void ApplyChange(const TChangeEvent &event);
+    TProjectParts Parts();
     void MaterialWarning(const std::string &message);
     std::string PropertyText(const std::string &key) const;
 
@@ -371,7 +396,7 @@ private:
     std::unique_ptr<TTranslater> m_translator;
     TKindRegistry m_kinds;
     TGuidRegistry m_guids;
-    int m_fileVersion = 3;
+    int m_fileVersion = -1;
     std::uint64_t m_serial = 0;
 
     std::unique_ptr<TGlazingList> m_glazings;

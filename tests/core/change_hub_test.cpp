@@ -109,7 +109,7 @@ std::vector<std::string> StepsOf(const TRefreshPlan &plan) {
 
 using Steps = std::vector<std::string>;
 
-// ---- the pure decision ---------------------------------------------------------------------
+// ---- the pure decision --------------------------------------------------------------------------
 
 TEST_F(ChangeHubTest, ChangedWindowRefreshesCaptionThenAncestorsUpward) {
     EXPECT_EQ(StepsOf(PlanElementChanged(*window1)),
@@ -142,7 +142,7 @@ TEST_F(ChangeHubTest, RootElementGetsNoNodeButMenusUpdate) {
     EXPECT_EQ(PlanElementAdded(zone, *envelope)[0].Parent, zone);
 }
 
-// ---- carried out -------------------------------------------------------------------------------
+// ---- carried out --------------------------------------------------------------------------------
 
 TEST_F(ChangeHubTest, EditingWindowReloadsOpenEditorsInOrderWithListClosed) {
     OpenEditors({building.get(), zone, envelope, window1});
@@ -187,7 +187,7 @@ TEST_F(ChangeHubTest, TreeResumesWhenAnEditorFails) {
     EXPECT_EQ(Log().back(), "ResumeTree");
 }
 
-// ---- batches and connections ---------------------------------------------------------------
+// ---- batches and connections --------------------------------------------------------------------
 
 TEST_F(ChangeHubTest, BatchNotifiesEachChangedElementOnceAtTheEnd) {
     auto &wall = static_cast<TTestWall &>(*envelope);

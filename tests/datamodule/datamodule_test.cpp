@@ -134,7 +134,7 @@ protected:
     TTestWindow *window2 = nullptr;
 };
 
-// ---- start-up settings -------------------------------------------------------------------------
+// ---- start-up settings --------------------------------------------------------------------------
 
 TEST_F(DataModuleTest, FirstStartCreatesReqInfoWithFrench) {
     TdmCalvane &m = Create();
@@ -280,7 +280,7 @@ TEST_F(DataModuleTest, ProgramTexts) {
     EXPECT_EQ(Create().FileAssociation().Extension, ".bld");
 }
 
-// ---- reference data ----------------------------------------------------------------------------
+// ---- reference data -----------------------------------------------------------------------------
 
 TEST_F(DataModuleTest, ShippedReferenceDataLoadsWithoutError) {
     TDataModuleSettings s = Settings();
@@ -315,7 +315,7 @@ TEST_F(DataModuleTest, StartupErrorsAreShownOnceWithTheChoiceToClose) {
     EXPECT_NE(ui.BigMessages[0].find(errors.front()), std::string::npos);
 }
 
-// ---- change mediator ---------------------------------------------------------------------------
+// ---- change mediator ----------------------------------------------------------------------------
 
 TEST_F(DataModuleTest, EditingWindowRefreshesCaptionThenEnvelopeZoneBuilding) {
     Create();
@@ -390,12 +390,79 @@ TEST_F(DataModuleTest, ElementListOpensOnlyWithAProject) {
     TElement::Create(eltElemItemWindow, *envelope, "W3");
     EXPECT_EQ(ui.Log[2], "AddNode W3 under E");
     dm->RefreshElementForms();
-    dm->DiscardProject();
+    dm->CloseProject(false);
     EXPECT_EQ(dm->ElementListWindow(), nullptr);
     EXPECT_EQ(ui.Log.back(), "CloseList");
 }
 
-// ---- uncertainty overrides -------------------------------------------------------------------
+// ---- project files -----------------------------------------------------------------------------
+
+class ProjectTest : public DataModuleTest {
+protected:
+    ProjectTest() {
+        TDataModuleSettings s = Settings();
+        s.DataFolder = SourceData;
+        dm = std::make_unique<TdmCalvane>(s, ui);
+        installer = std::make_unique<TServicesInstaller>(*dm);
+        dm->LoadReferenceData();
+    }
+    const std::string sample = std::string(CALV_SOURCE_DIR) + "/examples/sample.bld";
+};
+
+TEST_F(ProjectTest, OpenShowsListAndEditorAndLeavesProjectUnmodified) {
+    ASSERT_TRUE(dm->OpenProject(sample, OpenShowList | OpenEditBuilding));
+    ASSERT_NE(dm->Building(), nullptr);
+    EXPECT_EQ(dm->ProjectPath(), sample);
+    EXPECT_FALSE(dm->ProjectModified());
+    EXPECT_NE(dm->ElementListWindow(), nullptr);
+    EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "Show " + dm->Building()->Name()), 1);
+    EXPECT_EQ(dm->FileVersion(), 3);
+}
+
+TEST_F(ProjectTest, SaveQuestionDecidesWhetherTheProjectCloses) {
+    const std::string saved = (tmp.Path() / "saved.bld").string();
+    ASSERT_TRUE(dm->OpenProject(sample, 0));
+    dm->Building()->MarkModifiedAndNotify();
+
+    ui.SaveAnswer = TSaveAnswer::Cancel;
+    EXPECT_FALSE(dm->CloseProject(true));
+    EXPECT_NE(dm->Building(), nullptr);
+    EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "AskToSave Voulez-vous sauver votre projet"),
+              1);
+
+    // Yes with a save that fails keeps the project open.
+    ui.SaveAnswer = TSaveAnswer::Yes;
+    EXPECT_FALSE(dm->CloseProject(true));
+
+    ui.SaveCommand = [&] { return dm->SaveProject(saved); };
+    EXPECT_TRUE(dm->CloseProject(true));
+    EXPECT_EQ(dm->Building(), nullptr);
+    EXPECT_EQ(dm->ProjectPath(), "");
+    EXPECT_EQ(dm->FileVersion(), -1);
+
+    // The saved file opens again; No closes a modified project unsaved.
+    ASSERT_TRUE(dm->OpenProject(saved, 0));
+    EXPECT_EQ(dm->ProjectPath(), saved);
+    dm->Building()->MarkModifiedAndNotify();
+    ui.SaveAnswer = TSaveAnswer::No;
+    EXPECT_TRUE(dm->CloseProject(true));
+    ui.WarnUnsaved = false;
+    ASSERT_TRUE(dm->OpenProject(saved, 0));
+    dm->Building()->MarkModifiedAndNotify();
+    ui.SaveAnswer = TSaveAnswer::Cancel;
+    EXPECT_TRUE(dm->CloseProject(true)); // the option is off: no question
+}
+
+TEST_F(ProjectTest, UnreadableFileLeavesNoProjectOpen) {
+    ASSERT_TRUE(dm->OpenProject(sample, 0));
+    EXPECT_THROW(dm->OpenProject((tmp.Path() / "missing.bld").string(), 0), Error);
+    EXPECT_EQ(dm->Building(), nullptr);
+    EXPECT_EQ(dm->ProjectPath(), "");
+    EXPECT_FALSE(dm->SaveProject((tmp.Path() / "nothing.bld").string()));
+    EXPECT_FALSE(fs::exists(tmp.Path() / "nothing.bld"));
+}
+
+// ---- uncertainty overrides ----------------------------------------------------------------------
 
 TEST_F(DataModuleTest, OverrideRunResetsCachesAndRepeatsWithTheSameSeed) {
     Create();
@@ -420,7 +487,7 @@ TEST_F(DataModuleTest, OverrideRunResetsCachesAndRepeatsWithTheSameSeed) {
     EXPECT_EQ(window1->Get(TTestWindow::U_Value1), 1.2L);
 }
 
-// ---- folders -----------------------------------------------------------------------------------
+// ---- folders ------------------------------------------------------------------------------------
 
 TEST(DataModuleFolders, ResolvedFromEnvironmentProgramAndHome) {
     TempDir tmp;
