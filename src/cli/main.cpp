@@ -4,15 +4,9 @@
 #include "core/error.h"
 #include "core/helpers.h"
 #include "core/services.h"
-#include "core/text_file.h"
 #include "datamodule/datamodule.h"
-#include "datamodule/paths.h"
-#include "datamodule/project_file.h"
 
-#include <filesystem>
 #include <iostream>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,62 +19,56 @@ int Usage() {
     return 2;
 }
 
-// Lists what a project file holds: its version and how many blocks of each kind.
-int Info(const std::string &fileName) {
-    const auto lines = calv::ReadTextFileLines(fileName);
-    std::string fileVersion = "(none)";
-    std::map<std::string, int> kinds;
-    std::vector<std::string> order;
-    for (const auto &raw : lines) {
-        std::string line = calv::TrimBlanks(raw);
-        if (calv::StartsWithText(line, "FILE_VERSION=")) {
-            fileVersion = line.substr(13);
-            continue;
-        }
-        std::string rest = line;
-        if (calv::UpperCase(calv::CutToken(rest, " \t")) != "BEGIN")
-            continue;
-        std::string keyword = calv::UpperCase(calv::TrimBlanks(calv::CutToken(rest, "=")));
-        if (kinds[keyword]++ == 0)
-            order.push_back(keyword);
+// The headless data module with the shipped and the user's reference data; loading problems
+// only mean fewer known entries, so they are reported and the command goes on.
+struct TSession {
+    calv::THeadlessDataModuleUi ui;
+    calv::TdmCalvane dm;
+    calv::TServicesInstaller installer;
+
+    TSession() : dm(calv::TDataModuleSettings::FromSystem(), ui), installer(dm) {
+        for (const auto &m : dm.StartupMessages())
+            std::cerr << "calvane-cli: " << m << "\n";
+        for (const auto &m : dm.LoadReferenceData())
+            std::cerr << "calvane-cli: " << m << "\n";
     }
+};
+
+void PrintTree(const calv::TElement &element, int level) {
+    std::cout << std::string(static_cast<std::size_t>(2 * level), ' ') << element.Name() << "  ["
+              << element.DisplayName() << "]\n";
+    for (const auto &child : element.Children())
+        PrintTree(*child, level + 1);
+}
+
+// What a project holds: its file version, station, models and element tree.
+int Info(const std::string &fileName) {
+    TSession session;
+    auto &dm = session.dm;
+    dm.OpenProject(fileName, 0);
+    const calv::TElement *building = dm.Building();
+    if (building == nullptr)
+        throw calv::Error("No building in \"" + fileName + "\"");
+    std::string station;
+    const bool hasStation = building->PropertyTextOf("Station", station);
+    station = calv::TrimBlanks(station);
     std::cout << "Project: " << fileName << "\n"
-              << "File version: " << fileVersion << "\n"
-              << "Blocks:\n";
-    for (const auto &k : order)
-        std::cout << "  " << calv::PadRight(k, 18) << kinds[k] << "\n";
+              << "File version: " << dm.FileVersion() << "\n";
+    if (hasStation)
+        std::cout << "Weather station: " << station
+                  << (dm.Stations().Find(station) != nullptr ? "" : " (unknown)") << "\n";
+    std::cout << "Models: " << dm.Models().Count() << "\n"
+              << "Elements: " << building->CountDescendants() + 1 << "\n";
+    PrintTree(*building, 1);
     return 0;
 }
 
-// Opens a project with the headless data module and its reference data, and saves it again.
+// Opens a project and saves it again.
 int Resave(const std::string &in, const std::string &out) {
-    const calv::TDataModuleSettings settings = calv::TDataModuleSettings::FromSystem();
-    calv::THeadlessDataModuleUi ui;
-    calv::TdmCalvane dm(settings, ui);
-    calv::TServicesInstaller installer(dm);
-    // Missing reference files only mean fewer known entries: say so and go on.
-    for (const auto &m : dm.StartupMessages())
-        std::cerr << "calvane-cli: " << m << "\n";
-    for (const auto &m : dm.LoadReferenceData())
-        std::cerr << "calvane-cli: " << m << "\n";
-
-    std::unique_ptr<calv::TElement> building;
-    int fileVersion = dm.FileVersion();
-    calv::TProjectParts parts(dm.Glazings(), dm.Materials(), dm.Stations(), dm.Models(), building,
-                              fileVersion);
-    parts.Guids = &dm.GuidRegistry();
-    parts.GlazingTable = &dm.GlazingTable();
-    parts.MaterialTable = &dm.MaterialTable();
-    parts.MaterialUserFolder = calv::InFolder(dm.UserFolder(), "MCT");
-    calv::ReadProject(in, parts);
-    dm.SetFileVersion(fileVersion);
-
-    calv::TProjectWriteInfo info;
-    if (!settings.ProgramFile.empty())
-        info.ProgramName = std::filesystem::path(settings.ProgramFile).filename().string();
-    info.VersionText = calv::TdmCalvane::VersionText();
-    info.Clock = [&dm] { return dm.Now(); };
-    calv::WriteProject(out, parts, info);
+    TSession session;
+    session.dm.OpenProject(in, 0);
+    if (!session.dm.SaveProject(out))
+        throw calv::Error("Nothing to save from \"" + in + "\"");
     std::cout << "Saved " << out << "\n";
     return 0;
 }
