@@ -1,5 +1,7 @@
 #include "core/overrides.h"
 
+#include "core/element.h"
+
 #include "core/error.h"
 #include "core/helpers.h"
 #include "core/physics.h"
@@ -113,11 +115,6 @@ constexpr TUncertainInput Inputs[] = {
 };
 // clang-format on
 
-std::uint64_t SystemSeed() {
-    std::random_device rd;
-    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-}
-
 } // namespace
 
 std::span<const TUncertainInput> UncertainInputs() {
@@ -138,65 +135,35 @@ std::optional<TUncertainInput> FindUncertainInput(TElementType kind, std::string
 
 // ---- store --------------------------------------------------------------------------------------
 
-TOverrideStore::TOverrideStore() {
-    SeedFromSystem();
-}
-
-TOverrideStore::TOverrideStore(std::uint64_t seed) {
-    Seed(seed);
-}
-
-void TOverrideStore::Seed(std::uint64_t seed) {
-    m_seed = seed;
-    m_generator.seed(seed);
-}
-
-void TOverrideStore::SeedFromSystem() {
-    Seed(SystemSeed());
-}
-
-void TOverrideStore::Start(bool active) {
-    m_values.clear();
-    m_active = active;
-}
-
-bool TOverrideStore::Get(const std::string &key, long double &value, bool &missing) const {
-    value = 0;
-    missing = false;
-    if (!m_active)
-        return false;
-    const auto it = m_values.find(UpperCase(key));
-    if (it == m_values.end()) {
-        missing = true;
-        return false;
-    }
-    value = it->second;
-    return true;
-}
-
-void TOverrideStore::Set(const std::string &key, long double &value, long double spread, int kind) {
-    long double drawn = 0;
-    try {
-        drawn = DrawPerturbedValue(kind, value, spread, m_generator);
-    } catch (const Error &) {
-        return; // an unknown distribution: the ordinary value stays
-    }
-    if (!std::isfinite(drawn))
-        return;
-    m_values[UpperCase(key)] = drawn;
-    value = drawn;
-}
-
-std::optional<long double> TOverrideStore::Find(const std::string &key) const {
-    const auto it = m_values.find(UpperCase(key));
-    if (it == m_values.end())
-        return std::nullopt;
-    return it->second;
-}
-
 long double OverriddenValue(IElementServices &services, const std::string &key, long double spread,
                             int kind, long double plain) {
     return UncertainValue(services, key, spread, kind, [plain] { return plain; });
+}
+
+std::vector<std::string> CheckUncertainDeclarations(const TKindRegistry &kinds) {
+    std::vector<std::string> problems;
+    for (int k = 0; k < ElementTypeCount; ++k) {
+        const auto kind = static_cast<TElementType>(k);
+        if (!kinds.IsRegistered(kind))
+            continue;
+        const auto object = kinds.NewObject(kind);
+        const PropTable &table = object->Props();
+        for (int i = 0; i < table.Count(); ++i) {
+            const PropDecl &decl = table.At(i);
+            const auto row = FindUncertainInput(kind, decl.Key);
+            const std::string where =
+                std::string(KindInfo(kind).ClassName) + "." + std::string(decl.Key);
+            if (decl.UncertainKind == NotUncertain) {
+                if (row && decl.Type == TValueType::Real)
+                    problems.push_back(where + ": uncertain input declared without its draw");
+            } else if (!row) {
+                problems.push_back(where + ": drawn but not an uncertain input");
+            } else if (row->Kind != decl.UncertainKind || row->Spread != decl.UncertainSpread) {
+                problems.push_back(where + ": spread or distribution differs from the table");
+            }
+        }
+    }
+    return problems;
 }
 
 } // namespace calv

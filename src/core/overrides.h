@@ -5,6 +5,7 @@
 // analysis: it is seeded once (the seed can be given, for a run to be repeated) and never again
 // from the clock.
 #include "core/kinds.h"
+#include "core/override_store.h"
 #include "core/services.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace calv {
 
@@ -36,41 +38,10 @@ std::span<const TUncertainInput> UncertainInputs();
 // or that of a base class; nullopt when the property is not uncertain.
 std::optional<TUncertainInput> FindUncertainInput(TElementType kind, std::string_view key);
 
-class TOverrideStore {
-public:
-    // Seeded from the system's random source.
-    TOverrideStore();
-    explicit TOverrideStore(std::uint64_t seed);
-
-    // Once per analysis, before its first run.
-    void Seed(std::uint64_t seed);
-    void SeedFromSystem();
-    std::uint64_t CurrentSeed() const { return m_seed; }
-
-    // Empties the table; while active the getters consult it. Each active start is a fresh run
-    // drawing on from where the generator stands.
-    void Start(bool active);
-    bool Active() const { return m_active; }
-
-    // value := 0, missing := false; inactive: false. Active: true with the value drawn earlier
-    // for the key (ASCII case ignored); otherwise false with missing := true.
-    bool Get(const std::string &key, long double &value, bool &missing) const;
-    // Draws around value with spread and kind, replaces value by the draw and keeps it under the
-    // key. A failed draw (an unknown kind, a result that is not a finite number) leaves value
-    // as it was and stores nothing.
-    void Set(const std::string &key, long double &value, long double spread, int kind);
-
-    std::size_t Count() const { return m_values.size(); }
-    // The value kept under the key, for inspection.
-    std::optional<long double> Find(const std::string &key) const;
-
-private:
-    std::mt19937_64 m_generator;
-    std::uint64_t m_seed = 0;
-    bool m_active = false;
-    // Keys upper-cased; the number is kept as drawn, so every reading in a run is the same.
-    std::unordered_map<std::string, long double> m_values;
-};
+// Property declarations that disagree with the table of uncertain inputs, over every kind the
+// registry holds: a declared draw absent from the table or with another spread or kind, and a
+// real input of the table declared without its draw. One line each; empty when they agree.
+std::vector<std::string> CheckUncertainDeclarations(const TKindRegistry &kinds);
 
 // The getter protocol of an uncertain input, for getters that do not go through the property
 // tables: the value drawn earlier in this run, else the ordinary value (asked only then, so a

@@ -159,28 +159,12 @@ TElement *THeadlessServices::FindModelByGuid(const std::string &guid) {
 }
 
 bool THeadlessServices::GetOverride(const std::string &key, long double &value, bool &missing) {
-    value = 0;
-    missing = false;
-    if (!OverridesActive)
-        return false;
-    const auto it = Overrides.find(UpperCase(key));
-    if (it == Overrides.end()) {
-        missing = true;
-        return false;
-    }
-    value = it->second;
-    return true;
+    return Overrides.Get(key, value, missing);
 }
 
 void THeadlessServices::SetOverride(const std::string &key, long double &value, long double spread,
                                     int kind) {
-    try {
-        const long double drawn = DrawPerturbedValue(kind, value, spread, Generator);
-        Overrides[UpperCase(key)] = drawn;
-        value = drawn;
-    } catch (const Error &) {
-        // An unknown distribution leaves the value as it was.
-    }
+    Overrides.Set(key, value, spread, kind);
 }
 
 std::optional<TStationIrradiation> THeadlessServices::FindStation(const std::string &name) {

@@ -5,6 +5,7 @@
 // accessor that whoever creates the data module installs (the program, the command-line tool or
 // a test), so each test runs against a fresh one.
 #include "core/kinds.h"
+#include "core/override_store.h"
 #include "core/variant.h"
 
 #include <array>
@@ -230,9 +231,7 @@ public:
     int LastMonth = 12;
     std::vector<std::unique_ptr<TElement>> Models;
     TKindRegistry Registry; // the core kinds registered
-    bool OverridesActive = false;
-    std::map<std::string, long double> Overrides;
-    std::mt19937_64 Generator{12345};
+    TOverrideStore Overrides{12345};
     std::map<std::string, TStationIrradiation> Stations;
     THeadlessUi UiServices;
 

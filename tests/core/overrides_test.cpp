@@ -13,32 +13,20 @@
 namespace calv::test {
 namespace {
 
-// Headless services whose overrides are a real store. TTestWall's "Area_B" (default 10) is an
-// uncertain input of kind 0 (normal) with spread 0.5.
-class StoreServices : public THeadlessServices {
-public:
-    bool GetOverride(const std::string &key, long double &value, bool &missing) override {
-        return Store.Get(key, value, missing);
-    }
-    void SetOverride(const std::string &key, long double &value, long double spread,
-                     int kind) override {
-        Store.Set(key, value, spread, kind);
-    }
-    TOverrideStore Store{42};
-};
-
+// TTestWall's "Area_B" (default 10) is an uncertain input of kind 0 (normal) with spread 0.5.
 class OverridesTest : public ::testing::Test {
 protected:
     OverridesTest() {
+        services.Overrides.Seed(42);
         services.Registry.Register<TTestWall>(eltElemEnvWalls);
         building = TElement::CreateRoot(eltElemBuilding, "B");
         services.BuildingElement = building.get();
         wall1 = &static_cast<TTestWall &>(TElement::Create(eltElemEnvWalls, *building, "W1"));
         wall2 = &static_cast<TTestWall &>(TElement::Create(eltElemEnvWalls, *building, "W2"));
     }
-    TOverrideStore &Store() { return services.Store; }
+    TOverrideStore &Store() { return services.Overrides; }
 
-    StoreServices services;
+    THeadlessServices services;
     TServicesInstaller installer{services};
     std::unique_ptr<TElement> building;
     TTestWall *wall1, *wall2;
@@ -178,6 +166,18 @@ TEST(UncertainInputs, RowsOfABaseClassApplyToItsSubclasses) {
             EXPECT_EQ(row->Kind, c.distribution) << c.key;
         }
     }
+}
+
+TEST(UncertainDeclarations, AgreeWithTheTableOrAreReported) {
+    // The core kinds declare no draws of their own: nothing to report.
+    THeadlessServices services;
+    EXPECT_TRUE(CheckUncertainDeclarations(services.Registry).empty());
+    // The test wall draws "Area_B" normally with spread 0.5; the table gives envelopes a
+    // log-normal draw with spread 0.01, so the declaration is reported.
+    services.Registry.Register<TTestWall>(eltElemEnvWalls);
+    const auto problems = CheckUncertainDeclarations(services.Registry);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("Area_B"), std::string::npos);
 }
 
 } // namespace

@@ -189,14 +189,13 @@ TEST_F(Properties, UncertainInputIsDrawnOncePerRunUnderItsElementKey) {
     EXPECT_EQ(key.substr(0, 6), "Area_B");
 
     EXPECT_EQ(w.Get(TTestWall::Area_B), 10.0L); // no run: the stored value
-    services.OverridesActive = true;
+    services.Overrides.Start(true);
     const long double first = w.Get(TTestWall::Area_B);
-    ASSERT_EQ(services.Overrides.count(UpperCase(key)), 1u);
-    EXPECT_EQ(services.Overrides[UpperCase(key)], first);
+    ASSERT_EQ(services.Overrides.Find(key), first);
     EXPECT_EQ(w.Get(TTestWall::Area_B), first); // the same value for the rest of the run
     // Inputs without a distribution are never drawn.
     EXPECT_EQ(w.Get(TTestWall::U_Value), 0.3L);
-    EXPECT_EQ(services.Overrides.size(), 1u);
+    EXPECT_EQ(services.Overrides.Count(), 1u);
 }
 
 TEST(PropertyTexts, NullAndWrongTypesGiveEmptyTexts) {

@@ -1,0 +1,74 @@
+#include "core/override_store.h"
+
+#include "core/error.h"
+#include "core/helpers.h"
+#include "core/physics.h"
+
+#include <cmath>
+
+namespace calv {
+
+namespace {
+std::uint64_t SystemSeed() {
+    std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+} // namespace
+
+TOverrideStore::TOverrideStore() {
+    SeedFromSystem();
+}
+
+TOverrideStore::TOverrideStore(std::uint64_t seed) {
+    Seed(seed);
+}
+
+void TOverrideStore::Seed(std::uint64_t seed) {
+    m_seed = seed;
+    m_generator.seed(seed);
+}
+
+void TOverrideStore::SeedFromSystem() {
+    Seed(SystemSeed());
+}
+
+void TOverrideStore::Start(bool active) {
+    m_values.clear();
+    m_active = active;
+}
+
+bool TOverrideStore::Get(const std::string &key, long double &value, bool &missing) const {
+    value = 0;
+    missing = false;
+    if (!m_active)
+        return false;
+    const auto it = m_values.find(UpperCase(key));
+    if (it == m_values.end()) {
+        missing = true;
+        return false;
+    }
+    value = it->second;
+    return true;
+}
+
+void TOverrideStore::Set(const std::string &key, long double &value, long double spread, int kind) {
+    long double drawn = 0;
+    try {
+        drawn = DrawPerturbedValue(kind, value, spread, m_generator);
+    } catch (const Error &) {
+        return; // an unknown distribution: the ordinary value stays
+    }
+    if (!std::isfinite(drawn))
+        return;
+    m_values[UpperCase(key)] = drawn;
+    value = drawn;
+}
+
+std::optional<long double> TOverrideStore::Find(const std::string &key) const {
+    const auto it = m_values.find(UpperCase(key));
+    if (it == m_values.end())
+        return std::nullopt;
+    return it->second;
+}
+
+} // namespace calv
