@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 namespace calv {
 
@@ -146,10 +147,26 @@ void TMaterialList::LoadCompositeBytes(const std::string &bytes, bool user) {
 }
 
 std::string TMaterialList::CompositeFileBytes(bool user) const {
-    std::vector<const TMaterial *> chosen;
+    std::vector<const TMaterial *> candidates;
     for (const auto &m : m_items)
         if (IsCompositeEntry(*m) && (m->SrcType == SrcLibrary) != user)
-            chosen.push_back(m.get());
+            candidates.push_back(m.get());
+    // The reader finds layers only among the materials read before, so a composite made of
+    // composites of the same file follows them; otherwise list order.
+    const std::unordered_set<const TMaterial *> inFile(candidates.begin(), candidates.end());
+    std::unordered_set<const TMaterial *> placed;
+    std::vector<const TMaterial *> chosen;
+    const auto place = [&](const TMaterial *m, auto &self, int depth) -> void {
+        if (!placed.insert(m).second)
+            return;
+        if (depth < 64)
+            for (const auto &l : m->Layers)
+                if (l.Material != nullptr && inFile.count(l.Material) != 0)
+                    self(l.Material, self, depth + 1);
+        chosen.push_back(m);
+    };
+    for (const TMaterial *m : candidates)
+        place(m, place, 0);
     TTypedStreamWriter w;
     w.WriteString(CompositeMark);
     w.WriteInteger(CompositeVersion);

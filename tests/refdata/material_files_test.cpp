@@ -73,6 +73,19 @@ TMaterial &AddPlain(TMaterialList &list, const std::string &id, const std::strin
     return list.Add(std::move(m));
 }
 
+// A composite of the list, not yet added.
+std::unique_ptr<TMaterial> MakeComposite(TMaterialList &list, const std::string &id, int idGroup,
+                                         std::int32_t src,
+                                         std::vector<std::pair<TMaterial *, long double>> layers) {
+    auto c = std::make_unique<TMaterial>(&list);
+    c->uqId = id;
+    c->idGroup = idGroup;
+    c->SrcType = src;
+    for (auto &[m, d] : layers)
+        c->AddLayer(m, d);
+    return c;
+}
+
 // 0.25 = 1.0 * 2^-2 and 0.5 = 1.0 * 2^-1: explicit leading bit only, exponents 0x3FFD, 0x3FFE.
 const std::string Ext025 = Bytes({5, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFD, 0x3F});
 const std::string Ext05 = Bytes({5, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x3F});
@@ -184,6 +197,27 @@ TEST(CompositeFile, DamagedFilesAreRefusedAndChangeNothing) {
     AddPlain(target, "A", "a", 1.0);
     EXPECT_THROW(target.LoadCompositeBytes(bytes, true), Error);
     EXPECT_EQ(target.Count(), 1);
+}
+
+TEST(CompositeFile, NestedUserCompositesKeepTheirLayers) {
+    // The reader finds layers only among the materials already read, so a composite made of
+    // another user composite must follow it in the file, whatever their order in the list.
+    TMaterialList list;
+    TMaterial &plain = AddPlain(list, "P", "p", 1.0, SrcLibrary);
+    auto inner =
+        MakeComposite(list, "{Z-INNER}", list.CompositeGroupId(), SrcUser, {{&plain, 0.1L}});
+    list.Add(MakeComposite(list, "{A-OUTER}", list.MyWallsGroupId(), SrcProject,
+                           {{inner.get(), 0.1L}, {&plain, 0.2L}}));
+    list.Add(std::move(inner));
+
+    TMaterialList other;
+    AddPlain(other, "P", "p", 1.0, SrcLibrary);
+    other.LoadCompositeBytes(list.CompositeFileBytes(true), true);
+    const TMaterial *back = other.Find("{A-OUTER}");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->Layers.size(), 2u);
+    EXPECT_EQ(back->Layers[0].Material, other.Find("{Z-INNER}"));
+    EXPECT_EQ(back->Layers[1].Material, other.Find("P"));
 }
 
 TEST(CompositeFile, OtherFilesAreIgnored) {
@@ -342,11 +376,8 @@ TEST(ProjectBlock, ReadsMaterialsWithOldCodes) {
 TEST(ProjectBlock, KnownMaterialsStayAndKnownCompositesTakeTheProjectLayers) {
     TMaterialList list;
     TMaterial &known = AddPlain(list, "1200", "Béton de la liste", 1.5, SrcLibrary);
-    auto c = std::make_unique<TMaterial>(&list);
-    c->uqId = "{COMP}";
-    c->idGroup = list.MyWallsGroupId();
-    c->AddLayer(&known, 0.5);
-    TMaterial &comp = list.Add(std::move(c));
+    TMaterial &comp =
+        list.Add(MakeComposite(list, "{COMP}", list.MyWallsGroupId(), 0, {{&known, 0.5}}));
     std::size_t pos = 1;
     list.ReadFromProject(ProjectLines, pos, nullptr, "");
     EXPECT_EQ(known.Conductivity, 1.5L);
