@@ -97,15 +97,8 @@ void TMaterial::WriteToProject(TextFileWriter &out, const std::string &groupName
 }
 
 void TMaterialList::WriteToProject(TextFileWriter &out, const TAString &identifiers) const {
-    TAString ids = identifiers;
-    std::sort(ids.begin(), ids.end(), [](const std::string &a, const std::string &b) {
-        return UpperCase(a) < UpperCase(b);
-    });
-    ids.erase(
-        std::unique(ids.begin(), ids.end(),
-                    [](const std::string &a, const std::string &b) { return SameText(a, b); }),
-        ids.end());
-    // Layers of the composites go along, so the project reads the same on another machine.
+    // Layers of the composites go along, so the project reads the same on another machine;
+    // they join the given identifiers in one order sorted on uqId.
     std::vector<const TMaterial *> written;
     const auto addWithLayers = [&](const TMaterial *m, auto &self, int depth) -> void {
         if (std::find(written.begin(), written.end(), m) != written.end() || depth > 64)
@@ -115,9 +108,12 @@ void TMaterialList::WriteToProject(TextFileWriter &out, const TAString &identifi
             if (layer.Material != nullptr)
                 self(layer.Material, self, depth + 1);
     };
-    for (const auto &id : ids)
+    for (const auto &id : identifiers)
         if (const TMaterial *m = Find(id))
             addWithLayers(m, addWithLayers, 0);
+    std::stable_sort(written.begin(), written.end(), [](const TMaterial *a, const TMaterial *b) {
+        return UpperCase(a->uqId) < UpperCase(b->uqId);
+    });
     if (written.empty())
         return;
     out.WriteLine("BEGIN MATERIALS");

@@ -411,6 +411,21 @@ TEST(ProjectBlock, UnreadableBlocksNameTheLineAndAddNothing) {
     }
 }
 
+TEST(ProjectBlock, MaterialsAndCompositeLayersAreWrittenInOneSortedOrder) {
+    // The layers of a composite join the identifiers given, and the whole is sorted.
+    TMaterialList list;
+    TMaterial &z = AddPlain(list, "{Z-PLAIN}", "z", 1.0);
+    AddPlain(list, "{m-plain}", "m", 1.0);
+    list.Add(MakeComposite(list, "{A-WALL}", list.MyWallsGroupId(), SrcUser, {{&z, 0.2L}}));
+    TextFileWriter out;
+    list.WriteToProject(out, {"{M-PLAIN}", "{A-WALL}"});
+    std::vector<std::string> begins;
+    for (const auto &line : SplitLines(out.Text()))
+        if (line.rfind("  BEGIN ", 0) == 0)
+            begins.push_back(line.substr(8));
+    EXPECT_EQ(begins, (std::vector<std::string>{"{A-WALL}", "{m-plain}", "{Z-PLAIN}"}));
+}
+
 TEST(ProjectBlock, WrittenBlockReadsBackToTheSameText) {
     TMaterialList list;
     std::size_t pos = 1;
