@@ -256,7 +256,7 @@ bool ParseCell(const FieldDef &field, const RawValue &raw, FieldValue &out) {
         out = UnescapeTableText(raw.text);
         return true;
     case FieldType::Boolean:
-        out = SameText(TrimBlanks(raw.text), "True");
+        out = raw.text == "True";
         return true;
     case FieldType::Blob:
         return true;
@@ -373,21 +373,31 @@ TableFileInfo ParseTableText(const std::string &text, const std::string &source,
 
     TMemTable result(fields);
     if (have) {
-        // Header: each position goes to the column whose label, else name, it shows.
+        // Header: each position goes to the column whose label, else name, it shows. Labels
+        // may coincide, so a column takes one position only, the one it was written at first.
         std::vector<std::size_t> map;
-        for (const auto &h : rec.values) {
+        std::vector<bool> taken(fields.size());
+        for (std::size_t i = 0; i < rec.values.size(); ++i) {
+            const std::string &h = rec.values[i].text;
             std::size_t target = SIZE_MAX;
+            if (i < fields.size() && !taken[i] &&
+                (SameText(fields[i].DisplayLabel(), h) || SameText(fields[i].name, h)))
+                target = i;
             for (std::size_t f = 0; f < fields.size() && target == SIZE_MAX; ++f)
-                if (SameText(fields[f].DisplayLabel(), h.text))
+                if (!taken[f] && SameText(fields[f].DisplayLabel(), h))
                     target = f;
             for (std::size_t f = 0; f < fields.size() && target == SIZE_MAX; ++f)
-                if (SameText(fields[f].name, h.text))
+                if (!taken[f] && SameText(fields[f].name, h))
                     target = f;
+            if (target != SIZE_MAX)
+                taken[target] = true;
             map.push_back(target);
         }
+        const std::size_t maxRows =
+            std::min(MaxTableFileRows, MaxTableFileCells / std::max<std::size_t>(fields.size(), 1));
         std::vector<FieldValue> row(fields.size());
         while (scanner.Next(rec)) {
-            if (result.RowCount() >= MaxTableFileRows)
+            if (result.RowCount() >= maxRows)
                 scanner.Fail(rec.line, "too many rows");
             std::fill(row.begin(), row.end(), FieldValue{});
             const std::size_t n = std::min(rec.values.size(), map.size());

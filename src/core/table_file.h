@@ -12,6 +12,8 @@ namespace calv {
 // Bounds against damaged files (the file size itself is bounded by ReadTextFile).
 inline constexpr std::size_t MaxTableFileFields = 1024;
 inline constexpr std::size_t MaxTableFileRows = 10'000'000;
+// Rows times columns: every cell is held in memory whether the file fills it or not.
+inline constexpr std::size_t MaxTableFileCells = 4'000'000;
 
 struct TableFileWriteOptions {
     bool definitions = true; // write the definitions section (column types, widths, labels)

@@ -128,13 +128,61 @@ TEST(TableFile, WithoutDefinitionsHeaderMapsByLabelThenNameAndSkipsUnknown) {
 TEST(TableFile, LoadingReplacesRowsAndAcceptsMissingVersionLineAndTrailingCommaOptional) {
     TMemTable t({MakeField("a", FieldType::String, 10), MakeField("b", FieldType::Boolean)});
     t.AppendValues({"old", true});
-    ParseTableText("a,b\n\"x\",True\n\"y\",true\n\"z\",yes\n", "mem", t);
-    ASSERT_EQ(t.RowCount(), 3u);
+    ParseTableText("a,b\n\"x\",True\n\"y\",true\n\"z\",yes\n\"w\",TRUE\n", "mem", t);
+    ASSERT_EQ(t.RowCount(), 4u);
     EXPECT_EQ(t.AsString(0, "a"), "x");
-    // A Boolean is true only for the word True (letter case ignored).
+    // A Boolean is true only for the word True as the writer spells it.
     EXPECT_TRUE(t.AsBoolean(0, "b"));
-    EXPECT_TRUE(t.AsBoolean(1, "b"));
+    EXPECT_FALSE(t.AsBoolean(1, "b"));
     EXPECT_FALSE(t.AsBoolean(2, "b"));
+    EXPECT_FALSE(t.AsBoolean(3, "b"));
+}
+
+TEST(TableFile, ColumnsSharingOneLabelKeepTheirOwnValues) {
+    // Translated labels may coincide: the header then shows "Nom" twice, and each position
+    // must still land in the column written there.
+    TMemTable t({MakeField("Name_F", FieldType::String, 100, "Nom"),
+                 MakeField("name", FieldType::String, 255, "Nom"),
+                 MakeField("Code", FieldType::Integer, 0, "name")});
+    t.AppendValues({"Brique", "Brick", std::int64_t{7}});
+    for (bool definitions : {true, false}) {
+        TMemTable back({MakeField("Name_F", FieldType::String, 100, "Nom"),
+                        MakeField("name", FieldType::String, 255, "Nom"),
+                        MakeField("Code", FieldType::Integer, 0, "name")});
+        ParseTableText(TableToText(t, definitions), "mem", back);
+        ASSERT_EQ(back.RowCount(), 1u);
+        EXPECT_EQ(back.AsString(0, "Name_F"), "Brique") << definitions;
+        EXPECT_EQ(back.AsString(0, "name"), "Brick") << definitions;
+        EXPECT_EQ(back.AsInteger(0, "Code"), 7) << definitions;
+    }
+    // A header repeated in a hand-written file fills its column once; the repeat is skipped.
+    TMemTable one({MakeField("a", FieldType::String, 10)});
+    ParseTableText("\"a\",\"a\",\r\n\"first\",\"second\",\r\n", "mem", one);
+    EXPECT_EQ(one.AsString(0, "a"), "first");
+}
+
+TEST(TableFile, TooManyCellsIsAnErrorBeforeMemoryRunsOut) {
+    // MaxTableFileFields columns leave room for MaxTableFileCells / MaxTableFileFields rows;
+    // one more row must be refused rather than allocated.
+    std::string text = "\"@@TABLEDEF START@@\"\r\n";
+    std::string header;
+    for (std::size_t i = 0; i < MaxTableFileFields; ++i) {
+        text += "\"c" + std::to_string(i) + "=Integer,0,\"\"c" + std::to_string(i) +
+                "\"\",\"\"\"\",0,Data,\"\"\"\"\"\r\n";
+        header += "\"c" + std::to_string(i) + "\",";
+    }
+    text += "\"@@TABLEDEF END@@\"\r\n" + header + "\r\n";
+    const std::size_t rows = MaxTableFileCells / MaxTableFileFields + 1;
+    for (std::size_t r = 0; r < rows; ++r)
+        text += "\"1\",\r\n";
+    TMemTable t({MakeField("a", FieldType::String, 10)});
+    try {
+        ParseTableText(text, "big.kbm", t);
+        ADD_FAILURE() << "no error for " << rows << " rows of " << MaxTableFileFields << " columns";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("big.kbm"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(t.FieldCount(), 1u);
 }
 
 TEST(TableFile, QuotedValueMaySpanLines) {
