@@ -280,6 +280,27 @@ TMemTable::TMemTable(std::vector<FieldDef> fields) {
     SetFields(std::move(fields));
 }
 
+TMemTable &TMemTable::operator=(const TMemTable &other) {
+    if (this != &other)
+        *this = TMemTable(other);
+    return *this;
+}
+
+TMemTable &TMemTable::operator=(TMemTable &&other) noexcept {
+    if (this == &other)
+        return *this;
+    const std::uint64_t next = std::max(m_revision, other.m_revision) + 1;
+    m_fields = std::move(other.m_fields);
+    m_rows = std::move(other.m_rows);
+    m_nextAutoInc = other.m_nextAutoInc;
+    m_revision = next;
+    other.m_fields.clear();
+    other.m_rows.clear();
+    other.m_nextAutoInc = 1;
+    other.m_revision = next;
+    return *this;
+}
+
 void TMemTable::SetFields(std::vector<FieldDef> fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].name.empty())

@@ -87,6 +87,12 @@ class TMemTable {
 public:
     TMemTable() = default;
     explicit TMemTable(std::vector<FieldDef> fields);
+    TMemTable(const TMemTable &) = default;
+    TMemTable(TMemTable &&) noexcept = default;
+    // The revision moves past both tables' own: a view of this table must see the change even
+    // when the other table carried the same revision number.
+    TMemTable &operator=(const TMemTable &other);
+    TMemTable &operator=(TMemTable &&other) noexcept;
 
     // ---- structure ------------------------------------------------------------------------
     // Replaces the columns and removes every row.

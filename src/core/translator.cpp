@@ -287,7 +287,8 @@ void TTranslater::LookupText(const std::string &key, const std::string &defaultT
             text.clear();
             return;
         }
-        if (Dictionary->HasField("ident")) {
+        // A row without a key could never be found again: every call would add another.
+        if (!key.empty() && Dictionary->HasField("ident")) {
             const std::size_t r = Dictionary->Append();
             // Optional columns take what they can hold; a dictionary of another layout still
             // gets its key and French text.

@@ -127,6 +127,22 @@ TEST(MemTable, AutoIncNumbersAppendedRowsAndClearRestarts) {
     EXPECT_EQ(t.AsInteger(0, "id"), 1);
 }
 
+TEST(MemTable, ReplacingTheWholeTableMovesItsRevisionOn) {
+    // Views keyed on the revision must see a table replaced by one that happens to carry the
+    // same revision number.
+    TMemTable t = Materials();
+    TMemTable same = Materials();
+    ASSERT_EQ(same.Revision(), t.Revision());
+    std::uint64_t seen = t.Revision();
+    t = same;
+    EXPECT_GT(t.Revision(), seen);
+    seen = t.Revision();
+    TMemTable moved = Materials();
+    t = std::move(moved);
+    EXPECT_GT(t.Revision(), seen);
+    EXPECT_EQ(t.RowCount(), 4u);
+}
+
 TEST(MemTable, DateTimeTextForms) {
     struct Case {
         const char *text;

@@ -100,6 +100,33 @@ TEST(Translator, KeysAreFoundIgnoringCase) {
     EXPECT_EQ(f.dico.RowCount(), f.baseRows + 1);
 }
 
+TEST(Translator, ReplacedDictionaryIsSearchedAfresh) {
+    Fixture f;
+    f.AddRow("Save", "Sauver", "Speichern");
+    f.tr.Language = LanguageGerman;
+    ASSERT_EQ(f.tr.Translate("Save", "Sauver"), "Speichern");
+    // A reloaded dictionary whose revision number equals the old one, with "Save" elsewhere.
+    TMemTable reloaded = NewDictionaryTable();
+    reloaded.AppendValues({"Save", FixedNow, {}, false, "Sauver", "Sichern"});
+    for (int i = 0; reloaded.Revision() < f.dico.Revision(); ++i)
+        reloaded.AppendValues({"k" + std::to_string(i), FixedNow, {}, false, "t", "t"});
+    ASSERT_EQ(reloaded.Revision(), f.dico.Revision());
+    f.dico = std::move(reloaded);
+    EXPECT_EQ(f.tr.Translate("Save", "Sauver"), "Sichern");
+}
+
+TEST(Translator, EmptyKeyAddsNoRow) {
+    // A row without a key is never found again: each call would add one more.
+    Fixture f;
+    for (int lang : {LanguageFrench, LanguageGerman, LanguageFrench}) {
+        f.tr.Language = lang;
+        std::string text;
+        bool rtf = false;
+        f.tr.TranslateEntry("", "Texte", text, rtf, "test");
+    }
+    EXPECT_EQ(f.dico.RowCount(), f.baseRows);
+}
+
 TEST(Translator, EmptyTextOfFoundEntryGivesKeyWithCodeAndChangesNothing) {
     Fixture f;
     f.AddRow("Save", "Sauver", "Speichern", "");
