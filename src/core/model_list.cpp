@@ -221,6 +221,13 @@ bool TModelList::ReadFromText(TLineSource &file, std::optional<int> fileVersion)
         const TElementType kind = KindOfKeyword(TrimBlanks(rest), file);
         TPending p;
         p.Model = CreateModelFromText(kind, file, fileVersion);
+        // Begin lines name models by GUID: a model met twice (a models file saved from this
+        // library and read back) must not answer for the one already there.
+        const auto sameGuid = [&](const TPending &q) {
+            return SameText(TrimBlanks(q.Model->Guid()), TrimBlanks(p.Model->Guid()));
+        };
+        if (FindByGuid(p.Model->Guid()) || std::any_of(pending.begin(), pending.end(), sameGuid))
+            p.Model->SetGuid(NewGuidText());
         p.FormerName = p.Model->Name();
         // Unique against the library and the models read before it from this text.
         std::string name = UniqueAmongModels(p.FormerName, nullptr);

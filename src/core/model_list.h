@@ -99,7 +99,8 @@ public:
     // ---- text ------------------------------------------------------------------------------
     // Model blocks up to a line whose first token is END or the end of the file; true when an
     // END line ended the reading. A model whose name clashes with one already in the library
-    // is renamed with a ".N" suffix and its former name kept as an alias. On error nothing is
+    // is renamed with a ".N" suffix and its former name kept as an alias; one whose GUID is
+    // already taken gets a new GUID. On error nothing is
     // added. No announcement: the caller refreshes the repository. The values are read in the
     // given file version, else in the data module's.
     bool ReadFromText(TLineSource &file, std::optional<int> fileVersion = std::nullopt);

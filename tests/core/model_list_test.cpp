@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 
 using namespace calv;
 using namespace calv::test;
@@ -216,6 +217,28 @@ TEST_F(ModelLibrary, SavedModelFileReadsBackAndTheModelStaysUnsaved) {
     TextFileWriter w;
     EXPECT_FALSE(library.WriteModel(w, stranger));
     EXPECT_TRUE(w.Text().empty());
+}
+
+TEST_F(ModelLibrary, ModelReadAgainGetsItsOwnGuid) {
+    // A model saved to a file and read back into the same library: begin lines name models by
+    // GUID, so the copy must not answer to the original's.
+    TElement &original = WallModel("Mur");
+    const std::string path = (folder / "mur.mdl").string();
+    library.SaveModelFile(path, original);
+    library.ReadModelFile(path);
+    // Two blocks of one file sharing a GUID: the second gives way too.
+    library.ReadModelFile(
+        ModelFile("twice.mdl", {"BEGIN WINDOW", "guid = " + original.Guid(), "END", "BEGIN WINDOW",
+                                "guid = " + LowerCase(original.Guid()), "END"}));
+    ASSERT_EQ(library.Count(), 4);
+    std::set<std::string> guids;
+    for (int i = 0; i < library.Count(); ++i) {
+        TElement &m = library.GetEntry(i)->Model();
+        guids.insert(UpperCase(m.Guid()));
+        EXPECT_EQ(library.FindModelByGuid(m.Guid()), &m) << m.Name();
+    }
+    EXPECT_EQ(guids.size(), 4u);
+    EXPECT_EQ(library.GetEntry(1)->Model().Name(), "Mur.1");
 }
 
 TEST_F(ModelLibrary, DamagedModelsFileAddsNothingAndNamesTheLine) {
