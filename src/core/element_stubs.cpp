@@ -3,6 +3,8 @@
 #include "core/element_io.h"
 #include "core/helpers.h"
 
+#include <algorithm>
+
 namespace calv {
 
 void TGenericElement::InitProperties(bool allInherited) {
@@ -33,8 +35,13 @@ void TGenericElement::CopyValuesTo(TElement &dest) const {
         return;
     const auto *model = dynamic_cast<const TGenericElement *>(Model());
     std::vector<TKeyLine> lines = m_lines;
-    if (model)
+    if (model) {
+        // The copy holds own values: "." takes the model's, ".." is the text ".".
         for (auto &[key, value] : lines) {
+            if (value == "..") {
+                value = ".";
+                continue;
+            }
             if (value != ".")
                 continue;
             for (const auto &[mkey, mvalue] : model->m_lines)
@@ -43,6 +50,13 @@ void TGenericElement::CopyValuesTo(TElement &dest) const {
                     break;
                 }
         }
+        // A key without a line of its own inherits, as it does for a built kind; an element
+        // linked in this session holds no lines at all.
+        for (const auto &[mkey, mvalue] : model->m_lines)
+            if (std::none_of(lines.begin(), lines.end(),
+                             [&](const TKeyLine &l) { return SameText(l.first, mkey); }))
+                lines.emplace_back(mkey, mvalue);
+    }
     target->m_lines = std::move(lines);
 }
 

@@ -20,8 +20,8 @@ public:
     void InitProperties(bool allInherited) override;
     bool ReadProperty(const std::string &key, const std::string &text) override;
     void WriteProperties(const std::string &indent, TextFileWriter &file) const override;
-    // Copies the lines into another generic element; "." (inherited) is resolved against the
-    // model's lines when the source is linked.
+    // Copies the lines into another generic element as own values: when the source is linked,
+    // "." and the keys it has no line for take the model's lines, and ".." becomes ".".
     void CopyValuesTo(TElement &dest) const override;
     bool PropertyTextOf(std::string_view key, std::string &text) const override;
     // The identifiers their link and layer lines name ("glz_type", "glz_type2",

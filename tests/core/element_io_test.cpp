@@ -243,6 +243,37 @@ TEST_F(BlockFormat, ElementOfAKindNotBuiltKeepsItsLinesInOrder) {
     ExpectSameText(block, w.Text());
 }
 
+TEST_F(BlockFormat, ElementOfAKindNotBuiltKeepsItsEffectiveValuesWhenUnlinked) {
+    TElement &zone = Add(eltElemZoneHeated, *building, "Zone");
+    services.Models.push_back(TElement::CreateModel(eltElemItemWindow, "Type"));
+    TElement &model = *services.Models.back();
+    model.ReadProperty("Area_B", "2.4");
+    model.ReadProperty("Remark", ".");
+    model.ReadProperty("NbObjects", "1");
+    const auto text = [](const TElement &e, const char *key) {
+        std::string t = "<none>";
+        e.PropertyTextOf(key, t);
+        return t;
+    };
+
+    // Linked now: it holds no lines, every value is the model's.
+    TElement &fresh = TElement::CreateFromModel(zone, model, "F");
+    // Read from a file: "." inherits, ".." is the text ".", a missing line inherits.
+    TElement &read = TElement::CreateFromModel(zone, model, "G");
+    read.ReadProperty("Area_B", ".");
+    read.ReadProperty("Remark", "..");
+    TElement &copy = read.Duplicate(zone);
+    for (TElement *e : {&fresh, &read}) {
+        e->UnlinkFromModel();
+        EXPECT_EQ(text(*e, "Area_B"), "2.4") << e->Name();
+        EXPECT_EQ(text(*e, "NbObjects"), "1") << e->Name();
+    }
+    EXPECT_EQ(text(read, "Remark"), "."); // the text ".", as an unlinked element writes it
+    EXPECT_EQ(text(copy, "Area_B"), "2.4");
+    EXPECT_EQ(text(copy, "NbObjects"), "1");
+    EXPECT_EQ(text(copy, "Remark"), ".");
+}
+
 TEST_F(BlockFormat, UnknownKeywordFailsAndLeavesNothingBehind) {
     services.Guids.Clear();
     TElement &zone = Add(eltElemZoneHeated, *building, "Zone");
