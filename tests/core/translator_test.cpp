@@ -1,3 +1,4 @@
+#include "core/kinds.h"
 #include "core/table_file.h"
 #include "core/text_file.h"
 #include "core/translator.h"
@@ -364,20 +365,23 @@ TEST(Translator, ShippedDictionaryLoadsAndHoldsEngineKeysInFourLanguages) {
     std::string msg;
     ASSERT_TRUE(LoadDictionary(file, dico, &msg)) << msg;
     TTranslater tr(&dico);
-    const std::size_t rows = dico.RowCount();
-    const char *keys[] = {"NormNameSIAComp", "NormPerfSBEMComp", "unkElement", "dico not loaded",
-                          "rscYesToAll"};
-    const char *manualKeys[] = {"NormNameDGLSComp", "NormPerfCENComp", "Element",
-                                "zoneheated",       "ThermBridgePt",   "SysCHPGen",
-                                "Month1",           "Month12",         "unkElement"};
+    const std::size_t rows = dico.RowCount(); // the standard dialog texts were all there
+    // Element kinds are named through the manual lookup.
     for (int lang = 0; lang < 4; ++lang) {
         tr.Language = lang;
-        for (const char *k : keys)
-            EXPECT_EQ(tr.Translate(k, "x").find('['), std::string::npos) << k << " " << lang;
-        for (const char *k : manualKeys)
-            EXPECT_EQ(tr.TranslateManual(k, "x").find('['), std::string::npos) << k << " " << lang;
+        for (int k = 0; k < ElementTypeCount; ++k) {
+            const TElementInfo &info = KindInfo(static_cast<TElementType>(k));
+            const std::string text =
+                tr.TranslateManual(std::string(info.DisplayKey), std::string(info.FrenchName));
+            EXPECT_EQ(text.find('['), std::string::npos) << info.DisplayKey << " " << lang;
+        }
+        for (const auto &s : StandardDialogStrings())
+            EXPECT_EQ(tr.StandardText(s.name)->find('['), std::string::npos) << s.name;
     }
     EXPECT_EQ(dico.RowCount(), rows); // nothing was missing
+    // Only the form the code looks up is shipped: the data module's Translate adds "manual_".
+    EXPECT_FALSE(dico.Locate("ident", "unkElement", true).has_value());
+    EXPECT_FALSE(dico.Locate("ident", "NormNameSIAComp", true).has_value());
     tr.Language = LanguageGerman;
     EXPECT_EQ(tr.TranslateManual("Month3", "Mars"), "März");
     tr.Language = LanguageFrench;
