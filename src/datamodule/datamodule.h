@@ -396,7 +396,7 @@ private:
     std::unique_ptr<TTranslater> m_translator;
     TKindRegistry m_kinds;
     TGuidRegistry m_guids;
-    int m_fileVersion = -1;
+    int m_fileVersion = 0; // -1 once a project was closed
     std::uint64_t m_serial = 0;
 
     std::unique_ptr<TGlazingList> m_glazings;

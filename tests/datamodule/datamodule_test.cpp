@@ -144,6 +144,7 @@ TEST_F(DataModuleTest, FirstStartCreatesReqInfoWithFrench) {
     EXPECT_EQ(m.Translate("building", "Bâtiment"), "Bâtiment");
     EXPECT_FALSE(m.DeveloperMode());
     EXPECT_TRUE(m.StartupMessages().empty());
+    EXPECT_EQ(m.FileVersion(), 0); // no project read yet; -1 only after one was closed
 }
 
 TEST_F(DataModuleTest, StartLanguageEnglishHoldsWhenMenuChangesLanguage) {
