@@ -374,7 +374,8 @@ TableFileInfo ParseTableText(const std::string &text, const std::string &source,
     TMemTable result(fields);
     if (have) {
         // Header: each position goes to the column whose label, else name, it shows. Labels
-        // may coincide, so a column takes one position only, the one it was written at first.
+        // may coincide, so a column takes one position only: its own place when the header
+        // shows it there, else the first free column that matches.
         std::vector<std::size_t> map;
         std::vector<bool> taken(fields.size());
         for (std::size_t i = 0; i < rec.values.size(); ++i) {
