@@ -218,23 +218,32 @@ bool TModelList::ReadFromText(TLineSource &file, std::optional<int> fileVersion)
         }
         if (token != "BEGIN")
             continue;
+        if (pending.size() >= static_cast<std::size_t>(MaxModelsPerRead))
+            throw Error(FormatText(TElement::Translate("tooManyElements",
+                                                       "Plus de %s éléments dans le fichier"),
+                                   {Variant(static_cast<std::int32_t>(MaxModelsPerRead))}) +
+                        file.Location());
         const TElementType kind = KindOfKeyword(TrimBlanks(rest), file);
         TPending p;
         p.Model = CreateModelFromText(kind, file, fileVersion);
         // Begin lines name models by GUID: a model met twice (a models file saved from this
         // library and read back) must not answer for the one already there.
         const auto sameGuid = [&](const TPending &q) {
-            return SameText(TrimBlanks(q.Model->Guid()), TrimBlanks(p.Model->Guid()));
+            return SameText(q.Model->Guid(), p.Model->Guid());
         };
         if (FindByGuid(p.Model->Guid()) || std::any_of(pending.begin(), pending.end(), sameGuid))
             p.Model->SetGuid(NewGuidText());
+        pending.push_back(std::move(p));
+    }
+    // Named once every block was read, so that a refused text costs no naming.
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        TPending &p = pending[i];
         p.FormerName = p.Model->Name();
         // Unique against the library and the models read before it from this text.
         std::string name = UniqueAmongModels(p.FormerName, nullptr);
-        for (const auto &q : pending)
-            name = TElement::UniqueName(*q.Model, name);
+        for (std::size_t j = 0; j < i; ++j)
+            name = TElement::UniqueName(*pending[j].Model, name);
         p.Model->Rename(name);
-        pending.push_back(std::move(p));
     }
     // Nothing is applied before the whole text was read.
     m_entries.reserve(m_entries.size() + pending.size());

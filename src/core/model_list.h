@@ -18,6 +18,10 @@ namespace calv {
 class TLineSource;
 class TextFileWriter;
 
+// Models one text may hold: naming each model read checks it against every model before it,
+// libraries hold a few dozen, and a crafted file must not stall the reading.
+inline constexpr int MaxModelsPerRead = 2000;
+
 // One entry of the library; it owns its model element (IsModel set, no parent, no children).
 class TModelElement {
 public:
@@ -100,9 +104,9 @@ public:
     // Model blocks up to a line whose first token is END or the end of the file; true when an
     // END line ended the reading. A model whose name clashes with one already in the library
     // is renamed with a ".N" suffix and its former name kept as an alias; one whose GUID is
-    // already taken gets a new GUID. On error nothing is
-    // added. No announcement: the caller refreshes the repository. The values are read in the
-    // given file version, else in the data module's.
+    // already taken gets a new GUID. More than MaxModelsPerRead blocks are refused. On error
+    // nothing is added. No announcement: the caller refreshes the repository. The values are
+    // read in the given file version, else in the data module's.
     bool ReadFromText(TLineSource &file, std::optional<int> fileVersion = std::nullopt);
     // A models file, always read as file version 3 (values unescaped), whatever project was
     // read before. Throws Error naming the file and line; nothing is added then. Nothing is

@@ -268,6 +268,24 @@ TEST_F(ModelLibrary, DamagedModelsFileAddsNothingAndNamesTheLine) {
     }
 }
 
+TEST_F(ModelLibrary, TooManyModelsInOneFileAreRefusedBeforeAnyIsNamed) {
+    std::vector<std::string> lines;
+    for (int i = 0; i <= MaxModelsPerRead; ++i)
+        lines.insert(lines.end(), {"BEGIN WINDOW", "END"});
+    const std::string path = ModelFile("many.mdl", lines);
+    try {
+        library.ReadModelFile(path);
+        ADD_FAILURE() << "no error";
+    } catch (const Error &e) {
+        // The first refused block begins on line 2 x 2000 + 1.
+        EXPECT_NE(std::string(e.what()).find("Plus de 2000 éléments"), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find(path + ", ligne 4001)"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(library.Count(), 0);
+}
+
 TEST_F(ModelLibrary, SectionWritesModelsAtLevelOneOnlyWhenThereAreAny) {
     TextFileWriter empty;
     library.WriteSection(empty);
