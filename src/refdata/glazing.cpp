@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <unordered_set>
 
 namespace calv {
 
@@ -251,13 +252,14 @@ bool TGlazingList::LoadGl3File(const std::string &fileName, TAString & /*log*/) 
     // Rows are checked whole before the list changes, so a damaged file adds nothing.
     std::vector<std::unique_ptr<TGlazing>> fresh;
     std::vector<std::pair<int, std::string>> declared;
+    // Identifiers known so far, lower-cased: a scan of the list per row made long files quadratic.
+    std::unordered_set<std::string> known;
+    for (const auto &g : m_items)
+        known.insert(LowerCase(g->uqId));
     bool result = true;
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         const std::string id = "{" + TrimBlanks(table.AsString(row, "uqid")) + "}";
-        const bool known =
-            IndexOf(id) >= 0 || std::any_of(fresh.begin(), fresh.end(),
-                                            [&](const auto &g) { return SameText(g->uqId, id); });
-        if (known) {
+        if (!known.insert(LowerCase(id)).second) {
             result = false;
             continue;
         }

@@ -110,6 +110,32 @@ TEST_F(GlazingTest, KnownIdentifierInALaterFileIsSkipped) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(GlazingTest, RepeatedIdentifierWithinAFileKeepsTheFirstRow) {
+    // Two rows share one identifier, written in another letter case the second time.
+    TMemTable t;
+    ReadTableFile(LibraryDir + "/glazings.GL3", t);
+    t.Clear();
+    const std::string bare = "7A3F0000-0000-4000-8000-0000000000AB";
+    for (const auto &[id, u] : {std::pair{bare, 1.5}, std::pair{LowerCase(bare), 0.7}}) {
+        const std::size_t row = t.Append();
+        t.SetValue(row, "uqid", FieldValue(id));
+        t.SetValue(row, "display-fr", FieldValue(std::string("Doublon")));
+        t.SetValue(row, "U", FieldValue(u));
+        t.SetValue(row, "GlzType", FieldValue(std::int64_t{1}));
+    }
+    fs::create_directories(m_user);
+    const std::string file = m_user + "/twice.GL3";
+    WriteTableFile(file, t);
+
+    TGlazingList list(LibraryDir, m_user);
+    TAString log;
+    EXPECT_FALSE(list.LoadGl3File(file, log));
+    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.Item(0).uqId, "{" + bare + "}");
+    EXPECT_EQ(list.Item(0).U, static_cast<long double>(1.5));
+}
+
 TEST_F(GlazingTest, DamagedUserFileIsReportedAndTheLibraryStillLoads) {
     fs::create_directories(m_user);
     {
@@ -183,6 +209,37 @@ TEST_F(GlazingTest, OldUserFileGainsGasAndPaneColumnsAndKeepsItsRows) {
     EXPECT_EQ(t.AsString(1, "gas"), "Krypton");
     EXPECT_EQ(t.AsInteger(1, "NbGlz"), 3);
     EXPECT_TRUE(fs::exists(BakFile()));
+}
+
+TEST_F(GlazingTest, UserFileBringsEveryFieldBackAtTheNextStart) {
+    auto list = LoadedList();
+    auto saved = MakeGlazing(*list, "", 0.65, 0.52, 0.73);
+    saved->Names = {"Le mien", "Meins", "Mine", "Il mio"};
+    saved->Gp = 0.578;
+    saved->GlzType = GlzWindow | GlzCollectorCover;
+    saved->SrcType = GlzSrcUser;
+    saved->idNorme = 2;
+    saved->Supplier = "Vitro SA";
+    saved->Gas = "Xenon";
+    saved->NbGlz = 3;
+    list->SaveCustom(*saved);
+    EXPECT_EQ(ReadUserFile().AsString(0, "Norme"), "EN673/DIN67507");
+
+    const auto again = LoadedList();
+    const TGlazing *g = again->Find(saved->uqId);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Names, saved->Names);
+    // The file holds doubles.
+    EXPECT_EQ(g->U, static_cast<long double>(0.65));
+    EXPECT_EQ(g->Gg, static_cast<long double>(0.52));
+    EXPECT_EQ(g->Gp, static_cast<long double>(0.578));
+    EXPECT_EQ(g->TLum, static_cast<long double>(0.73));
+    EXPECT_EQ(g->GlzType, 5);
+    EXPECT_EQ(g->SrcType, GlzSrcUser);
+    EXPECT_EQ(g->idNorme, 2);
+    EXPECT_EQ(g->Supplier, "Vitro SA");
+    EXPECT_EQ(g->Gas, "Xenon");
+    EXPECT_EQ(g->NbGlz, 3);
 }
 
 TEST_F(GlazingTest, SaveWithoutAnyColumnSourceIsAnError) {
