@@ -131,6 +131,7 @@ TEST(ClimateFile, FieldsComeFromTheirKeysWithTheirFallbacks) {
                                                        {"Te Mth", "1,2,3,4,5,6,7,8,9,10"},
                                                        {"GS Mth", "1,2,3,4,5,6,7,8,9,10,11"},
                                                        {"GE Mth", "1,2,3,4,5,6,7,8,9,10,11,12,13"},
+                                                       {"GN Mth", "1,2,3,4,5,x,7,8,9,10,11,12"},
                                                        {"GW Mth", " 1 , 2,3,4,5,6,7,8,9,10,11, 12"},
                                                        {"Pays", "<drop>"},
                                                        {"Latitude", "north"}}));
@@ -151,11 +152,12 @@ TEST(ClimateFile, FieldsComeFromTheirKeysWithTheirFallbacks) {
     EXPECT_EQ(m.Te_Mth[11], 0);
     EXPECT_EQ(m.Te_Mth[12], 0);
     EXPECT_EQ(m.Te_Mth[0], 0);
-    // Vertical irradiations need exactly twelve items: 11 or 13 give 0 everywhere.
+    // Vertical irradiations need exactly twelve numbers: 11 or 13 items, or an invalid one after
+    // five good ones, give 0 everywhere.
     for (std::size_t i = 0; i < 13; ++i) {
         EXPECT_EQ(m.GS_Mth[i], 0) << i;
         EXPECT_EQ(m.GE_Mth[i], 0) << i;
-        EXPECT_EQ(m.GN_Mth[i], 0) << i; // key absent
+        EXPECT_EQ(m.GN_Mth[i], 0) << i;
     }
     EXPECT_EQ(m.GW_Mth[1], 1);
     EXPECT_EQ(m.GW_Mth[12], 12);
@@ -167,6 +169,72 @@ TEST(ClimateFile, FieldsComeFromTheirKeysWithTheirFallbacks) {
     // Direction lists start at index 0 (N) and end at 8 (horizontal).
     EXPECT_EQ(m.GMaxSum[0], 1);
     EXPECT_EQ(m.GMaxSum[8], 9);
+}
+
+// "base+1,base+2,...": item k (from 1) of a list is base + k.
+std::string Items(int base, int count) {
+    std::string text;
+    for (int k = 1; k <= count; ++k)
+        text += (k > 1 ? "," : "") + std::to_string(base + k);
+    return text;
+}
+
+TEST(ClimateFile, EachKeyFillsItsOwnField) {
+    TempFolder dir;
+    const auto file = dir.Write("t.CLM", Station("X", {{"Canton", "VD"},
+                                                       {"Situation", "Bord du lac"},
+                                                       {"Longitude", "6.25"},
+                                                       {"GH Mth", Items(100, 12)},
+                                                       {"GS Mth", Items(200, 12)},
+                                                       {"GE Mth", Items(300, 12)},
+                                                       {"GN Mth", Items(400, 12)},
+                                                       {"GW Mth", Items(500, 12)},
+                                                       {"JC10", Items(600, 12)},
+                                                       {"JC12", Items(700, 12)},
+                                                       {"JC14", Items(800, 12)},
+                                                       {"DJ18/10", Items(900, 12)},
+                                                       {"DJ20/12", Items(1000, 12)},
+                                                       {"DJ22/14", Items(1100, 12)},
+                                                       {"TeSum", "31"},
+                                                       {"DTeSum", "32"},
+                                                       {"XeSum", "33"},
+                                                       {"TeAut", "34"},
+                                                       {"DTeAut", "35"},
+                                                       {"XeAut", "36"},
+                                                       {"GMaxSum", Items(1200, 9)},
+                                                       {"DMaxSum", Items(1300, 9)},
+                                                       {"GMaxAut", Items(1400, 9)},
+                                                       {"DMaxAut", Items(1500, 9)}}));
+    TMeteoList list;
+    TAString log;
+    ASSERT_TRUE(list.LoadClimateFile(file, log));
+    const TMeteo &m = list.GetMeteo(0);
+    EXPECT_EQ(m.Canton, "VD");
+    EXPECT_EQ(m.Situation, "Bord du lac");
+    EXPECT_EQ(m.Longitude, 6.25L);
+    const std::pair<const MonthArray *, int> months[] = {
+        {&m.GH_Mth, 100},  {&m.GS_Mth, 200},   {&m.GE_Mth, 300},  {&m.GN_Mth, 400},
+        {&m.GW_Mth, 500},  {&m.JC10, 600},     {&m.JC12, 700},    {&m.JC14, 800},
+        {&m.DJ18_10, 900}, {&m.DJ20_12, 1000}, {&m.DJ22_14, 1100}};
+    for (const auto &[array, base] : months) {
+        SCOPED_TRACE(base);
+        EXPECT_EQ((*array)[0], 0); // the year entry never comes from a climate file
+        for (std::size_t month = 1; month <= 12; ++month)
+            EXPECT_EQ((*array)[month], base + static_cast<int>(month));
+    }
+    EXPECT_EQ(m.TeSum, 31);
+    EXPECT_EQ(m.DTeSum, 32);
+    EXPECT_EQ(m.XeSum, 33);
+    EXPECT_EQ(m.TeAut, 34);
+    EXPECT_EQ(m.DTeAut, 35);
+    EXPECT_EQ(m.XeAut, 36);
+    const std::pair<const DirectionArray *, int> directions[] = {
+        {&m.GMaxSum, 1200}, {&m.DMaxSum, 1300}, {&m.GMaxAut, 1400}, {&m.DMaxAut, 1500}};
+    for (const auto &[array, base] : directions) {
+        SCOPED_TRACE(base);
+        for (std::size_t i = 0; i < 9; ++i) // N first, horizontal last
+            EXPECT_EQ((*array)[i], base + 1 + static_cast<int>(i));
+    }
 }
 
 TEST(ClimateFile, EmptyFileIsReportedWithItsName) {
@@ -311,22 +379,92 @@ std::vector<std::string> Written(const TMeteoList &list, std::string_view statio
 }
 
 TEST(MeteoBlock, WritesTheSectionLinesInOrder) {
-    TMeteoList list;
+    // Each array holds base + index, the year entry (index 0) first.
+    const auto fill = [](auto &array, int base) {
+        for (std::size_t i = 0; i < array.size(); ++i)
+            array[i] = base + static_cast<int>(i);
+    };
     TMeteo m;
-    m.Te_Mth[7] = 20;
+    m.Reference = "not written";
     m.Country = "CH";
+    m.Latitude = 46.5L;
+    m.Longitude = 6.625L;
+    m.Canton = "VD";
+    m.Altitude = 456;
+    m.Region = "Plateau";
+    m.Situation = "lac";
+    m.Te_min = -6;
+    m.Te_avr = 10.25L;
+    m.TeSum = 30;
+    m.DTeSum = 10;
+    m.XeSum = 12;
+    m.TeAut = 22;
+    m.DTeAut = 8;
+    m.XeAut = 9;
+    fill(m.GMaxSum, 100);
+    fill(m.DMaxSum, 200);
+    fill(m.GMaxAut, 300);
+    fill(m.DMaxAut, 400);
+    fill(m.Te_Mth, 1000);
+    fill(m.GH_Mth, 2000);
+    fill(m.GS_Mth, 3000);
+    fill(m.GE_Mth, 4000);
+    fill(m.GN_Mth, 5000);
+    fill(m.GW_Mth, 6000);
+    fill(m.JC10, 7000);
+    fill(m.JC12, 8000);
+    fill(m.JC14, 9000);
+    fill(m.DJ18_10, 10000);
+    fill(m.DJ20_12, 11000);
+    fill(m.DJ22_14, 12000);
+    TMeteoList list;
     list.Add("Lausanne", std::make_unique<TMeteo>(m));
+
+    // "key=base,base+1,...": count values.
+    const auto series = [](const std::string &key, int base, int count) {
+        std::string line = "  " + key + "=";
+        for (int i = 0; i < count; ++i)
+            line += (i > 0 ? "," : "") + std::to_string(base + i);
+        return line;
+    };
+    const std::vector<std::string> expected = {"BEGIN METEO",
+                                               "  station=Lausanne",
+                                               "  Pays=CH",
+                                               "  Latitude=46.5",
+                                               "  Longitude=6.625",
+                                               "  Canton=VD",
+                                               "  Altitude=456",
+                                               "  Région climatique=Plateau",
+                                               "  Situation=lac",
+                                               "  Te_min=-6",
+                                               "  Te_avr=10.25",
+                                               "  TeSum=30",
+                                               "  DTeSum=10",
+                                               "  XeSum=12",
+                                               "  TeAut=22",
+                                               "  DTeAut=8",
+                                               "  XeAut=9",
+                                               series("GMaxSum", 100, 9),
+                                               series("DMaxSum", 200, 9),
+                                               series("GMaxAut", 300, 9),
+                                               series("DMaxAut", 400, 9),
+                                               series("Te_Mth", 1000, 13),
+                                               series("GH_Mth", 2000, 13),
+                                               series("GS_Mth", 3000, 13),
+                                               series("GE_Mth", 4000, 13),
+                                               series("GN_Mth", 5000, 13),
+                                               series("GW_Mth", 6000, 13),
+                                               series("JC10", 7000, 13),
+                                               series("JC12", 8000, 13),
+                                               series("JC14", 9000, 13),
+                                               series("DJ18_10", 10000, 13),
+                                               series("DJ20_12", 11000, 13),
+                                               series("DJ22_14", 12000, 13),
+                                               "END"};
     const auto lines = Written(list, "  Lausanne ");
-    ASSERT_EQ(lines.size(), 3u + 7 + 2 + 6 + 4 + 12);
-    EXPECT_EQ(lines[0], "BEGIN METEO");
-    EXPECT_EQ(lines[1], "  station=Lausanne");
-    EXPECT_EQ(lines[2], "  Pays=CH");
-    EXPECT_EQ(lines[7], "  Région climatique=");
-    EXPECT_EQ(lines[9], "  Te_min=0");
-    EXPECT_EQ(lines[17], "  GMaxSum=0,0,0,0,0,0,0,0,0");
-    EXPECT_EQ(lines[21], "  Te_Mth=0,0,0,0,0,0,0,20,0,0,0,0,0");
-    EXPECT_EQ(lines[32], "  DJ22_14=0,0,0,0,0,0,0,0,0,0,0,0,0");
-    EXPECT_EQ(lines.back(), "END");
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[i], expected[i]) << "line " << i;
 }
 
 TEST(MeteoBlock, NothingIsWrittenForAnEmptyOrUnknownStation) {
