@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace calv {
@@ -100,9 +101,12 @@ void TGlazing::LoadFromRow(const TMemTable &table, std::size_t row) {
     NbGlz = table.HasField("NbGlz") ? ClampToInt(table.AsInteger(row, "NbGlz")) : 0;
 }
 
-std::unique_ptr<TGlazing> TGlazing::CreateFromProject(TGlazingList &owner,
-                                                      const std::vector<std::string> &lines,
-                                                      std::size_t &pos, std::string &identifier) {
+namespace {
+
+// One glazing block body through its "END", with SrcType 4; the identifier is left to the caller.
+std::unique_ptr<TGlazing> ReadGlazingBlock(const TGlazingList &owner,
+                                           const std::vector<std::string> &lines, std::size_t &pos,
+                                           const std::string &identifier) {
     const std::size_t beginLine = pos; // 1-based number of the glazing's BEGIN line
     TBlockValues values;
     if (!ReadBlockValues(lines, pos, values))
@@ -130,7 +134,15 @@ std::unique_ptr<TGlazing> TGlazing::CreateFromProject(TGlazingList &owner,
     glazing->Supplier = values.Text("Supplier");
     glazing->Gas = values.Text("Gas");
     glazing->SrcType = GlzSrcProject;
+    return glazing;
+}
 
+} // namespace
+
+std::unique_ptr<TGlazing> TGlazing::CreateFromProject(TGlazingList &owner,
+                                                      const std::vector<std::string> &lines,
+                                                      std::size_t &pos, std::string &identifier) {
+    auto glazing = ReadGlazingBlock(owner, lines, pos, identifier);
     if (!IsBracedId(identifier) || owner.IndexOf(identifier) >= 0) {
         identifier.clear();
         return glazing;
@@ -302,6 +314,10 @@ bool TGlazingList::LoadGlazings(TAString &log) {
 }
 
 void TGlazingList::SaveCustom(const TGlazing &glazing) {
+    SaveCustoms({&glazing});
+}
+
+void TGlazingList::SaveCustoms(const std::vector<const TGlazing *> &glazings) {
     const std::string fileName = UserFileName();
     TMemTable table;
     std::error_code ec;
@@ -328,28 +344,34 @@ void TGlazingList::SaveCustom(const TGlazing &glazing) {
     EnsureField(table, "Supplier", FieldType::String, 50);
     EnsureField(table, "Norme", FieldType::String, 50);
 
-    const std::string bareId = IdWithoutBraces(glazing.uqId);
-    std::size_t row = 0;
-    if (auto found = table.Locate("uqid", FieldValue(bareId), true)) {
-        row = *found;
-    } else {
-        row = table.Append();
-        table.SetValue(row, "uqid", FieldValue(bareId));
+    // Rows by identifier, lower-cased, the first row of an identifier answering.
+    std::unordered_map<std::string, std::size_t> rows;
+    for (std::size_t row = 0; row < table.RowCount(); ++row)
+        rows.emplace(LowerCase(table.AsString(row, "uqid")), row);
+    for (const TGlazing *entry : glazings) {
+        const TGlazing &glazing = *entry;
+        const std::string bareId = IdWithoutBraces(glazing.uqId);
+        const auto [found, added] = rows.emplace(LowerCase(bareId), table.RowCount());
+        const std::size_t row = found->second;
+        if (added) {
+            table.Append();
+            table.SetValue(row, "uqid", FieldValue(bareId));
+        }
+        for (std::size_t i = 0; i < m_languageCodes.size(); ++i)
+            table.SetValue(row, DisplayColumn(m_languageCodes[i]),
+                           FieldValue(glazing.GetName(static_cast<int>(i))));
+        table.SetValue(row, "Gg", FieldValue(static_cast<double>(glazing.Gg)));
+        table.SetValue(row, "Gp", FieldValue(static_cast<double>(glazing.Gp)));
+        table.SetValue(row, "U", FieldValue(static_cast<double>(glazing.U)));
+        table.SetValue(row, "TLum", FieldValue(static_cast<double>(glazing.TLum)));
+        table.SetValue(row, "GlzType", FieldValue(std::int64_t{glazing.GlzType}));
+        table.SetValue(row, "srcType", FieldValue(std::int64_t{glazing.SrcType}));
+        table.SetValue(row, "idNorme", FieldValue(std::int64_t{glazing.idNorme}));
+        table.SetValue(row, "Supplier", FieldValue(glazing.Supplier));
+        table.SetValue(row, "Norme", FieldValue(NormName(glazing.idNorme)));
+        table.SetValue(row, "NbGlz", FieldValue(std::int64_t{glazing.NbGlz}));
+        table.SetValue(row, "gas", FieldValue(glazing.Gas));
     }
-    for (std::size_t i = 0; i < m_languageCodes.size(); ++i)
-        table.SetValue(row, DisplayColumn(m_languageCodes[i]),
-                       FieldValue(glazing.GetName(static_cast<int>(i))));
-    table.SetValue(row, "Gg", FieldValue(static_cast<double>(glazing.Gg)));
-    table.SetValue(row, "Gp", FieldValue(static_cast<double>(glazing.Gp)));
-    table.SetValue(row, "U", FieldValue(static_cast<double>(glazing.U)));
-    table.SetValue(row, "TLum", FieldValue(static_cast<double>(glazing.TLum)));
-    table.SetValue(row, "GlzType", FieldValue(std::int64_t{glazing.GlzType}));
-    table.SetValue(row, "srcType", FieldValue(std::int64_t{glazing.SrcType}));
-    table.SetValue(row, "idNorme", FieldValue(std::int64_t{glazing.idNorme}));
-    table.SetValue(row, "Supplier", FieldValue(glazing.Supplier));
-    table.SetValue(row, "Norme", FieldValue(NormName(glazing.idNorme)));
-    table.SetValue(row, "NbGlz", FieldValue(std::int64_t{glazing.NbGlz}));
-    table.SetValue(row, "gas", FieldValue(glazing.Gas));
 
     fs::create_directories(m_userFolder, ec);
     WriteTableFile(fileName, table, {.definitions = true, .keepBackup = true});
@@ -457,6 +479,10 @@ void TGlazingList::ReadFromProject(const std::vector<std::string> &lines, std::s
                             : "The GLAZINGS block begun at line " +
                                   std::to_string(std::max<std::size_t>(pos, 1)) + " has no END");
     }
+    // The new glazings are written to the user file together: a write per glazing made the
+    // reading of a long section quadratic.
+    std::vector<std::unique_ptr<TGlazing>> fresh;
+    std::unordered_set<std::string> freshIds;
     while (pos < lines.size()) {
         std::string rest = TrimBlanks(lines[pos++]);
         const std::string word = UpperCase(CutToken(rest, " \t"));
@@ -464,16 +490,29 @@ void TGlazingList::ReadFromProject(const std::vector<std::string> &lines, std::s
             break;
         if (word != "BEGIN")
             continue;
-        std::string id = TrimBlanks(rest);
-        auto glazing = TGlazing::CreateFromProject(*this, lines, pos, id);
-        if (id.empty())
+        const std::string id = TrimBlanks(rest);
+        auto glazing = ReadGlazingBlock(*this, lines, pos, id);
+        // A known identifier never changes the known glazing; the first block of an id wins.
+        if (!IsBracedId(id) || IndexOf(id) >= 0 || !freshIds.insert(LowerCase(id)).second)
             continue;
-        TGlazing *added = glazing.get();
-        if (Add(std::move(glazing)) && table != nullptr) {
-            AppendRow(*table, GlzAllTypes, *added);
-            table->Sort("Name", true);
-        }
+        glazing->uqId = id;
+        fresh.push_back(std::move(glazing));
     }
+    if (fresh.empty())
+        return;
+    std::vector<const TGlazing *> toSave;
+    for (const auto &g : fresh)
+        toSave.push_back(g.get());
+    SaveCustoms(toSave);
+    // Checked against the list above, so appended without another search.
+    for (auto &g : fresh) {
+        TGlazing *added = g.get();
+        m_items.push_back(std::move(g));
+        if (table != nullptr)
+            AppendRow(*table, GlzAllTypes, *added);
+    }
+    if (table != nullptr)
+        table->Sort("Name", true);
 }
 
 void TGlazingList::WriteToProject(TextFileWriter &out, const TAString &usedIds) const {

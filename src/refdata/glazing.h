@@ -142,9 +142,10 @@ public:
 
     // ---- project block ----
     // One GLAZINGS section, pos on the line after "BEGIN GLAZINGS", left after its "END".
-    // Unknown glazings are added (and appended to table, when given, which is then sorted by
-    // "Name"); known ones never change. Throws Error naming the BEGIN line when the section or
-    // a glazing lacks its "END"; the section is checked before anything is applied.
+    // Unknown glazings are written into the user file in one write, then added (and appended to
+    // table, when given, which is then sorted by "Name"); known ones never change. Throws Error
+    // naming the BEGIN line when the section or a glazing lacks its "END"; the section is
+    // checked before anything is applied.
     void ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
                          TMemTable *table = nullptr);
     // The whole GLAZINGS section for the identifiers used by the project (sorted and without
@@ -159,6 +160,9 @@ public:
                            long double g, long double tLum, TMemTable *table = nullptr);
 
 private:
+    // SaveCustom for several glazings, with one read and one write of the user file.
+    void SaveCustoms(const std::vector<const TGlazing *> &glazings);
+
     std::string m_libraryFolder;
     std::string m_userFolder;
     TAString m_languageCodes;

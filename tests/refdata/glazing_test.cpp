@@ -324,6 +324,35 @@ TEST_F(GlazingTest, GermanOnlyNameFillsEveryLanguageAndTheGlazingGoesToTheUserFi
     EXPECT_FALSE(fs::exists(BakFile())); // the user file was not written again
 }
 
+TEST_F(GlazingTest, NewGlazingsOfOneSectionAreWrittenToTheUserFileOnce) {
+    // Three blocks, the last one repeating the first identifier in lower case.
+    const std::vector<std::string> project = {"  BEGIN {AAAAAAAA-0000-4000-8000-000000000001}",
+                                              "    display-fr=Premier",
+                                              "    Type=1",
+                                              "  END",
+                                              "  BEGIN {BBBBBBBB-0000-4000-8000-000000000002}",
+                                              "    display-fr=Second",
+                                              "    Type=1",
+                                              "  END",
+                                              "  BEGIN {aaaaaaaa-0000-4000-8000-000000000001}",
+                                              "    display-fr=Repris",
+                                              "    Type=1",
+                                              "  END",
+                                              "END"};
+    auto list = LoadedList();
+    TMemTable table;
+    list->FillTable(table, GlzAllTypes);
+    std::size_t pos = 0;
+    list->ReadFromProject(project, pos, &table);
+    EXPECT_EQ(pos, project.size());
+    EXPECT_EQ(list->Count(), 5u);
+    EXPECT_EQ(list->Find("{AAAAAAAA-0000-4000-8000-000000000001}")->GetName(0), "Premier");
+    EXPECT_EQ(table.RowCount(), 5u);
+    EXPECT_EQ(ReadUserFile().RowCount(), 2u);
+    // One write for the section: a write per glazing made long sections quadratic.
+    EXPECT_FALSE(fs::exists(BakFile()));
+}
+
 TEST_F(GlazingTest, ProjectCopyNeverChangesAKnownGlazing) {
     const std::vector<std::string> project = {"  BEGIN " + DefaultIdLower, "    Kie=9", "  END",
                                               "END"};
