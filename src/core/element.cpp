@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <typeinfo>
 
@@ -17,8 +18,11 @@ void EraseLink(TElementList &list, const TElement *element) {
     list.erase(std::remove(list.begin(), list.end(), element), list.end());
 }
 
+// From the back: a block read with status -1 is the last child when it goes to the trash, and
+// a file of many such blocks must not make reading quadratic.
 bool Holds(const std::vector<std::unique_ptr<TElement>> &list, const TElement *element) {
-    return std::any_of(list.begin(), list.end(), [&](const auto &p) { return p.get() == element; });
+    return std::any_of(list.rbegin(), list.rend(),
+                       [&](const auto &p) { return p.get() == element; });
 }
 
 // Undoes the attachment of an element that failed half-way through its construction.
@@ -406,10 +410,11 @@ void TElement::RestoreReferences() {
 // ---- trash -----------------------------------------------------------------------------------
 
 std::unique_ptr<TElement> TElement::TakeFrom(std::vector<std::unique_ptr<TElement>> &list) {
-    const auto it =
-        std::find_if(list.begin(), list.end(), [&](const auto &p) { return p.get() == this; });
-    if (it == list.end())
+    const auto rit =
+        std::find_if(list.rbegin(), list.rend(), [&](const auto &p) { return p.get() == this; });
+    if (rit == list.rend())
         return nullptr;
+    const auto it = std::next(rit).base();
     std::unique_ptr<TElement> self = std::move(*it);
     list.erase(it);
     return self;

@@ -4,6 +4,9 @@
 #include "core/helpers.h"
 #include "core/text_file.h"
 
+#include <chrono>
+#include <cstdio>
+
 using namespace calv;
 using namespace calv::test;
 
@@ -312,6 +315,30 @@ TEST_F(BlockFormat, TrashedBlockThatFailsIsTakenOutOfTheTrash) {
     TLineSource source({"status = -1", "BEGIN ZFOO", "END", "END"});
     EXPECT_THROW(CreateFromText(eltElemEnvWalls, zone, source, nullptr), Error);
     EXPECT_TRUE(zone.Trash().empty());
+}
+
+TEST_F(BlockFormat, ManyTrashedSiblingsAreReadInLinearTime) {
+    // 30000 active blocks, then 30000 with status -1: each of those is the last child when it
+    // goes to the trash. Looked for from the front, that made 30000 x 30000 comparisons
+    // (tens of seconds in a debug build); from the back the read takes well under a second.
+    constexpr int half = 30000;
+    std::vector<std::string> lines;
+    lines.reserve(7 * half + 1);
+    for (int i = 0; i < 2 * half; ++i) {
+        char guid[64];
+        std::snprintf(guid, sizeof guid, "guid = 00000000-0000-4000-8000-%012d", i);
+        lines.insert(lines.end(), {"BEGIN WINDOW", guid});
+        if (i >= half)
+            lines.emplace_back("status = -1");
+        lines.emplace_back("END");
+    }
+    lines.emplace_back("END");
+    const auto start = std::chrono::steady_clock::now();
+    auto b = ReadBuilding(lines);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(b->ChildCount(), half);
+    EXPECT_EQ(b->Trash().size(), static_cast<std::size_t>(half));
+    EXPECT_LT(seconds.count(), 10.0);
 }
 
 TEST_F(BlockFormat, DeepNestingIsRefusedWithItsLine) {
