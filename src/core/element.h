@@ -141,7 +141,8 @@ public:
 
     // ---- models --------------------------------------------------------------------------------
     // A model is accepted only when it is a model element of exactly this element's class and
-    // this element is not a model itself; false (nothing changed) otherwise. nullptr unlinks.
+    // this element is not a model itself; false (nothing changed) otherwise, nullptr included:
+    // UnlinkFromModel takes an element off its model, keeping the values.
     bool SetModel(TElement *model);
     bool AcceptsModel(const TElement &model) const;
 

@@ -1,4 +1,5 @@
 #include "element_fixture.h"
+#include "sbem_fakes.h"
 
 #include "core/error.h"
 #include "core/helpers.h"
@@ -425,10 +426,11 @@ TEST_F(ElementTree, SbemWalkGoesToChildrenThenReferrers) {
     TSbemWall &stop = add(zone, "Stop");
     add(stop, "Caché");
     add(zoneB, "Voisin").SetReference(&zone);
-    // The writer is only passed along: the walk itself never uses it.
-    alignas(std::max_align_t) unsigned char storage[64] = {};
-    zone.WriteSBEM(nullptr, *reinterpret_cast<TSBEMDataWriterCustom *>(storage));
+    // The walk itself writes nothing: only the objects do.
+    TRecordingSBEMWriter writer;
+    zone.WriteSBEM(nullptr, writer);
     EXPECT_EQ(order, (std::vector<std::string>{"Z", "Enfant", "Petit-enfant", "Stop", "Voisin"}));
+    EXPECT_TRUE(writer.Log.empty());
 }
 
 } // namespace

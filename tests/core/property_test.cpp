@@ -167,6 +167,12 @@ TEST_F(Properties, ModelOfAnotherClassIsRefused) {
     TTestWall &model = AddWallModel("Modèle");
     TTestWall &model2 = AddWallModel("Modèle 2");
     EXPECT_FALSE(model2.SetModel(&model));
+
+    // No model: refused, the link and its inherited values stay.
+    ASSERT_TRUE(w.SetModel(&model));
+    EXPECT_FALSE(w.SetModel(nullptr));
+    EXPECT_EQ(w.Model(), &model);
+    EXPECT_EQ(w.Get(TTestWall::U_Value), 0.3L); // the model's default
 }
 
 TEST_F(Properties, HandleOfAnotherClassIsRejected) {
