@@ -6,6 +6,7 @@
 #include "core/text_file.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace calv {
 
@@ -247,6 +248,11 @@ bool TMeteoList::LoadClimateFile(const std::string &fileName, TAString &log) {
                 {fileName}));
             return false;
         }
+        // Stations by lower-cased name, so that a long file costs no search of the list per
+        // section.
+        std::unordered_map<std::string, std::size_t> byName;
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            byName.emplace(LowerCase(m_items[i].first), i);
         for (const auto &section : sections) {
             auto meteo = std::make_unique<TMeteo>();
             try {
@@ -259,9 +265,10 @@ bool TMeteoList::LoadClimateFile(const std::string &fileName, TAString &log) {
                                    {fileName, section}));
                 continue;
             }
-            if (const TMeteo *known = Find(section)) {
+            const auto [known, added] = byName.emplace(LowerCase(section), m_items.size());
+            if (!added) {
                 // The first definition stays; only a differing one makes the file's result false.
-                if (!SameMeteoData(*known, *meteo))
+                if (!SameMeteoData(*m_items[known->second].second, *meteo))
                     result = false;
                 continue;
             }
