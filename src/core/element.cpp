@@ -501,6 +501,10 @@ void TElement::UnlinkFromModel() {
         return;
     CopyValuesTo(*this);
     CopyExtraTo(*this);
+    // Properties kept out of copies would otherwise lose the value they showed.
+    for (int i = 0; i < PropertyCount(); ++i)
+        if (Property(i).Inherited)
+            SetPropertyValue(Property(i), EffectiveValue(i), Property(i).ValueType);
     DetachFromModel();
     MarkModifiedAndNotify();
     RefreshEditor();

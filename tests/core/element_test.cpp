@@ -206,6 +206,18 @@ TEST_F(ElementTree, DuplicateIntoItsOwnSubtreeCopiesEachChildOnce) {
     EXPECT_EQ(wall.GetChild(1)->ChildCount(), 1);
 }
 
+TEST_F(ElementTree, UnlinkKeepsTheModelsValueOfAPropertyThatIsNotCopied) {
+    // CommentOnly is kept out of copies; unlinking must not leave it empty.
+    TTestWall &model = AddWallModel("Modèle");
+    model.Set(TTestWall::CommentOnly, "note du modèle", false, false, false);
+    TTestWall &wall = static_cast<TTestWall &>(TElement::CreateFromModel(zoneA, model, "Mur"));
+    ASSERT_EQ(wall.Get(TTestWall::CommentOnly), "note du modèle");
+    wall.UnlinkFromModel();
+    EXPECT_FALSE(wall.Prop(TTestWall::CommentOnly).Inherited);
+    EXPECT_EQ(wall.Get(TTestWall::CommentOnly), "note du modèle");
+    EXPECT_EQ(wall.PropertyToText(wall.Prop(TTestWall::CommentOnly)), "note du modèle");
+}
+
 TEST_F(ElementTree, UnlinkResetAndUnlinkAll) {
     TTestWall &model = AddWallModel("Modèle");
     model.Set(TTestWall::U_Value, 0.2L, false, false, false);
