@@ -148,6 +148,13 @@ std::unique_ptr<TElement> TElement::CreateModelFrom(TElement &element) {
     m->m_name = m->DisplayName();
     element.CopyValuesTo(*m);
     element.CopyExtraTo(*m);
+    // Linked to the model, the element will show all of its values, those kept out of copies
+    // too.
+    if (&m->Props() == &element.Props())
+        for (int i = 0; i < std::min(m->PropertyCount(), element.PropertyCount()); ++i)
+            if (!m->Props().At(i).Copied())
+                m->SetPropertyValue(m->Property(i), element.EffectiveValue(i),
+                                    m->Props().At(i).Type);
     return m;
 }
 

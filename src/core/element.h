@@ -70,7 +70,8 @@ public:
     static TElement &CreateFromModel(TElement &parent, TElement &model,
                                      const std::string &name = {});
     static std::unique_ptr<TElement> CreateModel(TElementType kind, const std::string &name = {});
-    // A model holding the element's effective values.
+    // A model holding the element's effective values, those of properties kept out of copies
+    // included (the element linked to it shows them all).
     static std::unique_ptr<TElement> CreateModelFrom(TElement &element);
 
     // ---- fields --------------------------------------------------------------------------------

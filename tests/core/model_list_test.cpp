@@ -152,6 +152,16 @@ TEST_F(ModelLibrary, AddModelFromMovesALinkedElementToTheNewModel) {
     EXPECT_EQ(wall.Get(TTestWall::U_Value), 0.2L);
 }
 
+TEST_F(ModelLibrary, AddModelFromKeepsWhatTheElementShowedEvenWhereCopiesStop) {
+    // CommentOnly is kept out of copies; now inherited, the wall must still show its note.
+    TTestWall &wall = AddWall(zone, "Mur");
+    wall.Set(TTestWall::CommentOnly, "note propre", false, false, false);
+    auto &model = static_cast<TTestWall &>(library.AddModelFrom(wall).Model());
+    EXPECT_EQ(model.Get(TTestWall::CommentOnly), "note propre");
+    EXPECT_TRUE(wall.Prop(TTestWall::CommentOnly).Inherited);
+    EXPECT_EQ(wall.Get(TTestWall::CommentOnly), "note propre");
+}
+
 TEST_F(ModelLibrary, DeletingAModelLeavesItsValuesWithTheDerivedElements) {
     TTestWall &model = WallModel("Modèle");
     model.Set(TTestWall::U_Value, 0.7L, false, false, false);
