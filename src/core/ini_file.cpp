@@ -67,7 +67,7 @@ void TMemIniFileEx::SetStrings(const TAString &lines) {
         if (line.empty() || line[0] == ';')
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            m_sections.push_back({line.substr(1, line.size() - 2), {}});
+            AppendSection(line.substr(1, line.size() - 2));
             current = &m_sections.back();
             continue;
         }
@@ -98,10 +98,19 @@ void TMemIniFileEx::UpdateFile() {
 }
 
 const TMemIniFileEx::Section *TMemIniFileEx::FindSection(const std::string &name) const {
-    for (const auto &s : m_sections)
-        if (SameText(s.name, name))
-            return &s;
-    return nullptr;
+    const auto it = m_index.find(UpperCase(name));
+    return it == m_index.end() ? nullptr : &m_sections[it->second];
+}
+
+void TMemIniFileEx::AppendSection(const std::string &name) {
+    m_sections.push_back({name, {}});
+    m_index.emplace(UpperCase(name), m_sections.size() - 1);
+}
+
+void TMemIniFileEx::Reindex() {
+    m_index.clear();
+    for (std::size_t i = 0; i < m_sections.size(); ++i)
+        m_index.emplace(UpperCase(m_sections[i].name), i);
 }
 
 TMemIniFileEx::Section *TMemIniFileEx::FindSection(const std::string &name) {
@@ -121,7 +130,7 @@ void TMemIniFileEx::WriteString(const std::string &section, const std::string &k
                                 const std::string &value) {
     Section *s = FindSection(section);
     if (s == nullptr) {
-        m_sections.push_back({section, {}});
+        AppendSection(section);
         s = &m_sections.back();
     }
     for (auto &l : s->lines)
@@ -167,16 +176,19 @@ void TMemIniFileEx::DeleteKey(const std::string &section, const std::string &key
 void TMemIniFileEx::EraseSection(const std::string &section) {
     auto it = std::find_if(m_sections.begin(), m_sections.end(),
                            [&](const Section &s) { return SameText(s.name, section); });
-    if (it != m_sections.end())
+    if (it != m_sections.end()) {
         m_sections.erase(it);
+        Reindex();
+    }
 }
 
 void TMemIniFileEx::AddSection(const std::string &name) {
-    m_sections.push_back({name, {}});
+    AppendSection(name);
 }
 
 void TMemIniFileEx::Clear() {
     m_sections.clear();
+    m_index.clear();
 }
 
 bool TMemIniFileEx::TryReadFloat(const std::string &section, const std::string &key,

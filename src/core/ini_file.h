@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace calv {
@@ -77,8 +78,14 @@ private:
     const Section *FindSection(const std::string &name) const;
     Section *FindSection(const std::string &name);
 
+    void AppendSection(const std::string &name);
+    void Reindex();
+
     std::string m_fileName;
     std::vector<Section> m_sections;
+    // Upper-cased name -> position of the first section of that name, so reading a file of many
+    // sections stays linear.
+    std::unordered_map<std::string, std::size_t> m_index;
 };
 
 bool IniTryReadFloat(const TCustomIniFile &ini, const std::string &section, const std::string &key,

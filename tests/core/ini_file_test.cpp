@@ -54,6 +54,20 @@ TEST(MemIniFile, WritesAndDeletes) {
     EXPECT_EQ(ini.ReadSections(), TAString{"s"});
 }
 
+TEST(MemIniFile, FirstOfTwoEqualSectionsAnswersUntilErased) {
+    auto ini = FromLines({"[Sion]", "a=first", "[SION]", "a=second"});
+    ini.AddSection("sion");
+    EXPECT_EQ(ini.ReadString("sion", "a", ""), "first");
+    ini.EraseSection("Sion");
+    EXPECT_EQ(ini.ReadString("sion", "a", ""), "second");
+    ini.EraseSection("Sion");
+    EXPECT_EQ(ini.ReadString("sion", "a", "none"), "none"); // the empty one added last
+    EXPECT_EQ(ini.ReadSections(), TAString{"sion"});
+    ini.Clear();
+    ini.WriteString("new", "k", "v");
+    EXPECT_EQ(ini.ReadString("NEW", "k", ""), "v");
+}
+
 TEST(MemIniFile, FileRoundTripDropsComments) {
     const auto dir = std::filesystem::temp_directory_path() / "calv_ini_test";
     std::filesystem::create_directories(dir);
