@@ -496,11 +496,17 @@ std::string Unescape(std::string_view text, char escapeChar) {
 
 std::string NewGuidText() {
     static const char hex[] = "0123456789ABCDEF";
-    std::random_device rd;
+    // Seeded once per thread from the system's random source: opening that source for every
+    // GUID made reading a large file without GUID lines slow.
+    thread_local std::mt19937_64 generator = [] {
+        std::random_device rd;
+        std::seed_seq seq{rd(), rd(), rd(), rd(), rd(), rd(), rd(), rd()};
+        return std::mt19937_64(seq);
+    }();
     unsigned char bytes[16];
-    for (int i = 0; i < 16; i += 4) {
-        const auto r = rd();
-        for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 16; i += 8) {
+        const auto r = generator();
+        for (int k = 0; k < 8; ++k)
             bytes[i + k] = static_cast<unsigned char>(r >> (8 * k));
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
