@@ -1,11 +1,11 @@
 #include "core/codepage.h"
 #include "core/error.h"
 #include "core/text_file.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace calv;
 
@@ -35,9 +35,7 @@ TEST(Codepage, TextOutsideTheCodePageIsWrittenAsUtf8WithMark) {
 }
 
 TEST(TextFile, LinesAndAtomicWrite) {
-    const auto dir = std::filesystem::temp_directory_path() / "calv_textfile_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test::TempFolder dir{"textfile"};
     const auto path = (dir / "a.txt").string();
 
     EXPECT_EQ(SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
@@ -47,12 +45,8 @@ TEST(TextFile, LinesAndAtomicWrite) {
     w.WriteLine("Façade");
     w.WriteLine("x");
     w.Commit(path);
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(bytes, "Fa\xE7"
-                         "ade\r\nx\r\n");
-    }
+    EXPECT_EQ(test::ReadBytes(path), "Fa\xE7"
+                                     "ade\r\nx\r\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
     TextFileWriter w2;
     w2.WriteLine("second");
@@ -60,7 +54,6 @@ TEST(TextFile, LinesAndAtomicWrite) {
     EXPECT_EQ(ReadTextFileLines(path), std::vector<std::string>{"second"});
     EXPECT_EQ(ReadTextFileLines(path + ".bak"), (std::vector<std::string>{"Façade", "x"}));
     // nothing but the target and its backup is left in the folder
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
     EXPECT_THROW(ReadTextFileLines((dir / "missing").string()), Error);
-    std::filesystem::remove_all(dir);
 }

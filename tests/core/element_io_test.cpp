@@ -1,4 +1,5 @@
 #include "element_fixture.h"
+#include "support/test_support.h"
 
 #include "core/error.h"
 #include "core/helpers.h"
@@ -31,21 +32,6 @@ protected:
         std::vector<std::string> lines = SplitLines(text);
         lines.erase(lines.begin()); // the caller reads the begin line
         return ReadBuilding(lines);
-    }
-    // Byte comparison that names the first differing line.
-    static void ExpectSameText(const std::string &a, const std::string &b) {
-        if (a == b)
-            return;
-        const auto la = SplitLines(a), lb = SplitLines(b);
-        for (std::size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
-            const std::string x = i < la.size() ? la[i] : "<none>";
-            const std::string y = i < lb.size() ? lb[i] : "<none>";
-            if (x != y) {
-                ADD_FAILURE() << "line " << i + 1 << ":\n  " << x << "\n  " << y;
-                return;
-            }
-        }
-        ADD_FAILURE() << "texts differ in their line ends";
     }
 };
 
@@ -207,7 +193,8 @@ TEST_F(BlockFormat, TreeRoundTripsByteForByte) {
     auto read = ReadBuildingText(first);
     services.BuildingElement = read.get();
     read->AfterLoadResolve();
-    ExpectSameText(first, Text(*read));
+    const std::string diff = FirstDifference(first, Text(*read));
+    EXPECT_TRUE(diff.empty()) << diff;
 
     // The links came back too.
     TElement &zone2 = *read->GetChild(0);
@@ -243,7 +230,8 @@ TEST_F(BlockFormat, ElementOfAKindNotBuiltKeepsItsLinesInOrder) {
     EXPECT_EQ(zone.Guid(), GuidZone);
     TextFileWriter w;
     WriteElement(zone, w, 0, false);
-    ExpectSameText(block, w.Text());
+    const std::string diff = FirstDifference(block, w.Text());
+    EXPECT_TRUE(diff.empty()) << diff;
 }
 
 TEST_F(BlockFormat, ElementOfAKindNotBuiltKeepsItsEffectiveValuesWhenUnlinked) {

@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "core/ini_file.h"
 #include "core/text_file.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,7 @@ TEST(MemIniFile, FirstOfTwoEqualSectionsAnswersUntilErased) {
 }
 
 TEST(MemIniFile, FileRoundTripDropsComments) {
-    const auto dir = std::filesystem::temp_directory_path() / "calv_ini_test";
-    std::filesystem::create_directories(dir);
+    const test::TempFolder dir{"ini"};
     const auto path = (dir / "station.clm").string();
     {
         std::ofstream f(path, std::ios::binary);
@@ -82,7 +82,6 @@ TEST(MemIniFile, FileRoundTripDropsComments) {
     EXPECT_EQ(ReadTextFile(path), "[Sion]\r\nAltitude=482\r\n\r\n");
     TMemIniFileEx missing((dir / "missing.ini").string());
     EXPECT_TRUE(missing.ReadSections().empty());
-    std::filesystem::remove_all(dir);
 }
 
 TEST(MemIniFile, TypedReads) {

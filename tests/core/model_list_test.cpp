@@ -4,9 +4,8 @@
 #include "core/helpers.h"
 #include "core/model_list.h"
 #include "core/text_file.h"
+#include "support/test_support.h"
 
-#include <filesystem>
-#include <random>
 #include <set>
 
 using namespace calv;
@@ -14,17 +13,9 @@ using namespace calv::test;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class ModelLibrary : public ElementFixture {
 protected:
-    ModelLibrary() : zone(Add(eltElemZoneHeated, *building, "Zone")) {
-        fs::create_directories(folder);
-    }
-    ~ModelLibrary() override {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
+    ModelLibrary() : zone(Add(eltElemZoneHeated, *building, "Zone")) {}
 
     TTestWall &WallModel(const std::string &name) {
         return static_cast<TTestWall &>(library.NewModel(eltElemEnvWalls, name).Model());
@@ -34,15 +25,13 @@ protected:
         TextFileWriter w;
         for (const auto &l : lines)
             w.WriteLine(l);
-        const std::string path = (folder / name).string();
-        w.Commit(path);
-        return path;
+        w.Commit(folder.File(name));
+        return folder.File(name);
     }
 
     TModelList library;
     TElement &zone;
-    fs::path folder =
-        fs::temp_directory_path() / ("calv_models_" + std::to_string(std::random_device{}()));
+    TempFolder folder{"models"};
 };
 
 // ---- names and lookups -------------------------------------------------------------------

@@ -1,60 +1,19 @@
 #include "core/error.h"
 #include "core/table_file.h"
 #include "core/text_file.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 using namespace calv;
+using namespace calv::test;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Empty when equal, else the first differing line (1-based) of both sides.
-std::string FirstDifference(const std::string &expected, const std::string &actual) {
-    if (expected == actual)
-        return {};
-    std::istringstream a(expected), b(actual);
-    std::string la, lb;
-    for (int line = 1;; ++line) {
-        const bool ga = static_cast<bool>(std::getline(a, la));
-        const bool gb = static_cast<bool>(std::getline(b, lb));
-        if (!ga && !gb)
-            return "files differ in their line ends";
-        if (la != lb || ga != gb)
-            return "line " + std::to_string(line) + ":\n expected: " + la + "\n actual:   " + lb;
-    }
-}
-
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        m_path = fs::temp_directory_path() / ("calv_table_" + std::to_string(rd()));
-        fs::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    fs::path operator/(const std::string &name) const { return m_path / name; }
-
-private:
-    fs::path m_path;
-};
-
-const std::string SampleFile = std::string(CALV_TEST_DATA_DIR) + "/table_sample.kbm";
+const std::string SampleFile = TestDataFolder() + "/table_sample.kbm";
 
 } // namespace
 
@@ -100,7 +59,7 @@ TEST(TableFile, HandWrittenFileReadsQuotesEscapesNullsBooleansAndDates) {
 TEST(TableFile, HandWrittenFileRewritesByteIdentical) {
     TMemTable t;
     ReadTableFile(SampleFile, t);
-    TempDir dir;
+    TempFolder dir{"table"};
     const fs::path out = dir / "copy.kbm";
     WriteTableFile(out.string(), t);
     const std::string diff = FirstDifference(ReadBytes(SampleFile), ReadBytes(out));
@@ -242,7 +201,7 @@ TEST(TableFile, MissingFileIsAnErrorNamingIt) {
 TEST(TableFile, TextOutsideWindows1252IsWrittenAsUtf8WithByteOrderMark) {
     TMemTable t({MakeField("name", FieldType::String, 50)});
     t.AppendValues({"Łódź"});
-    TempDir dir;
+    TempFolder dir{"table"};
     const fs::path out = dir / "u.kbm";
     WriteTableFile(out.string(), t);
     const std::string bytes = ReadBytes(out);
@@ -256,7 +215,7 @@ TEST(TableFile, TextOutsideWindows1252IsWrittenAsUtf8WithByteOrderMark) {
 TEST(TableFile, WritingKeepsBackupAndOmitsDefinitionsWhenAsked) {
     TMemTable t({MakeField("a", FieldType::Integer)});
     t.AppendValues({std::int64_t{1}});
-    TempDir dir;
+    TempFolder dir{"table"};
     const fs::path out = dir / "t.kbm";
     WriteTableFile(out.string(), t);
     const std::string first = ReadBytes(out);

@@ -2,16 +2,15 @@
 #include "core/table_file.h"
 #include "core/text_file.h"
 #include "core/translator.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 
 using namespace calv;
+using namespace calv::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,37 +31,6 @@ struct Fixture {
         return dico.AppendValues({ident, FixedNow, {}, false, fr, de, en});
     }
 };
-
-std::string DataDir() {
-    if (const char *env = std::getenv("CALVANE_DATA"); env && *env)
-        return env;
-    return std::string(CALV_SOURCE_DIR) + "/data";
-}
-
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        m_path = fs::temp_directory_path() / ("calv_dico_" + std::to_string(rd()));
-        fs::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    std::string operator/(const std::string &name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
-
-std::string ReadBytes(const std::string &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 } // namespace
 
@@ -308,8 +276,8 @@ TEST(Translator, DictionaryWrittenAndReadBackGivesEqualRows) {
     f.tr.Language = LanguageGerman;
     f.tr.TranslateManual("Quote", "Il a dit \"100 %\"\r\nfin", "test");
     f.AddRow("Multi", "a", "b", "c");
-    TempDir dir;
-    const std::string file = dir / "dico.kbm";
+    TempFolder dir{"dico"};
+    const std::string file = dir.File("dico.kbm");
     { std::ofstream(file) << "placeholder"; }
     ASSERT_TRUE(SaveDictionary(file, f.dico, true));
     TMemTable back;
@@ -324,8 +292,8 @@ TEST(Translator, DictionaryWrittenAndReadBackGivesEqualRows) {
 
 TEST(Translator, DictionaryIsWrittenOnlyWhenAskedAndWritable) {
     Fixture f;
-    TempDir dir;
-    const std::string file = dir / "dico.kbm";
+    TempFolder dir{"dico"};
+    const std::string file = dir.File("dico.kbm");
     EXPECT_FALSE(SaveDictionary(file, f.dico, true)); // absent: not created
     EXPECT_FALSE(fs::exists(file));
     { std::ofstream(file) << "old"; }
@@ -337,16 +305,16 @@ TEST(Translator, DictionaryIsWrittenOnlyWhenAskedAndWritable) {
 }
 
 TEST(Translator, MissingOrDamagedDictionaryFallsBackToEmptyTable) {
-    TempDir dir;
-    const std::string damaged = dir / "bad.kbm";
+    TempFolder dir{"dico"};
+    const std::string damaged = dir.File("bad.kbm");
     { std::ofstream(damaged) << "\"@@TABLEDEF START@@\"\r\n\"ident=Nope,0\"\r\n"; }
-    const std::string noIdent = dir / "noident.kbm";
+    const std::string noIdent = dir.File("noident.kbm");
     {
         std::ofstream(noIdent) << "\"@@TABLEDEF START@@\"\r\n"
                                   "\"txt0=Memo,0,\"\"txt0\"\",\"\"\"\",0,Data,\"\"\"\"\"\r\n"
                                   "\"@@TABLEDEF END@@\"\r\n\"txt0\",\r\n\"b\",\r\n";
     }
-    for (const std::string &file : {dir / "absent.kbm", damaged, noIdent}) {
+    for (const std::string &file : {dir.File("absent.kbm"), damaged, noIdent}) {
         TMemTable t({MakeField("other", FieldType::Integer)});
         std::string msg;
         EXPECT_FALSE(LoadDictionary(file, t, &msg)) << file;
@@ -360,7 +328,7 @@ TEST(Translator, MissingOrDamagedDictionaryFallsBackToEmptyTable) {
 }
 
 TEST(Translator, ShippedDictionaryLoadsAndHoldsEngineKeysInFourLanguages) {
-    const std::string file = DataDir() + "/dico.kbm";
+    const std::string file = ShippedDataFolder() + "/dico.kbm";
     TMemTable dico;
     std::string msg;
     ASSERT_TRUE(LoadDictionary(file, dico, &msg)) << msg;

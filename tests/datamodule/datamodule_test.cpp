@@ -5,54 +5,26 @@
 #include "core/ini_file.h"
 #include "core/text_file.h"
 #include "datamodule/paths.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
-#include <unistd.h>
 
 namespace calv::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string SourceData = std::string(CALV_SOURCE_DIR) + "/data";
-
-std::string ReadAll(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+const std::string ShippedData = ShippedDataFolder();
 
 void WriteAll(const fs::path &p, const std::string &text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
 }
-
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        m_path = fs::temp_directory_path() /
-                 ("calv_dm_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path &Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // A building and a window with the properties the data module reads and the overrides draw.
 class TTestBuilding : public TElement {
@@ -84,7 +56,7 @@ protected:
     DataModuleTest() {
         // A data folder of the shipped dictionary only: reference lists stay empty.
         fs::create_directories(DataDir());
-        fs::copy_file(SourceData + "/dico.kbm", DataDir() / "dico.kbm");
+        fs::copy_file(ShippedData + "/dico.kbm", DataDir() / "dico.kbm");
     }
 
     fs::path DataDir() const { return tmp.Path() / "data"; }
@@ -124,7 +96,7 @@ protected:
         ui.Log.clear();
     }
 
-    TempDir tmp;
+    TempFolder tmp{"dm"};
     THeadlessDataModuleUi ui;
     std::unique_ptr<TdmCalvane> dm;
     std::unique_ptr<TServicesInstaller> installer;
@@ -149,7 +121,7 @@ TEST_F(DataModuleTest, FirstStartCreatesReqInfoWithFrench) {
 
 TEST_F(DataModuleTest, StartLanguageEnglishHoldsWhenMenuChangesLanguage) {
     WriteAll(UserDir() / "reqInfo.ini", "[defaults]\nlangId=2\n");
-    const std::string before = ReadAll(UserDir() / "reqInfo.ini");
+    const std::string before = ReadBytes(UserDir() / "reqInfo.ini");
     TdmCalvane &m = Create();
     ASSERT_EQ(m.StartLanguage(), 2);
     m.ApplyLanguage(m.StartLanguage());
@@ -157,7 +129,7 @@ TEST_F(DataModuleTest, StartLanguageEnglishHoldsWhenMenuChangesLanguage) {
     m.ApplyLanguage(1); // German from the menu
     EXPECT_EQ(m.Translate("building", "Bâtiment"), "Gebäude");
     Destroy();
-    EXPECT_EQ(ReadAll(UserDir() / "reqInfo.ini"), before);
+    EXPECT_EQ(ReadBytes(UserDir() / "reqInfo.ini"), before);
 }
 
 TEST_F(DataModuleTest, LanguageOutsideTheListStartsInFrench) {
@@ -174,7 +146,7 @@ TEST_F(DataModuleTest, EmptyDevIniMeansDeveloperModeWithoutDictionaryWrite) {
     m.Translate("brandNewKey", "Texte neuf");
     Destroy();
     EXPECT_FALSE(fs::exists(UserDir() / "dico.kbm"));
-    EXPECT_EQ(ReadAll(DataDir() / "dico.kbm"), ReadAll(SourceData + "/dico.kbm"));
+    EXPECT_EQ(ReadBytes(DataDir() / "dico.kbm"), ReadBytes(ShippedData + "/dico.kbm"));
 }
 
 TEST_F(DataModuleTest, SaveDicoWritesTheUsersCopyUnlessReadOnly) {
@@ -187,9 +159,9 @@ TEST_F(DataModuleTest, SaveDicoWritesTheUsersCopyUnlessReadOnly) {
         Destroy();
     }
     // The first write-back starts the user's copy; the shipped file is left alone.
-    const std::string written = ReadAll(UserDir() / "dico.kbm");
+    const std::string written = ReadBytes(UserDir() / "dico.kbm");
     EXPECT_NE(written.find("manual_brandNewKey"), std::string::npos);
-    EXPECT_EQ(ReadAll(DataDir() / "dico.kbm"), ReadAll(SourceData + "/dico.kbm"));
+    EXPECT_EQ(ReadBytes(DataDir() / "dico.kbm"), ReadBytes(ShippedData + "/dico.kbm"));
 
     // The user's copy is now the one read; made read-only it is not written, silently.
     fs::permissions(UserDir() / "dico.kbm",
@@ -200,7 +172,7 @@ TEST_F(DataModuleTest, SaveDicoWritesTheUsersCopyUnlessReadOnly) {
     EXPECT_EQ(m.Translate("brandNewKey", "autre"), "Texte neuf");
     m.Translate("secondKey", "Encore");
     EXPECT_NO_THROW(Destroy());
-    EXPECT_EQ(ReadAll(UserDir() / "dico.kbm"), written);
+    EXPECT_EQ(ReadBytes(UserDir() / "dico.kbm"), written);
 }
 
 TEST_F(DataModuleTest, MissingDictionaryIsReportedAndCreationGoesOn) {
@@ -335,7 +307,7 @@ TEST_F(DataModuleTest, ProgramTexts) {
 
 TEST_F(DataModuleTest, ShippedReferenceDataLoadsWithoutError) {
     TDataModuleSettings s = Settings();
-    s.DataFolder = SourceData;
+    s.DataFolder = ShippedData;
     TdmCalvane m(s, ui);
     TServicesInstaller install(m);
     EXPECT_TRUE(m.StartupMessages().empty());
@@ -452,12 +424,12 @@ class ProjectTest : public DataModuleTest {
 protected:
     ProjectTest() {
         TDataModuleSettings s = Settings();
-        s.DataFolder = SourceData;
+        s.DataFolder = ShippedData;
         dm = std::make_unique<TdmCalvane>(s, ui);
         installer = std::make_unique<TServicesInstaller>(*dm);
         dm->LoadReferenceData();
     }
-    const std::string sample = std::string(CALV_SOURCE_DIR) + "/examples/sample.bld";
+    const std::string sample = ExamplesFolder() + "/sample.bld";
 };
 
 TEST_F(ProjectTest, OpenShowsListAndEditorAndLeavesProjectUnmodified) {
@@ -541,7 +513,7 @@ TEST_F(DataModuleTest, OverrideRunResetsCachesAndRepeatsWithTheSameSeed) {
 // ---- folders ------------------------------------------------------------------------------------
 
 TEST(DataModuleFolders, ResolvedFromEnvironmentProgramAndHome) {
-    TempDir tmp;
+    TempFolder tmp{"dm"};
     fs::create_directories(tmp.Path() / "prefix" / "bin");
     fs::create_directories(tmp.Path() / "prefix" / "share" / "calvane");
     fs::create_directories(tmp.Path() / "bare" / "bin");

@@ -10,39 +10,20 @@
 #include "refdata/glazing.h"
 #include "refdata/material.h"
 #include "refdata/meteo.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 using namespace calv;
+using namespace calv::test;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Fixture = std::string(CALV_TEST_DATA_DIR) + "/projects/roundtrip.bld";
-
-std::string ReadBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Empty when equal; else the first differing line of both texts.
-std::string FirstDifference(const std::string &expected, const std::string &actual) {
-    if (expected == actual)
-        return {};
-    const auto a = SplitLines(expected), b = SplitLines(actual);
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const std::string x = i < a.size() ? a[i] : "<none>";
-        const std::string y = i < b.size() ? b[i] : "<none>";
-        if (x != y)
-            return "line " + std::to_string(i + 1) + ":\n  expected: " + x + "\n  actual:   " + y;
-    }
-    return "the line ends differ";
-}
+const std::string Fixture = TestDataFolder() + "/projects/roundtrip.bld";
 
 class ProjectFile : public ::testing::Test {
 protected:
@@ -50,17 +31,14 @@ protected:
     ~ProjectFile() override {
         models.Clear();
         building.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 
-    std::string Path(const std::string &name) const { return (folder / name).string(); }
     std::string WriteLines(const std::string &name, const std::vector<std::string> &lines) {
         TextFileWriter w;
         for (const auto &l : lines)
             w.WriteLine(l);
-        w.Commit(Path(name));
-        return Path(name);
+        w.Commit(folder.File(name));
+        return folder.File(name);
     }
     std::string Written() {
         TextFileWriter out;
@@ -70,11 +48,9 @@ protected:
 
     THeadlessServices services;
     TServicesInstaller installer{services};
-    fs::path folder =
-        fs::temp_directory_path() / ("calv_project_" + std::to_string(std::random_device{}()));
+    TempFolder folder{"project"};
     // The test library knows none of the fixture's glazings; new ones go to the user folder.
-    TGlazingList glazings{std::string(CALV_TEST_DATA_DIR) + "/glz/library",
-                          (folder / "user").string()};
+    TGlazingList glazings{TestDataFolder() + "/glz/library", (folder / "user").string()};
     TMaterialList materials;
     TMeteoList stations;
     TModelList models;
@@ -94,7 +70,7 @@ protected:
 TEST_F(ProjectFile, FixtureResavesByteForByte) {
     ReadProject(Fixture, parts);
     ASSERT_TRUE(building);
-    const std::string path = Path("resaved.bld");
+    const std::string path = folder.File("resaved.bld");
     ASSERT_TRUE(WriteProject(path, parts, info));
     const std::string diff = FirstDifference(ReadBytes(Fixture), ReadBytes(path));
     EXPECT_TRUE(diff.empty()) << diff;
@@ -288,7 +264,7 @@ TEST_F(ProjectFile, DamagedFileNamesFileAndLineAndLeavesTheOpenProjectAlone) {
         EXPECT_EQ(stations.Count(), stationCount) << n;
         EXPECT_EQ(guids.Count(), guidCount);
     }
-    EXPECT_THROW(ReadProject(Path("missing.bld"), parts), Error);
+    EXPECT_THROW(ReadProject(folder.File("missing.bld"), parts), Error);
     EXPECT_EQ(building.get(), open);
 }
 
@@ -296,45 +272,45 @@ TEST_F(ProjectFile, DamagedFileNamesFileAndLineAndLeavesTheOpenProjectAlone) {
 
 TEST_F(ProjectFile, SaveKeepsTheFormerFileAsBackupAndClearsMarksOnlyOnSuccess) {
     ReadProject(Fixture, parts);
-    const std::string path = Path("maison.bld");
+    const std::string path = folder.File("maison.bld");
     ASSERT_TRUE(WriteProject(path, parts, info));
     const std::string first = ReadBytes(path);
     building->Rename("Renommé");
     models.GetEntry(0)->Model().MarkModified();
     ASSERT_TRUE(WriteProject(path, parts, info));
-    EXPECT_EQ(ReadBytes(Path("maison.bak")), first);
+    EXPECT_EQ(ReadBytes(folder.File("maison.bak")), first);
     EXPECT_NE(ReadBytes(path).find("Renomm\xE9"), std::string::npos); // Windows-1252
     EXPECT_FALSE(building->AnyModified() || models.AnyModified());
 
     // A folder that does not exist: nothing written, the marks stay.
     building->GetChild(0)->MarkModified();
     models.GetEntry(1)->Model().MarkModified();
-    EXPECT_THROW(WriteProject(Path("absent/maison.bld"), parts, info), Error);
+    EXPECT_THROW(WriteProject(folder.File("absent/maison.bld"), parts, info), Error);
     EXPECT_TRUE(building->GetChild(0)->Modified());
     EXPECT_FALSE(building->Modified());
     EXPECT_TRUE(models.GetEntry(1)->Model().Modified());
 
     // A project saved under a ".bak" name is not lost to its own backup.
-    const std::string bak = Path("copie.bak");
+    const std::string bak = folder.File("copie.bak");
     ASSERT_TRUE(WriteProject(bak, parts, info));
     ASSERT_TRUE(WriteProject(bak, parts, info));
     EXPECT_NE(ReadBytes(bak).find("BEGIN BUILDING"), std::string::npos);
 
     std::unique_ptr<TElement> none;
     TProjectParts empty{glazings, materials, stations, models, none, fileVersion};
-    EXPECT_FALSE(WriteProject(Path("vide.bld"), empty, info));
-    EXPECT_FALSE(fs::exists(Path("vide.bld")));
+    EXPECT_FALSE(WriteProject(folder.File("vide.bld"), empty, info));
+    EXPECT_FALSE(fs::exists(folder.File("vide.bld")));
 }
 
 // ---- the bundled example -----------------------------------------------------------------
 
 TEST(SampleProject, ResavesUnchangedWithTheShippedReferenceData) {
-    const fs::path user =
-        fs::temp_directory_path() / ("calv_sample_" + std::to_string(std::random_device{}()));
-    const std::string sample = std::string(CALV_SOURCE_DIR) + "/examples/sample.bld";
+    const TempFolder tmp{"sample"};
+    const fs::path user = tmp / "user"; // left for the data module to create
+    const std::string sample = ExamplesFolder() + "/sample.bld";
     {
         TDataModuleSettings settings;
-        settings.DataFolder = std::string(CALV_SOURCE_DIR) + "/data";
+        settings.DataFolder = ShippedDataFolder();
         settings.UserFolder = user.string();
         THeadlessDataModuleUi ui;
         TdmCalvane dm(settings, ui);
@@ -359,8 +335,6 @@ TEST(SampleProject, ResavesUnchangedWithTheShippedReferenceData) {
         EXPECT_NE(text.find("  BEGIN {433E0CD6-4041-405F-A778-90076EC7A0DB}"), std::string::npos);
         building.reset();
     }
-    std::error_code ec;
-    fs::remove_all(user, ec);
 }
 
 } // namespace

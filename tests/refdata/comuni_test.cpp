@@ -1,21 +1,17 @@
 #include "refdata/comuni.h"
 
-#include <gtest/gtest.h>
+#include "support/test_support.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace calv {
 namespace {
 
-std::string ShippedDataDir() {
-    const char *env = std::getenv("CALVANE_DATA");
-    return env != nullptr && *env != '\0' ? std::string(env)
-                                          : std::string(CALV_TEST_DATA_DIR) + "/../../data";
-}
+using test::ShippedDataFolder;
 
 TEST(ItalianTowns, ShippedFileLoadsSortedAndHoldsRoma) {
     TMemTable towns;
-    ASSERT_TRUE(LoadItalianTowns(ShippedDataDir() + "/comuni.csv", towns));
+    ASSERT_TRUE(LoadItalianTowns(ShippedDataFolder() + "/comuni.csv", towns));
     ASSERT_GT(towns.RowCount(), 1u);
     for (std::size_t r = 1; r < towns.RowCount(); ++r)
         EXPECT_LT(towns.AsString(r - 1, "comune"), towns.AsString(r, "comune"));
@@ -27,7 +23,7 @@ TEST(ItalianTowns, ShippedFileLoadsSortedAndHoldsRoma) {
 
 TEST(ItalianTowns, MissingFileGivesFalseAndAnEmptyTable) {
     TMemTable towns;
-    EXPECT_FALSE(LoadItalianTowns(ShippedDataDir() + "/no-such-comuni.csv", towns));
+    EXPECT_FALSE(LoadItalianTowns(ShippedDataFolder() + "/no-such-comuni.csv", towns));
     EXPECT_EQ(towns.RowCount(), 0u);
     EXPECT_TRUE(towns.HasField("comune"));
 }

@@ -3,41 +3,28 @@
 #include "core/error.h"
 #include "core/table_file.h"
 #include "core/text_file.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <random>
 
 namespace calv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ShippedDataFolder;
+using test::TempFolder;
+using test::TestDataFolder;
 
-const std::string FixtureDir = std::string(CALV_TEST_DATA_DIR) + "/glz";
+const std::string FixtureDir = TestDataFolder() + "/glz";
 const std::string LibraryDir = FixtureDir + "/library";
 const std::string DefaultIdLower = "{433e0cd6-4041-405f-a778-90076ec7a0db}";
 const std::string TranslucentId = "{9C4B2F6E-1D2A-4E7B-8F3C-5A6B7C8D9E01}";
 
-std::string ShippedDataDir() {
-    const char *env = std::getenv("CALVANE_DATA");
-    return env != nullptr && *env != '\0' ? std::string(env)
-                                          : std::string(CALV_TEST_DATA_DIR) + "/../../data";
-}
-
-// A fresh user folder per test (not created: the first write must create it).
+// A fresh user folder per test (not created, nor its parent: the first write must create both).
 class GlazingTest : public ::testing::Test {
 protected:
-    GlazingTest() {
-        std::random_device rd;
-        m_root = fs::temp_directory_path() / ("calv_glazing_" + std::to_string(rd()));
-        m_user = (m_root / "GLZ").string();
-    }
-    ~GlazingTest() override {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
     std::string UserFile() const { return m_user + "/customs.GL3"; }
     std::string BakFile() const { return UserFile() + ".bak"; }
 
@@ -55,8 +42,8 @@ protected:
         return list;
     }
 
-    fs::path m_root;
-    std::string m_user;
+    TempFolder m_root{"glazing"};
+    std::string m_user = (m_root / "home" / "GLZ").string();
 };
 
 std::unique_ptr<TGlazing> MakeGlazing(const TGlazingList &list, const std::string &name,
@@ -499,7 +486,7 @@ TEST_F(GlazingTest, TableRowsFollowTheTypeMaskAndTheCurrentLanguage) {
 // ---- shipped data -----------------------------------------------------------------------------
 
 TEST(ShippedGlazings, LoadWithoutErrorAndHoldTheDefaultGlazing) {
-    TGlazingList list(ShippedDataDir() + "/GLZ", "");
+    TGlazingList list(ShippedDataFolder() + "/GLZ", "");
     TAString log;
     EXPECT_TRUE(list.LoadGlazings(log));
     EXPECT_TRUE(log.empty()) << log[0];

@@ -5,39 +5,21 @@
 #include "core/table_file.h"
 #include "core/text_file.h"
 #include "refdata/material_stream.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 using namespace calv;
+using namespace calv::test;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string LibraryFolder = std::string(CALV_SOURCE_DIR) + "/data/MCT";
-const std::string FixtureFolder = std::string(CALV_TEST_DATA_DIR) + "/mct";
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "calv_mat_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    std::string operator/(const std::string &name) const { return (m_path / name).string(); }
-    std::string Str() const { return m_path.string(); }
-
-private:
-    fs::path m_path;
-};
+const std::string LibraryFolder = ShippedDataFolder() + "/MCT";
+const std::string FixtureFolder = TestDataFolder() + "/mct";
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string out;
@@ -54,11 +36,6 @@ std::string Cp1252(const std::string &utf8) {
     std::string out;
     TryUtf8ToCp1252(utf8, out);
     return out;
-}
-
-std::string ReadBytes(const std::string &file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TMaterial &AddPlain(TMaterialList &list, const std::string &id, const std::string &name,
@@ -231,8 +208,8 @@ TEST(CompositeFile, OtherFilesAreIgnored) {
 // ---- import files ------------------------------------------------------------------------------
 
 TEST(ImportFile, BadSectionsAreReportedAndTheFileIsPutAside) {
-    TempDir dir;
-    const std::string file = dir / "import.MCT";
+    TempFolder dir{"mat"};
+    const std::string file = dir.File("import.MCT");
     fs::copy_file(FixtureFolder + "/import.MCT", file);
     TMaterialList list;
     TAString errors;
@@ -275,24 +252,25 @@ TEST(ImportFile, BadSectionsAreReportedAndTheFileIsPutAside) {
 }
 
 TEST(ImportFile, EmptyFileAndKnownMaterials) {
-    TempDir dir;
+    TempFolder dir{"mat"};
     {
-        std::ofstream(dir / "empty.mct") << "; nothing\r\n";
-        std::ofstream(dir / "known.MCT")
+        std::ofstream(dir.File("empty.mct")) << "; nothing\r\n";
+        std::ofstream(dir.File("known.MCT"))
             << "[{KNOWN}]\r\nConductivity=1\r\nMu_Min=1\r\nMu_Max=1\r\n"
                "Emissivity=0.9\r\nBackQBColor=0\r\nFillCStyle=0\r\n";
-        std::ofstream(dir / "other.txt") << "[{T}]\r\n";
+        std::ofstream(dir.File("other.txt")) << "[{T}]\r\n";
     }
     TMaterialList list;
     AddPlain(list, "{KNOWN}", "kept", 7.0);
     TAString errors;
-    EXPECT_FALSE(list.LoadMctFiles(dir.Str(), errors));
+    EXPECT_FALSE(list.LoadMctFiles(dir.Path().string(), errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Le fichier \"" + (dir / "empty.mct") + "\" est vide ou incompréhensible");
+    EXPECT_EQ(errors[0],
+              "Le fichier \"" + dir.File("empty.mct") + "\" est vide ou incompréhensible");
     EXPECT_EQ(list.Find("{KNOWN}")->Conductivity, 7.0L); // the list keeps its own
-    EXPECT_TRUE(fs::exists(dir / "empty.mct.old"));
-    EXPECT_TRUE(fs::exists(dir / "known.MCT.old"));
-    EXPECT_TRUE(fs::exists(dir / "other.txt"));
+    EXPECT_TRUE(fs::exists(dir.File("empty.mct.old")));
+    EXPECT_TRUE(fs::exists(dir.File("known.MCT.old")));
+    EXPECT_TRUE(fs::exists(dir.File("other.txt")));
 }
 
 // ---- project block -----------------------------------------------------------------------------
@@ -529,11 +507,11 @@ TEST(MaterialTable, SaveCompositeUsesTheGroupDefaults) {
 }
 
 TEST(MaterialLoading, SampleLibraryLoadsWithoutError) {
-    TempDir user;
+    TempFolder user{"mat"};
     TMaterialList list;
     TMemTable table, groups;
     TAString errors;
-    EXPECT_TRUE(list.LoadAll(LibraryFolder, user.Str(), table, errors, groups));
+    EXPECT_TRUE(list.LoadAll(LibraryFolder, user.Path().string(), table, errors, groups));
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(static_cast<int>(table.RowCount()), list.Count());
     int composites = 0;
@@ -558,17 +536,17 @@ TEST(MaterialLoading, SampleLibraryLoadsWithoutError) {
     EXPECT_EQ(composites, 4);
     EXPECT_GE(list.Count(), 40);
     // user files are written even when empty
-    EXPECT_TRUE(fs::exists(user / UserMaterialFile));
-    EXPECT_TRUE(fs::exists(user / UserCompositeFile));
+    EXPECT_TRUE(fs::exists(user.File(UserMaterialFile)));
+    EXPECT_TRUE(fs::exists(user.File(UserCompositeFile)));
 }
 
 TEST(MaterialLoading, MissingLibraryIsAnError) {
-    TempDir lib, user;
+    TempFolder lib{"mat"}, user{"mat"};
     TMaterialList list;
     TMemTable table, groups;
     TAString errors;
     try {
-        list.LoadAll(lib.Str(), user.Str(), table, errors, groups);
+        list.LoadAll(lib.Path().string(), user.Path().string(), table, errors, groups);
         FAIL() << "no error";
     } catch (const Error &e) {
         EXPECT_STREQ(e.what(), "Les fichiers des matériaux n'existent pas");
@@ -576,13 +554,13 @@ TEST(MaterialLoading, MissingLibraryIsAnError) {
 }
 
 TEST(MaterialLoading, UserFilesRoundTripQuotesAndPercent) {
-    TempDir user;
+    TempFolder user{"mat"};
     std::string id, compositeId;
     {
         TMaterialList list;
         TMemTable table, groups;
         TAString errors;
-        list.LoadAll(LibraryFolder, user.Str(), table, errors, groups);
+        list.LoadAll(LibraryFolder, user.Path().string(), table, errors, groups);
         TMaterial &m = AddPlain(list, "{USER-1}", "Isolant \"spécial\" 50% recyclé", 0.037);
         m.Names[1] = "100%";
         m.Reference = "a,b";
@@ -593,16 +571,16 @@ TEST(MaterialLoading, UserFilesRoundTripQuotesAndPercent) {
         layers.AppendValues({TMaterialList::ObjRefOf(&m), 16.0});
         list.SaveComposite("Mur \"maison\"", "", table, layers, wall, false);
         compositeId = wall->uqId;
-        list.SaveUserFiles(user.Str());
+        list.SaveUserFiles(user.Path().string());
     }
-    const std::string raw = ReadBytes(user / UserMaterialFile);
+    const std::string raw = ReadBytes(user.File(UserMaterialFile));
     EXPECT_NE(raw.find(Cp1252("\"Isolant \"\"spécial\"\" 50%% recyclé\"")), std::string::npos);
-    EXPECT_TRUE(fs::exists(user / (std::string(UserMaterialFile) + ".bak")));
+    EXPECT_TRUE(fs::exists(user.File(std::string(UserMaterialFile) + ".bak")));
 
     TMaterialList list;
     TMemTable table, groups;
     TAString errors;
-    list.LoadAll(LibraryFolder, user.Str(), table, errors, groups);
+    list.LoadAll(LibraryFolder, user.Path().string(), table, errors, groups);
     EXPECT_TRUE(errors.empty());
     const TMaterial *m = list.Find(id);
     ASSERT_NE(m, nullptr);
@@ -620,13 +598,13 @@ TEST(MaterialLoading, UserFilesRoundTripQuotesAndPercent) {
 }
 
 TEST(MaterialLoading, OldUserFilesAreImportedOnce) {
-    TempDir user, staging;
+    TempFolder user{"mat"}, staging{"mat"};
     std::string compositeId;
     {
         TMaterialList list;
         TMemTable table, groups;
         TAString errors;
-        list.LoadAll(LibraryFolder, staging.Str(), table, errors, groups);
+        list.LoadAll(LibraryFolder, staging.Path().string(), table, errors, groups);
         TMaterial &m = AddPlain(list, "{OLD-USER}", "ancien", 0.5);
         auto c = std::make_unique<TMaterial>(&list);
         c->uqId = "{OLD-WALL}";
@@ -635,23 +613,23 @@ TEST(MaterialLoading, OldUserFilesAreImportedOnce) {
         c->AddLayer(&m, 0.3);
         list.Add(std::move(c));
         list.FillTable(table);
-        list.SaveMaterialFile(table, user / OldMaterialFile, true);
-        list.SaveCompositeFile(user / OldCompositeFile, true);
+        list.SaveMaterialFile(table, user.File(OldMaterialFile), true);
+        list.SaveCompositeFile(user.File(OldCompositeFile), true);
     }
     TMaterialList list;
     TMemTable table, groups;
     TAString errors;
-    list.LoadAll(LibraryFolder, user.Str(), table, errors, groups);
+    list.LoadAll(LibraryFolder, user.Path().string(), table, errors, groups);
     EXPECT_TRUE(errors.empty());
     ASSERT_NE(list.Find("{OLD-USER}"), nullptr);
     ASSERT_NE(list.Find("{OLD-WALL}"), nullptr);
     EXPECT_EQ(list.Find("{OLD-WALL}")->Layers.size(), 1u);
-    EXPECT_TRUE(fs::exists(user / (std::string(OldMaterialFile) + ".old")));
-    EXPECT_TRUE(fs::exists(user / (std::string(OldCompositeFile) + ".old")));
-    EXPECT_FALSE(fs::exists(user / OldMaterialFile));
+    EXPECT_TRUE(fs::exists(user.File(std::string(OldMaterialFile) + ".old")));
+    EXPECT_TRUE(fs::exists(user.File(std::string(OldCompositeFile) + ".old")));
+    EXPECT_FALSE(fs::exists(user.File(OldMaterialFile)));
     // now kept in the user files
     TMemTable saved;
-    ReadTableFile(user / UserMaterialFile, saved);
+    ReadTableFile(user.File(UserMaterialFile), saved);
     ASSERT_EQ(saved.RowCount(), 1u);
     EXPECT_EQ(saved.AsString(0, "uqId"), "{OLD-USER}");
     EXPECT_TRUE(saved.IsNull(0, "ObjRef"));

@@ -2,40 +2,19 @@
 
 #include "core/error.h"
 #include "core/text_file.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <random>
 
 namespace calv {
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string FixtureDir = std::string(CALV_TEST_DATA_DIR) + "/clm";
-
-std::string ShippedDataDir() {
-    const char *env = std::getenv("CALVANE_DATA");
-    return env != nullptr && *env != '\0' ? std::string(env)
-                                          : std::string(CALV_TEST_DATA_DIR) + "/../../data";
-}
+const std::string FixtureDir = test::TestDataFolder() + "/clm";
 
 // A fresh folder per test, removed afterwards.
-class TempFolder {
+class StationFolder : public test::TempFolder {
 public:
-    TempFolder() {
-        std::random_device rd;
-        m_path = fs::temp_directory_path() / ("calv_meteo_" + std::to_string(rd()));
-        fs::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    std::string File(const std::string &name) const { return (m_path / name).string(); }
-    std::string Path() const { return m_path.string(); }
+    StationFolder() : TempFolder("meteo") {}
 
     // Written through the file boundary, so accented keys land in Windows-1252.
     std::string Write(const std::string &name, const std::vector<std::string> &lines) const {
@@ -45,9 +24,6 @@ public:
         w.Commit(File(name));
         return File(name);
     }
-
-private:
-    fs::path m_path;
 };
 
 const std::string TwelveTemps = "-1,0.5,4,8,12.5,16,18,17.5,14,9,3.5,0";
@@ -109,7 +85,7 @@ TEST(ClimateFile, SectionsAreKeptOrRejectedByTheirRequiredValues) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder dir;
+        StationFolder dir;
         const auto file = dir.Write("t.CLM", Station("X", c.changes));
         TMeteoList list;
         TAString log;
@@ -125,7 +101,7 @@ TEST(ClimateFile, SectionsAreKeptOrRejectedByTheirRequiredValues) {
 }
 
 TEST(ClimateFile, FieldsComeFromTheirKeysWithTheirFallbacks) {
-    TempFolder dir;
+    StationFolder dir;
     const auto file = dir.Write("t.CLM", Station("X", {{"Te min", "<drop>"},
                                                        {"Ta min", "-11"},
                                                        {"Te Mth", "1,2,3,4,5,6,7,8,9,10"},
@@ -180,7 +156,7 @@ std::string Items(int base, int count) {
 }
 
 TEST(ClimateFile, EachKeyFillsItsOwnField) {
-    TempFolder dir;
+    StationFolder dir;
     const auto file = dir.Write("t.CLM", Station("X", {{"Canton", "VD"},
                                                        {"Situation", "Bord du lac"},
                                                        {"Longitude", "6.25"},
@@ -238,7 +214,7 @@ TEST(ClimateFile, EachKeyFillsItsOwnField) {
 }
 
 TEST(ClimateFile, EmptyFileIsReportedWithItsName) {
-    TempFolder dir;
+    StationFolder dir;
     const auto file = dir.Write("empty.CLM", {"; nothing here", "key=value"});
     std::vector<std::string> keys;
     TMeteoList list([&](const std::string &key, const std::string &fr) {
@@ -253,7 +229,7 @@ TEST(ClimateFile, EmptyFileIsReportedWithItsName) {
 }
 
 TEST(ClimateFile, RejectedSectionDoesNotStopTheOthers) {
-    TempFolder dir;
+    StationFolder dir;
     auto lines = Station("Bad", {{"Te Mth", "<drop>"}});
     const auto good = Station("Good");
     lines.insert(lines.end(), good.begin(), good.end());
@@ -311,14 +287,14 @@ TEST(ClimateFolder, MissingFolderGivesEmptyListAndSuccess) {
 }
 
 TEST(ClimateFolder, ListIsSortedAndRegionsKeepFirstSpellingInLoadOrder) {
-    TempFolder dir;
+    StationFolder dir;
     dir.Write("1.CLM", Station("Zeta", {{"Region climatique", "Jura"}}));
     dir.Write("2.clm", Station("alpha", {{"Region climatique", "jura"}}));
     dir.Write("3.Clm", Station("Beta", {{"Region climatique", " Plateau "}}));
     TMeteoList list;
     TAString log;
     TAString regions = {"Alpes"}; // regions are appended to, never emptied
-    EXPECT_TRUE(list.LoadClimates(dir.Path(), log, regions));
+    EXPECT_TRUE(list.LoadClimates(dir.Path().string(), log, regions));
     ASSERT_EQ(list.Count(), 3u);
     EXPECT_EQ(list.Name(0), "alpha");
     EXPECT_EQ(list.Name(1), "Beta");
@@ -588,7 +564,7 @@ TEST(Meteo, SameDataComparesTemperaturesAndMonthlyArraysOnly) {
 TEST(ShippedClimates, LoadWithoutErrorAndHoldTheSampleStations) {
     TMeteoList list;
     TAString log, regions;
-    EXPECT_TRUE(list.LoadClimates(ShippedDataDir() + "/CLM", log, regions));
+    EXPECT_TRUE(list.LoadClimates(test::ShippedDataFolder() + "/CLM", log, regions));
     EXPECT_TRUE(log.empty()) << log[0];
     for (const char *name : {"Lausanne", "Genève", "Bern", "Zürich", "Sion", "Davos", "Lugano",
                              "Milano", "Roma", "Palermo", "Luxembourg"})

@@ -1,0 +1,109 @@
+#pragma once
+
+// Helpers shared by every test executable: a scratch folder, a text comparison that names the
+// first differing line, and where the shipped data, the examples and the test fixtures lie.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <stdlib.h> // mkdtemp
+
+namespace calv::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it on
+// destruction. The tag only makes a left-over folder recognisable.
+class TempFolder {
+public:
+    explicit TempFolder(std::string_view tag = "test") {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("calv_" + std::string(tag) + "_XXXXXX"))
+                .string();
+        // mkdtemp creates the folder atomically, so parallel test processes never share one.
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+        m_path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        // A test may have taken the write right away to provoke a failure.
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+
+    const std::filesystem::path &Path() const { return m_path; }
+    std::string File(const std::filesystem::path &name) const { return (m_path / name).string(); }
+    std::filesystem::path operator/(const std::filesystem::path &name) const {
+        return m_path / name;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string ReadBytes(const std::filesystem::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Empty when both texts are equal; else the first line that differs, 1-based, with both sides.
+// Lines end at LF or CR LF, so a text that differs only in its line ends is named as such.
+inline std::string FirstDifference(const std::string &expected, const std::string &actual) {
+    if (expected == actual)
+        return {};
+    const auto split = [](const std::string &text) {
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = std::min(text.find('\n', start), text.size());
+            const std::size_t next = end + 1;
+            if (end > start && text[end - 1] == '\r')
+                --end;
+            lines.emplace_back(text, start, end - start);
+            start = next;
+        }
+        return lines;
+    };
+    const auto a = split(expected), b = split(actual);
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string x = i < a.size() ? a[i] : "<none>";
+        const std::string y = i < b.size() ? b[i] : "<none>";
+        if (x != y)
+            return "line " + std::to_string(i + 1) + ":\n expected: " + x + "\n actual:   " + y;
+    }
+    const std::size_t at = static_cast<std::size_t>(
+        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first -
+        expected.begin());
+    const auto line = std::count(expected.begin(), expected.begin() + at, '\n') + 1;
+    return "line " + std::to_string(line) + ": the line ends differ";
+}
+
+// The reference data shipped with the program: $CALVANE_DATA (ctest sets it), else the source
+// tree's data/.
+inline std::string ShippedDataFolder() {
+    const char *env = std::getenv("CALVANE_DATA");
+    return env != nullptr && *env != '\0' ? std::string(env)
+                                          : std::string(CALV_SOURCE_DIR) + "/data";
+}
+
+// The fixtures under tests/data.
+inline std::string TestDataFolder() {
+    return CALV_TEST_DATA_DIR;
+}
+
+// The sample projects shipped beside the program.
+inline std::string ExamplesFolder() {
+    return std::string(CALV_SOURCE_DIR) + "/examples";
+}
+
+} // namespace calv::test
