@@ -1,0 +1,350 @@
+// Reading, writing and editing large projects: the paths a user waits on when opening, saving
+// and working in a big building. Each benchmark runs on generated projects of 300 to 30000
+// elements and reports elements per second and the fitted complexity.
+#include "project_generator.h"
+
+#include "core/element.h"
+#include "core/error.h"
+#include "core/helpers.h"
+#include "core/model_list.h"
+#include "core/text_file.h"
+#include "datamodule/datamodule.h"
+#include "datamodule/project_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace calv::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+TDateTime FixedDate() {
+    return TDateTime{2025, 6, 11, 9, 30, 0};
+}
+
+TProjectWriteInfo WriteInfo() {
+    TProjectWriteInfo info;
+    info.Clock = FixedDate;
+    return info;
+}
+
+struct TSample {
+    std::string Path;
+    std::string Text;
+    TGeneratedProject Info;
+};
+
+// A project read outside the data module, with models and version of its own, over the data
+// module's reference lists.
+struct TLocalProject {
+    explicit TLocalProject(TdmCalvane &dm)
+        : Parts(dm.Glazings(), dm.Materials(), dm.Stations(), Models, Building, FileVersion) {}
+    TLocalProject(TdmCalvane &dm, const std::string &fileName) : TLocalProject(dm) {
+        ReadProject(fileName, Parts);
+    }
+
+    TModelList Models;
+    std::unique_ptr<TElement> Building;
+    int FileVersion = -1;
+    TProjectParts Parts;
+};
+
+// The first line where two texts differ, for the generator's self-check.
+std::string FirstDifference(const std::string &expected, const std::string &actual) {
+    const auto a = SplitLines(expected);
+    const auto b = SplitLines(actual);
+    for (std::size_t i = 0; i < a.size() || i < b.size(); ++i) {
+        const std::string x = i < a.size() ? a[i] : "<end>";
+        const std::string y = i < b.size() ? b[i] : "<end>";
+        if (x != y)
+            return "line " + std::to_string(i + 1) + ": generated \"" + x + "\", rewritten \"" + y +
+                   "\"";
+    }
+    return {};
+}
+
+int CountWithTrash(const TElement &e) {
+    int n = 1;
+    for (const auto &c : e.Children())
+        n += CountWithTrash(*c);
+    for (const auto &c : e.Trash())
+        n += CountWithTrash(*c);
+    return n;
+}
+
+// One headless data module with the shipped reference data for the whole run, and the
+// generated projects, each written once to a scratch folder.
+class TEnvironment {
+public:
+    static TEnvironment &Get() {
+        static TEnvironment env;
+        return env;
+    }
+
+    TdmCalvane &Dm() { return m_dm; }
+
+    const TSample &Sample(int elements) {
+        auto it = m_samples.find(elements);
+        if (it != m_samples.end())
+            return it->second;
+        TSample s;
+        TextFileWriter out;
+        s.Info = GenerateProject(out, elements,
+                                 {m_dm.Glazings(), m_dm.Materials(), m_dm.Stations()}, WriteInfo());
+        s.Text = out.Text();
+        s.Path = (m_folder / ("generated_" + std::to_string(elements) + ".bld")).string();
+        out.Commit(s.Path);
+        CheckRoundTrip(s);
+        return m_samples.emplace(elements, std::move(s)).first->second;
+    }
+
+    // The open project of the data module is this sample, freshly read.
+    void OpenInDataModule(const TSample &s) {
+        m_dm.CloseProject(false);
+        if (!m_dm.OpenProject(s.Path, 0) || !m_dm.Building())
+            throw Error("The data module did not open " + s.Path);
+    }
+
+    std::string ScratchFile(const std::string &name) const { return (m_folder / name).string(); }
+
+private:
+    TEnvironment()
+        : m_folder(fs::temp_directory_path() / ("calv_bench_" + std::to_string(::getpid()))),
+          m_dm(Settings(m_folder), m_ui), m_installer(m_dm) {
+        for (const auto &m : m_dm.StartupMessages())
+            std::fprintf(stderr, "calv_bench: %s\n", m.c_str());
+        for (const auto &m : m_dm.LoadReferenceData())
+            std::fprintf(stderr, "calv_bench: %s\n", m.c_str());
+    }
+
+    ~TEnvironment() {
+        m_dm.CloseProject(false);
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+    }
+
+    static TDataModuleSettings Settings(const fs::path &folder) {
+        fs::create_directories(folder / "user");
+        TDataModuleSettings s;
+        s.DataFolder = CALV_BENCH_DATA_DIR;
+        s.UserFolder = (folder / "user").string();
+        s.UserName = "bench";
+        s.Clock = FixedDate;
+        s.OverrideSeed = 1;
+        return s;
+    }
+
+    // The generated text is what the program itself writes for that project: a read followed
+    // by a write must give it back byte for byte, else the benchmarks would measure something
+    // else than a real project.
+    void CheckRoundTrip(const TSample &s) {
+        TLocalProject p(m_dm, s.Path);
+        const int read = CountWithTrash(*p.Building);
+        if (read != s.Info.Elements || p.Models.Count() != s.Info.Models)
+            throw Error("Generated project read back with " + std::to_string(read) +
+                        " elements and " + std::to_string(p.Models.Count()) +
+                        " models; generated " + std::to_string(s.Info.Elements) + " and " +
+                        std::to_string(s.Info.Models));
+        TextFileWriter out;
+        WriteProjectText(out, p.Parts, WriteInfo());
+        if (const std::string diff = FirstDifference(s.Text, out.Text()); !diff.empty())
+            throw Error("Generated project does not survive a read and write: " + diff);
+    }
+
+    fs::path m_folder;
+    THeadlessDataModuleUi m_ui;
+    TdmCalvane m_dm;
+    TServicesInstaller m_installer;
+    std::map<int, TSample> m_samples;
+};
+
+void ReportElements(benchmark::State &state, int elements) {
+    state.SetComplexityN(elements);
+    state.counters["elements"] = elements;
+    state.counters["elements/s"] =
+        benchmark::Counter(elements, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Runs body(environment, sample) on the generated project of the benchmark's size; a failure
+// skips the benchmark with its message.
+template <class Body> void Measure(benchmark::State &state, Body &&body) {
+    try {
+        TEnvironment &env = TEnvironment::Get();
+        const TSample &s = env.Sample(static_cast<int>(state.range(0)));
+        body(env, s);
+        ReportElements(state, s.Info.Elements);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// ---- reading and writing ----------------------------------------------------------------------
+
+// The project file read into fresh objects: file, code page, reference blocks, models, element
+// tree, GUID registry.
+void BM_ReadProject(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        TLocalProject p(env.Dm());
+        for (auto _ : state) {
+            ReadProject(s.Path, p.Parts);
+            state.PauseTiming();
+            p.Building.reset();
+            p.Models.Clear();
+            state.ResumeTiming();
+        }
+    });
+}
+
+// What the user waits for on File > Open with a project of the same size already open: the
+// data module closes it (freeing its tree) and reads the file.
+void BM_OpenProject(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        env.OpenInDataModule(s);
+        for (auto _ : state)
+            if (!env.Dm().OpenProject(s.Path, 0))
+                throw Error("OpenProject kept the previous project");
+        env.Dm().CloseProject(false);
+    });
+}
+
+// Closing an unmodified project: the tree is freed, model links and references unhooked.
+void BM_CloseProject(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            env.OpenInDataModule(s);
+            state.ResumeTiming();
+            env.Dm().CloseProject(false);
+        }
+    });
+}
+
+// The project text built in memory: reference blocks collected and sorted, models, tree.
+void BM_WriteProjectText(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        TLocalProject p(env.Dm(), s.Path);
+        const TProjectWriteInfo info = WriteInfo();
+        for (auto _ : state) {
+            TextFileWriter out;
+            WriteProjectText(out, p.Parts, info);
+            benchmark::DoNotOptimize(out.Text().data());
+        }
+        state.counters["bytes/s"] = benchmark::Counter(
+            static_cast<double>(s.Text.size()), benchmark::Counter::kIsIterationInvariantRate,
+            benchmark::Counter::kIs1024);
+    });
+}
+
+// File > Save: text, code page, the ".bak" copy, temporary file renamed over the old one.
+void BM_SaveProject(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        env.OpenInDataModule(s);
+        const std::string target =
+            env.ScratchFile("saved_" + std::to_string(s.Info.Elements) + ".bld");
+        for (auto _ : state)
+            if (!env.Dm().SaveProject(target))
+                throw Error("SaveProject wrote nothing");
+        env.Dm().CloseProject(false);
+    });
+}
+
+// ---- names ------------------------------------------------------------------------------------
+
+// A name for a new window: every element of the building and of its trash is visited.
+void BM_UniqueName(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        TLocalProject p(env.Dm(), s.Path);
+        const std::string candidate = "Fenêtre séjour";
+        for (auto _ : state)
+            benchmark::DoNotOptimize(TElement::UniqueName(*p.Building, candidate));
+    });
+}
+
+// The worst case of a search by name: the last active element in the walk's order.
+void BM_FindByNameLast(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        TLocalProject p(env.Dm(), s.Path);
+        const std::string &name = s.Info.LastElementName;
+        if (!TElement::FindByName(*p.Building, name, false))
+            throw Error("The last element \"" + name + "\" is not found");
+        for (auto _ : state)
+            benchmark::DoNotOptimize(TElement::FindByName(*p.Building, name, false));
+    });
+}
+
+// Every floor over a basement finds the zone it borders on by name, as a reference named in the
+// file is resolved once the project is read: one search of the building per reference.
+void BM_ResolveAdjacentZones(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        TLocalProject p(env.Dm(), s.Path);
+        std::vector<std::string> adjacent;
+        std::vector<const TElement *> stack{p.Building.get()};
+        while (!stack.empty()) {
+            const TElement *e = stack.back();
+            stack.pop_back();
+            std::string name;
+            if (e->PropertyTextOf("elem_adj", name) && !name.empty())
+                adjacent.push_back(name);
+            for (const auto &c : e->Children())
+                stack.push_back(c.get());
+        }
+        if (adjacent.empty())
+            throw Error("No element names an adjacent zone");
+        for (auto _ : state)
+            for (const std::string &name : adjacent)
+                benchmark::DoNotOptimize(TElement::FindByName(*p.Building, name, false));
+        state.counters["references"] = static_cast<double>(adjacent.size());
+    });
+}
+
+// ---- editing ----------------------------------------------------------------------------------
+
+// Edit > Duplicate on a heated zone (about 25 elements) of the open project; the copy is deleted
+// again outside the timing.
+void BM_DuplicateZone(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        env.OpenInDataModule(s);
+        TElement &building = *env.Dm().Building();
+        TElement *zone = TElement::FindByName(building, s.Info.FirstZoneName, false);
+        if (!zone)
+            throw Error("No zone \"" + s.Info.FirstZoneName + "\"");
+        const int copied = zone->CountDescendants() + 1;
+        for (auto _ : state) {
+            TElement &copy = zone->Duplicate(building);
+            state.PauseTiming();
+            copy.Delete();
+            state.ResumeTiming();
+        }
+        state.counters["copied"] = copied;
+        state.counters["copied/s"] =
+            benchmark::Counter(copied, benchmark::Counter::kIsIterationInvariantRate);
+        env.Dm().CloseProject(false);
+    });
+}
+
+void Sizes(benchmark::internal::Benchmark *b) {
+    for (const int n : {300, 1000, 3000, 10000, 30000})
+        b->Arg(n);
+    b->Complexity();
+}
+
+BENCHMARK(BM_ReadProject)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseProject)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteProjectText)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UniqueName)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindByNameLast)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResolveAdjacentZones)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuplicateZone)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace calv::bench
