@@ -5,6 +5,7 @@
 #include "core/physics_tables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -272,15 +273,42 @@ void TElement::ResetCachesTree() {
 
 namespace {
 
+std::uint64_t NextSuffix(std::uint64_t n) {
+    return n == std::numeric_limits<std::uint64_t>::max() ? n : n + 1;
+}
+
+// "Mur", 0 -> "Mur"; "Mur", 3 -> "Mur.3".
+std::string NameWithSuffix(std::string_view base, std::uint64_t n) {
+    std::string name(base);
+    if (n != 0)
+        name += "." + std::to_string(n);
+    return name;
+}
+
+// The name is already base with suffix n written the plain way ("Mur.07" is not).
+bool IsNameWithSuffix(std::string_view name, std::string_view base, std::uint64_t n) {
+    if (n == 0)
+        return name == base;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const std::string_view suffix(digits, static_cast<std::size_t>(end - digits));
+    return name.size() == base.size() + 1 + suffix.size() && name.substr(0, base.size()) == base &&
+           name[base.size()] == '.' && name.substr(base.size() + 1) == suffix;
+}
+
 // The candidate is split again at every element met, as the suffix it carries may change.
 void UniqueNameIn(const TElement &e, std::string &candidate) {
-    std::string base, baseE;
+    std::string_view base, baseE;
     std::uint64_t n = 0, nE = 0;
     SplitNameSuffix(candidate, base, n);
     SplitNameSuffix(e.Name(), baseE, nE);
-    if (SameText(base, baseE) && nE >= n)
-        n = nE == std::numeric_limits<std::uint64_t>::max() ? nE : nE + 1;
-    candidate = n == 0 ? base : base + "." + std::to_string(n);
+    bool raised = false;
+    if (nE >= n && SameText(base, baseE)) {
+        n = NextSuffix(nE);
+        raised = true;
+    }
+    if (raised || !IsNameWithSuffix(candidate, base, n))
+        candidate = NameWithSuffix(base, n); // built before base, a view of it, goes
     for (const auto &c : e.Children())
         UniqueNameIn(*c, candidate);
     for (const auto &c : e.Trash())
@@ -295,9 +323,9 @@ std::string TElement::UniqueName(const TElement &root, const std::string &candid
     return result;
 }
 
-void TElement::FindByNameIn(TElement &element, const std::string &base, std::uint64_t number,
+void TElement::FindByNameIn(TElement &element, std::string_view base, std::uint64_t number,
                             bool inTrash, TElement *&found) {
-    std::string b;
+    std::string_view b;
     std::uint64_t n = 0;
     SplitNameSuffix(element.m_name, b, n);
     if (n == number && SameText(b, base)) {
@@ -318,7 +346,7 @@ void TElement::FindByNameIn(TElement &element, const std::string &base, std::uin
 }
 
 TElement *TElement::FindByName(TElement &root, const std::string &name, bool inTrash) {
-    std::string base;
+    std::string_view base;
     std::uint64_t number = 0;
     SplitNameSuffix(name, base, number);
     TElement *found = nullptr;

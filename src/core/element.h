@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -321,7 +322,7 @@ private:
                                  const std::function<std::string(TElement &)> &name);
     // Init, model link when accepted, new GUID, property values (inherited when linked).
     void Prepare(TElement *parent, TElement *model, bool isModel);
-    static void FindByNameIn(TElement &element, const std::string &base, std::uint64_t number,
+    static void FindByNameIn(TElement &element, std::string_view base, std::uint64_t number,
                              bool inTrash, TElement *&found);
     void DetachFromModel();
     void DropReferrer(TElement *referrer);

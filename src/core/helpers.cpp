@@ -276,24 +276,31 @@ bool AllCharsIn(std::string_view text, std::string_view charset, bool caseSensit
     return true;
 }
 
-void SplitNameSuffix(std::string_view name, std::string &base, std::uint64_t &number) {
+void SplitNameSuffix(std::string_view name, std::string_view &base, std::uint64_t &number) {
     const auto dot = name.rfind('.');
     if (dot != std::string_view::npos && dot + 1 < name.size()) {
         const auto suffix = name.substr(dot + 1);
-        if (AllCharsIn(suffix, "0123456789", true)) {
+        if (std::all_of(suffix.begin(), suffix.end(),
+                        [](char c) { return c >= '0' && c <= '9'; })) {
             std::uint64_t n = 0;
             constexpr auto maxN = std::numeric_limits<std::uint64_t>::max();
             for (char c : suffix) {
                 const auto d = static_cast<std::uint64_t>(c - '0');
                 n = (n > (maxN - d) / 10) ? maxN : n * 10 + d;
             }
-            base = std::string(name.substr(0, dot));
+            base = name.substr(0, dot);
             number = n;
             return;
         }
     }
-    base = std::string(name);
+    base = name;
     number = 0;
+}
+
+void SplitNameSuffix(std::string_view name, std::string &base, std::uint64_t &number) {
+    std::string_view b;
+    SplitNameSuffix(name, b, number);
+    base = std::string(b); // name may view base itself
 }
 
 std::string SafeFileName(std::string_view text) {

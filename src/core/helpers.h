@@ -67,6 +67,8 @@ bool AllCharsIn(std::string_view text, std::string_view charset, bool caseSensit
 
 // "Mur.12" -> ("Mur", 12); a suffix too large for 64 bits saturates instead of failing.
 void SplitNameSuffix(std::string_view name, std::string &base, std::uint64_t &number);
+// The same without a copy: base views into name.
+void SplitNameSuffix(std::string_view name, std::string_view &base, std::uint64_t &number);
 std::string SafeFileName(std::string_view text);
 std::string UnquoteText(std::string_view text);
 // Returns the part before the first separator and removes it, with the separator, from text.

@@ -144,12 +144,22 @@ TEST(Texts, SplitNameSuffix) {
         {"Mur.0", "Mur", 0},
         // a suffix of 25 digits saturates instead of throwing or wrapping
         {"Mur.1234567890123456789012345", "Mur", UINT64_MAX},
+        // 2^64 - 1 is the last exact value, 2^64 the first saturated one
+        {"Mur.18446744073709551614", "Mur", UINT64_MAX - 1},
+        {"Mur.18446744073709551615", "Mur", UINT64_MAX},
+        {"Mur.18446744073709551616", "Mur", UINT64_MAX},
     };
     for (const auto &c : cases) {
         std::string base;
         std::uint64_t number = 99;
         SplitNameSuffix(c.name, base, number);
         EXPECT_EQ(base, c.base) << c.name;
+        EXPECT_EQ(number, c.number) << c.name;
+        // The view form splits the same way.
+        std::string_view view;
+        number = 99;
+        SplitNameSuffix(c.name, view, number);
+        EXPECT_EQ(view, c.base) << c.name;
         EXPECT_EQ(number, c.number) << c.name;
     }
 }
