@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace calv {
 
@@ -574,20 +575,86 @@ void TElement::CopyTo(TElement &dest) const {
 
 void TElement::CopyExtraTo(TElement & /*dest*/) const {}
 
-TElement &TElement::Duplicate(TElement &newParent) const {
-    TElement *building = Services().Building();
-    const std::string newName = UniqueName(building ? *building : newParent.Root(), m_name);
+namespace {
+
+// The largest suffix number of each base name (ASCII case folded) in a tree and its trash: the
+// names UniqueName would give over that tree, without a walk per name.
+class TCopyNames {
+public:
+    // copiesInTree: the copies land in that tree, so each name given is taken for the next.
+    TCopyNames(const TElement &root, bool copiesInTree)
+        : m_root(root), m_copiesInTree(copiesInTree) {
+        AddTree(root);
+    }
+
+    std::string Next(const std::string &candidate) {
+        std::string_view base, inner;
+        std::uint64_t n = 0, innerN = 0;
+        SplitNameSuffix(candidate, base, n);
+        SplitNameSuffix(base, inner, innerN);
+        std::string name;
+        if (n == 0 && base.size() != candidate.size() && inner.size() != base.size()) {
+            // "Mur.2.0" turns into "Mur.2", Mur with suffix 2, part-way through the walk: only
+            // the walk itself knows which elements it compared with the first form.
+            name = TElement::UniqueName(m_root, candidate);
+        } else {
+            const auto it = m_largest.find(base);
+            if (it != m_largest.end() && it->second >= n)
+                n = NextSuffix(it->second);
+            name = NameWithSuffix(base, n);
+        }
+        if (m_copiesInTree)
+            Add(name);
+        return name;
+    }
+
+private:
+    void AddTree(const TElement &e) {
+        Add(e.Name());
+        for (const auto &c : e.Children())
+            AddTree(*c);
+        for (const auto &c : e.Trash())
+            AddTree(*c);
+    }
+
+    void Add(std::string_view name) {
+        std::string_view base;
+        std::uint64_t n = 0;
+        SplitNameSuffix(name, base, n);
+        const auto it = m_largest.find(base);
+        if (it == m_largest.end())
+            m_largest.emplace(std::string(base), n);
+        else if (n > it->second)
+            it->second = n;
+    }
+
+    const TElement &m_root;
+    bool m_copiesInTree;
+    std::unordered_map<std::string, std::uint64_t, TextHash, TextEqual> m_largest;
+};
+
+TElement &DuplicateTree(const TElement &source, TElement &newParent, TCopyNames &names) {
+    const std::string name = names.Next(source.Name());
     // Taken first: the copy may land among these very children.
     std::vector<const TElement *> children;
-    for (const auto &c : m_children)
+    for (const auto &c : source.Children())
         children.push_back(c.get());
-    TElement &copy = CreateDefault(ElementType(), newParent);
-    copy.Rename(newName);
-    CopyTo(copy);
+    TElement &copy = TElement::Create(source.ElementType(), newParent, name);
+    copy.MarkModified();
+    source.CopyTo(copy);
     for (const TElement *c : children)
-        c->Duplicate(copy);
+        DuplicateTree(*c, copy, names);
     Services().ElementChanged(copy);
     return copy;
+}
+
+} // namespace
+
+TElement &TElement::Duplicate(TElement &newParent) const {
+    TElement *building = Services().Building();
+    const TElement &root = building ? *building : newParent.Root();
+    TCopyNames names(root, &newParent.Root() == &root);
+    return DuplicateTree(*this, newParent, names);
 }
 
 void TElement::CollectDescendants(TElementList &list) {

@@ -220,6 +220,16 @@ bool StartsWithText(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
 
+std::size_t TextHash::operator()(std::string_view text) const {
+    // FNV-1a over the folded bytes.
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : text) {
+        h ^= static_cast<unsigned char>(UpperAscii(c));
+        h *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
+}
+
 namespace {
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';

@@ -53,6 +53,16 @@ std::string UpperCase(std::string_view text); // ASCII letters only
 std::string LowerCase(std::string_view text); // ASCII letters only
 bool SameText(std::string_view a, std::string_view b);
 bool StartsWithText(std::string_view text, std::string_view prefix); // ASCII case folded
+// Hashing and equality of hashed containers keyed the way SameText compares; transparent, so
+// a string_view finds a std::string key without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const;
+};
+struct TextEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+};
 
 // Blanks and tabs only.
 std::string TrimLeftBlanks(std::string_view text);

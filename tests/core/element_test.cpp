@@ -197,6 +197,52 @@ TEST_F(ElementTree, DuplicateOfLinkedElementIsAnUnlinkedCopyWithEffectiveValues)
     EXPECT_NE(copy.Guid(), wall.Guid());
 }
 
+TEST_F(ElementTree, DuplicateNamesEachCopyAboveEveryEqualNameEarlierCopiesIncluded) {
+    // A copy takes max(its own suffix, largest suffix of an equal base + 1), over the building,
+    // its trash, the source and the copies already made.
+    struct Case {
+        std::vector<std::string> copied;    // children of the duplicated zone
+        std::vector<std::string> elsewhere; // under another zone; "~" puts one in the trash
+        std::vector<std::string> expected;
+    } cases[] = {
+        // F: 0 and 3 in the source, 3 and 7 (trash) elsewhere: 8, then 9 above the copy F.8
+        {{"F", "F.3"}, {"F.3", "~f.7"}, {"F.8", "F.9"}},
+        // P: 0 and 1 -> P.2; p.1 is then below the copy P.2 -> p.3
+        {{"P", "p.1"}, {}, {"P.2", "p.3"}},
+        // G.07 is G with 7, the source itself the largest: G.8, written the plain way
+        {{"G.07"}, {}, {"G.8"}},
+        // the walk turns "Mur.2.0" into "Mur.2" at the building, then raises it above Mur.5
+        {{"Mur.2.0"}, {"Mur.5"}, {"Mur.6"}},
+    };
+    for (const auto &c : cases) {
+        TElement &source = Add(eltElemZoneHeated, *building, "S");
+        for (const auto &n : c.copied)
+            Add(eltElemEnvWalls, source, n);
+        TElement &other = Add(eltElemZoneHeated, *building, "Autre");
+        for (const auto &n : c.elsewhere) {
+            TElement &e = Add(eltElemEnvWalls, other, n[0] == '~' ? n.substr(1) : n);
+            if (n[0] == '~')
+                e.MoveToTrash();
+        }
+        TElement &copy = source.Duplicate(*building);
+        EXPECT_EQ(copy.Name(), "S.1");
+        EXPECT_EQ(Names(copy.Children()), c.expected) << c.copied[0];
+        copy.Delete();
+        other.Delete();
+        source.Delete();
+    }
+
+    // Copies landing outside the building are named over the building alone: they do not see
+    // each other.
+    TElement &source = Add(eltElemZoneHeated, *building, "S");
+    Add(eltElemEnvWalls, source, "F");
+    Add(eltElemEnvWalls, source, "F");
+    auto outside = TElement::CreateRoot(eltElemBuilding, "Ailleurs");
+    TElement &copy = source.Duplicate(*outside);
+    EXPECT_EQ(copy.Name(), "S.1");
+    EXPECT_EQ(Names(copy.Children()), (std::vector<std::string>{"F.1", "F.1"}));
+}
+
 TEST_F(ElementTree, DuplicateIntoItsOwnSubtreeCopiesEachChildOnce) {
     TElement &wall = Add(eltElemEnvWalls, zoneA, "Mur");
     Add(eltElemItemWindow, wall, "F");
