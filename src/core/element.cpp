@@ -16,6 +16,14 @@ namespace calv {
 
 namespace {
 
+// Counts the changes of which elements a tree holds and of their names: an index of names
+// built before the last one is stale.
+thread_local std::uint64_t t_treeChanges = 0;
+
+void TreeChanged() {
+    ++t_treeChanges;
+}
+
 void EraseLink(TElementList &list, const TElement *element) {
     list.erase(std::remove(list.begin(), list.end(), element), list.end());
 }
@@ -31,8 +39,10 @@ bool Holds(const std::vector<std::unique_ptr<TElement>> &list, const TElement *e
 void DropChild(std::vector<std::unique_ptr<TElement>> &children, TElement *child) {
     const auto it = std::find_if(children.begin(), children.end(),
                                  [&](const auto &p) { return p.get() == child; });
-    if (it != children.end())
+    if (it != children.end()) {
         children.erase(it);
+        TreeChanged();
+    }
 }
 
 } // namespace
@@ -62,6 +72,7 @@ TElement::~TElement() {
     m_derived.clear();
     m_children.clear();
     m_trash.clear();
+    TreeChanged();
 }
 
 TElement &TElement::Adopt(std::unique_ptr<TElement> object, TElement &parent) {
@@ -71,6 +82,7 @@ TElement &TElement::Adopt(std::unique_ptr<TElement> object, TElement &parent) {
         throw std::logic_error("a model element holds no children");
     TElement &e = *object;
     parent.m_children.push_back(std::move(object));
+    TreeChanged();
     return e;
 }
 
@@ -92,6 +104,7 @@ TElement &TElement::CreateChild(std::unique_ptr<TElement> object, TElement &pare
         e.Prepare(&parent, model, false);
         // The name may depend on the tree the element now belongs to.
         e.m_name = name(e);
+        TreeChanged();
         if (model)
             e.AfterModelLink();
     } catch (...) {
@@ -359,9 +372,85 @@ bool TElement::NameExists(TElement &root, const std::string &name) {
     return FindByName(root, name, true) != nullptr;
 }
 
+// ---- name index scope ------------------------------------------------------------------------
+
+namespace {
+
+thread_local TNameIndexScope *t_innermostScope = nullptr;
+
+} // namespace
+
+// The active elements by a hash of (base, number) of their names, the first of FindByName's
+// walk kept for each. A hit is checked against the element's name as it is now; two names that
+// share a hash leave the answer to the walk.
+class TNameIndexScope::TIndex {
+public:
+    explicit TIndex(TElement &root) : m_root(root) { AddTree(root); }
+
+    TElement *Find(const std::string &name) const {
+        std::string_view base;
+        std::uint64_t n = 0;
+        SplitNameSuffix(name, base, n);
+        const auto it = m_elements.find(Hash(base, n));
+        if (it == m_elements.end())
+            return nullptr;
+        if (Holds(*it->second, base, n))
+            return it->second;
+        return TElement::FindByName(m_root, name, false);
+    }
+
+private:
+    static std::uint64_t Hash(std::string_view base, std::uint64_t n) {
+        return TextHash{}(base) ^ ((n + 1) * 0x9E3779B97F4A7C15ull);
+    }
+
+    static bool Holds(const TElement &e, std::string_view base, std::uint64_t n) {
+        std::string_view b;
+        std::uint64_t en = 0;
+        SplitNameSuffix(e.Name(), b, en);
+        return en == n && SameText(b, base);
+    }
+
+    void AddTree(TElement &e) {
+        std::string_view base;
+        std::uint64_t n = 0;
+        SplitNameSuffix(e.Name(), base, n);
+        m_elements.try_emplace(Hash(base, n), &e);
+        for (const auto &c : e.Children())
+            AddTree(*c);
+    }
+
+    TElement &m_root;
+    std::unordered_map<std::uint64_t, TElement *> m_elements;
+};
+
+TNameIndexScope::TNameIndexScope(TElement &root) : m_root(root), m_outer(t_innermostScope) {
+    t_innermostScope = this;
+}
+
+TNameIndexScope::~TNameIndexScope() {
+    t_innermostScope = m_outer;
+}
+
+TElement *TNameIndexScope::FindHere(const std::string &name) {
+    if (!m_index || m_indexedAt != t_treeChanges) {
+        m_index = std::make_unique<TIndex>(m_root);
+        m_indexedAt = t_treeChanges;
+    }
+    return m_index->Find(name);
+}
+
+TElement *TNameIndexScope::Find(TElement &root, const std::string &name) {
+    for (TNameIndexScope *s = t_innermostScope; s; s = s->m_outer)
+        if (&s->m_root == &root)
+            return s->FindHere(name);
+    return TElement::FindByName(root, name, false);
+}
+
 void TElement::Rename(const std::string &name) {
     m_modified = true;
     m_name = name;
+    TreeChanged();
     Services().ElementChanged(*this);
 }
 
@@ -409,7 +498,7 @@ TElement *TElement::SetReference(TElement *element) {
 
 TElement *TElement::SetReferenceByName(const std::string &name) {
     TElement *building = Services().Building();
-    return SetReference(building ? FindByName(*building, name, false) : nullptr);
+    return SetReference(building ? TNameIndexScope::Find(*building, name) : nullptr);
 }
 
 bool TElement::CanReference(const TElement & /*element*/) const {
@@ -436,7 +525,7 @@ void TElement::CutReferencesInto(const TElement &root) {
 void TElement::RestoreReferences() {
     if (!m_reference && !m_pendingReference.empty())
         if (TElement *building = Services().Building())
-            if (TElement *found = FindByName(*building, m_pendingReference, false))
+            if (TElement *found = TNameIndexScope::Find(*building, m_pendingReference))
                 if (CanReference(*found))
                     SetReference(found);
     for (std::size_t i = 0; i < m_children.size(); ++i)
@@ -453,6 +542,7 @@ std::unique_ptr<TElement> TElement::TakeFrom(std::vector<std::unique_ptr<TElemen
     const auto it = std::next(rit).base();
     std::unique_ptr<TElement> self = std::move(*it);
     list.erase(it);
+    TreeChanged();
     return self;
 }
 

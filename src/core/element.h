@@ -351,6 +351,31 @@ private:
     std::vector<TZorvProperty> m_props;
 };
 
+// While it lives, names looked up over its root (SetReferenceByName, RestoreReferences) come
+// from one index of the tree instead of a walk each: for the many references resolved after a
+// load. The index is built at the first look-up and again after any element of any tree was
+// added, removed, moved to or from a trash, destroyed or renamed.
+class TNameIndexScope {
+public:
+    explicit TNameIndexScope(TElement &root);
+    ~TNameIndexScope();
+    TNameIndexScope(const TNameIndexScope &) = delete;
+    TNameIndexScope &operator=(const TNameIndexScope &) = delete;
+
+    // What TElement::FindByName(root, name, false) finds, from the index of a scope over root
+    // when there is one.
+    static TElement *Find(TElement &root, const std::string &name);
+
+private:
+    class TIndex;
+    TElement *FindHere(const std::string &name);
+
+    TElement &m_root;
+    TNameIndexScope *m_outer;
+    std::unique_ptr<TIndex> m_index;
+    std::uint64_t m_indexedAt = 0;
+};
+
 // ---- property accessors -------------------------------------------------------------------------
 
 template <class Tag> int TElement::Checked(PropId<Tag> id) const {

@@ -164,7 +164,11 @@ void ReadProject(const std::string &fileName, TProjectParts &parts) {
                 scope.SetBuilding(nullptr);
                 auto read = CreateRootFromText(eltElemBuilding, source, nullptr, version);
                 scope.SetBuilding(read.get());
-                read->AfterLoadResolve();
+                {
+                    // The references named in the file resolve from one index of the building.
+                    TNameIndexScope names(*read);
+                    read->AfterLoadResolve();
+                }
                 building = std::move(read);
                 pos = static_cast<std::size_t>(source.LineNumber());
             }

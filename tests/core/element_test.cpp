@@ -156,6 +156,46 @@ TEST_F(ElementTree, ReferenceByNameUsesTheCurrentBuilding) {
     EXPECT_TRUE(zoneB.Referrers().empty());
 }
 
+TEST_F(ElementTree, NamesResolvedInAnIndexScopeFindWhatFindByNameFinds) {
+    TTestWall &wall = AddWall(zoneA, "Mur");
+    AddWall(zoneA, "mur"); // the same name, later in the walk: never found
+    TElement &trashed = AddWall(zoneA, "Cible");
+    trashed.MoveToTrash();
+    TElement &target = AddWall(zoneB, "cible");
+    TElement &roof = AddWall(zoneB, "Toit.2");
+    TElement &dotted = AddWall(zoneB, "X.1.0"); // base "X.1", number 0
+    const struct {
+        std::string name;
+        TElement *expected;
+    } cases[] = {
+        {"MUR.0", &wall},    {"mur", &wall},     {"Mur.1", nullptr},
+        {"toit.002", &roof}, {"CIBLE", &target}, {"Bâtiment", building.get()},
+        {"x.1", nullptr},    {"x.1.0", &dotted}, {"X.1.00", &dotted},
+        {"", nullptr},
+    };
+    TNameIndexScope scope(*building);
+    for (const auto &c : cases)
+        EXPECT_EQ(wall.SetReferenceByName(c.name), c.expected) << c.name;
+}
+
+TEST_F(ElementTree, AnIndexScopeSeesTheTreeAsItIsAtEachLookUp) {
+    TTestWall &wall = AddWall(zoneA, "Mur");
+    TNameIndexScope scope(*building);
+    EXPECT_EQ(wall.SetReferenceByName("Zone B"), &zoneB); // builds the index
+    zoneB.Rename("Zone C");
+    zoneA.Rename("Zone B");
+    EXPECT_EQ(wall.SetReferenceByName("zone b"), &zoneA);
+    EXPECT_EQ(wall.SetReferenceByName("Zone C"), &zoneB);
+    TElement &added = Add(eltElemZoneHeated, *building, "Zone D");
+    EXPECT_EQ(wall.SetReferenceByName("Zone D"), &added);
+    added.Delete(); // an index kept from before would hand out the freed element
+    EXPECT_EQ(wall.SetReferenceByName("Zone D"), nullptr);
+    zoneB.MoveToTrash();
+    EXPECT_EQ(wall.SetReferenceByName("Zone C"), nullptr);
+    zoneB.Restore();
+    EXPECT_EQ(wall.SetReferenceByName("Zone C"), &zoneB);
+}
+
 // ---- identity ------------------------------------------------------------------------------
 
 TEST_F(ElementTree, FindByGuidSearchesChildrenThenTheirSubtreesThenTheTrash) {
