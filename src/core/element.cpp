@@ -24,8 +24,12 @@ void TreeChanged() {
     ++t_treeChanges;
 }
 
+// A list holds an element once. Elements go in about the order they came, so the search from
+// the front stays short when a whole tree is freed.
 void EraseLink(TElementList &list, const TElement *element) {
-    list.erase(std::remove(list.begin(), list.end(), element), list.end());
+    const auto it = std::find(list.begin(), list.end(), element);
+    if (it != list.end())
+        list.erase(it);
 }
 
 // From the back: a block read with status -1 is the last child when it goes to the trash, and
