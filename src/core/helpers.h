@@ -53,6 +53,8 @@ std::string UpperCase(std::string_view text); // ASCII letters only
 std::string LowerCase(std::string_view text); // ASCII letters only
 bool SameText(std::string_view a, std::string_view b);
 bool StartsWithText(std::string_view text, std::string_view prefix); // ASCII case folded
+// LowerCase(a) < LowerCase(b), byte by byte as unsigned, without the copies.
+bool LessText(std::string_view a, std::string_view b);
 // Hashing and equality of hashed containers keyed the way SameText compares; transparent, so
 // a string_view finds a std::string key without a copy.
 struct TextHash {

@@ -3,6 +3,7 @@
 #include "core/element.h"
 #include "core/element_io.h"
 #include "core/error.h"
+#include "core/helpers.h"
 #include "core/model_list.h"
 #include "core/text_file.h"
 #include "refdata/glazing.h"
@@ -13,6 +14,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
+#include <unordered_set>
 
 namespace calv {
 
@@ -222,9 +225,11 @@ void WriteProjectText(TextFileWriter &out, TProjectParts &parts, const TProjectW
     TGlazingRefs glazingRefs;
     building.CollectGlazings(glazingRefs, false);
     parts.Models.CollectGlazings(glazingRefs);
+    // One identifier per window, and windows share a few glazings: each is looked up once.
+    std::unordered_set<std::string_view, TextHash, TextEqual> seen;
     TAString glazingIds;
     for (const auto &[id, glazing] : glazingRefs)
-        if (parts.Glazings.Find(id))
+        if (seen.insert(id).second && parts.Glazings.Find(id))
             glazingIds.push_back(id);
     // Sorted, without duplicates and written by the list.
     parts.Glazings.WriteToProject(out, glazingIds);

@@ -519,9 +519,8 @@ void TGlazingList::WriteToProject(TextFileWriter &out, const TAString &usedIds) 
     if (usedIds.empty())
         return;
     TAString ids = usedIds;
-    std::sort(ids.begin(), ids.end(), [](const std::string &a, const std::string &b) {
-        return LowerCase(a) < LowerCase(b);
-    });
+    std::sort(ids.begin(), ids.end(),
+              [](const std::string &a, const std::string &b) { return LessText(a, b); });
     ids.erase(
         std::unique(ids.begin(), ids.end(),
                     [](const std::string &a, const std::string &b) { return SameText(a, b); }),

@@ -130,6 +130,24 @@ TEST(Texts, TrimPadAndPositions) {
     EXPECT_TRUE(AllCharsIn("", "x", true));
 }
 
+TEST(Texts, LessTextOrdersAsTheLowerCaseCopies) {
+    const struct {
+        const char *a;
+        const char *b;
+        bool less;
+    } cases[] = {
+        {"abc", "ABD", true},    {"ABD", "abc", false}, {"Abc", "aBC", false}, // equal once folded
+        {"B", "a", false},       // b > a, though 'B' < 'a' unfolded
+        {"[", "a", true},        // 0x5B < 0x61: folded to lower case, not upper
+        {"_", "B", true},        // 0x5F < 0x62
+        {"ab", "abc", true},     // a prefix first
+        {"z", "\xC3\xA9", true}, // é: bytes compare as unsigned
+        {"", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LessText(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
 TEST(Texts, SplitNameSuffix) {
     struct Case {
         const char *name;
