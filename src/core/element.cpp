@@ -298,8 +298,10 @@ std::uint64_t NextSuffix(std::uint64_t n) {
 // "Mur", 0 -> "Mur"; "Mur", 3 -> "Mur.3".
 std::string NameWithSuffix(std::string_view base, std::uint64_t n) {
     std::string name(base);
-    if (n != 0)
-        name += "." + std::to_string(n);
+    if (n != 0) {
+        name += '.';
+        name += std::to_string(n);
+    }
     return name;
 }
 
