@@ -729,17 +729,28 @@ private:
     std::unordered_map<std::string, std::uint64_t, TextHash, TextEqual> m_largest;
 };
 
-TElement &DuplicateTree(const TElement &source, TElement &newParent, TCopyNames &names) {
-    const std::string name = names.Next(source.Name());
-    // Taken first: the copy may land among these very children.
-    std::vector<const TElement *> children;
-    for (const auto &c : source.Children())
-        children.push_back(c.get());
-    TElement &copy = TElement::Create(source.ElementType(), newParent, name);
+// The shape of a subtree taken before anything is copied: a copy may land anywhere inside the
+// source (into the source itself or one of its descendants), and must not be copied again.
+struct TSubtree {
+    const TElement *Element;
+    std::vector<TSubtree> Children;
+};
+
+TSubtree Snapshot(const TElement &element) {
+    TSubtree tree{&element, {}};
+    for (const auto &c : element.Children())
+        tree.Children.push_back(Snapshot(*c));
+    return tree;
+}
+
+TElement &DuplicateTree(const TSubtree &source, TElement &newParent, TCopyNames &names) {
+    const TElement &element = *source.Element;
+    const std::string name = names.Next(element.Name());
+    TElement &copy = TElement::Create(element.ElementType(), newParent, name);
     copy.MarkModified();
-    source.CopyTo(copy);
-    for (const TElement *c : children)
-        DuplicateTree(*c, copy, names);
+    element.CopyTo(copy);
+    for (const TSubtree &c : source.Children)
+        DuplicateTree(c, copy, names);
     Services().ElementChanged(copy);
     return copy;
 }
@@ -750,7 +761,7 @@ TElement &TElement::Duplicate(TElement &newParent) const {
     TElement *building = Services().Building();
     const TElement &root = building ? *building : newParent.Root();
     TCopyNames names(root, &newParent.Root() == &root);
-    return DuplicateTree(*this, newParent, names);
+    return DuplicateTree(Snapshot(*this), newParent, names);
 }
 
 void TElement::CollectDescendants(TElementList &list) {

@@ -292,6 +292,19 @@ TEST_F(ElementTree, DuplicateIntoItsOwnSubtreeCopiesEachChildOnce) {
     EXPECT_EQ(wall.GetChild(1)->ChildCount(), 1);
 }
 
+TEST_F(ElementTree, DuplicateIntoADescendantCopiesTheSubtreeAsItWas) {
+    // The zone is copied into its own wall: the copy holds the wall and its window once, and
+    // the walk never reaches the copy it just made (it used to recurse until the stack ran out).
+    TElement &wall = Add(eltElemEnvWalls, zoneA, "Mur");
+    Add(eltElemItemWindow, wall, "F");
+    TElement &copy = zoneA.Duplicate(wall);
+    EXPECT_EQ(copy.Parent(), &wall);
+    ASSERT_EQ(copy.ChildCount(), 1);
+    EXPECT_EQ(copy.GetChild(0)->ChildCount(), 1);
+    EXPECT_EQ(copy.GetChild(0)->GetChild(0)->ChildCount(), 0);
+    EXPECT_EQ(wall.ChildCount(), 2); // F and the zone's copy
+}
+
 TEST_F(ElementTree, UnlinkKeepsTheModelsValueOfAPropertyThatIsNotCopied) {
     // CommentOnly is kept out of copies; unlinking must not leave it empty.
     TTestWall &model = AddWallModel("Modèle");
