@@ -622,29 +622,29 @@ std::string VariantToStrDef(const Variant &v, const std::string &def) {
     return VariantToText(v);
 }
 
-std::vector<long double> NumberListOrDefault(const Variant &v,
-                                             const std::vector<long double> &def) {
+namespace {
+// The numeric items of an array, converted; the default when v is no array of numbers.
+template <class T, class Convert>
+std::vector<T> NumericListOrDefault(const Variant &v, const std::vector<T> &def, Convert convert) {
     if (!v.IsArray())
         return def;
-    std::vector<long double> out;
+    std::vector<T> out;
     for (const auto &item : v.Items()) {
         if (!(item.IsReal() || item.IsInt()))
             return def;
-        out.push_back(VariantToFloatDef(item, 0));
+        out.push_back(convert(item));
     }
     return out;
 }
+} // namespace
+
+std::vector<long double> NumberListOrDefault(const Variant &v,
+                                             const std::vector<long double> &def) {
+    return NumericListOrDefault(v, def, [](const Variant &i) { return VariantToFloatDef(i, 0); });
+}
 
 std::vector<std::int32_t> IntListOrDefault(const Variant &v, const std::vector<std::int32_t> &def) {
-    if (!v.IsArray())
-        return def;
-    std::vector<std::int32_t> out;
-    for (const auto &item : v.Items()) {
-        if (!(item.IsReal() || item.IsInt()))
-            return def;
-        out.push_back(VariantToIntDef(item, 0));
-    }
-    return out;
+    return NumericListOrDefault(v, def, [](const Variant &i) { return VariantToIntDef(i, 0); });
 }
 
 TAString StringListOrDefault(const Variant &v, const TAString &def) {
