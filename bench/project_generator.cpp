@@ -1,9 +1,9 @@
 #include "project_generator.h"
 
 #include "core/element_io.h"
-#include "core/error.h"
-#include "core/helpers.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/text_file.h"
 #include "refdata/glazing.h"
 #include "refdata/material.h"
 #include "refdata/meteo.h"

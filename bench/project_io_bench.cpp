@@ -4,10 +4,10 @@
 #include "project_generator.h"
 
 #include "core/element.h"
-#include "core/error.h"
-#include "core/helpers.h"
 #include "core/model_list.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/project_file.h"
 

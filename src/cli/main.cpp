@@ -1,9 +1,9 @@
 // calvane-cli: the headless face of the engine.
 #include "calv_version.h"
 #include "core/element.h"
-#include "core/error.h"
-#include "core/helpers.h"
 #include "core/services.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
 #include "datamodule/datamodule.h"
 
 #include <iostream>

@@ -1,8 +1,8 @@
 #include "core/element.h"
 
-#include "core/error.h"
-#include "core/helpers.h"
-#include "core/physics_tables.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/physics_tables.h"
 
 #include <algorithm>
 #include <charconv>

@@ -181,13 +181,11 @@ public:
     // declaration's fallback for Null or unconvertible values); uncertain inputs go through the
     // override hook.
     template <class Tag> typename Tag::Value Get(PropId<Tag> id) const;
-    // Setter: fromModel marks the property inherited (the value is ignored); modified marks
-    // the element; notify tells the data module.
+    // Setter: FromModel marks the property inherited (the value is ignored); Modified marks
+    // the element; Notify tells the data module.
     template <class Tag>
-    void Set(PropId<Tag> id, const typename Tag::Value &value, bool fromModel, bool modified,
-             bool notify);
-    void SetPropertyVariant(int index, const Variant &value, bool fromModel, bool modified,
-                            bool notify);
+    void Set(PropId<Tag> id, const typename Tag::Value &value, TSet flags = TSet::None);
+    void SetPropertyVariant(int index, const Variant &value, TSet flags = TSet::None);
     // Effective value of a property as a stored value of its type (the getter without the
     // override hook).
     Variant EffectiveValue(int index) const;
@@ -376,6 +374,23 @@ private:
     std::uint64_t m_indexedAt = 0;
 };
 
+// ---- kind classes ------------------------------------------------------------------------------
+
+// The base of a kind's class: answers the class's own property table (Derived::Table, which
+// extends Base's) and its kind, so each class writes neither by hand.
+//
+//   class TElemZone : public TKind<TElemZone, TElement, eltElemZone> {
+//   public:
+//       static constexpr PropDecl Decls[] = {Real("Volume_net", "0")};
+//       static constexpr PropTable Table{TElement::Table, Decls};
+//   };
+template <class Derived, class Base, TElementType Kind> class TKind : public Base {
+public:
+    using Base::Base;
+    const PropTable &Props() const override { return Derived::Table; }
+    TElementType ElementType() const override { return Kind; }
+};
+
 // ---- property accessors -------------------------------------------------------------------------
 
 template <class Tag> int TElement::Checked(PropId<Tag> id) const {
@@ -405,10 +420,9 @@ template <class Tag> typename Tag::Value TElement::Get(PropId<Tag> id) const {
 }
 
 template <class Tag>
-void TElement::Set(PropId<Tag> id, const typename Tag::Value &value, bool fromModel, bool modified,
-                   bool notify) {
-    SetPropertyVariant(Checked(id), fromModel ? Variant() : Tag::Store(value), fromModel, modified,
-                       notify);
+void TElement::Set(PropId<Tag> id, const typename Tag::Value &value, TSet flags) {
+    SetPropertyVariant(Checked(id), HasFlag(flags, TSet::FromModel) ? Variant() : Tag::Store(value),
+                       flags);
 }
 
 } // namespace calv

@@ -1,7 +1,7 @@
 #include "core/element_io.h"
 
-#include "core/error.h"
-#include "core/helpers.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
 
 namespace calv {
 

@@ -3,7 +3,7 @@
 // "BEGIN <keyword>[ = <model>]", made of key lines "key = value" (values escaped with "%"),
 // the blocks of the children and an "END" line.
 #include "core/element.h"
-#include "core/text_file.h"
+#include "core/toolbox/text_file.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 // The stored properties of an element, generic over its class's property table.
 #include "core/element.h"
 #include "core/element_io.h"
-#include "core/error.h"
-#include "core/helpers.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
 
 #include <array>
 #include <cstdio>
@@ -101,19 +101,18 @@ std::string TElement::PropertyToText(const TZorvProperty &property) const {
     return ValueToText(property.ValueType, property.Value);
 }
 
-void TElement::SetPropertyVariant(int index, const Variant &value, bool fromModel, bool modified,
-                                  bool notify) {
+void TElement::SetPropertyVariant(int index, const Variant &value, TSet flags) {
     TZorvProperty &p = Property(index);
-    if (fromModel) {
+    if (HasFlag(flags, TSet::FromModel)) {
         p.Value = Variant();
         p.Inherited = true;
     } else {
         p.Value = value;
         p.Inherited = false;
     }
-    if (modified)
+    if (HasFlag(flags, TSet::Modified))
         m_modified = true;
-    if (notify)
+    if (HasFlag(flags, TSet::Notify))
         Services().ElementChanged(*this);
 }
 

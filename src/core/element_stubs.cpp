@@ -1,7 +1,7 @@
 #include "core/element_stubs.h"
 
 #include "core/element_io.h"
-#include "core/helpers.h"
+#include "core/toolbox/helpers.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "core/kinds.h"
 
 #include "core/element.h"
-#include "core/error.h"
-#include "core/helpers.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
 
 namespace calv {
 

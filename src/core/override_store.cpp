@@ -1,8 +1,8 @@
 #include "core/override_store.h"
 
-#include "core/error.h"
-#include "core/helpers.h"
-#include "core/physics.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/physics.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 //
 // Declaring a kind:
 //
-//   class TElemZone : public TElement {
+//   class TElemZone : public TKind<TElemZone, TElement, eltElemZone> {
 //   public:
 //       static constexpr PropDecl Decls[] = {
 //           Real("Volume_net", "0"),
@@ -17,14 +17,12 @@
 //       };
 //       static constexpr PropTable Table{TElement::Table, Decls};
 //       static constexpr auto Volume_net = Table.Id<Real>("Volume_net");
-//       const PropTable &Props() const override { return Table; }
-//       TElementType ElementType() const override { return eltElemZone; }
 //   };
 //
 //   zone.Get(TElemZone::Volume_net);                         // long double
-//   zone.Set(TElemZone::Volume_net, 120.0L, false, true, true);
-#include "core/helpers.h"
-#include "core/variant.h"
+//   zone.Set(TElemZone::Volume_net, 120.0L, TSet::Modified | TSet::Notify);
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/variant.h"
 
 #include <cstdint>
 #include <span>
@@ -56,6 +54,20 @@ struct TZorvProperty {
     Variant Default;
     TValueType ValueType = TValueType::Text;
 };
+
+// Flags of a setter.
+enum class TSet : std::uint8_t {
+    None = 0,
+    FromModel = 1, // the property becomes inherited; the value is ignored
+    Modified = 2,  // the element is marked modified
+    Notify = 4,    // the data module is told
+};
+constexpr TSet operator|(TSet a, TSet b) {
+    return static_cast<TSet>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr bool HasFlag(TSet flags, TSet flag) {
+    return (static_cast<std::uint8_t>(flags) & static_cast<std::uint8_t>(flag)) != 0;
+}
 
 // Flags of a declaration.
 inline constexpr std::uint8_t PropNoCopy = 1; // kept by CopyValuesTo's destination

@@ -2,7 +2,7 @@
 // What element kinds call when the building is exported to, or imported from, the input file of
 // the UK SBEM engine. The engine link implements both interfaces; the element model only sees
 // these abstract operations, so it does not depend on the file handling.
-#include "core/helpers.h"
+#include "core/toolbox/helpers.h"
 
 #include <span>
 #include <string>

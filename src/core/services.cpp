@@ -2,9 +2,9 @@
 
 #include "core/element.h"
 #include "core/element_stubs.h"
-#include "core/error.h"
-#include "core/helpers.h"
-#include "core/physics.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/physics.h"
 
 #include <algorithm>
 #include <charconv>

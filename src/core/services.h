@@ -6,7 +6,7 @@
 // a test), so each test runs against a fresh one.
 #include "core/kinds.h"
 #include "core/override_store.h"
-#include "core/variant.h"
+#include "core/toolbox/variant.h"
 
 #include <array>
 #include <cstdint>

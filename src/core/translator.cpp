@@ -1,8 +1,8 @@
 #include "core/translator.h"
 
-#include "core/error.h"
-#include "core/helpers.h"
-#include "core/table_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/table_file.h"
 
 #include <filesystem>
 #include <unistd.h>

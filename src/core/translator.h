@@ -3,7 +3,7 @@
 // source language. A key the dictionary lacks is added with its French default, so the
 // dictionary grows while the program runs. The walk over windows lives in the GUI; this side
 // holds the lookups and the key rules it follows.
-#include "core/mem_table.h"
+#include "core/toolbox/mem_table.h"
 
 #include <any>
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "calv_version.h"
 #include "core/element.h"
 #include "core/element_stubs.h"
-#include "core/error.h"
-#include "core/ini_file.h"
 #include "core/property.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/ini_file.h"
 #include "datamodule/paths.h"
 #include "refdata/comuni.h"
 
@@ -657,7 +657,7 @@ void TdmCalvane::SetNorm(int normIndex) {
         const int index = m_building->Props().IndexOfKey("NormForCalculus");
         if (index >= 0)
             m_building->SetPropertyVariant(index, Variant(static_cast<std::int32_t>(normIndex)),
-                                           false, true, true);
+                                           TSet::Modified | TSet::Notify);
     }
     m_hub.SetNorm(normIndex);
 }

@@ -6,11 +6,11 @@
 // implements and tests and the command-line tool replace by a headless one. Whoever creates it
 // installs it as the elements' services (TServicesInstaller).
 #include "core/change_hub.h"
-#include "core/helpers.h"
-#include "core/mem_table.h"
 #include "core/model_list.h"
 #include "core/overrides.h"
 #include "core/services.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/mem_table.h"
 #include "core/translator.h"
 #include "datamodule/project_file.h"
 #include "refdata/glazing.h"

@@ -3,8 +3,8 @@
 // station the project uses, its model library and last the building's element block. Free
 // functions over the parts the data module owns, so the data module and the command-line tool
 // open and save projects the same way.
-#include "core/helpers.h"
-#include "core/mem_table.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/mem_table.h"
 
 #include <cstddef>
 #include <functional>

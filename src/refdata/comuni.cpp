@@ -1,6 +1,6 @@
 #include "refdata/comuni.h"
 
-#include "core/table_file.h"
+#include "core/toolbox/table_file.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Italian municipalities of "comuni.csv" in the data folder: province code, name,
 // coordinates, altitude and degree-days ("gradi giorno").
-#include "core/mem_table.h"
+#include "core/toolbox/mem_table.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "refdata/construction.h"
 
-#include "core/helpers.h"
-#include "core/mem_table.h"
-#include "core/physics.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/mem_table.h"
+#include "core/toolbox/physics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // A construction ready for calculation: a stack of material layers from the interior to the
 // exterior, with its surface resistances, U value, temperature and vapour-pressure profile
 // (Glaser), condensation test, effective heat capacity, drawing layout and result rows.
-#include "core/variant.h"
+#include "core/toolbox/variant.h"
 #include "refdata/material.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // Glazings: the glazing record, the glazing list, the glazing files (".GL3"), the user file
 // "customs.GL3", the rows of the glazing table and the GLAZINGS block of a project file.
-#include "core/helpers.h"
-#include "core/mem_table.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/mem_table.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "refdata/material.h"
 
-#include "core/error.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/text_file.h"
 
 #include <algorithm>
 #include <array>

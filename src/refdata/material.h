@@ -1,9 +1,9 @@
 #pragma once
 // Building materials and composites, the material list with its groups, and the conversions
 // between an element's layer lists and the editable sections.
-#include "core/helpers.h"
-#include "core/mem_table.h"
-#include "core/variant.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/mem_table.h"
+#include "core/toolbox/variant.h"
 
 #include <cstdint>
 #include <functional>

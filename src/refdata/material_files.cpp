@@ -1,10 +1,10 @@
 // Composite files, import files, the older user files and the loading of the material folders.
 #include "refdata/material.h"
 
-#include "core/error.h"
-#include "core/ini_file.h"
-#include "core/table_file.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/ini_file.h"
+#include "core/toolbox/table_file.h"
+#include "core/toolbox/text_file.h"
 #include "refdata/material_stream.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The MATERIALS block of a project file.
 #include "refdata/material.h"
 
-#include "core/error.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/text_file.h"
 
 #include <algorithm>
 #include <map>

@@ -1,8 +1,8 @@
 #include "refdata/material_stream.h"
 
-#include "core/codepage.h"
-#include "core/error.h"
-#include "core/helpers.h"
+#include "core/toolbox/codepage.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
 
 #include <cmath>
 #include <limits>

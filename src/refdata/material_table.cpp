@@ -1,8 +1,8 @@
 // The material table and the group table that the material windows show, and the table files.
 #include "refdata/material.h"
 
-#include "core/error.h"
-#include "core/table_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/table_file.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "refdata/meteo.h"
 
-#include "core/error.h"
-#include "core/ini_file.h"
-#include "core/physics_tables.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/ini_file.h"
+#include "core/toolbox/physics_tables.h"
+#include "core/toolbox/text_file.h"
 
 #include <algorithm>
 #include <unordered_map>

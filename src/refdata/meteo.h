@@ -1,7 +1,7 @@
 #pragma once
 // Weather stations: the station record, the station list, the climate files (".CLM") and the
 // METEO block of a project file.
-#include "core/helpers.h"
+#include "core/toolbox/helpers.h"
 #include "refdata/ref_files.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "refdata/ncm.h"
 
-#include "core/error.h"
+#include "core/toolbox/error.h"
 #include "refdata/ncm_hvac.h"
 
 namespace calv {

@@ -2,7 +2,7 @@
 // The UK NCM option vocabularies: fixed tables of names (the texts of option lists and of the
 // SBEM input file) and stored identifiers, the per-compliance and per-building-type rules, the
 // NCM activity numbering and the option lists built from them. Entry numbers are indexes from 0.
-#include "core/helpers.h"
+#include "core/toolbox/helpers.h"
 
 #include <array>
 #include <cstdint>

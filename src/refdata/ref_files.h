@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the reference-data readers: finding the files of a folder, formatting load
 // messages and reading the key-value lines of a project block.
-#include "core/helpers.h"
+#include "core/toolbox/helpers.h"
 
 #include <cstddef>
 #include <initializer_list>

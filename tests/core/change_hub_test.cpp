@@ -193,12 +193,12 @@ TEST_F(ChangeHubTest, BatchNotifiesEachChangedElementOnceAtTheEnd) {
     auto &wall = static_cast<TTestWall &>(*envelope);
     {
         TChangeBatch batch(services.Hub);
-        wall.Set(TTestWall::U_Value, 0.2L, false, true, true);
-        wall.Set(TTestWall::Area_B, 12.0L, false, true, true);
+        wall.Set(TTestWall::U_Value, 0.2L, TSet::Modified | TSet::Notify);
+        wall.Set(TTestWall::Area_B, 12.0L, TSet::Modified | TSet::Notify);
         {
             TChangeBatch inner(services.Hub);
             window1->MarkModifiedAndNotify();
-            wall.Set(TTestWall::Remark, std::string("x"), false, true, true);
+            wall.Set(TTestWall::Remark, std::string("x"), TSet::Modified | TSet::Notify);
         }
         EXPECT_TRUE(events.empty()); // the inner batch does not deliver
     }

@@ -13,7 +13,7 @@
 
 namespace calv::test {
 
-class TTestWall : public TElement {
+class TTestWall : public TKind<TTestWall, TElement, eltElemEnvWalls> {
 public:
     static constexpr PropDecl Decls[] = {
         Real("U_Value", "0.3").Fallback("9"),
@@ -37,9 +37,6 @@ public:
     static constexpr auto Layers = Table.Id<TextList>("Layers");
     static constexpr auto Area_B = Table.Id<Real>("Area_B");
     static constexpr auto CommentOnly = Table.Id<Text>("CommentOnly");
-
-    const PropTable &Props() const override { return Table; }
-    TElementType ElementType() const override { return eltElemEnvWalls; }
     bool CanReference(const TElement &e) const override { return e.IsA(eltElemZone); }
 
     bool ReadLegacyProperty(const std::string &key, const std::string &text) override {

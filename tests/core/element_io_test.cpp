@@ -1,9 +1,9 @@
 #include "element_fixture.h"
 #include "support/test_support.h"
 
-#include "core/error.h"
-#include "core/helpers.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/text_file.h"
 
 #include <chrono>
 #include <cstdio>
@@ -160,8 +160,8 @@ TEST_F(BlockFormat, LegacyAdjacencyAndPeriodKeys) {
     };
     for (const auto &c : cases) {
         TTestWall &w = AddWall(*building, "Mur");
-        w.Set(TTestWall::Against_P, 3, false, false, false);
-        w.Set(TTestWall::Against_S, 5, false, false, false);
+        w.Set(TTestWall::Against_P, 3);
+        w.Set(TTestWall::Against_S, 5);
         EXPECT_TRUE(w.ReadProperty(c.key, c.value));
         EXPECT_EQ(w.Get(TTestWall::Against_P), c.p) << c.key << " '" << c.value << "'";
         EXPECT_EQ(w.Get(TTestWall::Against_S), c.s) << c.key << " '" << c.value << "'";
@@ -171,21 +171,21 @@ TEST_F(BlockFormat, LegacyAdjacencyAndPeriodKeys) {
 
 TEST_F(BlockFormat, TreeRoundTripsByteForByte) {
     TTestWall &model = AddWallModel("Mur type");
-    model.Set(TTestWall::U_Value, 0.18L, false, false, false);
+    model.Set(TTestWall::U_Value, 0.18L);
     TElement &zone = Add(eltElemZoneHeated, *building, "Zone");
     zone.ReadProperty("Volume_net", "120.5"); // a stub keeps its lines
     TTestWall &linked = static_cast<TTestWall &>(TElement::CreateFromModel(zone, model, "Nord"));
-    linked.Set(TTestWall::Remark, ".", false, false, false); // written ".."
-    linked.Set(TTestWall::Area_B, 12.25L, false, false, false);
+    linked.Set(TTestWall::Remark, "."); // written ".."
+    linked.Set(TTestWall::Area_B, 12.25L);
     TTestWall &own = AddWall(zone, "Sud");
-    own.Set(TTestWall::Remark, "l'été \"chaud\"\t50%", false, false, false);
-    own.Set(TTestWall::Widths, {0.02L, 0.2L, 1e-7L}, false, false, false);
-    own.Set(TTestWall::Codes, {-3, 0, 7}, false, false, false);
-    own.Set(TTestWall::Layers, {"brique", "crépi"}, false, false, false);
+    own.Set(TTestWall::Remark, "l'été \"chaud\"\t50%");
+    own.Set(TTestWall::Widths, {0.02L, 0.2L, 1e-7L});
+    own.Set(TTestWall::Codes, {-3, 0, 7});
+    own.Set(TTestWall::Layers, {"brique", "crépi"});
     own.SetReference(&zone);
     Add(eltElemItemWindow, own, "F1").ReadProperty("glz_type", "{ABC}");
     TTestWall &old = AddWall(zone, "Ancien");
-    old.Set(TTestWall::U_Value, 1.5L, false, false, false);
+    old.Set(TTestWall::U_Value, 1.5L);
     old.MoveToTrash();
     Add(eltElemZoneSerre, *building, "Serre");
 

@@ -1,8 +1,8 @@
 #include "element_fixture.h"
 #include "sbem_fakes.h"
 
-#include "core/error.h"
-#include "core/helpers.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
 
 #include <algorithm>
 
@@ -217,9 +217,9 @@ TEST_F(ElementTree, FindByGuidSearchesChildrenThenTheirSubtreesThenTheTrash) {
 
 TEST_F(ElementTree, DuplicateOfLinkedElementIsAnUnlinkedCopyWithEffectiveValues) {
     TTestWall &model = AddWallModel("Modèle");
-    model.Set(TTestWall::U_Value, 0.2L, false, false, false);
+    model.Set(TTestWall::U_Value, 0.2L);
     TTestWall &wall = static_cast<TTestWall &>(TElement::CreateFromModel(zoneA, model, "Mur"));
-    wall.Set(TTestWall::Area_B, 4.0L, false, false, false);
+    wall.Set(TTestWall::Area_B, 4.0L);
     Add(eltElemItemWindow, wall, "Fenêtre");
     Add(eltElemItemDoor, wall, "Porte").MoveToTrash();
     Add(eltElemEnvWalls, zoneB, "Mur.4");
@@ -308,7 +308,7 @@ TEST_F(ElementTree, DuplicateIntoADescendantCopiesTheSubtreeAsItWas) {
 TEST_F(ElementTree, UnlinkKeepsTheModelsValueOfAPropertyThatIsNotCopied) {
     // CommentOnly is kept out of copies; unlinking must not leave it empty.
     TTestWall &model = AddWallModel("Modèle");
-    model.Set(TTestWall::CommentOnly, "note du modèle", false, false, false);
+    model.Set(TTestWall::CommentOnly, "note du modèle");
     TTestWall &wall = static_cast<TTestWall &>(TElement::CreateFromModel(zoneA, model, "Mur"));
     ASSERT_EQ(wall.Get(TTestWall::CommentOnly), "note du modèle");
     wall.UnlinkFromModel();
@@ -319,12 +319,12 @@ TEST_F(ElementTree, UnlinkKeepsTheModelsValueOfAPropertyThatIsNotCopied) {
 
 TEST_F(ElementTree, UnlinkResetAndUnlinkAll) {
     TTestWall &model = AddWallModel("Modèle");
-    model.Set(TTestWall::U_Value, 0.2L, false, false, false);
+    model.Set(TTestWall::U_Value, 0.2L);
     TTestWall &a = static_cast<TTestWall &>(TElement::CreateFromModel(zoneA, model, "A"));
     TTestWall &b = static_cast<TTestWall &>(TElement::CreateFromModel(zoneA, model, "B"));
     EXPECT_EQ(a.Name(), "A");
 
-    a.Set(TTestWall::U_Value, 0.9L, false, false, false);
+    a.Set(TTestWall::U_Value, 0.9L);
     a.ResetToModel();
     EXPECT_TRUE(a.Prop(TTestWall::U_Value).Inherited);
     EXPECT_EQ(a.Get(TTestWall::U_Value), 0.2L);
@@ -333,7 +333,7 @@ TEST_F(ElementTree, UnlinkResetAndUnlinkAll) {
     EXPECT_EQ(b.Model(), nullptr);
     EXPECT_EQ(b.Get(TTestWall::U_Value), 0.2L);
     EXPECT_TRUE(b.Modified());
-    model.Set(TTestWall::U_Value, 0.5L, false, false, false);
+    model.Set(TTestWall::U_Value, 0.5L);
     EXPECT_EQ(b.Get(TTestWall::U_Value), 0.2L); // its own value now
     EXPECT_EQ(a.Get(TTestWall::U_Value), 0.5L);
 
@@ -350,7 +350,7 @@ TEST_F(ElementTree, ModelsHoldNoChildren) {
 
 TEST_F(ElementTree, ModelsAreNamedAndCopiedFromElements) {
     TTestWall &wall = AddWall(zoneA, "Mur");
-    wall.Set(TTestWall::U_Value, 0.25L, false, false, false);
+    wall.Set(TTestWall::U_Value, 0.25L);
     auto model = TElement::CreateModelFrom(wall);
     EXPECT_TRUE(model->IsModel());
     EXPECT_EQ(model->Parent(), nullptr);
@@ -441,7 +441,7 @@ TEST_F(ElementTree, RestoredChildIsListedInTheParentsEditor) {
 TEST_F(ElementTree, CheckTreeReportsWhereTheFailureIs) {
     TTestWall &wall = AddWall(zoneA, "Mur");
     EXPECT_EQ(building->CheckTree(0, nullptr), CheckReady);
-    wall.Set(TTestWall::U_Value, 0.0L, false, false, false);
+    wall.Set(TTestWall::U_Value, 0.0L);
     EXPECT_EQ(wall.CheckTree(0, nullptr), CheckSelfFails);
     EXPECT_EQ(zoneA.CheckTree(0, nullptr), CheckChildFails);
     EXPECT_EQ(building->CheckTree(0, nullptr), CheckChildFails);
@@ -450,13 +450,13 @@ TEST_F(ElementTree, CheckTreeReportsWhereTheFailureIs) {
 
 TEST_F(ElementTree, CheckMessagesNameTheElement) {
     TTestWall &wall = AddWall(zoneA, "Mur");
-    wall.Set(TTestWall::Area_B, -1.0L, false, false, false);
+    wall.Set(TTestWall::Area_B, -1.0L);
     TMessageList messages;
     building->CheckTree(0, &messages);
     // The formatted message carries no name of its own: only its arguments.
     EXPECT_EQ(messages, TMessageList{"Surface Mur de -1.0"});
 
-    wall.Set(TTestWall::U_Value, 0.0L, false, false, false);
+    wall.Set(TTestWall::U_Value, 0.0L);
     messages.clear();
     building->CheckTree(0, &messages);
     EXPECT_EQ(messages, (TMessageList{"Mur : U nul", "Surface Mur de -1.0"}));

@@ -1,7 +1,7 @@
 #include "element_fixture.h"
 
-#include "core/error.h"
 #include "core/kinds.h"
+#include "core/toolbox/error.h"
 
 #include <set>
 

@@ -1,9 +1,9 @@
 #include "core/element_fixture.h"
 #include "core/element_stubs.h"
-#include "core/error.h"
-#include "core/helpers.h"
 #include "core/model_list.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/text_file.h"
 #include "support/test_support.h"
 
 #include <set>
@@ -122,10 +122,10 @@ TEST_F(ModelLibrary, AddedModelsGetUniqueNamesAndAreAnnounced) {
 
 TEST_F(ModelLibrary, AddModelFromMovesALinkedElementToTheNewModel) {
     TTestWall &oldModel = WallModel("Ancien");
-    oldModel.Set(TTestWall::U_Value, 0.5L, false, false, false);
+    oldModel.Set(TTestWall::U_Value, 0.5L);
     TTestWall &wall = AddWall(zone, "Mur");
     ASSERT_TRUE(wall.SetModel(&oldModel));
-    wall.Set(TTestWall::Remark, std::string("propre"), false, false, false);
+    wall.Set(TTestWall::Remark, std::string("propre"));
 
     TModelElement &entry = library.AddModelFrom(wall);
     auto &newModel = static_cast<TTestWall &>(entry.Model());
@@ -137,14 +137,14 @@ TEST_F(ModelLibrary, AddModelFromMovesALinkedElementToTheNewModel) {
     EXPECT_TRUE(oldModel.Derived().empty());
     EXPECT_EQ(newModel.Derived(), (TElementList{&wall}));
     EXPECT_TRUE(wall.Prop(TTestWall::U_Value).Inherited);
-    newModel.Set(TTestWall::U_Value, 0.2L, false, false, false);
+    newModel.Set(TTestWall::U_Value, 0.2L);
     EXPECT_EQ(wall.Get(TTestWall::U_Value), 0.2L);
 }
 
 TEST_F(ModelLibrary, AddModelFromKeepsWhatTheElementShowedEvenWhereCopiesStop) {
     // CommentOnly is kept out of copies; now inherited, the wall must still show its note.
     TTestWall &wall = AddWall(zone, "Mur");
-    wall.Set(TTestWall::CommentOnly, "note propre", false, false, false);
+    wall.Set(TTestWall::CommentOnly, "note propre");
     auto &model = static_cast<TTestWall &>(library.AddModelFrom(wall).Model());
     EXPECT_EQ(model.Get(TTestWall::CommentOnly), "note propre");
     EXPECT_TRUE(wall.Prop(TTestWall::CommentOnly).Inherited);
@@ -153,7 +153,7 @@ TEST_F(ModelLibrary, AddModelFromKeepsWhatTheElementShowedEvenWhereCopiesStop) {
 
 TEST_F(ModelLibrary, DeletingAModelLeavesItsValuesWithTheDerivedElements) {
     TTestWall &model = WallModel("Modèle");
-    model.Set(TTestWall::U_Value, 0.7L, false, false, false);
+    model.Set(TTestWall::U_Value, 0.7L);
     TTestWall &a = AddWall(zone, "A");
     TTestWall &b = AddWall(zone, "B");
     a.SetModel(&model);
@@ -197,7 +197,7 @@ TEST_F(ModelLibrary, ModelsFileIsUnescapedEvenBeforeAnyProject) {
 
 TEST_F(ModelLibrary, SavedModelFileReadsBackAndTheModelStaysUnsaved) {
     TTestWall &model = WallModel("Mur; \"spécial\"");
-    model.Set(TTestWall::Remark, std::string("a,b%c"), false, true, false);
+    model.Set(TTestWall::Remark, std::string("a,b%c"), TSet::Modified);
     const std::string path = (folder / "mur.mdl").string();
     library.SaveModelFile(path, model);
     // The project holding the model still has to be saved.

@@ -1,7 +1,7 @@
 #include "core/overrides.h"
 
 #include "core/element.h"
-#include "core/physics.h"
+#include "core/toolbox/physics.h"
 #include "element_fixture.h"
 
 #include <gtest/gtest.h>
@@ -72,11 +72,11 @@ TEST_F(OverridesTest, EachRunStartsEmptyAndDrawsAfresh) {
 TEST_F(OverridesTest, ModelLinkedElementIsDrawnAroundTheModelsDraw) {
     services.Models.push_back(TElement::CreateModel(eltElemEnvWalls, "M"));
     auto &model = static_cast<TTestWall &>(*services.Models.back());
-    model.Set(TTestWall::Area_B, 20.0L, false, false, false);
+    model.Set(TTestWall::Area_B, 20.0L);
     ASSERT_TRUE(wall1->SetModel(&model));
     ASSERT_TRUE(wall2->SetModel(&model));
-    wall1->Set(TTestWall::Area_B, 0.0L, true, false, false);
-    wall2->Set(TTestWall::Area_B, 0.0L, true, false, false);
+    wall1->Set(TTestWall::Area_B, 0.0L, TSet::FromModel);
+    wall2->Set(TTestWall::Area_B, 0.0L, TSet::FromModel);
 
     Store().Start(true);
     const long double e1 = wall1->Get(TTestWall::Area_B);

@@ -1,7 +1,7 @@
 #include "element_fixture.h"
 
-#include "core/error.h"
-#include "core/helpers.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
 
 #include <stdexcept>
 
@@ -68,9 +68,9 @@ TEST_F(Properties, FileTextsWithoutModelAreParsedByType) {
 
 TEST_F(Properties, ListsAreWrittenAndReadBackByTheCommaRules) {
     TTestWall &w = AddWall(zone, "Mur");
-    w.Set(TTestWall::Widths, {1.5L, 2, 3}, false, false, false);
+    w.Set(TTestWall::Widths, {1.5L, 2, 3});
     EXPECT_EQ(Written(w, TTestWall::Widths.Index), "1.5,2,3");
-    w.Set(TTestWall::Layers, {"a b", "", "c"}, false, false, false);
+    w.Set(TTestWall::Layers, {"a b", "", "c"});
     const std::string text = Written(w, TTestWall::Layers.Index);
     EXPECT_EQ(text, "a b,c");
     ReadLine(w, "Layers", text);
@@ -88,8 +88,8 @@ TEST_F(Properties, KeysAreReadIgnoringCaseAndUnderTheirOtherNames) {
 
 TEST_F(Properties, LinkedElementInheritsWhatItReadsAsDot) {
     TTestWall &model = AddWallModel("Modèle");
-    model.Set(TTestWall::U_Value, 0.2L, false, false, false);
-    model.Set(TTestWall::Remark, "brut", false, false, false);
+    model.Set(TTestWall::U_Value, 0.2L);
+    model.Set(TTestWall::Remark, "brut");
     TTestWall &w = static_cast<TTestWall &>(TElement::CreateFromModel(zone, model, "Mur"));
 
     ReadLine(w, "U_Value", ".");
@@ -98,7 +98,7 @@ TEST_F(Properties, LinkedElementInheritsWhatItReadsAsDot) {
     EXPECT_EQ(w.Get(TTestWall::U_Value), 0.2L);
     EXPECT_EQ(Written(w, TTestWall::U_Value.Index), ".");
     // The model's later edits show through.
-    model.Set(TTestWall::U_Value, 0.4L, false, false, false);
+    model.Set(TTestWall::U_Value, 0.4L);
     EXPECT_EQ(w.Get(TTestWall::U_Value), 0.4L);
 
     // A text "." of a linked element is written doubled and reads back as ".".
@@ -117,18 +117,18 @@ TEST_F(Properties, SetterTakesValueFromModelModifiedAndNotifyInThisOrder) {
     w.SetModified(false);
     services.Notifications.clear();
 
-    w.Set(TTestWall::U_Value, 0.5L, false, false, false);
+    w.Set(TTestWall::U_Value, 0.5L);
     EXPECT_EQ(w.Get(TTestWall::U_Value), 0.5L);
     EXPECT_FALSE(w.Modified());
     EXPECT_TRUE(services.Notifications.empty());
 
-    w.Set(TTestWall::U_Value, 0.6L, false, true, true);
+    w.Set(TTestWall::U_Value, 0.6L, TSet::Modified | TSet::Notify);
     EXPECT_TRUE(w.Modified());
     EXPECT_EQ(services.Notified(TNotification::Changed), std::vector<const TElement *>{&w});
 
     // Without a model, fromModel leaves a Null value: the getter answers its fallback (9),
     // which differs from the default (0.3); the file text is empty.
-    w.Set(TTestWall::U_Value, 0.7L, true, false, false);
+    w.Set(TTestWall::U_Value, 0.7L, TSet::FromModel);
     EXPECT_TRUE(w.Prop(TTestWall::U_Value).Inherited);
     EXPECT_EQ(w.Get(TTestWall::U_Value), 9.0L);
     EXPECT_EQ(Written(w, TTestWall::U_Value.Index), "");
@@ -136,12 +136,12 @@ TEST_F(Properties, SetterTakesValueFromModelModifiedAndNotifyInThisOrder) {
 
 TEST_F(Properties, CopyGivesEffectiveValuesAndSkipsUncopiedProperties) {
     TTestWall &model = AddWallModel("Modèle");
-    model.Set(TTestWall::U_Value, 0.2L, false, false, false);
+    model.Set(TTestWall::U_Value, 0.2L);
     TTestWall &src = static_cast<TTestWall &>(TElement::CreateFromModel(zone, model, "Source"));
-    src.Set(TTestWall::Area_B, 5.0L, false, false, false);
-    src.Set(TTestWall::CommentOnly, "note", false, false, false);
+    src.Set(TTestWall::Area_B, 5.0L);
+    src.Set(TTestWall::CommentOnly, "note");
     TTestWall &dest = AddWall(zone, "Dest");
-    dest.Set(TTestWall::CommentOnly, "kept", false, false, false);
+    dest.Set(TTestWall::CommentOnly, "kept");
 
     src.CopyValuesTo(dest);
     EXPECT_EQ(dest.Get(TTestWall::U_Value), 0.2L);
@@ -154,7 +154,7 @@ TEST_F(Properties, ModelOfAnotherClassIsRefused) {
     services.Models.push_back(TElement::CreateModel(eltElemItemWindow, "Fenêtre type"));
     TElement &otherModel = *services.Models.back();
     TTestWall &w = AddWall(zone, "Mur");
-    w.Set(TTestWall::U_Value, 0.5L, false, false, false);
+    w.Set(TTestWall::U_Value, 0.5L);
 
     EXPECT_FALSE(w.SetModel(&otherModel));
     EXPECT_EQ(w.Model(), nullptr);

@@ -2,8 +2,8 @@
 // Stand-ins for the SBEM engine link in tests of element kinds: a writer that records every
 // call as a line of text, and a reader whose conversions answer what the test scripted.
 #include "core/element.h"
-#include "core/helpers.h"
 #include "core/sbem_io.h"
+#include "core/toolbox/helpers.h"
 
 #include <map>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "core/kinds.h"
-#include "core/table_file.h"
-#include "core/text_file.h"
+#include "core/toolbox/table_file.h"
+#include "core/toolbox/text_file.h"
 #include "core/translator.h"
 #include "support/test_support.h"
 

@@ -1,9 +1,9 @@
 #include "datamodule/datamodule.h"
 
 #include "core/element.h"
-#include "core/error.h"
-#include "core/ini_file.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/ini_file.h"
+#include "core/toolbox/text_file.h"
 #include "datamodule/paths.h"
 #include "support/test_support.h"
 
@@ -27,7 +27,7 @@ void WriteAll(const fs::path &p, const std::string &text) {
 }
 
 // A building and a window with the properties the data module reads and the overrides draw.
-class TTestBuilding : public TElement {
+class TTestBuilding : public TKind<TTestBuilding, TElement, eltElemBuilding> {
 public:
     static constexpr PropDecl Decls[] = {
         Int("NormForCalculus", "0"),
@@ -35,19 +35,15 @@ public:
         Int("period_Last_Month", "4"),
     };
     static constexpr PropTable Table{TElement::Table, Decls};
-    const PropTable &Props() const override { return Table; }
-    TElementType ElementType() const override { return eltElemBuilding; }
 };
 
-class TTestWindow : public TElement {
+class TTestWindow : public TKind<TTestWindow, TElement, eltElemItemWindow> {
 public:
     static constexpr PropDecl Decls[] = {
         Real("U_Value1", "1.2").Uncertain(1, 0.1L),
     };
     static constexpr PropTable Table{TElement::Table, Decls};
     static constexpr auto U_Value1 = Table.Id<Real>("U_Value1");
-    const PropTable &Props() const override { return Table; }
-    TElementType ElementType() const override { return eltElemItemWindow; }
     long double TransmissionCoefficient() override { return m_cachedH = 1; }
 };
 
@@ -346,7 +342,7 @@ TEST_F(DataModuleTest, EditingWindowRefreshesCaptionThenEnvelopeZoneBuilding) {
     for (TElement *e : {dm->Building(), zone, envelope, static_cast<TElement *>(window1)})
         e->OpenEditor();
     ui.Log.clear();
-    window1->Set(TTestWindow::U_Value1, 1.4L, false, true, true);
+    window1->Set(TTestWindow::U_Value1, 1.4L, TSet::Modified | TSet::Notify);
     EXPECT_EQ(ui.Log,
               (std::vector<std::string>{"UpdateCaption W1", "LoadControls E", "LoadControls Z",
                                         "LoadControls B", "UpdateMenuState"}));

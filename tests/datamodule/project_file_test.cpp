@@ -2,10 +2,10 @@
 
 #include "core/element.h"
 #include "core/element_stubs.h"
-#include "core/error.h"
 #include "core/model_list.h"
 #include "core/services.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 #include "refdata/glazing.h"
 #include "refdata/material.h"

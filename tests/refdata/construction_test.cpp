@@ -1,7 +1,7 @@
 #include "refdata/construction.h"
 
-#include "core/mem_table.h"
-#include "core/physics.h"
+#include "core/toolbox/mem_table.h"
+#include "core/toolbox/physics.h"
 
 #include <gtest/gtest.h>
 

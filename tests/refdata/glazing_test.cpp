@@ -1,8 +1,8 @@
 #include "refdata/glazing.h"
 
-#include "core/error.h"
-#include "core/table_file.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/table_file.h"
+#include "core/toolbox/text_file.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "refdata/material.h"
 
-#include "core/codepage.h"
-#include "core/error.h"
-#include "core/table_file.h"
-#include "core/text_file.h"
+#include "core/toolbox/codepage.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/table_file.h"
+#include "core/toolbox/text_file.h"
 #include "refdata/material_stream.h"
 #include "support/test_support.h"
 

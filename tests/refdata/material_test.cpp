@@ -1,6 +1,6 @@
 #include "refdata/material.h"
 
-#include "core/error.h"
+#include "core/toolbox/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "refdata/ncm_hvac.h"
 
-#include "core/error.h"
+#include "core/toolbox/error.h"
 
 #include <gtest/gtest.h>
 

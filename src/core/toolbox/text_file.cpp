@@ -1,7 +1,7 @@
-#include "core/text_file.h"
+#include "core/toolbox/text_file.h"
 
-#include "core/codepage.h"
-#include "core/error.h"
+#include "core/toolbox/codepage.h"
+#include "core/toolbox/error.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "core/error.h"
-#include "core/table_file.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/table_file.h"
+#include "core/toolbox/text_file.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

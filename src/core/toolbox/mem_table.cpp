@@ -1,7 +1,7 @@
-#include "core/mem_table.h"
+#include "core/toolbox/mem_table.h"
 
-#include "core/error.h"
-#include "core/helpers.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "core/codepage.h"
-#include "core/error.h"
-#include "core/text_file.h"
+#include "core/toolbox/codepage.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/text_file.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

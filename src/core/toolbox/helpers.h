@@ -1,7 +1,7 @@
 #pragma once
 // General helpers: rounding, the locale-free number format of every file, text trimming and
 // tokenising, name suffixes, value escaping, GUID texts and the stored-value conversions.
-#include "core/variant.h"
+#include "core/toolbox/variant.h"
 
 #include <cstdint>
 #include <span>

@@ -2,7 +2,7 @@
 // The comma-separated table file shared by the dictionary, the glazing files, the material
 // table files and the municipality list: version line, optional column definitions, header
 // line of display labels, one quoted record per row, CR LF line ends.
-#include "core/mem_table.h"
+#include "core/toolbox/mem_table.h"
 
 #include <cstddef>
 #include <string>

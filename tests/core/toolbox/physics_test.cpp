@@ -1,6 +1,6 @@
-#include "core/physics.h"
+#include "core/toolbox/physics.h"
 
-#include "core/error.h"
+#include "core/toolbox/error.h"
 
 #include <gtest/gtest.h>
 

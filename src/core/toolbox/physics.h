@@ -2,7 +2,7 @@
 // Building-physics helpers shared by every calculation. Angles are in degrees; orientations are
 // azimuths from north, clockwise (0 north, 90 east, 180 south, 270 west); tilt 0 is horizontal,
 // 90 vertical.
-#include "core/physics_tables.h"
+#include "core/toolbox/physics_tables.h"
 
 #include <random>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Settings files of sections and "key=value" lines, and the typed reads used on them.
-#include "core/helpers.h"
+#include "core/toolbox/helpers.h"
 
 #include <span>
 #include <string>

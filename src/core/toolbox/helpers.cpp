@@ -1,7 +1,7 @@
-#include "core/helpers.h"
+#include "core/toolbox/helpers.h"
 
 #include "calv_version.h"
-#include "core/error.h"
+#include "core/toolbox/error.h"
 
 #include <algorithm>
 #include <charconv>

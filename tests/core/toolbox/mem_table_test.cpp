@@ -1,5 +1,5 @@
-#include "core/error.h"
-#include "core/mem_table.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/mem_table.h"
 
 #include <gtest/gtest.h>
 

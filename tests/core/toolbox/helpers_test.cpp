@@ -1,5 +1,5 @@
-#include "core/error.h"
-#include "core/helpers.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/ini_file.h"
+#include "core/toolbox/ini_file.h"
 
-#include "core/error.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/text_file.h"
 
 #include <algorithm>
 #include <filesystem>

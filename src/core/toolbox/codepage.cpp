@@ -1,4 +1,4 @@
-#include "core/codepage.h"
+#include "core/toolbox/codepage.h"
 
 #include <array>
 #include <cstdint>
