@@ -5,6 +5,7 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 #include "datamodule/datamodule.h"
+#include "refdata/ref_data.h"
 
 #include <iostream>
 #include <string>
@@ -25,8 +26,11 @@ struct TSession {
     calv::THeadlessDataModuleUi ui;
     calv::TdmCalvane dm;
     calv::TServicesInstaller installer;
+    calv::TRefDataInstaller refInstaller;
 
-    TSession() : dm(calv::TDataModuleSettings::FromSystem(), ui), installer(dm) {
+    TSession()
+        : dm(calv::TDataModuleSettings::FromSystem(), ui), installer(dm),
+          refInstaller(dm.ReferenceData()) {
         for (const auto &m : dm.StartupMessages())
             std::cerr << "calvane-cli: " << m << "\n";
         for (const auto &m : dm.LoadReferenceData())

@@ -1,5 +1,6 @@
 #include "datamodule/datamodule.h"
 
+#include "building/building_kinds.h"
 #include "calv_version.h"
 #include "core/element.h"
 #include "core/element_stubs.h"
@@ -7,6 +8,7 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/ini_file.h"
 #include "datamodule/paths.h"
+#include "envelope/envelope_kinds.h"
 #include "refdata/comuni.h"
 
 #include <algorithm>
@@ -164,6 +166,8 @@ TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
         m_overrides.Seed(*m_settings.OverrideSeed);
 
     RegisterCoreKinds(m_kinds);
+    RegisterBuildingKinds(m_kinds);
+    RegisterEnvelopeKinds(m_kinds);
     const TranslateFunc translate = [this](const std::string &key, const std::string &fr) {
         return Translate(key, fr);
     };
@@ -172,6 +176,7 @@ TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
     m_glazingTable.SetFields(TGlazingList::TableFields());
     m_stations = std::make_unique<TMeteoList>(translate);
     m_materials = std::make_unique<TMaterialList>(DefaultLanguageCodes(), translate);
+    m_refData = TReferenceData{m_stations.get(), m_glazings.get(), m_materials.get()};
     m_materials->SetWarningHandler([this](const std::string &m) { MaterialWarning(m); });
     m_materialTable.SetFields(MaterialTableFields());
     m_groupTable.SetFields(GroupTableFields());

@@ -16,6 +16,7 @@
 #include "refdata/glazing.h"
 #include "refdata/material.h"
 #include "refdata/meteo.h"
+#include "refdata/ref_data.h"
 
 #include <cstdint>
 #include <functional>
@@ -277,6 +278,8 @@ public:
     TMeteoList &Stations() { return *m_stations; }
     const TAString &Regions() const { return m_regions; }
     TMaterialList &Materials() { return *m_materials; }
+    // The lists as the calculation reads them (install with TRefDataInstaller).
+    const TReferenceData &ReferenceData() const { return m_refData; }
     TModelList &Models() { return *m_models; }
     TMemTable &GlazingTable() { return m_glazingTable; }
     TMemTable &MaterialTable() { return m_materialTable; }
@@ -403,6 +406,7 @@ private:
     std::unique_ptr<TMeteoList> m_stations;
     TAString m_regions;
     std::unique_ptr<TMaterialList> m_materials;
+    TReferenceData m_refData;
     TAString *m_loadErrors = nullptr; // the list of the load in progress
     TMemTable m_glazingTable;
     TMemTable m_materialTable;
