@@ -377,4 +377,8 @@ long double TReadScope::ItalianULimit(const TElement &element) {
     return m_outer.ItalianULimit(element);
 }
 
+TDateTime TReadScope::CurrentDate() {
+    return m_outer.CurrentDate();
+}
+
 } // namespace calv

@@ -178,6 +178,7 @@ public:
                      int kind) override;
     std::optional<TStationIrradiation> FindStation(const std::string &name) override;
     long double ItalianULimit(const TElement &element) override;
+    TDateTime CurrentDate() override;
     std::uint64_t NextElementSerial() override { return m_outer.NextElementSerial(); }
     IUiServices &Ui() override { return m_outer.Ui(); }
 

@@ -150,7 +150,7 @@ std::vector<std::string> CheckUncertainDeclarations(const TKindRegistry &kinds) 
         const PropTable &table = object->Props();
         for (int i = 0; i < table.Count(); ++i) {
             const PropDecl &decl = table.At(i);
-            const auto row = FindUncertainInput(kind, decl.Key);
+            const auto row = FindUncertainInput(kind, decl.OverrideStem());
             const std::string where =
                 std::string(KindInfo(kind).ClassName) + "." + std::string(decl.Key);
             if (decl.UncertainKind == NotUncertain) {

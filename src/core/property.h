@@ -24,6 +24,9 @@
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/variant.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -87,9 +90,15 @@ struct PropDecl {
     long double UncertainSpread = 0;
     // Further keys accepted when reading, separated by "|".
     std::string_view ReadAlso{};
+    // The override key's stem when it is not the key itself (older drafts of some inputs
+    // registered under a variant, and stored uncertainty runs keep those keys).
+    std::string_view UncertainKey{};
 
     constexpr std::string_view Fallback() const {
         return FallbackText.data() ? FallbackText : DefaultText;
+    }
+    constexpr std::string_view OverrideStem() const {
+        return UncertainKey.empty() ? Key : UncertainKey;
     }
     constexpr bool Copied() const { return (Flags & PropNoCopy) == 0; }
 };
@@ -137,10 +146,12 @@ template <class Tag> struct PropDeclBuilder {
     constexpr Tag Fallback(std::string_view text) const {
         return With([&](PropDecl &d) { d.FallbackText = text; });
     }
-    constexpr Tag Uncertain(std::int8_t kind, long double spread) const {
+    constexpr Tag Uncertain(std::int8_t kind, long double spread,
+                            std::string_view overrideStem = {}) const {
         return With([&](PropDecl &d) {
             d.UncertainKind = kind;
             d.UncertainSpread = spread;
+            d.UncertainKey = overrideStem;
         });
     }
     constexpr Tag ReadAlso(std::string_view keys) const {
@@ -206,6 +217,18 @@ struct TextList : PropDeclBuilder<TextList> {
     static Value Load(const Variant &v, std::string_view fb) { return ToTextList(v, fb); }
     static Variant Store(const Value &v) { return TextListToStored(v); }
 };
+
+// One table of declarations from several parts, for a block declared once and placed into
+// several classes' tables (each keeps its own order around it).
+template <std::size_t... N>
+constexpr std::array<PropDecl, (N + ...)> JoinDecls(const std::array<PropDecl, N> &...parts) {
+    std::array<PropDecl, (N + ...)> all{};
+    std::size_t next = 0;
+    ((std::copy(parts.begin(), parts.end(), all.begin() + static_cast<std::ptrdiff_t>(next)),
+      next += N),
+     ...);
+    return all;
+}
 
 struct PropTable;
 

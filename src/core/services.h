@@ -6,10 +6,12 @@
 // a test), so each test runs against a fresh one.
 #include "core/kinds.h"
 #include "core/override_store.h"
+#include "core/toolbox/mem_table.h"
 #include "core/toolbox/variant.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -123,6 +125,9 @@ public:
     // A number unique to each element created while the module lives.
     virtual std::uint64_t NextElementSerial() = 0;
 
+    // Today's date for rules that changed on a date; tests give a fixed one.
+    virtual TDateTime CurrentDate() { return NowDateTime(); }
+
     virtual IUiServices &Ui() = 0;
 };
 
@@ -216,6 +221,7 @@ public:
     std::optional<TStationIrradiation> FindStation(const std::string &name) override;
     long double ItalianULimit(const TElement &) override { return -1; }
     std::uint64_t NextElementSerial() override { return ++m_serial; }
+    TDateTime CurrentDate() override { return Clock(); }
     IUiServices &Ui() override { return UiServices; }
 
     // Notifications of one kind, in order.
@@ -233,6 +239,7 @@ public:
     TKindRegistry Registry; // the core kinds registered
     TOverrideStore Overrides{12345};
     std::map<std::string, TStationIrradiation> Stations;
+    std::function<TDateTime()> Clock = NowDateTime;
     THeadlessUi UiServices;
 
 private:

@@ -370,6 +370,7 @@ public:
     // No Italian limit is known to the module itself.
     long double ItalianULimit(const TElement &) override { return -1; }
     std::uint64_t NextElementSerial() override { return ++m_serial; }
+    TDateTime CurrentDate() override { return Now(); }
     IUiServices &Ui() override { return m_ui; }
 
 private:
