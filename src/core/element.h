@@ -406,7 +406,7 @@ template <class Tag> typename Tag::Value TElement::Get(PropId<Tag> id) const {
         if (id.Decl->UncertainKind != NotUncertain && HasServices()) {
             long double value = 0;
             bool missing = false;
-            if (Services().GetOverride(OverrideKey(id.Decl->Key), value, missing))
+            if (Services().GetOverride(OverrideKey(id.Decl->OverrideStem()), value, missing))
                 return value;
             const long double plain = (m_model && p.Inherited)
                                           ? m_model->Get(id)

@@ -18,7 +18,7 @@ long double TElement::HookedReal(const PropDecl &decl, long double plain, bool m
     if (!missing)
         return plain;
     long double value = plain;
-    Services().SetOverride(OverrideKey(decl.Key), value, decl.UncertainSpread, decl.UncertainKind);
+    Services().SetOverride(OverrideKey(decl.OverrideStem()), value, decl.UncertainSpread, decl.UncertainKind);
     return value;
 }
 

@@ -87,9 +87,15 @@ struct PropDecl {
     long double UncertainSpread = 0;
     // Further keys accepted when reading, separated by "|".
     std::string_view ReadAlso{};
+    // The override key's stem when it is not the key itself (older drafts of some inputs
+    // registered under a variant, and stored uncertainty runs keep those keys).
+    std::string_view UncertainKey{};
 
     constexpr std::string_view Fallback() const {
         return FallbackText.data() ? FallbackText : DefaultText;
+    }
+    constexpr std::string_view OverrideStem() const {
+        return UncertainKey.empty() ? Key : UncertainKey;
     }
     constexpr bool Copied() const { return (Flags & PropNoCopy) == 0; }
 };
@@ -137,10 +143,12 @@ template <class Tag> struct PropDeclBuilder {
     constexpr Tag Fallback(std::string_view text) const {
         return With([&](PropDecl &d) { d.FallbackText = text; });
     }
-    constexpr Tag Uncertain(std::int8_t kind, long double spread) const {
+    constexpr Tag Uncertain(std::int8_t kind, long double spread,
+                            std::string_view overrideStem = {}) const {
         return With([&](PropDecl &d) {
             d.UncertainKind = kind;
             d.UncertainSpread = spread;
+            d.UncertainKey = overrideStem;
         });
     }
     constexpr Tag ReadAlso(std::string_view keys) const {
