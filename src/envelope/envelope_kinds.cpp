@@ -1,9 +1,13 @@
 #include "envelope/envelope_kinds.h"
 
+#include "envelope/walls_roof_floor.h"
+
 namespace calv {
 
 void RegisterEnvelopeKinds(TKindRegistry &registry) {
-    static_cast<void>(registry);
+    registry.Register<TElemEnvRoof>(eltElemEnvRoof);
+    registry.Register<TElemEnvWalls>(eltElemEnvWalls);
+    registry.Register<TElemEnvFloor>(eltElemEnvFloor);
 }
 
 } // namespace calv

@@ -1,0 +1,348 @@
+// The envelope's inputs, file keys, adjacency, construction, net area and checks.
+#include "envelope/envelope.h"
+
+#include "core/element_io.h"
+#include "core/toolbox/helpers.h"
+#include "envelope/surroundings.h"
+
+#include <cmath>
+
+namespace calv {
+
+namespace {
+
+// Below this share of the gross area a remainder is rounding noise.
+constexpr long double NetAreaNoise = 0.00001L;
+constexpr int SbemNorm = 6;
+
+long double NumberOf(const TElement &e, std::string_view key, long double def) {
+    std::string text;
+    return e.PropertyTextOf(key, text) ? TextToFloatDef(TrimBlanks(text), def) : def;
+}
+
+// Area a component takes off its envelope: windows and doors count every one of their objects.
+long double ComponentArea(const TElement &c) {
+    const long double area = NumberOf(c, "Area_B", 0);
+    if (c.IsA(eltElemItemWindow) || c.IsA(eltElemItemDoor))
+        return area * NumberOf(c, "NbObjects", 1);
+    return area;
+}
+
+bool Holds(const TElementList &list, const TElement &e) {
+    for (const TElement *x : list)
+        if (x == &e)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- reading and writing ---------------------------------------------------------------------
+
+void TElemEnveloppe::InitExtra(bool followModel) {
+    TElement::InitExtra(followModel);
+    m_legacyAirChange.fill(0);
+}
+
+bool TElemEnveloppe::ReadLegacyProperty(const std::string &key, const std::string &text) {
+    if (TElement::ReadLegacyProperty(key, text) ||
+        ReadAgainstLegacy(Prop(Against_P), Prop(Against_S), key, text))
+        return true;
+    const std::string k = LowerCase(key);
+    if (k == "g_area") {
+        SetPropertyFromText(Prop(Area_B), text);
+        return true;
+    }
+    if (k == "floor_adj" || k == "elem_adj" || k == "zone_adj") {
+        if (PendingReference().empty())
+            SetPendingReference(text);
+        return true;
+    }
+    static constexpr std::array<std::string_view, 4> airKeys{"air_change_day", "air_change_min",
+                                                             "air_change_mean", "air_change_night"};
+    for (std::size_t i = 0; i < airKeys.size(); ++i)
+        if (k == airKeys[i]) {
+            m_legacyAirChange[i] = TextToFloatDef(text, 0);
+            return true;
+        }
+    return false;
+}
+
+void TElemEnveloppe::WriteLinks(const std::string &indent, TextFileWriter &file) const {
+    TElement::WriteLinks(indent, file);
+    if (Reference())
+        WriteKeyLine(file, "elem_adj", Reference()->Name(), indent);
+}
+
+void TElemEnveloppe::AfterLoadResolve() {
+    // The two layer lists follow the model together.
+    if (Model() && Prop(U_Element_Width).Inherited && !Prop(U_Element_Type).Inherited)
+        Set(U_Element_Type, {}, TSet::FromModel | TSet::Modified);
+
+    try {
+        if (TElement *zone = Parent(); zone && zone->IsA(eltElemZone)) {
+            long double area = 0, volume = 0;
+            envctx::FloorAreaAndVolume(*zone, area, volume);
+            if (area > 0) {
+                static constexpr std::array<PropId<Real>, 4> flows{
+                    SAir_Change_Day, SAir_Change_Min, SAir_Change_Mean, SAir_Change_Night};
+                for (std::size_t i = 0; i < flows.size(); ++i)
+                    if (m_legacyAirChange[i] > 0)
+                        Set(flows[i], m_legacyAirChange[i] * volume / area);
+            }
+        }
+    } catch (...) {
+        // An old flow that cannot be converted keeps its value as read.
+    }
+
+    TElement *target = nullptr;
+    bool found = false;
+    if (!PendingReference().empty())
+        if (TElement *building = HasServices() ? Services().Building() : nullptr) {
+            target = TNameIndexScope::Find(*building, PendingReference());
+            found = target != nullptr;
+            if (target && !CanReference(*target))
+                target = nullptr;
+        }
+    SetPendingReference({});
+    const int against = Get(Against_P);
+    if (against == adjZone && target) {
+        SetReference(target);
+    } else if (against == adjGround) {
+        // A wall against the ground without its floor stays against the ground.
+        if (target || !found)
+            SetReference(target);
+    } else if (against != adjUnheated && against != adjNeighbour && against != adjFixedB) {
+        // Outside air. Only values that are not already 0 are replaced, so a derived envelope
+        // keeps following its model.
+        if (against != 0)
+            SetPropertyFromText(Prop(Against_P), "0");
+        if (Get(Against_S) != 0)
+            SetPropertyFromText(Prop(Against_S), "0");
+    }
+
+    TElement::AfterLoadResolve();
+}
+
+// ---- adjacency -------------------------------------------------------------------------------
+
+TElementList TElemEnveloppe::ListFloorCandidates() const {
+    TElementList list;
+    if (const TElement *parent = Parent())
+        for (const auto &c : parent->Children())
+            if (c.get() != this && c->IsA(eltElemEnvFloor))
+                list.push_back(c.get());
+    return list;
+}
+
+TElementList TElemEnveloppe::ListZoneCandidates() const {
+    TElementList list;
+    const TElement *parent = Parent();
+    TElement *building = HasServices() ? Services().Building() : nullptr;
+    if (!parent || !parent->IsA(eltElemZoneHeated) || !building)
+        return list;
+    for (const auto &c : building->Children())
+        if (c->IsA(eltElemZone) && !IsWithin(*c))
+            list.push_back(c.get());
+    return list;
+}
+
+bool TElemEnveloppe::CanReference(const TElement &element) const {
+    return Holds(ListZoneCandidates(), element) || Holds(ListFloorCandidates(), element);
+}
+
+TElement *TElemEnveloppe::SetReference(TElement *element) {
+    TElement::SetReference(element);
+    AdjustAdjacencyToReference(Reference());
+    return Reference();
+}
+
+void TElemEnveloppe::AdjustAdjacencyToReference(TElement *reference) {
+    const int against = Get(Against_P);
+    int implied = 0;
+    if (reference)
+        implied = reference->IsA(eltElemZone)       ? adjZone
+                  : reference->IsA(eltElemEnvFloor) ? adjGround
+                                                    : 0;
+    else if (against == adjGround)
+        implied = adjGround;
+    constexpr TSet flags = TSet::Modified | TSet::Notify;
+    if (implied == 0) {
+        if (against == adjGround || against == adjZone) {
+            Set(Against_P, 0, flags);
+            Set(Against_S, 0, flags);
+        }
+    } else {
+        if (against != implied)
+            Set(Against_P, implied, flags);
+        if (Get(Against_S) != 0)
+            Set(Against_S, 0, flags);
+        if (reference)
+            reference->RefreshEditor();
+    }
+    RefreshEditor();
+}
+
+int TElemEnveloppe::AdjacencyCode() const {
+    if (IsModel())
+        return 1;
+    switch (Get(Against_P)) {
+    case adjGround:
+        return 2;
+    case adjUnheated: {
+        static constexpr std::array<int, 9> codes{3, 4, 41, 42, 43, 6, 44, 45, 46};
+        const int s = Get(Against_S);
+        return s >= 0 && s < static_cast<int>(codes.size()) ? codes[static_cast<std::size_t>(s)]
+                                                            : 1;
+    }
+    case adjZone: {
+        const TElement *r = Reference();
+        if (!r)
+            return 1;
+        if (r->IsA(eltElemZoneHeated))
+            return 9;
+        // The double skin is a kind of sunspace: asked first.
+        if (r->IsA(eltElemZoneDblSkin))
+            return 82;
+        if (r->IsA(eltElemZoneSerre))
+            return 81;
+        return 83;
+    }
+    case adjNeighbour:
+        return 9;
+    case adjFixedB:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+int TElemEnveloppe::BoundaryClass() {
+    const TElement *r = Reference();
+    switch (Get(Against_P)) {
+    case adjOutside:
+        return 1;
+    case adjGround:
+        return Get(Depth) < 2 ? 1 : 2;
+    case adjUnheated:
+    case adjFixedB:
+        return 2;
+    case adjZone:
+    case adjNeighbour:
+        return r && r->IsA(eltElemZoneHeated) ? 3 : 2;
+    default:
+        return 3;
+    }
+}
+
+int TElemEnveloppe::SurfaceClass() {
+    return KindSurfaceClass();
+}
+
+int TElemEnveloppe::KindSurfaceClass() const {
+    if (IsA(eltElemEnvRoof))
+        return 1;
+    if (IsA(eltElemEnvFloor))
+        return 2;
+    return 3;
+}
+
+// ---- construction and area -------------------------------------------------------------------
+
+long double TElemEnveloppe::LayersUValue() const {
+    return Construction().LayersUValue(Get(Against_P), KindSurfaceClass());
+}
+
+long double TElemEnveloppe::LayersCm() const {
+    return Construction().LayersCm();
+}
+
+long double TElemEnveloppe::EffectiveUValue() const {
+    return Construction().EffectiveUValue(Get(Against_P), KindSurfaceClass());
+}
+
+long double TElemEnveloppe::EffectiveCm() const {
+    return Construction().EffectiveCm();
+}
+
+long double TElemEnveloppe::EffectiveCm2() const {
+    return Construction().EffectiveCm2();
+}
+
+std::string TElemEnveloppe::ConstructionModelName() const {
+    if (Model() && Prop(U_Value).Inherited && Prop(Cm).Inherited &&
+        Prop(SBEMMETAL_CLADDING).Inherited)
+        return Model()->Name();
+    return {};
+}
+
+TMaterialEditInfo TElemEnveloppe::GetMaterialEditInfo() const {
+    return Construction().GetMaterialEditInfo();
+}
+
+void TElemEnveloppe::SetMaterialEditInfo(const TMaterialEditInfo &info) {
+    calv::SetMaterialEditInfo(*this, Layers, info);
+}
+
+void TElemEnveloppe::CollectMaterials(TMaterialRefs &list, bool activeOnly) {
+    Construction().CollectMaterials(list);
+    TElement::CollectMaterials(list, activeOnly);
+}
+
+void TElemEnveloppe::ConvertLegacyMaterialCodes() {
+    ConvertLegacyLayerCodes(*this, Layers);
+    TElement::ConvertLegacyMaterialCodes();
+}
+
+long double TElemEnveloppe::NetArea() const {
+    const long double gross = Get(Area_B);
+    long double net = gross;
+    for (const auto &c : Children())
+        net -= ComponentArea(*c);
+    return NetAreaNoise * std::fabs(gross) > std::fabs(net) ? 0 : net;
+}
+
+// ---- checks ----------------------------------------------------------------------------------
+
+bool TElemEnveloppe::CheckEnvelope(int normIndex, TMessageList *messages, bool groundChecks,
+                                   bool perimeterCheck) const {
+    bool failed = false;
+    const bool sbem = normIndex == SbemNorm;
+    const long double absorption = Get(Absorption);
+    if (AddCheckMessage(sbem && EffectiveCm() <= 0, failed, messages, "Cm", "Cm <= 0 dans %s") ||
+        AddCheckMessage(sbem && absorption <= 0, failed, messages, "Absorption",
+                        "Absorption <= 0 dans %s") ||
+        AddCheckMessage(Get(Area_B) <= 0, failed, messages, "StdArea_B", "Surface <= 0 dans %s"))
+        return failed;
+    const long double net = NetArea();
+    const bool calculated = Get(U_Element_calculated) != 0;
+    if (AddCheckMessage(net < -0.000001L, failed, messages, "StdArea_E",
+                        "Surface restante < 0 dans %s") ||
+        AddCheckMessage(Get(B_Radiatif) != 0 && (absorption <= 0 || Get(Emissivity) <= 0), failed,
+                        messages, "StdB_radiatif",
+                        "\"Bilan radiatif\" et \"Emissivité\" ou \"Coeff d'absorption\" <= 0 %s") ||
+        AddCheckMessage(calculated && net > 0 && LayersUValue() <= 0, failed, messages,
+                        "StdU_Element_calculated", "Coefficient U calculé <= 0 dans %s") ||
+        AddCheckMessage(!calculated && net > 0 && Get(U_Value) <= 0, failed, messages,
+                        "StdU_Element_fixe", "Coefficient U fixe <= 0 dans %s"))
+        return failed;
+    const bool onGround = Get(Against_P) == adjGround;
+    const int groundCalc = Get(GroundCalc);
+    if (groundChecks && !sbem &&
+        (AddCheckMessage(
+             onGround && groundCalc == 0 && (Get(Thickness) == 0 || Get(Perimeter) == 0), failed,
+             messages, "StdGroundCEN", "Pertes par le sol à compléter dans %s") ||
+         AddCheckMessage(onGround && groundCalc == 1 && Get(Perimeter) == 0, failed, messages,
+                         "StdGroundSIA", "Pertes par le sol à compléter dans %s")))
+        return failed;
+    if (perimeterCheck) {
+        const int family = envctx::NormFamily();
+        AddCheckMessage((family == 1 || family == 2) && onGround && Get(Perimeter) <= 0 &&
+                            (!IsA(eltElemEnvFloor) || groundCalc == 0),
+                        failed, messages, "StdPerimeter",
+                        "Avec CEN : \"Contre Terre\" et \"périmètre\" <= 0 dans %s");
+    }
+    return failed;
+}
+
+} // namespace calv

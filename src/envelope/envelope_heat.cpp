@@ -1,0 +1,307 @@
+// The envelope's heat transfer: U, H, reduction factor, temperatures on both sides, air flow to
+// a zone behind, coupling coefficients, monthly loss and sunspace gains.
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/physics.h"
+#include "envelope/envelope.h"
+#include "envelope/heat_formulas.h"
+#include "envelope/surroundings.h"
+#include "refdata/meteo.h"
+
+#include <cmath>
+
+namespace calv {
+
+// ---- formulas --------------------------------------------------------------------------------
+
+long double TransmissionLoss(long double insideTemp, long double outsideTemp, long double days,
+                             long double h, long double b) {
+    return (insideTemp - outsideTemp) * days * h * b * MJPerWattDay;
+}
+
+long double RadiativeGain(long double absorption, long double irradiation, long double emissivity,
+                          long double tilt, long double days, long double h, long double b) {
+    // Long-wave exchange with the sky: 5 W/(m²K) at 10 K for a horizontal surface, half for a
+    // vertical one.
+    const long double sky = emissivity * 5 * (1 - tilt / 180) * 10 * days * MJPerWattDay;
+    return (absorption * irradiation - sky) * 0.04L * h * b;
+}
+
+long double SunspaceWallGains(long double area, long double shaded, long double frame,
+                              long double curtain, long double g, long double u, long double b,
+                              long double absorption, long double irradiation) {
+    const long double f = area * (1 - shaded) * (1 - frame) * (1 - curtain) * g;
+    return (f * u * 0.1L * absorption + (1 - u * 0.1L) * absorption * f * (1 - b)) * irradiation;
+}
+
+long double FixedAirFlow(long double day, long double night, long double hoursOfUse) {
+    return (day * hoursOfUse + night * (24 - hoursOfUse)) / 24;
+}
+
+long double TemperatureFollowingAirFlow(long double mean, long double minimum,
+                                        long double annualTemp, long double monthTemp) {
+    if (mean <= 0.00005L)
+        return 0;
+    return std::max(minimum, mean - (annualTemp - monthTemp) / 28);
+}
+
+long double RotatedOrientation(long double rotation, long double orientation) {
+    if (rotation == 0)
+        return orientation;
+    long double v = rotation + orientation;
+    // As adding or taking off 360 until the value lies in 0 to 360, without a loop.
+    if (v > 360) {
+        v = std::fmod(v, 360.0L);
+        if (v == 0)
+            v = 360;
+    } else if (v < 0) {
+        v = std::fmod(v, 360.0L);
+        if (v < 0)
+            v += 360;
+    }
+    return v;
+}
+
+namespace {
+
+bool ValidMonth(int month) {
+    return month >= 1 && month <= 12;
+}
+
+long double Days(int month) {
+    return ValidMonth(month) ? DaysPerMonth[month] : 0;
+}
+
+// Reduction factors of the unheated-space sub-kinds ("Against_S").
+long double UnheatedSpaceFactor(int subKind) {
+    static constexpr std::array<long double, 8> factors{0.8L, 0.9L, 0.9L, 0.9L,
+                                                        0.7L, 0.8L, 0.8L, 0.7L};
+    if (subKind < 0)
+        return factors[0];
+    return subKind < static_cast<int>(factors.size()) ? factors[static_cast<std::size_t>(subKind)]
+                                                      : 0.9L;
+}
+
+} // namespace
+
+// ---- U, H, b ---------------------------------------------------------------------------------
+
+long double TElemEnveloppe::UValue() {
+    if (IsModel())
+        return 0;
+    if (Get(Against_P) == adjOutside && Parent() && Parent()->IsA(eltElemZoneHeated))
+        if (const long double whatIf = envctx::WhatIfU(ElementType()); whatIf != 0)
+            return whatIf;
+    if (Get(U_Element_calculated) != 0) {
+        const long double u = LayersUValue();
+        return u == -1 ? 0 : u;
+    }
+    return Get(U_Value);
+}
+
+long double TElemEnveloppe::TransmissionCoefficient() {
+    if (m_cachedH == -1)
+        m_cachedH = UValue() * NetArea() + Get(Length) * Get(U_Value_Lin);
+    return m_cachedH;
+}
+
+long double TElemEnveloppe::MeanU() {
+    const long double net = NetArea();
+    return net > 0 ? TransmissionCoefficient() / net : 0;
+}
+
+long double TElemEnveloppe::DescendantsSum(bool reduced, int month) {
+    TElementList list;
+    CollectDescendants(list);
+    long double sum = 0;
+    for (TElement *e : list)
+        sum += reduced ? e->ReductionFactor(month) * e->TransmissionCoefficient()
+                       : e->TransmissionCoefficient();
+    return sum;
+}
+
+long double TElemEnveloppe::TotalTransmissionCoefficient() {
+    if (IsModel())
+        return 0;
+    return TransmissionCoefficient() + DescendantsSum(false, 0);
+}
+
+long double TElemEnveloppe::ReductionFactor(int month) {
+    if (IsModel())
+        return 0;
+    switch (Get(Against_P)) {
+    case adjGround:
+        return GroundFactor();
+    case adjUnheated:
+        return UnheatedSpaceFactor(Get(Against_S));
+    case adjZone: {
+        TElement *r = Reference();
+        if (!r)
+            return 0;
+        if (r->IsA(eltElemZoneHeated))
+            return 1;
+        return r->IsA(eltElemZoneOther) ? envctx::BFactor(*r, month) : 0;
+    }
+    case adjFixedB:
+        return Get(BValueFixed);
+    default:
+        return 1;
+    }
+}
+
+long double TElemEnveloppe::MeanUWithItems() {
+    const long double gross = Get(Area_B);
+    long double sum = MeanU() * NetArea();
+    if (gross <= 0)
+        return sum;
+    TElementList list;
+    CollectDescendants(list);
+    for (TElement *e : list) {
+        std::string area;
+        e->PropertyTextOf("Area_B", area);
+        sum += e->MeanU() * TextToFloatDef(TrimBlanks(area), 0);
+    }
+    return sum / gross;
+}
+
+// ---- orientation and temperatures ------------------------------------------------------------
+
+long double TElemEnveloppe::AbsoluteOrientation() const {
+    return RotatedOrientation(envctx::Rotation(), Get(Orientation));
+}
+
+long double TElemEnveloppe::OutsideTemperature(int month, TElement *zone) {
+    const TMeteo *station = envctx::Station();
+    if (IsModel() || !station || !ValidMonth(month))
+        return 0;
+    if (AdjacencyCode() != 9)
+        return station->Te_Mth[static_cast<std::size_t>(month)];
+    TElement *r = Reference();
+    if (!r || !r->IsA(eltElemZoneHeated))
+        return Get(Temp_Adj);
+    TElement *side = zone && IsWithin(*zone) ? r : OwningZone();
+    return side ? envctx::RoomTemperature(*side, month) : 0;
+}
+
+long double TElemEnveloppe::InsideTemperature(int month, TElement *zone) {
+    if (IsModel())
+        return 0;
+    TElement *side = zone && IsWithin(*zone) ? OwningZone() : Reference();
+    return side ? envctx::RoomTemperature(*side, month) : 0;
+}
+
+// ---- air flow and coupling -------------------------------------------------------------------
+
+long double TElemEnveloppe::VentilationRate(int month) {
+    if (IsModel())
+        return 0;
+    if (Get(Air_Change) == 1) {
+        TElement *zone = OwningZone();
+        return FixedAirFlow(Get(SAir_Change_Day), Get(SAir_Change_Night),
+                            zone ? envctx::HoursOfUse(*zone) : 0);
+    }
+    const TMeteo *station = envctx::Station();
+    if (!station || !ValidMonth(month))
+        return 0;
+    return TemperatureFollowingAirFlow(Get(SAir_Change_Mean), Get(SAir_Change_Min),
+                                       station->AnnualMeanTemperature(),
+                                       station->Te_Mth[static_cast<std::size_t>(month)]);
+}
+
+long double TElemEnveloppe::CouplingCoefficient(int month) {
+    if (IsModel())
+        return 0;
+    TElement *parent = Parent();
+    const long double floorArea = parent ? envctx::GrossFloorArea(*parent) : 0;
+    return TransmissionCoefficient() +
+           VentilationRate(month) * floorArea * AirHeatCapacity(envctx::Altitude()) +
+           DescendantsSum(false, month);
+}
+
+long double TElemEnveloppe::ReducedCoefficient(int month) {
+    if (IsModel())
+        return 0;
+    return ReductionFactor(month) * TransmissionCoefficient() + DescendantsSum(true, month);
+}
+
+bool TElemEnveloppe::BelongsToOtherZone(const TElement *zone) {
+    const TElement *own = OwningZone();
+    return own && own != zone;
+}
+
+// ---- sunspace --------------------------------------------------------------------------------
+
+TElement *TElemEnveloppe::SunspaceBehind() const {
+    TElement *r = Reference();
+    // The double skin's row does not derive from the sunspace's in the kinds table.
+    return r && (r->IsA(eltElemZoneSerre) || r->IsA(eltElemZoneDblSkin)) ? r : nullptr;
+}
+
+long double TElemEnveloppe::SunspaceGValue() {
+    if (!Reference())
+        return 0;
+    TElement *sunspace = SunspaceBehind();
+    return sunspace ? envctx::MeanWindowG(*sunspace, *this) : 1;
+}
+
+long double TElemEnveloppe::SunspaceShadedFraction(int month) {
+    TElement *sunspace = SunspaceBehind();
+    return IsModel() || !sunspace ? 0 : envctx::MeanWindowShadedFraction(*sunspace, *this, month);
+}
+
+long double TElemEnveloppe::SunspaceFrameFraction() {
+    TElement *sunspace = SunspaceBehind();
+    return sunspace ? envctx::MeanWindowFrameFraction(*sunspace, *this) : 0;
+}
+
+long double TElemEnveloppe::SunspaceCurtainFraction() {
+    TElement *sunspace = SunspaceBehind();
+    return sunspace ? envctx::MeanWindowCurtainFraction(*sunspace, *this) : 0;
+}
+
+// ---- monthly loss and gains ------------------------------------------------------------------
+
+long double TElemEnveloppe::PlaneIrradiation(int month) const {
+    const TMeteo *station = envctx::Station();
+    if (!station || !ValidMonth(month))
+        return 0;
+    return ValueByOrientationAndTilt(AbsoluteOrientation(), Get(Incline),
+                                     station->GH_Mth[static_cast<std::size_t>(month)],
+                                     IrradiationWest(month), IrradiationSouth(month),
+                                     IrradiationNorth(month), IrradiationEast(month));
+}
+
+long double TElemEnveloppe::HeatLoss(int month, TElement *zone) {
+    if (IsModel())
+        return 0;
+    const long double b = ReductionFactor(month);
+    const long double h = TransmissionCoefficient();
+    const long double days = Days(month);
+    long double q = TransmissionLoss(InsideTemperature(month, zone),
+                                     OutsideTemperature(month, zone), days, h, b);
+    if (Get(Against_P) == adjOutside && Get(B_Radiatif) == 1)
+        q -= RadiativeGain(Get(Absorption), PlaneIrradiation(month), Get(Emissivity), Get(Incline),
+                           days, h, b);
+    return q;
+}
+
+long double TElemEnveloppe::HeatGains(int month) {
+    if (IsModel() || Get(B_Radiatif) == 0)
+        return 0;
+    if (Get(Against_P) != adjZone || !SunspaceBehind())
+        return 0;
+    const long double g = SunspaceGValue();
+    if (g == 0)
+        return 0;
+    return SunspaceWallGains(NetArea(), SunspaceShadedFraction(month), SunspaceFrameFraction(),
+                             SunspaceCurtainFraction(), g, MeanU(), ReductionFactor(month),
+                             Get(Absorption), PlaneIrradiation(month));
+}
+
+std::string TElemEnveloppe::HtmlSummary() {
+    return "<b>U : </b>" + FloatToText(RoundTo(MeanU(), 2)) + " [W/m²K]<br>" + "<b>b : </b>" +
+           FloatToText(RoundTo(MeanReductionFactor(), 2)) + " [-]<br>" + "<b>" +
+           Translate("RemainingArea", "Surface restante") + " : </b>" +
+           FloatToText(RoundTo(NetArea(), 1)) + " [m²]";
+}
+
+} // namespace calv

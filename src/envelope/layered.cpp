@@ -1,0 +1,124 @@
+#include "envelope/layered.h"
+
+#include "core/toolbox/helpers.h"
+#include "refdata/construction.h"
+#include "refdata/ref_data.h"
+
+namespace calv {
+
+namespace {
+
+// Old material numbers: whole numbers above this, written in at most five characters.
+constexpr std::int32_t FirstOldMaterialNumber = 1550;
+constexpr std::size_t MaxOldNumberLength = 5;
+
+TMaterialsDef Build(const TElement &e, const TLayerHandles &h) {
+    const TMaterialList *materials = RefData().Materials;
+    if (materials == nullptr)
+        return {};
+    return TMaterialsDef::CreateFromArrays(*materials, TextList::Store(e.Get(h.Types)),
+                                           RealList::Store(e.Get(h.Widths)));
+}
+
+bool IsOldMaterialNumber(const std::string &entry) {
+    std::int32_t number = 0;
+    return entry.size() <= MaxOldNumberLength && TryTextToInt(entry, number) &&
+           number > FirstOldMaterialNumber;
+}
+
+} // namespace
+
+long double TLayeredConstruction::LayersUValue(int exteriorKind, int surfaceClass) const {
+    TMaterialsDef def = Build(m_element, m_h);
+    if (def.Empty())
+        return -1;
+    TConstructionConditions c;
+    c.ExteriorKind = exteriorKind;
+    c.SurfaceClass = surfaceClass;
+    c.RsiNull = m_element.Get(m_h.RsiNull);
+    c.Ventilated = m_element.Get(m_h.Ventilated);
+    c.TempInt = m_element.Get(m_h.TempInt);
+    c.TempExt = m_element.Get(m_h.TempExt);
+    c.HRInt = m_element.Get(m_h.HRInt);
+    c.HRExt = m_element.Get(m_h.HRExt);
+    TConstructionResult result;
+    return def.Calculate(c, result);
+}
+
+long double TLayeredConstruction::LayersCm() const {
+    const TMaterialsDef def = Build(m_element, m_h);
+    if (def.Empty())
+        return -1;
+    const TMaterial *noStorage = nullptr;
+    return def.GetHeatCapacity(noStorage);
+}
+
+long double TLayeredConstruction::EffectiveUValue(int exteriorKind, int surfaceClass) const {
+    return IsCalculated() ? LayersUValue(exteriorKind, surfaceClass) : m_element.Get(m_h.UValue);
+}
+
+long double TLayeredConstruction::EffectiveCm() const {
+    return IsCalculated() ? LayersCm() : m_element.Get(m_h.Cm);
+}
+
+long double TLayeredConstruction::EffectiveCm2() const {
+    return IsCalculated() ? LayersCm() : m_element.Get(m_h.Cm2);
+}
+
+TMaterialEditInfo TLayeredConstruction::GetMaterialEditInfo() const {
+    TMaterialEditInfo info;
+    if (const TMaterialList *materials = RefData().Materials)
+        materials->ArraysToSections(TextList::Store(m_element.Get(m_h.Types)),
+                                    RealList::Store(m_element.Get(m_h.Widths)), info.Sections);
+    info.HRInt = m_element.Get(m_h.HRInt);
+    info.HRExt = m_element.Get(m_h.HRExt);
+    info.TempInt = m_element.Get(m_h.TempInt);
+    info.TempExt = m_element.Get(m_h.TempExt);
+    return info;
+}
+
+void TLayeredConstruction::CollectMaterials(TMaterialRefs &list) const {
+    // Every identifier named, even one the calculation skips (a layer without thickness, an
+    // unknown material): a saved project must keep what its layer lists name.
+    const TMaterialList *materials = RefData().Materials;
+    for (const auto &id : m_element.Get(m_h.Types))
+        if (!TrimBlanks(id).empty())
+            list.emplace_back(id, materials ? materials->Find(id) : nullptr);
+    Build(m_element, m_h).CollectMaterials(list);
+}
+
+void SetMaterialEditInfo(TElement &element, const TLayerHandles &handles,
+                         const TMaterialEditInfo &info) {
+    Variant identifiers, thicknesses;
+    SectionsToArrays(info.Sections, identifiers, thicknesses);
+    element.SetPropertyVariant(handles.Types.Index, identifiers);
+    element.SetPropertyVariant(handles.Widths.Index, thicknesses);
+    element.Set(handles.HRInt, info.HRInt);
+    element.Set(handles.HRExt, info.HRExt);
+    element.Set(handles.TempInt, info.TempInt);
+    element.Set(handles.TempExt, info.TempExt, TSet::Modified | TSet::Notify);
+}
+
+bool ConvertLegacyLayerCodes(TElement &element, const TLayerHandles &handles) {
+    const TZorvProperty &p = element.Prop(handles.Types);
+    const TMaterialList *materials = RefData().Materials;
+    if ((element.Model() && p.Inherited) || materials == nullptr)
+        return false;
+    TAString entries = element.Get(handles.Types);
+    if (entries.size() < 2)
+        return false;
+    bool changed = false;
+    for (auto &entry : entries) {
+        if (!IsOldMaterialNumber(entry))
+            continue;
+        if (const TMaterial *m = materials->FindByOldNumber(entry)) {
+            entry = m->uqId;
+            changed = true;
+        }
+    }
+    if (changed)
+        element.Set(handles.Types, entries);
+    return changed;
+}
+
+} // namespace calv

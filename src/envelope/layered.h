@@ -1,0 +1,73 @@
+#pragma once
+// The layered construction of an opaque element: two parallel stored lists (material
+// identifiers and layer thicknesses) with the climate of the vapour profile and two surface
+// flags, evaluated through the reference material list. Envelopes, partial surfaces, doors,
+// roller-blind boxes and transparent-insulation walls all store it under the same keys; each
+// class names its own handles once in a TLayerHandles and uses the operations below.
+#include "core/element.h"
+#include "refdata/material.h"
+
+namespace calv {
+
+// What the layer-composition editor exchanges with an element.
+struct TMaterialEditInfo {
+    TMatSections Sections;
+    long double HRInt = 0.5;   // fraction
+    long double HRExt = 0.7;   // fraction
+    long double TempInt = 20;  // °C
+    long double TempExt = -10; // °C
+};
+
+// The handles of one class's layered-construction properties.
+struct TLayerHandles {
+    PropId<TextList> Types;  // "U_Element_Type"
+    PropId<RealList> Widths; // "U_Element_Width", m
+    PropId<Int> Calculated;  // "U_Element_calculated": 1 from the layers, 0 the fixed values
+    PropId<Int> RsiNull;     // "RsiNull"
+    PropId<Int> Ventilated;  // "VentilatedWall"
+    PropId<Real> TempInt, TempExt, HRInt, HRExt;
+    PropId<Real> UValue; // fixed "U_Value"
+    PropId<Real> Cm;     // fixed "Cm", kJ/(m²K)
+    PropId<Real> Cm2;    // fixed "Cm2"
+};
+
+// An element's layered construction, read through its getters (so a model's layers while the
+// lists follow the model).
+class TLayeredConstruction {
+public:
+    TLayeredConstruction(const TElement &element, const TLayerHandles &handles)
+        : m_element(element), m_h(handles) {}
+
+    // U in W/(m²K) rounded to 2 decimals for the given exterior (0 outside air, 1 ground, other
+    // values neither) and heat-flow direction (surface class 1 roof, 2 floor, 3 wall); -1
+    // without a usable layer.
+    long double LayersUValue(int exteriorKind, int surfaceClass) const;
+    // Effective heat capacity in kJ/(m²K); -1 without a usable layer.
+    long double LayersCm() const;
+    bool IsCalculated() const { return m_element.Get(m_h.Calculated) != 0; }
+    // The layers' value when calculated (-1 passes through), else the fixed one.
+    long double EffectiveUValue(int exteriorKind, int surfaceClass) const;
+    long double EffectiveCm() const;
+    long double EffectiveCm2() const;
+
+    TMaterialEditInfo GetMaterialEditInfo() const;
+    // The identifiers of the layer list, then the materials of the calculated layers with the
+    // layers of composites; duplicates are left to the caller.
+    void CollectMaterials(TMaterialRefs &list) const;
+
+private:
+    const TElement &m_element;
+    const TLayerHandles &m_h;
+};
+
+// Stores what the editor returns: the two lists, the humidities and the indoor temperature
+// quietly, the outdoor temperature last with marking and notification (one refresh).
+void SetMaterialEditInfo(TElement &element, const TLayerHandles &handles,
+                         const TMaterialEditInfo &info);
+
+// Older files named materials by a number above 1550 of at most five characters; those found
+// in the material list become identifiers. Only an own list of two or more entries is touched;
+// anything that is not such a number stays as it is. True when an entry changed.
+bool ConvertLegacyLayerCodes(TElement &element, const TLayerHandles &handles);
+
+} // namespace calv

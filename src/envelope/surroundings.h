@@ -1,0 +1,46 @@
+#pragma once
+// What envelopes (and later their components) read of the project's building and of the zones
+// around them. Each answers a neutral value when there is nothing to read: no building open, an
+// unknown station, a zone of another kind.
+#include "core/kinds.h"
+
+namespace calv {
+
+class TElement;
+class TMeteo;
+
+namespace envctx {
+
+// ---- the building --------------------------------------------------------------------------
+long double Rotation();
+long double SoilConductivity();
+long double Altitude();
+// The building's weather station; nullptr when unknown.
+const TMeteo *Station();
+// Norm family of the building's own standard.
+int NormFamily();
+// The building's what-if U for an envelope of that kind while its variation record is active;
+// 0 otherwise (no variation).
+long double WhatIfU(TElementType envelopeKind);
+
+// ---- the zones -----------------------------------------------------------------------------
+// Room temperature of a heated zone in the month, without the intermittent-heating correction;
+// 0 for any other element.
+long double RoomTemperature(TElement &zone, int month);
+// Daily hours of use of a zone.
+long double HoursOfUse(TElement &zone);
+// Gross floor area of a heated zone; 0 for any other element.
+long double GrossFloorArea(TElement &zone);
+// The floor area and net volume that turn old air changes into flows: the gross floor area and
+// net volume of a heated zone, the area and volume of an unheated one, 0 otherwise.
+void FloorAreaAndVolume(TElement &zone, long double &area, long double &volume);
+// Monthly reduction factor of an unheated zone; 0 for any other element.
+long double BFactor(TElement &zone, int month);
+// Window means of a zone over the windows not set into the excluded envelope.
+long double MeanWindowG(TElement &zone, const TElement &excluded);
+long double MeanWindowShadedFraction(TElement &zone, const TElement &excluded, int month);
+long double MeanWindowFrameFraction(TElement &zone, const TElement &excluded);
+long double MeanWindowCurtainFraction(TElement &zone, const TElement &excluded);
+
+} // namespace envctx
+} // namespace calv

@@ -1,0 +1,126 @@
+// Projects saved while walls, roofs and floors were kept as plain key lines open with the real
+// envelope classes and keep every value: the envelopes now write all their keys, the rest of the
+// file is unchanged, and a second save gives the same bytes.
+#include "core/model_list.h"
+#include "core/services.h"
+#include "datamodule/datamodule.h"
+#include "datamodule/project_file.h"
+#include "envelope/envelope_kinds.h"
+#include "refdata/glazing.h"
+#include "refdata/material.h"
+#include "refdata/meteo.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+using namespace calv;
+using namespace calv::test;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The first line of before, in order, that after lacks, with its 1-based number (the lines
+// numbered in allowedLosses skipped); empty when after holds every other line of before in the
+// same order.
+std::string FirstLostLine(const std::string &before, const std::string &after,
+                          const std::set<std::size_t> &allowedLosses) {
+    const auto a = Lines(before), b = Lines(after);
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (allowedLosses.count(i + 1) != 0)
+            continue;
+        while (j < b.size() && b[j] != a[i])
+            ++j;
+        if (j == b.size())
+            return std::to_string(i + 1) + ": " + a[i];
+        ++j;
+    }
+    return {};
+}
+
+const TProjectWriteInfo WriteInfo{"calvane", "0.1 (build 0)", [] {
+                                      return TDateTime{2026, 3, 14, 9, 5};
+                                  }};
+
+// Reads the original, saves it, checks that no line was lost, saves the saved file again and
+// checks that the bytes stay.
+void CheckResave(const std::string &original, TProjectParts &parts, const TempFolder &folder,
+                 const std::set<std::size_t> &allowedLosses) {
+    ReadProject(original, parts);
+    const std::string first = folder.File("first.bld");
+    ASSERT_TRUE(WriteProject(first, parts, WriteInfo));
+    const std::string lost = FirstLostLine(ReadBytes(original), ReadBytes(first), allowedLosses);
+    EXPECT_TRUE(lost.empty()) << "lost: " << lost;
+    ReadProject(first, parts);
+    const std::string second = folder.File("second.bld");
+    ASSERT_TRUE(WriteProject(second, parts, WriteInfo));
+    const std::string diff = FirstDifference(ReadBytes(first), ReadBytes(second));
+    EXPECT_TRUE(diff.empty()) << diff;
+}
+
+// The round-trip fixture read with the envelope classes and the test glazing library.
+class RoundTrip : public ::testing::Test {
+protected:
+    RoundTrip() { RegisterEnvelopeKinds(services.Registry); }
+    ~RoundTrip() override {
+        models.Clear();
+        building.reset();
+    }
+
+    THeadlessServices services;
+    TServicesInstaller installer{services};
+    TempFolder folder{"envresave"};
+    TGlazingList glazings{TestDataFolder() + "/glz/library", folder.Path().string()};
+    TMaterialList materials;
+    TMeteoList stations;
+    TModelList models;
+    std::unique_ptr<TElement> building;
+    int version = -1;
+    TProjectParts parts{glazings, materials, stations, models, building, version};
+    const std::string fixture = TestDataFolder() + "/projects/roundtrip.bld";
+};
+
+TEST_F(RoundTrip, KeepsEveryLineAndResavesStably) {
+    // Line 190 links the south facade, which lies against outside air, to the basement: a wall
+    // against outside air keeps no such link.
+    CheckResave(fixture, parts, folder, {190});
+}
+
+TEST_F(RoundTrip, OnlyTheWallAgainstOutsideAirDropsItsLink) {
+    ReadProject(fixture, parts);
+    TElement *zone = building->GetChild(0);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetChild(0)->Reference(), nullptr);
+    EXPECT_EQ(zone->GetChild(1)->Reference(), TElement::FindByName(*building, "Cave", false));
+    EXPECT_FALSE(building->AnyModified());
+}
+
+TEST(EnvelopeResave, SampleOfGenericEnvelopesKeepsEveryLineAndResavesStably) {
+    const TempFolder folder{"envresave"};
+    TDataModuleSettings settings;
+    settings.DataFolder = ShippedDataFolder();
+    settings.UserFolder = (folder / "user").string();
+    THeadlessDataModuleUi ui;
+    TdmCalvane dm(settings, ui);
+    TServicesInstaller installer(dm);
+    EXPECT_TRUE(dm.LoadReferenceData().empty());
+    std::unique_ptr<TElement> building;
+    int version = -1;
+    TProjectParts parts(dm.Glazings(), dm.Materials(), dm.Stations(), dm.Models(), building,
+                        version);
+    // Line 3 is the time of writing.
+    CheckResave(TestDataFolder() + "/projects/generic_envelopes.bld", parts, folder, {3});
+    building.reset();
+}
+
+} // namespace
