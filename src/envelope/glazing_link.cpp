@@ -9,35 +9,63 @@ namespace calv {
 void TGlazingLink::Set(const TGlazing *glazing, bool followModel) {
     m_glazing = followModel ? nullptr : glazing;
     m_followModel = followModel;
+    m_pending.reset();
     m_replacedId.clear();
 }
 
 void TGlazingLink::Read(const std::string &value) {
     Clear();
-    if (value == ".") {
+    if (value == ".")
         m_followModel = true;
-        return;
-    }
+    else
+        m_pending = value;
+}
+
+void TGlazingLink::Resolve() const {
     const TGlazingList *list = RefData().Glazings;
-    m_glazing = list ? list->Find(value) : nullptr;
-    if (m_glazing)
+    if (!m_pending || !list)
         return;
-    m_glazing = list ? list->Find(DefaultGlazingId) : nullptr;
-    m_replacedId = value;
+    m_glazing = list->Find(*m_pending);
+    if (!m_glazing) {
+        m_glazing = list->Find(DefaultGlazingId);
+        m_replacedId = *m_pending;
+    }
+    m_pending.reset();
+}
+
+const TGlazing *TGlazingLink::Glazing() const {
+    Resolve();
+    return m_glazing;
+}
+
+const std::string &TGlazingLink::ReplacedId() const {
+    Resolve();
+    return m_replacedId;
 }
 
 const TGlazing *TGlazingLink::Effective(const TGlazingLink *modelLink) const {
     if (m_followModel)
-        return modelLink ? modelLink->m_glazing : nullptr;
-    return m_glazing;
+        return modelLink ? modelLink->Glazing() : nullptr;
+    return Glazing();
 }
 
 void TGlazingLink::Write(TextFileWriter &file, std::string_view key,
                          const std::string &indent) const {
     if (m_followModel)
         WriteKeyLine(file, key, ".", indent);
-    else if (m_glazing)
-        WriteKeyLine(file, key, m_glazing->uqId, indent);
+    else if (const TGlazing *g = Glazing())
+        WriteKeyLine(file, key, g->uqId, indent);
+    else if (m_pending)
+        WriteKeyLine(file, key, *m_pending, indent);
+}
+
+void TGlazingLink::Collect(TGlazingRefs &list) const {
+    if (m_followModel)
+        return;
+    if (const TGlazing *g = Glazing())
+        list.emplace_back(g->uqId, g);
+    else if (m_pending)
+        list.emplace_back(*m_pending, nullptr);
 }
 
 } // namespace calv

@@ -2,6 +2,13 @@
 // The link of a glazed component to a glazing of the reference list, written as one key line
 // ("glz_type", "glz_type2"): the glazing's identifier, or "." while the link follows the model
 // element's. The component never owns the glazing.
+//
+// A project's own glazings reach the list only once the whole file has been read, after its
+// elements: the text read is therefore kept and looked up when the glazing is first asked for,
+// and written back unchanged while no glazing list could resolve it.
+#include "core/element.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,28 +20,34 @@ class TextFileWriter;
 class TGlazingLink {
 public:
     // The own reference; none while the link follows the model.
-    const TGlazing *Glazing() const { return m_glazing; }
+    const TGlazing *Glazing() const;
     bool FollowsModel() const { return m_followModel; }
     // With followModel the own reference becomes none.
     void Set(const TGlazing *glazing, bool followModel);
     void Clear() { Set(nullptr, false); }
 
-    // A link line's value: "." follows the model; otherwise the glazing of that identifier or
-    // name, else the default glazing (none when the list lacks it too), the text then being
-    // kept as the replaced identifier so a check can name it.
+    // A link line's value: "." follows the model; any other text names the glazing by
+    // identifier or name. A text the list does not know links the default glazing (none when
+    // the list lacks it too) and is kept as the replaced identifier, so a check can name it.
     void Read(const std::string &value);
-    const std::string &ReplacedId() const { return m_replacedId; }
+    const std::string &ReplacedId() const;
 
     // The effective glazing: the own reference, or the model's own reference while following.
     const TGlazing *Effective(const TGlazingLink *modelLink) const;
 
     // One key line: "." while following, else the identifier; none without either.
     void Write(TextFileWriter &file, std::string_view key, const std::string &indent) const;
+    // The identifier (and glazing, once known) for the project's glazing block.
+    void Collect(TGlazingRefs &list) const;
 
 private:
-    const TGlazing *m_glazing = nullptr;
+    // Looks the text read up once a glazing list is there.
+    void Resolve() const;
+
+    mutable const TGlazing *m_glazing = nullptr;
     bool m_followModel = false;
-    std::string m_replacedId;
+    mutable std::optional<std::string> m_pending;
+    mutable std::string m_replacedId;
 };
 
 } // namespace calv

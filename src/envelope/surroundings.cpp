@@ -1,5 +1,8 @@
 #include "envelope/surroundings.h"
 
+#include "building/building.h"
+#include "building/zone_other.h"
+
 #include "core/element.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
@@ -93,6 +96,18 @@ long double MeanWindowFrameFraction(TElement & /*zone*/, const TElement & /*excl
 
 long double MeanWindowCurtainFraction(TElement & /*zone*/, const TElement & /*excluded*/) {
     return 0;
+}
+
+TWhatIfGlazing WhatIfGlazing() {
+    const auto *b = dynamic_cast<const TElemBuilding *>(Building());
+    if (!b || b->Variation.Active != 1)
+        return {};
+    return {b->Variation.VarGlazingU, b->Variation.VarGg, b->Variation.VarGp};
+}
+
+long double MonthTemperature(TElement &zone, int month) {
+    auto *z = dynamic_cast<TElemZoneOther *>(&zone);
+    return z ? z->MonthTemperature(month) : 0;
 }
 
 } // namespace calv::envctx

@@ -42,5 +42,17 @@ long double MeanWindowShadedFraction(TElement &zone, const TElement &excluded, i
 long double MeanWindowFrameFraction(TElement &zone, const TElement &excluded);
 long double MeanWindowCurtainFraction(TElement &zone, const TElement &excluded);
 
+// ---- windows -------------------------------------------------------------------------------
+// The building's what-if glazing values while its variation record is active; 0 for each value
+// that does not vary, and all 0 without an active record.
+struct TWhatIfGlazing {
+    long double U = 0;
+    long double Gg = 0;
+    long double Gp = 0;
+};
+TWhatIfGlazing WhatIfGlazing();
+// Mean temperature of an unheated zone in the month; 0 for any other element.
+long double MonthTemperature(TElement &zone, int month);
+
 } // namespace envctx
 } // namespace calv

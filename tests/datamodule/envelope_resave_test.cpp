@@ -29,21 +29,23 @@ std::vector<std::string> Lines(const std::string &text) {
     return lines;
 }
 
-// The first line of before, in order, that after lacks, with its 1-based number (the lines
-// numbered in allowedLosses skipped); empty when after holds every other line of before in the
-// same order.
+// The first line of before that after lacks, with its 1-based number (the lines numbered in
+// allowedLosses skipped); empty when after holds every other line of before. A line counts once:
+// two equal lines of before need two in after. The order is not compared, since an element
+// written by its class puts its keys in its table's order.
 std::string FirstLostLine(const std::string &before, const std::string &after,
                           const std::set<std::size_t> &allowedLosses) {
-    const auto a = Lines(before), b = Lines(after);
-    std::size_t j = 0;
+    const auto a = Lines(before);
+    std::multiset<std::string> b;
+    for (const auto &line : Lines(after))
+        b.insert(line);
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (allowedLosses.count(i + 1) != 0)
             continue;
-        while (j < b.size() && b[j] != a[i])
-            ++j;
-        if (j == b.size())
+        const auto found = b.find(a[i]);
+        if (found == b.end())
             return std::to_string(i + 1) + ": " + a[i];
-        ++j;
+        b.erase(found);
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "core/toolbox/text_file.h"
 #include "refdata/glazing.h"
 #include "refdata/ref_data.h"
+#include "test_glazings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,7 @@ protected:
         fallback = Add(std::string(DefaultGlazingId), "Double standard");
     }
     TGlazing *Add(const std::string &id, const std::string &name) {
-        auto g = std::make_unique<TGlazing>(glazings);
-        g->uqId = id;
-        for (auto &n : g->Names)
-            n = name;
-        TGlazing *raw = g.get();
-        glazings.Add(std::move(g));
-        return raw;
+        return test::AddTestGlazing(glazings, id, name);
     }
     static std::string Written(const TGlazingLink &link) {
         TextFileWriter out;

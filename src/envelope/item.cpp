@@ -1,0 +1,102 @@
+#include "envelope/item.h"
+
+#include "core/toolbox/physics_tables.h"
+#include "envelope/envelope.h"
+#include "envelope/surroundings.h"
+#include "refdata/meteo.h"
+
+namespace calv {
+
+TElemEnveloppe *TElemItem::Envelope() const {
+    return dynamic_cast<TElemEnveloppe *>(Parent());
+}
+
+int TElemItem::NormFamily() {
+    return envctx::NormFamily();
+}
+
+int TElemItem::SurfaceClass() {
+    TElemEnveloppe *e = Envelope();
+    return e ? e->SurfaceClass() : TElement::SurfaceClass();
+}
+
+bool TElemItem::AcceptsChildKind(int /*normIndex*/, TElementType /*kind*/) const {
+    return false;
+}
+
+long double TElemItem::Azimuth() const {
+    const TElemEnveloppe *e = Envelope();
+    return e ? e->AbsoluteOrientation() : 0;
+}
+
+long double TElemItem::Tilt() const {
+    const TElemEnveloppe *e = Envelope();
+    return e ? e->Get(TElemEnveloppe::Incline) : 0;
+}
+
+int TElemItem::AdjacencyKind() const {
+    TElemEnveloppe *e = Envelope();
+    return e ? e->GetAgainst_P() : 0;
+}
+
+int TElemItem::FloorAdjacencyKind() const {
+    TElemEnveloppe *e = Envelope();
+    return e && e->IsA(eltElemEnvFloor) ? e->GetAgainst_P() : 0;
+}
+
+long double TElemItem::EnvelopeDepth() const {
+    const TElemEnveloppe *e = Envelope();
+    return e ? e->Get(TElemEnveloppe::Depth) : 0;
+}
+
+// ---- glazed components -------------------------------------------------------------------------
+
+long double TElemItem::PlaneIrradiation(int month) const {
+    const TMeteo *station = envctx::Station();
+    if (!station || month < 1 || month > 12)
+        return 0;
+    return ValueByOrientationAndTilt(
+        Azimuth(), Tilt(), station->GH_Mth[static_cast<std::size_t>(month)], IrradiationWest(month),
+        IrradiationSouth(month), IrradiationNorth(month), IrradiationEast(month));
+}
+
+bool TElemItem::HorizontalPlane(const PropId<Real> &horizontalModel) const {
+    return IsModel() ? Get(horizontalModel) == 1 : Tilt() == 0;
+}
+
+void TElemItem::CopyHorizontalFlag(TElement &dest, const PropId<Real> &horizontalModel) const {
+    dest.Set(horizontalModel, Tilt() == 0 ? 1.0L : 0.0L);
+}
+
+TShadingPlace TElemItem::ShadingPlace() const {
+    return {NormFamily(), Tilt() == 0, StationLatitude(), Azimuth()};
+}
+
+long double TElemItem::GeometricShadingOf(const TShadingProps &props, TShadingParts &parts) const {
+    return GeometricShading(*this, props, ShadingPlace(), parts);
+}
+
+long double TElemItem::ShadedFractionOf(int month, const TShadingProps &props,
+                                        TShadingParts &parts) {
+    return ShadedFractionByKind(
+        *this, props, [this] { return ShadingPlace(); },
+        [this, month] { return ShadingIrradiancePerKelvin(month); }, parts);
+}
+
+long double TElemItem::ShadingIrradiancePerKelvin(int month) {
+    TElemEnveloppe *e = Envelope();
+    TElement *zone = OwningZone();
+    if (!e || !zone || month < 1 || month > 12)
+        return IrradiancePerKelvin(0, 0, 0);
+    long double inside = 0, outside = 0;
+    if (zone->IsA(eltElemZoneHeated)) {
+        inside = e->InsideTemperature(month, zone);
+        outside = e->OutsideTemperature(month, zone);
+    } else {
+        inside = envctx::MonthTemperature(*zone, month);
+        outside = e->OutsideTemperature(month, nullptr);
+    }
+    return IrradiancePerKelvin(PlaneIrradiation(month), inside - outside, DaysPerMonth[month]);
+}
+
+} // namespace calv

@@ -1,0 +1,68 @@
+#pragma once
+// The component base: every element set into an envelope (window, partial surface, roller-blind
+// box, door, transparent-insulation wall, window air collector, thermal bridges). It holds the
+// inputs the components share and answers where the component sits by asking its parent
+// envelope at every call, so a component moved to another envelope answers at once.
+#include "core/element.h"
+#include "core/toolbox/physics.h"
+#include "envelope/shading.h"
+
+namespace calv {
+
+class TElemEnveloppe;
+
+class TElemItem : public TKind<TElemItem, TElement, eltElemItem> {
+public:
+    static constexpr PropDecl Decls[] = {
+        Real("Area_B", "0").Uncertain(1, 0.01L).ReadAlso("area"),
+        Int("RsiNull", "0"),
+        Real("U_Value", "0").Uncertain(1, 0.1L, "U_Value1"),
+    };
+    static constexpr PropTable Table{TElement::Table, Decls};
+    static constexpr auto Area_B = Table.Id<Real>("Area_B");
+    static constexpr auto RsiNull = Table.Id<Int>("RsiNull");
+    static constexpr auto U_Value = Table.Id<Real>("U_Value");
+
+    // ---- element operations --------------------------------------------------------------------
+    std::string EditorFormClass() const override { return "TfmItem"; }
+    int SurfaceClass() override;
+    // A component holds no children.
+    bool AcceptsChildKind(int normIndex, TElementType kind) const override;
+
+    // ---- position, from the parent envelope (0 when the parent is none) ------------------------
+    // The component's U with its linear bridge spread over its area, for the editors.
+    virtual long double GlobalUValue() { return 0; }
+    long double ItemArea() const { return Get(Area_B); }
+    long double Azimuth() const;
+    long double Tilt() const;
+    int AdjacencyKind() const;
+    // The parent's "Against_P" when the parent is a floor; else 0.
+    int FloorAdjacencyKind() const;
+    // What the solar gains and the SIA 380/1 report ask; the same as AdjacencyKind.
+    int GainsAdjacencyKind() const { return AdjacencyKind(); }
+    long double EnvelopeDepth() const;
+
+protected:
+    // The parent as an envelope; nullptr otherwise.
+    TElemEnveloppe *Envelope() const;
+    // Norm family of the building's standard.
+    static int NormFamily();
+
+    // ---- what the glazed components share ------------------------------------------------------
+    // Irradiation of the month on the component's plane, MJ/m².
+    long double PlaneIrradiation(int month) const;
+    // The component lies in a horizontal plane ("Shd_Hor_model" stands in for a model).
+    bool HorizontalPlane(const PropId<Real> &horizontalModel) const;
+    // Where the component lies, for the geometric shading.
+    TShadingPlace ShadingPlace() const;
+    // The month's shaded fraction by the component's shading kind.
+    long double ShadedFractionOf(int month, const TShadingProps &props, TShadingParts &parts);
+    long double GeometricShadingOf(const TShadingProps &props, TShadingParts &parts) const;
+    // Mean irradiance per kelvin between the component's zone and the far side (variable
+    // shading).
+    long double ShadingIrradiancePerKelvin(int month);
+    // "Shd_Hor_model" of a copy: 1 when this component lies horizontally.
+    void CopyHorizontalFlag(TElement &dest, const PropId<Real> &horizontalModel) const;
+};
+
+} // namespace calv

@@ -1,0 +1,218 @@
+// What the window computes: U, heat-loss coefficient, monthly loss with its heating element,
+// solar gains, shaded fraction and summary.
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/physics_tables.h"
+#include "envelope/envelope.h"
+#include "envelope/heat_formulas.h"
+#include "envelope/surroundings.h"
+#include "envelope/window.h"
+#include "refdata/glazing.h"
+
+namespace calv {
+
+long double AdjacentGlazingU(long double ug, int adjacency) {
+    // Outer surface resistance of the glazing and what replaces it towards a space that is not
+    // outside air; 0.13 the inner one.
+    constexpr long double outer = 0.04L, replaced = 0.10L, inner = 0.13L;
+    if (adjacency == 0 || ug <= 0 || ug >= 1 / (outer + inner))
+        return ug;
+    return 1 / (1 / ug - outer + replaced);
+}
+
+namespace {
+
+long double Days(int month) {
+    return month >= 1 && month <= 12 ? DaysPerMonth[month] : 0;
+}
+
+// Uf × ff + Ug × (1 − ff).
+long double FrameAndGlass(long double uf, long double ff, long double ug) {
+    return uf * ff + ug * (1 - ff);
+}
+
+} // namespace
+
+bool TElemItemWindow::TakesWhatIf() const {
+    const TElement *envelope = Parent();
+    const TElement *zone = envelope ? envelope->Parent() : nullptr;
+    return AdjacencyKind() == 0 && zone && zone->IsA(eltElemZoneHeated);
+}
+
+long double TElemItemWindow::UValue() {
+    if (IsModel())
+        return 0;
+    const envctx::TWhatIfGlazing whatIf = envctx::WhatIfGlazing();
+    if (whatIf.U != 0 && TakesWhatIf())
+        return whatIf.U;
+    return GetGlazingUValue();
+}
+
+long double TElemItemWindow::TransmissionCoefficient() {
+    if (m_cachedH >= 0)
+        return m_cachedH;
+    const long double area = TotalArea();
+    if (area <= 0) {
+        m_cachedH = 0;
+        return m_cachedH;
+    }
+    // SIA 380/1 keeps the glazing's own U whatever lies behind.
+    const long double ug =
+        NormFamily() == 0 ? UValue() : AdjacentGlazingU(UValue(), AdjacencyKind());
+    m_cachedH = area * FrameAndGlass(Get(Frm_U_Value), FrameFraction(), ug) +
+                EdgeLength() * Get(U_Value_Lin);
+    return m_cachedH;
+}
+
+long double TElemItemWindow::MeanU() {
+    const long double area = TotalArea();
+    return area > 0 ? TransmissionCoefficient() / area : 0;
+}
+
+long double TElemItemWindow::GlobalUValue() {
+    const long double area = TotalArea();
+    if (!GetGlazing() || area <= 0)
+        return 0;
+    return FrameAndGlass(Get(Frm_U_Value), FrameFraction(),
+                         AdjacentGlazingU(GetGlazingUValue(), AdjacencyKind())) +
+           EdgeLength() * Get(U_Value_Lin) / area;
+}
+
+long double TElemItemWindow::FrameAndGlassUValue() {
+    return FrameAndGlass(Get(Frm_U_Value), FrameFraction(),
+                         AdjacentGlazingU(UValue(), AdjacencyKind()));
+}
+
+long double TElemItemWindow::ReductionFactor(int month) {
+    if (IsModel())
+        return 0;
+    TElemEnveloppe *e = Envelope();
+    return e ? e->ReductionFactor(month) : TElemItem::ReductionFactor(month);
+}
+
+long double TElemItemWindow::CalcGValue() {
+    const TGlazing *glazing = GetGlazing();
+    if (!glazing)
+        return 0;
+    const int family = NormFamily();
+    const envctx::TWhatIfGlazing whatIf = envctx::WhatIfGlazing();
+    if (whatIf.Gg != 0 && whatIf.Gp != 0 && TakesWhatIf())
+        return family == 1 || family == 2 ? whatIf.Gg : 0.9L * whatIf.Gp;
+    if (family == 0 && glazing->Gp != 0)
+        return 0.9L * glazing->Gp;
+    return glazing->Gg;
+}
+
+long double TElemItemWindow::GetLightTransmission() const {
+    const TGlazing *glazing = GetGlazing();
+    return IsModel() || !glazing ? 1 : glazing->TLum;
+}
+
+long double TElemItemWindow::HeatLoss(int month, TElement *zone) {
+    if (IsModel())
+        return 0;
+    // The temperatures are those of a heated zone; asked for anything else (an element's own
+    // loss), the window's own heated zone answers.
+    if (!zone || !zone->IsA(eltElemZoneHeated))
+        zone = OwningZone();
+    TElemEnveloppe *e = Envelope();
+    if (!e || !zone || !zone->IsA(eltElemZoneHeated))
+        return 0;
+    long double inside = e->InsideTemperature(month, zone);
+    long double outside = e->OutsideTemperature(month, zone);
+    const long double b = ReductionFactor(month);
+    long double extraH = 0;
+    if (Get(Heating_Elem) != 0) {
+        switch (NormFamily()) {
+        case 0:
+            if (IsWithin(*zone))
+                inside = (Get(Heat_Max_Temp) + inside) / 2;
+            else
+                outside = (Get(Heat_Max_Temp) + outside) / 2;
+            break;
+        case 1:
+        case 2: {
+            const long double x = b * MeanU();
+            const long double r = Get(U_Value_ElemInt) != 0 ? 1 / Get(U_Value_ElemInt) : 0;
+            if (x > 0 && x > r && 1 / x != r)
+                extraH = Get(ElemHtg_RelPWr) * r / (1 / x - r);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return TransmissionLoss(inside, outside, Days(month), b * TransmissionCoefficient() + extraH,
+                            1);
+}
+
+long double TElemItemWindow::GainsFactor(int month) {
+    long double e = 0, fs = 0, ff2 = 0, fc2 = 0;
+    TElemEnveloppe *envelope = Envelope();
+    if (GainsAdjacencyKind() == 0) {
+        e = 1;
+    } else if (GainsAdjacencyKind() == adjZone && envelope && envelope->SunspaceBehind()) {
+        e = envelope->SunspaceGValue();
+        fs = envelope->SunspaceShadedFraction(month);
+        ff2 = envelope->SunspaceFrameFraction();
+        fc2 = envelope->SunspaceCurtainFraction();
+    }
+    if (e == 0)
+        return 0;
+    return e * (1 - ShadedFraction(month)) * TotalArea() * (1 - fs) * (1 - FrameFraction()) *
+           (1 - ff2) * (1 - Get(Crtn_Fraction)) * (1 - fc2) * CalcGValue();
+}
+
+long double TElemItemWindow::SolarGains(int month) {
+    if (IsModel())
+        return 0;
+    const long double factor = GainsFactor(month);
+    return factor == 0 ? 0 : factor * PlaneIrradiation(month);
+}
+
+long double TElemItemWindow::DesignSolarGains(long double north, long double east, long double west,
+                                              long double south, long double horizontal) {
+    if (IsModel())
+        return 0;
+    return GainsFactor(1) *
+           ValueByOrientationAndTilt(Azimuth(), Tilt(), horizontal, west, south, north, east);
+}
+
+long double TElemItemWindow::ShadedFractionDetail(int month, long double &horizon,
+                                                  long double &overhang, long double &fins) {
+    if (IsModel())
+        return 0;
+    TShadingParts parts;
+    const long double fraction = ShadedFractionOf(month, Shd, parts);
+    horizon = parts.Horizon;
+    overhang = parts.Overhang;
+    fins = parts.Fins;
+    return fraction;
+}
+
+long double TElemItemWindow::GeometricShading(TShadingParts &parts) const {
+    return GeometricShadingOf(Shd, parts);
+}
+
+long double TElemItemWindow::GeometricShadedFraction() const {
+    TShadingParts parts;
+    return GeometricShading(parts);
+}
+
+long double TElemItemWindow::MeanShadedFraction(TShadingParts &parts) {
+    return calv::MeanShadedFraction(*this, parts);
+}
+
+long double TElemItemWindow::AnnualShadedFraction() {
+    return calv::AnnualShadedFraction(*this);
+}
+
+std::string TElemItemWindow::HtmlSummary() {
+    // The label names the unshaded part, 1 − Fs.
+    return "<b>U : </b>" + RoundToText(MeanU(), 2) + " [W/m²K]<br><b>" +
+           Translate("Area_BItem", "Surface") + " : </b>" + RoundToText(Get(Area_B), 1) +
+           " [m²]<br><b>Gg : </b>" + RoundToText(CalcGValue(), 2) + " [-]  <b>1-Fs : </b>" +
+           RoundToText(1 - AnnualShadedFraction(), 2) + " [-]<br><b>NB : </b>" +
+           IntToText(Get(NbObjects)) + " [-]";
+}
+
+} // namespace calv
