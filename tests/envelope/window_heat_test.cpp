@@ -2,6 +2,8 @@
 // solar gains, shading and summary, worked by hand from the formulas.
 #include "window_fixture.h"
 
+#include "building/zone.h"
+
 namespace calv::test {
 namespace {
 
@@ -131,6 +133,58 @@ TEST_F(WindowHeat, GValueByFamily) {
     EXPECT_NEAR(w.CalcGValue(), 0.62, 1e-15);
     w.SetGlazing(nullptr, false);
     EXPECT_EQ(w.CalcGValue(), 0);
+}
+
+TEST_F(WindowHeat, WhatIfGlazingOfTheBuildingAppliesToWindowsOfHeatedZonesFacingOutside) {
+    TSankeyOveride &v = Building().Variation;
+    v.VarGlazingU = 0.5L;
+    v.VarGg = 0.4L;
+    v.VarGp = 0.3L;
+    Norm(0);
+    EXPECT_EQ(w.UValue(), 1.1L); // the record is not active
+    v.Active = 1;
+    EXPECT_EQ(w.UValue(), 0.5L);
+    EXPECT_NEAR(w.CalcGValue(), 0.27, 1e-15); // SIA 380/1: 0.9 × Gp 0.3
+    Norm(4);
+    EXPECT_NEAR(w.CalcGValue(), 0.4, 1e-15); // EN 13790: Gg
+    // H = 2 × (1.9 × 0.3 + 0.5 × 0.7) + 0.56 = 2.4.
+    EXPECT_NEAR(w.TransmissionCoefficient(), 2.4, 1e-12);
+    // The global U keeps the glazing's own value.
+    EXPECT_NEAR(w.GlobalUValue(), 1.34 + 0.56 / 2, 1e-12);
+    // Both g values are needed to vary g.
+    v.VarGp = 0;
+    EXPECT_NEAR(w.CalcGValue(), 0.62, 1e-15);
+    v.VarGp = 0.3L;
+
+    // Not facing outside air, or not in a heated zone: the window's own values.
+    wall.Set(TElemEnveloppe::Against_P, 2);
+    EXPECT_EQ(w.UValue(), 1.1L);
+    EXPECT_NEAR(w.CalcGValue(), 0.62, 1e-15);
+    TElement &attic = TElement::Create(eltElemZoneNotHeated, *building, "Combles");
+    W &up = AddWindow(AddWall(attic), "Lucarne");
+    up.SetGlazing(doubleGlazing, false);
+    EXPECT_EQ(up.UValue(), 1.1L);
+}
+
+TEST_F(WindowHeat, ZonesWeighTheirWindowsByGlazedArea) {
+    Norm(0);
+    TElemEnvRoof &roof = AddRoof(*zone);
+    W &top = AddWindow(roof, "Velux");
+    top.SetGlazing(triple, false);
+    top.Set(W::Area_B, 1.0L);
+    top.Set(W::Frm_Fraction, 0.15L);
+    top.Set(W::Crtn_Fraction, 0.3L);
+    top.Set(W::Shd.Shading, ShadingFixed);
+    top.Set(W::Shd.Factor, 0.5L);
+    auto &z = static_cast<TElemZone &>(*zone);
+    // g: (2 × 0.54 + 1 × 0.45) / 3 = 0.51; frame (2 × 0.3 + 1 × 0.15) / 3 = 0.25.
+    EXPECT_NEAR(z.MeanWindowG(nullptr), 0.51, 1e-15);
+    EXPECT_NEAR(z.MeanWindowFrameFraction(nullptr), 0.25, 1e-15);
+    EXPECT_NEAR(z.MeanWindowCurtainFraction(nullptr), 0.1, 1e-15);
+    // Shaded fractions (2 × 0.2 + 1 × 0.5) / 3 = 0.3; without the facade's window only the
+    // roof's counts.
+    EXPECT_NEAR(z.MeanWindowShadedFraction(nullptr, 1), 0.3, 1e-15);
+    EXPECT_NEAR(z.MeanWindowG(&wall), 0.45, 1e-15);
 }
 
 TEST_F(WindowHeat, SolarGainsThroughTheFreeGlassOfAFacade) {

@@ -274,15 +274,20 @@ TEST_F(WindowTest, NormLabelFollowsTheEnvelopeAndTheHeatingElement) {
     TElemEnvWalls &outside = AddWall(*zone, "Mur ext");
     TElemEnvWalls &unheated = AddWall(*zone, "Mur cave");
     unheated.Set(TElemEnveloppe::Against_P, 2);
-    TElemEnvFloor &floor = AddFloor(*zone);
+    TElemEnvFloor &floorOut = AddFloor(*zone, "Dalle ext");
+    TElemEnvFloor &floorIn = AddFloor(*zone, "Dalle cave");
+    floorIn.Set(TElemEnveloppe::Against_P, 2);
     ASSERT_EQ(outside.BoundaryClass(), 1);
     ASSERT_EQ(unheated.BoundaryClass(), 2);
+    ASSERT_EQ(floorOut.BoundaryClass(), 1);
+    ASSERT_EQ(floorIn.BoundaryClass(), 2);
     W &a = AddWindow(outside, "A");
     W &b = AddWindow(unheated, "B");
-    W &c = AddWindow(floor, "C");
     EXPECT_EQ(a.NormLabel(), "D1");
     EXPECT_EQ(b.NormLabel(), "D2");
-    EXPECT_EQ(c.NormLabel(), floor.BoundaryClass() == 1 ? "D3" : "D4");
+    // A floor window is coded as one with a heating element.
+    EXPECT_EQ(AddWindow(floorOut, "C").NormLabel(), "D3");
+    EXPECT_EQ(AddWindow(floorIn, "D").NormLabel(), "D4");
     a.Set(W::Heating_Elem, 1);
     b.Set(W::Heating_Elem, 1);
     EXPECT_EQ(a.NormLabel(), "D3");
