@@ -4,6 +4,7 @@
 // bridge, the ground data, the air exchange with a zone behind it, and the components set into
 // it as children. It answers the zone balances its U value, heat-loss coefficient, reduction
 // factor, temperatures on both sides and monthly losses and gains.
+#include "building/envelope_contract.h"
 #include "core/element.h"
 #include "envelope/layered.h"
 
@@ -22,7 +23,8 @@ enum TAdjacency : std::int32_t {
     adjFixedB = 5,    // the reduction factor "BValueFixed"
 };
 
-class TElemEnveloppe : public TKind<TElemEnveloppe, TElement, eltElemEnveloppe> {
+class TElemEnveloppe : public TKind<TElemEnveloppe, TElement, eltElemEnveloppe>,
+                       public IZoneEnvelope {
 public:
     // Written in this order. Norm masks: 0b0111111 every norm but UK SBEM, 0b1000000 UK SBEM.
     static constexpr PropDecl Decls[] = {
@@ -163,11 +165,11 @@ public:
     // Orientation on the rotated building.
     long double AbsoluteOrientation() const;
     // Temperatures on both sides in a month as seen from zone (the zone whose balance asks).
-    long double OutsideTemperature(int month, TElement *zone);
-    long double InsideTemperature(int month, TElement *zone);
-    long double TotalTransmissionCoefficient();
-    virtual long double CouplingCoefficient(int month);
-    virtual long double ReducedCoefficient(int month);
+    long double OutsideTemperature(int month, TElement *zone) override;
+    long double InsideTemperature(int month, TElement *zone) override;
+    long double TotalTransmissionCoefficient() override;
+    long double CouplingCoefficient(int month) override;
+    long double ReducedCoefficient(int month) override;
     virtual bool BelongsToOtherZone(const TElement *zone);
     virtual long double SunspaceGValue();
     virtual long double SunspaceShadedFraction(int month);
@@ -204,8 +206,8 @@ public:
     std::string NormLabel() override;
 
     // ---- what the zones read (IZoneEnvelope) ---------------------------------------------------
-    int GetAgainst_P() { return Get(Against_P); }
-    long double GetArea_B() { return Get(Area_B); }
+    int GetAgainst_P() override { return Get(Against_P); }
+    long double GetArea_B() override { return Get(Area_B); }
 
 protected:
     // The kind's reduction factor against the ground.
