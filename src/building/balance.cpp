@@ -1,5 +1,6 @@
 #include "building/balance.h"
 
+#include "building/envelope_contract.h"
 #include "core/toolbox/helpers.h"
 
 #include <cmath>
@@ -71,11 +72,10 @@ long double HeatLossCoefficient(int month, const TElementList &elements) {
 namespace {
 
 bool AgainstZone(const TElement &e) {
-    if (e.IsA(eltElemEnveloppe))
-        return e.GetAgainst_P() == 3;
-    const TElement *parent = e.Parent();
-    return e.IsA(eltElemItem) && parent && parent->IsA(eltElemEnveloppe) &&
-           parent->GetAgainst_P() == 3;
+    if (const IZoneEnvelope *envelope = AsEnvelope(&e))
+        return envelope->GetAgainst_P() == 3;
+    const IZoneEnvelope *parent = AsEnvelope(e.Parent());
+    return e.IsA(eltElemItem) && parent && parent->GetAgainst_P() == 3;
 }
 
 } // namespace
@@ -188,7 +188,8 @@ void AddArea(std::array<long double, 6> &row, int code, long double area, long d
 TEnvelopeAreas EnvelopeAreaBreakdown(const TElement &zone, const TElementList &elements) {
     TEnvelopeAreas areas;
     for (const TElement *e : elements) {
-        if (!e->IsA(eltElemEnveloppe))
+        const IZoneEnvelope *envelope = AsEnvelope(e);
+        if (!envelope)
             continue;
         const bool other = e->BelongsToOtherZone(zone);
         std::array<long double, 6> *row = nullptr;
@@ -200,13 +201,15 @@ TEnvelopeAreas EnvelopeAreaBreakdown(const TElement &zone, const TElementList &e
             row = other ? &areas.Roof : &areas.Floor;
         if (!row)
             continue;
-        const int code = e->AdjacencyCode();
-        AddArea(*row, code, e->NetArea(), e->MeanReductionFactor());
+        const int code = envelope->AdjacencyCode();
+        AddArea(*row, code, envelope->NetArea(), e->MeanReductionFactor());
         for (const auto &c : e->Children()) {
-            if (!c->IsA(eltElemItem))
+            const IZoneItem *item = AsItem(c.get());
+            if (!item)
                 continue;
             const bool counted = c->IsA(eltElemItemWindow) || c->IsA(eltElemItemDoor);
-            AddArea(*row, code, counted ? c->TotalArea() : c->ItemArea(), c->MeanReductionFactor());
+            AddArea(*row, code, counted ? item->TotalArea() : item->ItemArea(),
+                    c->MeanReductionFactor());
         }
     }
     return areas;

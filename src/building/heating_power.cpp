@@ -1,6 +1,7 @@
 #include "building/heating_power.h"
 
 #include "building/balance.h"
+#include "building/envelope_contract.h"
 #include "core/toolbox/helpers.h"
 
 #include <array>
@@ -79,19 +80,20 @@ void AddTransmissionCoefficients(TAHeatingPower &power, const TElement &zone,
             b = e->Parent()->MeanReductionFactor();
         if (e->IsA(eltElemItemWindow) || e->IsA(eltElemItemDoor))
             power.HWindowsDoors += b * e->TransmissionCoefficient();
-        if (!e->IsA(eltElemEnveloppe))
+        const IZoneEnvelope *envelope = AsEnvelope(e);
+        if (!envelope)
             continue;
 
-        const int against = e->GetAgainst_P() & 0x7F;
+        const int against = envelope->GetAgainst_P() & 0x7F;
         const TElement *reference = e->Reference();
         const bool heatedBehind = reference && reference->IsA(eltElemZoneHeated);
         long double fj = 1;
         if ((against == 3 && heatedBehind) || against == 4) {
-            const long double far = e->OutsideTemperature(1, &zone);
+            const long double far = envelope->OutsideTemperature(1, &zone);
             const long double span = in.RoomTemperature1 - in.DesignTemperature;
             fj = span != 0 ? (in.RoomTemperature1 - far) / span : 1;
         }
-        const long double fg1 = GroundFactor(in.Family, e->GetDepth());
+        const long double fg1 = GroundFactor(in.Family, envelope->GetDepth());
         const auto add = [&](long double h) {
             switch (against) {
             case 0:

@@ -1,5 +1,6 @@
 #include "building/italian.h"
 
+#include "building/envelope_contract.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
@@ -143,12 +144,14 @@ long double ItalianULimit(const TElement &element, int zone, bool before2009) {
     const int surface = partial ? element.SurfaceClass() : 0;
     if (element.IsA(eltElemEnvWalls) || (partial && surface == 3))
         return ItalianWallULimit(zone, before2009, u);
-    if (element.IsA(eltElemEnvFloor) && FloorLimitApplies(element.AdjacencyCode()))
+    const IZoneEnvelope *envelope = AsEnvelope(&element);
+    const IZoneEnvelope *parentEnvelope = AsEnvelope(parent);
+    if (envelope && element.IsA(eltElemEnvFloor) && FloorLimitApplies(envelope->AdjacencyCode()))
         return ItalianFloorULimit(zone, before2009, u);
     if (element.IsA(eltElemEnvRoof))
         return ItalianRoofULimit(zone, before2009, u);
-    if (partial && (surface == 1 || surface == 2) && parent && parent->IsA(eltElemEnveloppe) &&
-        FloorLimitApplies(parent->AdjacencyCode()))
+    if (partial && (surface == 1 || surface == 2) && parentEnvelope &&
+        FloorLimitApplies(parentEnvelope->AdjacencyCode()))
         return ItalianFloorULimit(zone, before2009, u);
     if (element.IsA(eltElemItemWindow))
         return ItalianWindowUwLimit(zone, before2009, u);

@@ -1,5 +1,6 @@
 #include "building/minergie.h"
 
+#include "building/envelope_contract.h"
 #include "core/toolbox/error.h"
 #include "refdata/meteo.h"
 
@@ -38,7 +39,8 @@ long double DesignSolarGainsOf(const TElementList &elements,
     long double sum = 0;
     for (const TElement *e : elements)
         if (e->IsA(eltElemItemWindow) || e->IsA(eltElemItemWinColl))
-            sum += e->DesignSolarGains(irradiance);
+            if (const IZoneItem *item = AsItem(e))
+                sum += item->DesignSolarGains(irradiance);
     return sum;
 }
 

@@ -286,7 +286,7 @@ public:
     virtual long double RoofLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
     virtual long double WallLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
     virtual long double FloorLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
-    bool CanAddChild(std::optional<TElementType> kind) const;
+    virtual bool CanAddChild(std::optional<TElementType> kind) const;
     virtual void RefreshTree();
     virtual void WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer);
     virtual void WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom & /*writer*/,
@@ -308,27 +308,6 @@ public:
     virtual long double ShadedFractionDetail(int month, long double &horizon, long double &overhang,
                                              long double &fins) const;
     virtual long double ShadedFraction(int month) const;
-
-    // What the zone balance asks of envelopes and components beyond the queries above; an
-    // element that is neither answers the neutral value.
-    // Envelope: the adjacency selector Against_P (low seven bits) and the code of what lies
-    // behind (1 outside air, 2 ground, 3..83 unheated kinds, 9 a heated zone or building).
-    virtual int GetAgainst_P() const { return 0; }
-    virtual int AdjacencyCode() const { return 0; }
-    // Envelope: depth below ground [m] and net opaque area [m²].
-    virtual long double GetDepth() const { return 0; }
-    virtual long double NetArea() const { return 0; }
-    // Envelope: the temperature on the far side [°C] in a month as seen from a heated zone.
-    virtual long double OutsideTemperature(int /*month*/, const TElement * /*zone*/) const {
-        return 0;
-    }
-    // Component: its area [m²]; windows and doors also the area × number of objects.
-    virtual long double ItemArea() const { return 0; }
-    virtual long double TotalArea() const { return 0; }
-    // Windows and window air collectors: solar gains [W] for five design irradiances [W/m²].
-    virtual long double DesignSolarGains(const std::array<long double, 5> & /*irradiance*/) const {
-        return 0;
-    }
     virtual void ConvertLegacyMaterialCodes();
     virtual std::string NormLabel() { return {}; }
     virtual int BoundaryClass() { return 2; }
