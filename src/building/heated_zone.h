@@ -357,19 +357,19 @@ public:
         long double e = 0;   // wind-shielding coefficient
         long double f = 0;   // shielding factor
     };
-    TInfiltration InfiltrationParams();
+    TInfiltration InfiltrationParams() const;
     // Infiltration flow Vx, m³/h.
-    long double InfiltrationFlow();
+    long double InfiltrationFlow() const;
     // Mean outdoor-air flow of the month, m³/h.
-    long double VentilationFlow(int month);
+    long double VentilationFlow(int month) const;
     // The ventilation heat transfer coefficient of the heating power, W/K.
-    long double VentilationFlowForPower(int month);
+    long double VentilationFlowForPower(int month) const;
     // The rate of the Luxembourg rules, 0.45 × V / SRE0 (0 without floor area), m³/(h·m²).
     long double LuxembourgAirChange() const;
     // Mean outdoor-air rate per floor area of the month, m³/(h·m²).
-    long double VentilationRate(int month) override;
+    long double VentilationRate(int month) const override;
     // H_V of the month for the balance, W/K.
-    long double VentilationCoefficient(int month) override;
+    long double VentilationCoefficient(int month) const override;
 
     // ---- element operations --------------------------------------------------------------------
     void InitProperties(bool allInherited) override;
@@ -392,7 +392,7 @@ private:
         long double Day = 0;
         long double Night = 0;
     };
-    TDayVolumes DayVolumes(int month, bool forPower);
+    TDayVolumes DayVolumes(int month, bool forPower) const;
 
     std::uint8_t m_standardValuesMode = 0;
 };

@@ -235,7 +235,7 @@ int TElemEnveloppe::BoundaryClass() {
     }
 }
 
-int TElemEnveloppe::SurfaceClass() {
+int TElemEnveloppe::SurfaceClass() const {
     return KindSurfaceClass();
 }
 

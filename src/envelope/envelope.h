@@ -4,6 +4,7 @@
 // bridge, the ground data, the air exchange with a zone behind it, and the components set into
 // it as children. It answers the zone balances its U value, heat-loss coefficient, reduction
 // factor, temperatures on both sides and monthly losses and gains.
+#include "building/envelope_contract.h"
 #include "core/element.h"
 #include "envelope/layered.h"
 
@@ -22,7 +23,8 @@ enum TAdjacency : std::int32_t {
     adjFixedB = 5,    // the reduction factor "BValueFixed"
 };
 
-class TElemEnveloppe : public TKind<TElemEnveloppe, TElement, eltElemEnveloppe> {
+class TElemEnveloppe : public TKind<TElemEnveloppe, TElement, eltElemEnveloppe>,
+                       public IZoneEnvelope {
 public:
     // Written in this order. Norm masks: 0b0111111 every norm but UK SBEM, 0b1000000 UK SBEM.
     static constexpr PropDecl Decls[] = {
@@ -134,7 +136,7 @@ public:
     // For an envelope of a heated zone: the building's zones that do not contain it.
     virtual TElementList ListZoneCandidates() const;
     // Code of what lies behind, as the balances and the reports read it.
-    int AdjacencyCode() const;
+    int AdjacencyCode() const override;
 
     // ---- construction and area -----------------------------------------------------------------
     long double LayersUValue() const;
@@ -147,38 +149,37 @@ public:
     TMaterialEditInfo GetMaterialEditInfo() const;
     void SetMaterialEditInfo(const TMaterialEditInfo &info);
     // Gross area less the components' areas; 0 for a remainder below 1e-5 of the gross area.
-    long double NetArea() const;
+    long double NetArea() const override;
     // Mean U over the gross area, the components' own U and area included.
-    long double MeanUWithItems();
+    long double MeanUWithItems() const;
 
     // ---- heat transfer (envelope_heat.cpp) -----------------------------------------------------
-    long double UValue() override;
-    long double TransmissionCoefficient() override;
-    long double MeanU() override;
-    long double ReductionFactor(int month) override;
-    long double VentilationRate(int month) override;
-    long double HeatLoss(int month, TElement *zone) override;
-    long double HeatGains(int month) override;
+    long double UValue() const override;
+    long double TransmissionCoefficient() const override;
+    long double MeanU() const override;
+    long double ReductionFactor(int month) const override;
+    long double VentilationRate(int month) const override;
+    long double HeatLoss(int month, const TElement *zone) const override;
+    long double HeatGains(int month) const override;
     std::string HtmlSummary() override;
     // Orientation on the rotated building.
     long double AbsoluteOrientation() const;
     // Temperatures on both sides in a month as seen from zone (the zone whose balance asks).
-    long double OutsideTemperature(int month, TElement *zone);
-    long double InsideTemperature(int month, TElement *zone);
-    long double TotalTransmissionCoefficient();
-    virtual long double CouplingCoefficient(int month);
-    virtual long double ReducedCoefficient(int month);
-    virtual bool BelongsToOtherZone(const TElement *zone);
-    virtual long double SunspaceGValue();
-    virtual long double SunspaceShadedFraction(int month);
-    virtual long double SunspaceFrameFraction();
-    virtual long double SunspaceCurtainFraction();
+    long double OutsideTemperature(int month, const TElement *zone) const override;
+    long double InsideTemperature(int month, const TElement *zone) const override;
+    long double TotalTransmissionCoefficient() const override;
+    long double CouplingCoefficient(int month) const override;
+    long double ReducedCoefficient(int month) const override;
+    virtual long double SunspaceGValue() const;
+    virtual long double SunspaceShadedFraction(int month) const;
+    virtual long double SunspaceFrameFraction() const;
+    virtual long double SunspaceCurtainFraction() const;
     // The zone behind as a sunspace or double skin; nullptr otherwise.
     TElement *SunspaceBehind() const;
 
     // ---- UK SBEM -------------------------------------------------------------------------------
     // Index into SBEMAdjacencyNames.
-    int SBEMAdjacencyIndex();
+    int SBEMAdjacencyIndex() const;
     // Gross area less the partial surfaces and roller-blind boxes (each written as a wall of its
     // own).
     long double SBEMWallArea() const;
@@ -198,18 +199,19 @@ public:
     void CollectMaterials(TMaterialRefs &list, bool activeOnly) override;
     void ConvertLegacyMaterialCodes() override;
     int BoundaryClass() override;
-    int SurfaceClass() override;
+    int SurfaceClass() const override;
     // "A1", "A2" (roof), "B1", "B2" (wall), "C1", "C2" (floor) by boundary class 1 or 2; empty
     // for class 3.
     std::string NormLabel() override;
 
     // ---- what the zones read (IZoneEnvelope) ---------------------------------------------------
-    int GetAgainst_P() { return Get(Against_P); }
-    long double GetArea_B() { return Get(Area_B); }
+    int GetAgainst_P() const override { return Get(Against_P); }
+    long double GetArea_B() const override { return Get(Area_B); }
+    long double GetDepth() const override { return Get(Depth); }
 
 protected:
     // The kind's reduction factor against the ground.
-    virtual long double GroundFactor() { return 1; }
+    virtual long double GroundFactor() const { return 1; }
     // Checks 1 to 7 of every kind, then the floor's and the ground checks as the kind asks;
     // false when nothing failed.
     bool CheckEnvelope(int normIndex, TMessageList *messages, bool groundChecks,
@@ -221,7 +223,7 @@ protected:
 private:
     TLayeredConstruction Construction() const { return {*this, Layers}; }
     // H of the envelope and H × b of its descendants, through one walk.
-    long double DescendantsSum(bool reduced, int month);
+    long double DescendantsSum(bool reduced, int month) const;
     // Irradiation of the month on the envelope's plane.
     long double PlaneIrradiation(int month) const;
 

@@ -85,7 +85,7 @@ long double UnheatedSpaceFactor(int subKind) {
 
 // ---- U, H, b ---------------------------------------------------------------------------------
 
-long double TElemEnveloppe::UValue() {
+long double TElemEnveloppe::UValue() const {
     if (IsModel())
         return 0;
     if (Get(Against_P) == adjOutside && Parent() && Parent()->IsA(eltElemZoneHeated))
@@ -98,18 +98,18 @@ long double TElemEnveloppe::UValue() {
     return Get(U_Value);
 }
 
-long double TElemEnveloppe::TransmissionCoefficient() {
+long double TElemEnveloppe::TransmissionCoefficient() const {
     if (m_cachedH == -1)
         m_cachedH = UValue() * NetArea() + Get(Length) * Get(U_Value_Lin);
     return m_cachedH;
 }
 
-long double TElemEnveloppe::MeanU() {
+long double TElemEnveloppe::MeanU() const {
     const long double net = NetArea();
     return net > 0 ? TransmissionCoefficient() / net : 0;
 }
 
-long double TElemEnveloppe::DescendantsSum(bool reduced, int month) {
+long double TElemEnveloppe::DescendantsSum(bool reduced, int month) const {
     TElementList list;
     CollectDescendants(list);
     long double sum = 0;
@@ -119,13 +119,13 @@ long double TElemEnveloppe::DescendantsSum(bool reduced, int month) {
     return sum;
 }
 
-long double TElemEnveloppe::TotalTransmissionCoefficient() {
+long double TElemEnveloppe::TotalTransmissionCoefficient() const {
     if (IsModel())
         return 0;
     return TransmissionCoefficient() + DescendantsSum(false, 0);
 }
 
-long double TElemEnveloppe::ReductionFactor(int month) {
+long double TElemEnveloppe::ReductionFactor(int month) const {
     if (IsModel())
         return 0;
     switch (Get(Against_P)) {
@@ -148,7 +148,7 @@ long double TElemEnveloppe::ReductionFactor(int month) {
     }
 }
 
-long double TElemEnveloppe::MeanUWithItems() {
+long double TElemEnveloppe::MeanUWithItems() const {
     const long double gross = Get(Area_B);
     long double sum = MeanU() * NetArea();
     if (gross <= 0)
@@ -169,7 +169,7 @@ long double TElemEnveloppe::AbsoluteOrientation() const {
     return RotatedOrientation(envctx::Rotation(), Get(Orientation));
 }
 
-long double TElemEnveloppe::OutsideTemperature(int month, TElement *zone) {
+long double TElemEnveloppe::OutsideTemperature(int month, const TElement *zone) const {
     const TMeteo *station = envctx::Station();
     if (IsModel() || !station || !ValidMonth(month))
         return 0;
@@ -182,7 +182,7 @@ long double TElemEnveloppe::OutsideTemperature(int month, TElement *zone) {
     return side ? envctx::RoomTemperature(*side, month) : 0;
 }
 
-long double TElemEnveloppe::InsideTemperature(int month, TElement *zone) {
+long double TElemEnveloppe::InsideTemperature(int month, const TElement *zone) const {
     if (IsModel())
         return 0;
     TElement *side = zone && IsWithin(*zone) ? OwningZone() : Reference();
@@ -191,7 +191,7 @@ long double TElemEnveloppe::InsideTemperature(int month, TElement *zone) {
 
 // ---- air flow and coupling -------------------------------------------------------------------
 
-long double TElemEnveloppe::VentilationRate(int month) {
+long double TElemEnveloppe::VentilationRate(int month) const {
     if (IsModel())
         return 0;
     if (Get(Air_Change) == 1) {
@@ -207,7 +207,7 @@ long double TElemEnveloppe::VentilationRate(int month) {
                                        station->Te_Mth[static_cast<std::size_t>(month)]);
 }
 
-long double TElemEnveloppe::CouplingCoefficient(int month) {
+long double TElemEnveloppe::CouplingCoefficient(int month) const {
     if (IsModel())
         return 0;
     TElement *parent = Parent();
@@ -217,15 +217,10 @@ long double TElemEnveloppe::CouplingCoefficient(int month) {
            DescendantsSum(false, month);
 }
 
-long double TElemEnveloppe::ReducedCoefficient(int month) {
+long double TElemEnveloppe::ReducedCoefficient(int month) const {
     if (IsModel())
         return 0;
     return ReductionFactor(month) * TransmissionCoefficient() + DescendantsSum(true, month);
-}
-
-bool TElemEnveloppe::BelongsToOtherZone(const TElement *zone) {
-    const TElement *own = OwningZone();
-    return own && own != zone;
 }
 
 // ---- sunspace --------------------------------------------------------------------------------
@@ -236,24 +231,24 @@ TElement *TElemEnveloppe::SunspaceBehind() const {
     return r && (r->IsA(eltElemZoneSerre) || r->IsA(eltElemZoneDblSkin)) ? r : nullptr;
 }
 
-long double TElemEnveloppe::SunspaceGValue() {
+long double TElemEnveloppe::SunspaceGValue() const {
     if (!Reference())
         return 0;
     TElement *sunspace = SunspaceBehind();
     return sunspace ? envctx::MeanWindowG(*sunspace, *this) : 1;
 }
 
-long double TElemEnveloppe::SunspaceShadedFraction(int month) {
+long double TElemEnveloppe::SunspaceShadedFraction(int month) const {
     TElement *sunspace = SunspaceBehind();
     return IsModel() || !sunspace ? 0 : envctx::MeanWindowShadedFraction(*sunspace, *this, month);
 }
 
-long double TElemEnveloppe::SunspaceFrameFraction() {
+long double TElemEnveloppe::SunspaceFrameFraction() const {
     TElement *sunspace = SunspaceBehind();
     return sunspace ? envctx::MeanWindowFrameFraction(*sunspace, *this) : 0;
 }
 
-long double TElemEnveloppe::SunspaceCurtainFraction() {
+long double TElemEnveloppe::SunspaceCurtainFraction() const {
     TElement *sunspace = SunspaceBehind();
     return sunspace ? envctx::MeanWindowCurtainFraction(*sunspace, *this) : 0;
 }
@@ -270,7 +265,7 @@ long double TElemEnveloppe::PlaneIrradiation(int month) const {
                                      IrradiationNorth(month), IrradiationEast(month));
 }
 
-long double TElemEnveloppe::HeatLoss(int month, TElement *zone) {
+long double TElemEnveloppe::HeatLoss(int month, const TElement *zone) const {
     if (IsModel())
         return 0;
     const long double b = ReductionFactor(month);
@@ -284,7 +279,7 @@ long double TElemEnveloppe::HeatLoss(int month, TElement *zone) {
     return q;
 }
 
-long double TElemEnveloppe::HeatGains(int month) {
+long double TElemEnveloppe::HeatGains(int month) const {
     if (IsModel() || Get(B_Radiatif) == 0)
         return 0;
     if (Get(Against_P) != adjZone || !SunspaceBehind())

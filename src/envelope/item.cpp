@@ -15,7 +15,7 @@ int TElemItem::NormFamily() {
     return envctx::NormFamily();
 }
 
-int TElemItem::SurfaceClass() {
+int TElemItem::SurfaceClass() const {
     TElemEnveloppe *e = Envelope();
     return e ? e->SurfaceClass() : TElement::SurfaceClass();
 }
@@ -77,13 +77,13 @@ long double TElemItem::GeometricShadingOf(const TShadingProps &props, TShadingPa
 }
 
 long double TElemItem::ShadedFractionOf(int month, const TShadingProps &props,
-                                        TShadingParts &parts) {
+                                        TShadingParts &parts) const {
     return ShadedFractionByKind(
         *this, props, [this] { return ShadingPlace(); },
         [this, month] { return ShadingIrradiancePerKelvin(month); }, parts);
 }
 
-long double TElemItem::ShadingIrradiancePerKelvin(int month) {
+long double TElemItem::ShadingIrradiancePerKelvin(int month) const {
     TElemEnveloppe *e = Envelope();
     TElement *zone = OwningZone();
     if (!e || !zone || month < 1 || month > 12)

@@ -3,6 +3,7 @@
 // box, door, transparent-insulation wall, window air collector, thermal bridges). It holds the
 // inputs the components share and answers where the component sits by asking its parent
 // envelope at every call, so a component moved to another envelope answers at once.
+#include "building/envelope_contract.h"
 #include "core/element.h"
 #include "core/toolbox/physics.h"
 #include "envelope/shading.h"
@@ -11,7 +12,7 @@ namespace calv {
 
 class TElemEnveloppe;
 
-class TElemItem : public TKind<TElemItem, TElement, eltElemItem> {
+class TElemItem : public TKind<TElemItem, TElement, eltElemItem>, public IZoneItem {
 public:
     static constexpr PropDecl Decls[] = {
         Real("Area_B", "0").Uncertain(1, 0.01L).ReadAlso("area"),
@@ -25,14 +26,14 @@ public:
 
     // ---- element operations --------------------------------------------------------------------
     std::string EditorFormClass() const override { return "TfmItem"; }
-    int SurfaceClass() override;
+    int SurfaceClass() const override;
     // A component holds no children.
     bool AcceptsChildKind(int normIndex, TElementType kind) const override;
 
     // ---- position, from the parent envelope (0 when the parent is none) ------------------------
     // The component's U with its linear bridge spread over its area, for the editors.
-    virtual long double GlobalUValue() { return 0; }
-    long double ItemArea() const { return Get(Area_B); }
+    virtual long double GlobalUValue() const { return 0; }
+    long double ItemArea() const override { return Get(Area_B); }
     long double Azimuth() const;
     long double Tilt() const;
     int AdjacencyKind() const;
@@ -56,11 +57,11 @@ protected:
     // Where the component lies, for the geometric shading.
     TShadingPlace ShadingPlace() const;
     // The month's shaded fraction by the component's shading kind.
-    long double ShadedFractionOf(int month, const TShadingProps &props, TShadingParts &parts);
+    long double ShadedFractionOf(int month, const TShadingProps &props, TShadingParts &parts) const;
     long double GeometricShadingOf(const TShadingProps &props, TShadingParts &parts) const;
     // Mean irradiance per kelvin between the component's zone and the far side (variable
     // shading).
-    long double ShadingIrradiancePerKelvin(int month);
+    long double ShadingIrradiancePerKelvin(int month) const;
     // "Shd_Hor_model" of a copy: 1 when this component lies horizontally.
     void CopyHorizontalFlag(TElement &dest, const PropId<Real> &horizontalModel) const;
 };

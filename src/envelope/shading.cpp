@@ -54,7 +54,7 @@ long double ShadedFractionByKind(const TElement &e, const TShadingProps &p,
     }
 }
 
-long double MeanShadedFraction(TElement &element, TShadingParts &parts) {
+long double MeanShadedFraction(const TElement &element, TShadingParts &parts) {
     long double sum = 0;
     TShadingParts total;
     for (int month = 1; month <= 12; ++month) {
@@ -68,7 +68,7 @@ long double MeanShadedFraction(TElement &element, TShadingParts &parts) {
     return sum / 12;
 }
 
-long double AnnualShadedFraction(TElement &element) {
+long double AnnualShadedFraction(const TElement &element) {
     long double sum = 0;
     for (int month = 1; month <= 12; ++month)
         sum += element.ShadedFraction(month);

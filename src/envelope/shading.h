@@ -109,7 +109,7 @@ long double ShadedFractionByKind(const TElement &element, const TShadingProps &p
                                  TShadingParts &parts);
 
 // Means over the twelve months of the element's ShadedFractionDetail (and of its parts).
-long double MeanShadedFraction(TElement &element, TShadingParts &parts);
-long double AnnualShadedFraction(TElement &element);
+long double MeanShadedFraction(const TElement &element, TShadingParts &parts);
+long double AnnualShadedFraction(const TElement &element);
 
 } // namespace calv

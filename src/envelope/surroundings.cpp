@@ -1,8 +1,8 @@
 #include "envelope/surroundings.h"
 
 #include "building/building.h"
+#include "building/heated_zone.h"
 #include "building/zone_other.h"
-
 #include "core/element.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
@@ -16,6 +16,11 @@ TElement *Building() {
     return HasServices() ? Services().Building() : nullptr;
 }
 
+const TElemBuilding *RealBuilding() {
+    return dynamic_cast<const TElemBuilding *>(Building());
+}
+
+// A stored number of an element of a kind whose class is not registered (tests, tools).
 long double Number(const TElement *element, std::string_view key, long double def) {
     std::string text;
     if (!element || !element->PropertyTextOf(key, text))
@@ -27,75 +32,105 @@ long double Number(const TElement *element, std::string_view key, long double de
 } // namespace
 
 long double Rotation() {
-    return Number(Building(), "Rotation", 0);
+    const TElemBuilding *b = RealBuilding();
+    return b ? b->Get(TElemBuilding::Rotation) : Number(Building(), "Rotation", 0);
 }
 
 long double SoilConductivity() {
-    return Number(Building(), "Soil_Cond", 2);
+    const TElemBuilding *b = RealBuilding();
+    return b ? b->Get(TElemBuilding::Soil_Cond) : Number(Building(), "Soil_Cond", 2);
 }
 
 long double Altitude() {
-    return Number(Building(), "Altitude", 500);
+    const TElemBuilding *b = RealBuilding();
+    return b ? b->Get(TElemBuilding::Altitude) : Number(Building(), "Altitude", 500);
 }
 
 const TMeteo *Station() {
     std::string name = "Lausanne";
     if (const TElement *b = Building())
         b->PropertyTextOf("Station", name);
-    return RefData().FindStation(name);
+    return RefData().FindStation(TrimBlanks(name));
 }
 
 int NormFamily() {
+    if (const TElemBuilding *b = RealBuilding())
+        return b->NormFamily();
     const TElement *b = Building();
     if (!b)
         return 0;
     return NormFamilyOf(static_cast<int>(Number(b, "NormForCalculus", Services().NormIndex())));
 }
 
-long double WhatIfU(TElementType /*envelopeKind*/) {
+long double WhatIfU(TElementType envelopeKind) {
+    const TElemBuilding *b = RealBuilding();
+    if (!b || b->Variation.Active != 1)
+        return 0;
+    switch (envelopeKind) {
+    case eltElemEnvWalls:
+        return b->Variation.VarWallsU;
+    case eltElemEnvRoof:
+        return b->Variation.VarRoofU;
+    case eltElemEnvFloor:
+        return b->Variation.VarFloorU;
+    default:
+        return 0;
+    }
+}
+
+long double RoomTemperature(const TElement & /*zone*/, int /*month*/) {
     return 0;
 }
 
-long double RoomTemperature(TElement & /*zone*/, int /*month*/) {
-    return 0;
-}
-
-long double HoursOfUse(TElement &zone) {
+long double HoursOfUse(const TElement &zone) {
+    if (const auto *z = dynamic_cast<const TElemZone *>(&zone))
+        return z->Get(TElemZone::Occ_People);
     return Number(&zone, "Occ_People", 0);
 }
 
-long double GrossFloorArea(TElement & /*zone*/) {
-    return 0;
+long double GrossFloorArea(const TElement &zone) {
+    const auto *z = dynamic_cast<const TElemZoneHeated *>(&zone);
+    return z ? z->GrossFloorArea() : 0;
 }
 
-void FloorAreaAndVolume(TElement &zone, long double &area, long double &volume) {
+void FloorAreaAndVolume(const TElement &zone, long double &area, long double &volume) {
     area = 0;
     volume = 0;
-    if (zone.IsA(eltElemZoneOther)) {
+    if (const auto *heated = dynamic_cast<const TElemZoneHeated *>(&zone)) {
+        area = heated->GrossFloorArea();
+        volume = heated->NetVolume();
+    } else if (const auto *other = dynamic_cast<const TElemZoneOther *>(&zone)) {
+        area = other->Get(TElemZoneOther::Area_B);
+        volume = other->Get(TElemZoneOther::Volume_net);
+    } else if (zone.IsA(eltElemZoneOther)) {
         area = Number(&zone, "Area_B", 0);
         volume = Number(&zone, "Volume_net", 0);
     }
 }
 
-long double BFactor(TElement & /*zone*/, int /*month*/) {
-    return 0;
+long double BFactor(TElement &zone, int month) {
+    auto *z = dynamic_cast<TElemZoneOther *>(&zone);
+    return z ? z->BFactor(month) : 0;
 }
 
-long double MeanWindowG(TElement & /*zone*/, const TElement & /*excluded*/) {
-    return 0;
+long double MeanWindowG(TElement &zone, const TElement &excluded) {
+    auto *z = dynamic_cast<TElemZone *>(&zone);
+    return z ? z->MeanWindowG(&excluded) : 0;
 }
 
-long double MeanWindowShadedFraction(TElement & /*zone*/, const TElement & /*excluded*/,
-                                     int /*month*/) {
-    return 0;
+long double MeanWindowShadedFraction(TElement &zone, const TElement &excluded, int month) {
+    auto *z = dynamic_cast<TElemZone *>(&zone);
+    return z ? z->MeanWindowShadedFraction(&excluded, month) : 0;
 }
 
-long double MeanWindowFrameFraction(TElement & /*zone*/, const TElement & /*excluded*/) {
-    return 0;
+long double MeanWindowFrameFraction(TElement &zone, const TElement &excluded) {
+    auto *z = dynamic_cast<TElemZone *>(&zone);
+    return z ? z->MeanWindowFrameFraction(&excluded) : 0;
 }
 
-long double MeanWindowCurtainFraction(TElement & /*zone*/, const TElement & /*excluded*/) {
-    return 0;
+long double MeanWindowCurtainFraction(TElement &zone, const TElement &excluded) {
+    auto *z = dynamic_cast<TElemZone *>(&zone);
+    return z ? z->MeanWindowCurtainFraction(&excluded) : 0;
 }
 
 TWhatIfGlazing WhatIfGlazing() {

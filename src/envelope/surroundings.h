@@ -26,14 +26,14 @@ long double WhatIfU(TElementType envelopeKind);
 // ---- the zones -----------------------------------------------------------------------------
 // Room temperature of a heated zone in the month, without the intermittent-heating correction;
 // 0 for any other element.
-long double RoomTemperature(TElement &zone, int month);
+long double RoomTemperature(const TElement &zone, int month);
 // Daily hours of use of a zone.
-long double HoursOfUse(TElement &zone);
+long double HoursOfUse(const TElement &zone);
 // Gross floor area of a heated zone; 0 for any other element.
-long double GrossFloorArea(TElement &zone);
+long double GrossFloorArea(const TElement &zone);
 // The floor area and net volume that turn old air changes into flows: the gross floor area and
 // net volume of a heated zone, the area and volume of an unheated one, 0 otherwise.
-void FloorAreaAndVolume(TElement &zone, long double &area, long double &volume);
+void FloorAreaAndVolume(const TElement &zone, long double &area, long double &volume);
 // Monthly reduction factor of an unheated zone; 0 for any other element.
 long double BFactor(TElement &zone, int month);
 // Window means of a zone over the windows not set into the excluded envelope.

@@ -92,7 +92,7 @@ bool TElemEnvWalls::CheckSelf(int normIndex, TMessageList *messages) {
     return CheckEnvelope(normIndex, messages, false, false);
 }
 
-long double TElemEnvWalls::GroundFactor() {
+long double TElemEnvWalls::GroundFactor() const {
     const long double depth = Get(Depth);
     const long double area = Get(Area_B);
     if (Get(GroundCalc) == 1) {
@@ -100,7 +100,7 @@ long double TElemEnvWalls::GroundFactor() {
         return u > 0 && NetArea() > 0 ? GroundReductionFactor(false, depth, area, Get(Perimeter), u)
                                       : 0;
     }
-    auto *floor = dynamic_cast<TElemEnveloppe *>(Reference());
+    const auto *floor = dynamic_cast<const TElemEnveloppe *>(Reference());
     const bool hasFloor = floor && floor->IsA(eltElemEnvFloor);
     return WallGroundFactor(MeanUWithItems(), depth, area, NetArea(), envctx::SoilConductivity(),
                             hasFloor, hasFloor ? floor->MeanUWithItems() : 0,
@@ -117,7 +117,7 @@ bool TElemEnvFloor::CheckSelf(int normIndex, TMessageList *messages) {
     return CheckEnvelope(normIndex, messages, true, true);
 }
 
-long double TElemEnvFloor::GroundFactor() {
+long double TElemEnvFloor::GroundFactor() const {
     const long double uf = MeanUWithItems();
     const long double depth = Get(Depth);
     const long double area = Get(Area_B);
@@ -139,7 +139,7 @@ std::string TElemEnveloppe::NormLabel() {
            std::to_string(boundary);
 }
 
-int TElemEnveloppe::SBEMAdjacencyIndex() {
+int TElemEnveloppe::SBEMAdjacencyIndex() const {
     switch (Get(Against_P)) {
     case adjGround:
         return 4;

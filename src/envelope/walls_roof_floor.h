@@ -11,8 +11,12 @@ public:
     static constexpr PropTable Table{TElemEnveloppe::Table, {}};
 
     bool AcceptsChildKind(int normIndex, TElementType kind) const override;
-    long double RoofLoss(int month, TElement *zone) override { return HeatLoss(month, zone); }
-    long double FloorLoss(int month, TElement *zone) override { return HeatLoss(month, zone); }
+    long double RoofLoss(int month, const TElement *zone) const override {
+        return HeatLoss(month, zone);
+    }
+    long double FloorLoss(int month, const TElement *zone) const override {
+        return HeatLoss(month, zone);
+    }
     bool CheckSelf(int normIndex, TMessageList *messages) override;
 };
 
@@ -22,11 +26,13 @@ public:
 
     void InitProperties(bool allInherited) override;
     bool AcceptsChildKind(int normIndex, TElementType kind) const override;
-    long double WallLoss(int month, TElement *zone) override { return HeatLoss(month, zone); }
+    long double WallLoss(int month, const TElement *zone) const override {
+        return HeatLoss(month, zone);
+    }
     bool CheckSelf(int normIndex, TMessageList *messages) override;
 
 protected:
-    long double GroundFactor() override;
+    long double GroundFactor() const override;
 };
 
 class TElemEnvFloor : public TKind<TElemEnvFloor, TElemEnveloppe, eltElemEnvFloor> {
@@ -34,12 +40,16 @@ public:
     static constexpr PropTable Table{TElemEnveloppe::Table, {}};
 
     bool AcceptsChildKind(int normIndex, TElementType kind) const override;
-    long double RoofLoss(int month, TElement *zone) override { return HeatLoss(month, zone); }
-    long double FloorLoss(int month, TElement *zone) override { return HeatLoss(month, zone); }
+    long double RoofLoss(int month, const TElement *zone) const override {
+        return HeatLoss(month, zone);
+    }
+    long double FloorLoss(int month, const TElement *zone) const override {
+        return HeatLoss(month, zone);
+    }
     bool CheckSelf(int normIndex, TMessageList *messages) override;
 
 protected:
-    long double GroundFactor() override;
+    long double GroundFactor() const override;
 };
 
 } // namespace calv

@@ -198,7 +198,7 @@ bool TElemItemWindow::CheckSelf(int normIndex, TMessageList *messages) {
     return failed;
 }
 
-long double TElemItemWindow::ItalianWindowULimit() {
+long double TElemItemWindow::ItalianWindowULimit() const {
     const TMeteo *station = envctx::Station();
     if (!station)
         return -1;

@@ -98,10 +98,10 @@ public:
     // Metres of glass edge of all the windows.
     long double EdgeLength() const;
     // Glazed area of all the windows: the weight of the zones' window means.
-    long double TotalArea_B() override { return Get(Area_B) * Get(NbObjects); }
-    long double TotalArea() const { return ItemArea() * Get(NbObjects); }
-    long double GetFrm_Fraction() override { return Get(Frm_Fraction); }
-    long double GetCrtn_Fraction() override { return Get(Crtn_Fraction); }
+    long double TotalArea_B() const override { return Get(Area_B) * Get(NbObjects); }
+    long double TotalArea() const override { return ItemArea() * Get(NbObjects); }
+    long double GetFrm_Fraction() const override { return Get(Frm_Fraction); }
+    long double GetCrtn_Fraction() const override { return Get(Crtn_Fraction); }
 
     // ---- element operations --------------------------------------------------------------------
     void InitExtra(bool followModel) override;
@@ -112,7 +112,7 @@ public:
     void CopyExtraTo(TElement &dest) const override;
     std::string EditorFormClass() const override { return "TfmItemWindow"; }
     bool CheckSelf(int normIndex, TMessageList *messages) override;
-    long double ItalianWindowULimit() override;
+    long double ItalianWindowULimit() const override;
     void CollectGlazings(TGlazingRefs &list, bool activeOnly) override;
     // "D1" to "D4" in the SIA 380/1 single-element table.
     std::string NormLabel() override;
@@ -120,28 +120,27 @@ public:
                          bool &continueWalk) override;
 
     // ---- heat transfer and gains (window_heat.cpp) ---------------------------------------------
-    long double UValue() override;
-    long double TransmissionCoefficient() override;
-    long double MeanU() override;
-    long double ReductionFactor(int month) override;
-    long double HeatLoss(int month, TElement *zone) override;
-    long double HeatGains(int month) override { return SolarGains(month); }
-    long double SolarGains(int month) override;
+    long double UValue() const override;
+    long double TransmissionCoefficient() const override;
+    long double MeanU() const override;
+    long double ReductionFactor(int month) const override;
+    long double HeatLoss(int month, const TElement *zone) const override;
+    long double HeatGains(int month) const override { return SolarGains(month); }
+    long double SolarGains(int month) const override;
     long double ShadedFractionDetail(int month, long double &horizon, long double &overhang,
-                                     long double &fins) override;
-    long double GlobalUValue() override;
+                                     long double &fins) const override;
+    long double GlobalUValue() const override;
     std::string HtmlSummary() override;
-    long double FrameAndGlassUValue();
-    long double CalcGValue() override;
+    long double FrameAndGlassUValue() const;
+    long double CalcGValue() const override;
     long double GetLightTransmission() const;
     long double GeometricShading(TShadingParts &parts) const;
     long double GeometricShadedFraction() const;
-    long double MeanShadedFraction(TShadingParts &parts);
-    long double AnnualShadedFraction();
+    long double MeanShadedFraction(TShadingParts &parts) const;
+    long double AnnualShadedFraction() const;
     // Gains for five irradiation values (north, east, west, south, horizontal) with January's
     // shading; their unit times m².
-    long double DesignSolarGains(long double north, long double east, long double west,
-                                 long double south, long double horizontal);
+    long double DesignSolarGains(const std::array<long double, 5> &irradiance) const override;
     bool IsHorizontal() const { return HorizontalPlane(Shd_Hor_model); }
 
 private:
@@ -149,7 +148,7 @@ private:
     // values of the building apply.
     bool TakesWhatIf() const;
     // Everything of the solar gains but the irradiation, with the shading of that month.
-    long double GainsFactor(int month);
+    long double GainsFactor(int month) const;
 
     TGlazingLink m_glazing;
 };

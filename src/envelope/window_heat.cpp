@@ -38,7 +38,7 @@ bool TElemItemWindow::TakesWhatIf() const {
     return AdjacencyKind() == 0 && zone && zone->IsA(eltElemZoneHeated);
 }
 
-long double TElemItemWindow::UValue() {
+long double TElemItemWindow::UValue() const {
     if (IsModel())
         return 0;
     const envctx::TWhatIfGlazing whatIf = envctx::WhatIfGlazing();
@@ -47,7 +47,7 @@ long double TElemItemWindow::UValue() {
     return GetGlazingUValue();
 }
 
-long double TElemItemWindow::TransmissionCoefficient() {
+long double TElemItemWindow::TransmissionCoefficient() const {
     if (m_cachedH >= 0)
         return m_cachedH;
     const long double area = TotalArea();
@@ -63,12 +63,12 @@ long double TElemItemWindow::TransmissionCoefficient() {
     return m_cachedH;
 }
 
-long double TElemItemWindow::MeanU() {
+long double TElemItemWindow::MeanU() const {
     const long double area = TotalArea();
     return area > 0 ? TransmissionCoefficient() / area : 0;
 }
 
-long double TElemItemWindow::GlobalUValue() {
+long double TElemItemWindow::GlobalUValue() const {
     const long double area = TotalArea();
     if (!GetGlazing() || area <= 0)
         return 0;
@@ -77,19 +77,19 @@ long double TElemItemWindow::GlobalUValue() {
            EdgeLength() * Get(U_Value_Lin) / area;
 }
 
-long double TElemItemWindow::FrameAndGlassUValue() {
+long double TElemItemWindow::FrameAndGlassUValue() const {
     return FrameAndGlass(Get(Frm_U_Value), FrameFraction(),
                          AdjacentGlazingU(UValue(), AdjacencyKind()));
 }
 
-long double TElemItemWindow::ReductionFactor(int month) {
+long double TElemItemWindow::ReductionFactor(int month) const {
     if (IsModel())
         return 0;
     TElemEnveloppe *e = Envelope();
     return e ? e->ReductionFactor(month) : TElemItem::ReductionFactor(month);
 }
 
-long double TElemItemWindow::CalcGValue() {
+long double TElemItemWindow::CalcGValue() const {
     const TGlazing *glazing = GetGlazing();
     if (!glazing)
         return 0;
@@ -107,7 +107,7 @@ long double TElemItemWindow::GetLightTransmission() const {
     return IsModel() || !glazing ? 1 : glazing->TLum;
 }
 
-long double TElemItemWindow::HeatLoss(int month, TElement *zone) {
+long double TElemItemWindow::HeatLoss(int month, const TElement *zone) const {
     if (IsModel())
         return 0;
     // The temperatures are those of a heated zone; asked for anything else (an element's own
@@ -145,7 +145,7 @@ long double TElemItemWindow::HeatLoss(int month, TElement *zone) {
                             1);
 }
 
-long double TElemItemWindow::GainsFactor(int month) {
+long double TElemItemWindow::GainsFactor(int month) const {
     long double e = 0, fs = 0, ff2 = 0, fc2 = 0;
     TElemEnveloppe *envelope = Envelope();
     if (GainsAdjacencyKind() == 0) {
@@ -162,23 +162,23 @@ long double TElemItemWindow::GainsFactor(int month) {
            (1 - ff2) * (1 - Get(Crtn_Fraction)) * (1 - fc2) * CalcGValue();
 }
 
-long double TElemItemWindow::SolarGains(int month) {
+long double TElemItemWindow::SolarGains(int month) const {
     if (IsModel())
         return 0;
     const long double factor = GainsFactor(month);
     return factor == 0 ? 0 : factor * PlaneIrradiation(month);
 }
 
-long double TElemItemWindow::DesignSolarGains(long double north, long double east, long double west,
-                                              long double south, long double horizontal) {
+long double TElemItemWindow::DesignSolarGains(const std::array<long double, 5> &irradiance) const {
     if (IsModel())
         return 0;
+    const auto &[north, east, west, south, horizontal] = irradiance;
     return GainsFactor(1) *
            ValueByOrientationAndTilt(Azimuth(), Tilt(), horizontal, west, south, north, east);
 }
 
 long double TElemItemWindow::ShadedFractionDetail(int month, long double &horizon,
-                                                  long double &overhang, long double &fins) {
+                                                  long double &overhang, long double &fins) const {
     if (IsModel())
         return 0;
     TShadingParts parts;
@@ -198,11 +198,11 @@ long double TElemItemWindow::GeometricShadedFraction() const {
     return GeometricShading(parts);
 }
 
-long double TElemItemWindow::MeanShadedFraction(TShadingParts &parts) {
+long double TElemItemWindow::MeanShadedFraction(TShadingParts &parts) const {
     return calv::MeanShadedFraction(*this, parts);
 }
 
-long double TElemItemWindow::AnnualShadedFraction() {
+long double TElemItemWindow::AnnualShadedFraction() const {
     return calv::AnnualShadedFraction(*this);
 }
 

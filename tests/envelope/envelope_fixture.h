@@ -1,10 +1,13 @@
 #pragma once
-// A building (generic, its inputs given as key lines) with a heated zone, the real envelope
-// kinds, a weather station and a small material list, fresh for each test.
+// A building with a heated zone, the real building, zone and envelope kinds, a weather station
+// and a small material list, fresh for each test.
 #include "core/element.h"
 #include "core/element_io.h"
 #include "core/services.h"
 #include "core/toolbox/text_file.h"
+#include "building/building.h"
+#include "building/building_kinds.h"
+#include "building/zone_other.h"
 #include "envelope/envelope_kinds.h"
 #include "envelope/walls_roof_floor.h"
 #include "refdata/material.h"
@@ -21,6 +24,7 @@ namespace calv::test {
 class EnvelopeFixture : public ::testing::Test {
 protected:
     EnvelopeFixture() {
+        RegisterBuildingKinds(services.Registry);
         RegisterEnvelopeKinds(services.Registry);
         building = TElement::CreateRoot(eltElemBuilding, "Bâtiment");
         services.BuildingElement = building.get();
@@ -44,7 +48,8 @@ protected:
     TElemEnvFloor &AddFloor(TElement &parent, const std::string &name = "Dalle") {
         return Add<TElemEnvFloor>(eltElemEnvFloor, parent, name);
     }
-    // A generic element of a kind whose class is not registered, with its key lines.
+    TElemBuilding &Building() { return static_cast<TElemBuilding &>(*building); }
+    // An element of a kind with its key lines as a file would give them.
     TElement &AddGeneric(TElementType kind, TElement &parent, const std::string &name,
                          const std::vector<std::pair<std::string, std::string>> &lines) {
         TElement &e = TElement::Create(kind, parent, name);

@@ -22,7 +22,7 @@ public:
 
     // Month m: shaded fraction m/100 with the partial factors m, 2m and 3m.
     long double ShadedFractionDetail(int month, long double &horizon, long double &overhang,
-                                     long double &fins) override {
+                                     long double &fins) const override {
         horizon = month;
         overhang = 2 * month;
         fins = 3 * month;

@@ -194,7 +194,7 @@ TEST_F(WindowHeat, SolarGainsThroughTheFreeGlassOfAFacade) {
     EXPECT_NEAR(w.SolarGains(1), 54.432, 1e-9);
     EXPECT_NEAR(w.HeatGains(1), 54.432, 1e-9);
     // Design days with January's shading: the fourth value faces south.
-    EXPECT_NEAR(w.DesignSolarGains(1, 2, 3, 500, 5), 0.8L * 2 * 0.7L * 0.9L * 0.54L * 500, 1e-9);
+    EXPECT_NEAR(w.DesignSolarGains({1, 2, 3, 500, 5}), 0.8L * 2 * 0.7L * 0.9L * 0.54L * 500, 1e-9);
 
     // Behind an unheated room or a zone that is no sunspace: no gains.
     wall.Set(TElemEnveloppe::Against_P, 2);
@@ -253,7 +253,7 @@ TEST_F(WindowHeat, ModelWindowComputesNothingThatNeedsAPlace) {
     EXPECT_EQ(model.ReductionFactor(1), 0);
     EXPECT_EQ(model.HeatLoss(1, zone), 0);
     EXPECT_EQ(model.SolarGains(1), 0);
-    EXPECT_EQ(model.DesignSolarGains(1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(model.DesignSolarGains({1, 1, 1, 1, 1}), 0);
     EXPECT_EQ(model.GetLightTransmission(), 1);
     long double h = 7, o = 7, f = 7;
     EXPECT_EQ(model.ShadedFractionDetail(1, h, o, f), 0);
