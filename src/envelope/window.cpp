@@ -1,5 +1,6 @@
 #include "envelope/window.h"
 
+#include "building/italian.h"
 #include "core/element_io.h"
 #include "core/sbem_io.h"
 #include "core/toolbox/helpers.h"
@@ -22,19 +23,6 @@ constexpr std::array<long double, 3> ClassEdgePerArea{2.5L, 4, 6};
 
 bool FixedSpacerClass(int spacer) {
     return spacer >= 1 && spacer <= 3;
-}
-
-// Italian limit U of a glazing by climate zone A to F, before 2009 and from then on.
-constexpr long double GlazingULimits[2][6] = {{5.0L, 4.0L, 3.0L, 2.6L, 2.4L, 2.3L},
-                                              {5.0L, 3.0L, 2.3L, 2.1L, 1.9L, 1.6L}};
-
-// The limit when u exceeds it, else -1; -1 for a zone outside 0 to 5.
-long double ItalianGlazingULimit(int climateZone, bool earlyDate, long double u) {
-    if (climateZone < 0 || climateZone > 5)
-        return -1;
-    const long double limit =
-        GlazingULimits[earlyDate ? 0 : 1][static_cast<std::size_t>(climateZone)];
-    return u > limit ? limit : -1;
 }
 
 // Climate zone 0 to 5 of the letter "A" to "F" of the station's climate region; -1 otherwise.
@@ -204,7 +192,8 @@ long double TElemItemWindow::ItalianWindowULimit() const {
         return -1;
     const TDateTime today = Services().CurrentDate();
     const bool early = today < TDateTime{2008, 12, 31};
-    return ItalianGlazingULimit(ClimateZoneOfRegion(station->Region), early, GetGlazingUValue());
+    const int zone = ClimateZoneOfRegion(station->Region);
+    return zone < 0 ? -1 : calv::ItalianWindowULimit(zone, early, GetGlazingUValue());
 }
 
 void TElemItemWindow::CollectGlazings(TGlazingRefs &list, bool activeOnly) {
