@@ -1,9 +1,11 @@
 #include "building/building_kinds.h"
 
+#include "building/building.h"
+
 namespace calv {
 
 void RegisterBuildingKinds(TKindRegistry &registry) {
-    static_cast<void>(registry);
+    registry.Register<TElemBuilding>(eltElemBuilding);
 }
 
 } // namespace calv

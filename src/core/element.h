@@ -283,7 +283,7 @@ public:
     virtual long double RoofLoss(int /*month*/, TElement * /*zone*/) { return 0; }
     virtual long double WallLoss(int /*month*/, TElement * /*zone*/) { return 0; }
     virtual long double FloorLoss(int /*month*/, TElement * /*zone*/) { return 0; }
-    bool CanAddChild(std::optional<TElementType> kind) const;
+    virtual bool CanAddChild(std::optional<TElementType> kind) const;
     virtual void RefreshTree();
     virtual void WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer);
     virtual void WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom & /*writer*/,

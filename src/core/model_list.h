@@ -170,6 +170,8 @@ public:
     int NormIndex() const override { return m_outer.NormIndex(); }
     int CalcFirstMonth() override { return m_outer.CalcFirstMonth(); }
     int CalcLastMonth() override { return m_outer.CalcLastMonth(); }
+    const std::string &ProjectPath() const override { return m_outer.ProjectPath(); }
+    bool ReportE1() const override { return m_outer.ReportE1(); }
     TElement *FindModelByName(const std::string &name, TElementType kind) override;
     TElement *FindModelByGuid(const std::string &guid) override;
     const TKindRegistry &Kinds() const override { return m_outer.Kinds(); }

@@ -100,6 +100,10 @@ public:
     // The calculation period of the current building (months 1 to 12).
     virtual int CalcFirstMonth() = 0;
     virtual int CalcLastMonth() = 0;
+    // The open project's file path; empty for a new project.
+    virtual const std::string &ProjectPath() const = 0;
+    // The report option "Ajouter rapport E1" (the building checks its zone count for it).
+    virtual bool ReportE1() const = 0;
 
     // Model library: by name (or former name) and class; by GUID.
     virtual TElement *FindModelByName(const std::string &name, TElementType kind) = 0;
@@ -207,6 +211,8 @@ public:
     int NormIndex() const override { return NormIndexValue; }
     int CalcFirstMonth() override { return FirstMonth; }
     int CalcLastMonth() override { return LastMonth; }
+    const std::string &ProjectPath() const override { return ProjectPathValue; }
+    bool ReportE1() const override { return ReportE1Value; }
     TElement *FindModelByName(const std::string &name, TElementType kind) override;
     TElement *FindModelByGuid(const std::string &guid) override;
     const TKindRegistry &Kinds() const override { return Registry; }
@@ -229,6 +235,8 @@ public:
     int NormIndexValue = 0;
     int FirstMonth = 1;
     int LastMonth = 12;
+    std::string ProjectPathValue;
+    bool ReportE1Value = false;
     std::vector<std::unique_ptr<TElement>> Models;
     TKindRegistry Registry; // the core kinds registered
     TOverrideStore Overrides{12345};

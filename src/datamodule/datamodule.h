@@ -304,7 +304,8 @@ public:
 
     // ---- project --------------------------------------------------------------------------------
     TElement *Building() override { return m_building.get(); }
-    const std::string &ProjectPath() const { return m_projectPath; }
+    const std::string &ProjectPath() const override { return m_projectPath; }
+    bool ReportE1() const override { return ReportOptions.ReportE1; }
     // The building tree or a model is modified.
     bool ProjectModified() const;
     // True when no project is open afterwards. With ask, a modified project is first offered

@@ -1,5 +1,6 @@
 #include "datamodule/project_file.h"
 
+#include "building/building_kinds.h"
 #include "core/element.h"
 #include "core/element_stubs.h"
 #include "core/model_list.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 using namespace calv;
 using namespace calv::test;
@@ -302,6 +305,82 @@ TEST_F(ProjectFile, SaveKeepsTheFormerFileAsBackupAndClearsMarksOnlyOnSuccess) {
     EXPECT_FALSE(fs::exists(folder.File("vide.bld")));
 }
 
+// ---- buildings written as generic elements --------------------------------------------------
+
+// The key lines of the building block itself (two blanks in), and every other line.
+struct TBuildingLines {
+    std::vector<std::string> Own, Rest;
+};
+
+TBuildingLines SplitBuildingLines(const std::string &text) {
+    TBuildingLines out;
+    bool inBuilding = false;
+    for (const auto &l : SplitLines(text)) {
+        if (l == "BEGIN BUILDING")
+            inBuilding = true;
+        else if (l == "END")
+            inBuilding = false;
+        const bool own = inBuilding && l.size() > 2 && l.compare(0, 2, "  ") == 0 && l[2] != ' ' &&
+                         l.rfind("  BEGIN", 0) != 0 && l.rfind("  END", 0) != 0;
+        (own ? out.Own : out.Rest).push_back(l);
+    }
+    return out;
+}
+
+std::string KeyOfLine(const std::string &line) {
+    return TrimBlanks(line.substr(0, line.find('=')));
+}
+
+// A project whose building a generic element wrote, read by the building's own class and saved:
+// every other line stays as it was, and each of the building's lines comes back unchanged
+// unless its key is dropped (unknown to the building) or "File" (the path saved to).
+void ExpectBuildingLinesKept(const std::string &original, const std::string &resaved,
+                             const std::set<std::string> &dropped) {
+    const TBuildingLines before = SplitBuildingLines(original);
+    const TBuildingLines after = SplitBuildingLines(resaved);
+    EXPECT_EQ(before.Rest, after.Rest);
+    // guid, status, WindowState, Name, File and the 260 properties.
+    EXPECT_EQ(after.Own.size(), 265u);
+    std::set<std::string> lost;
+    for (const auto &line : before.Own)
+        if (KeyOfLine(line) != "File" &&
+            std::find(after.Own.begin(), after.Own.end(), line) == after.Own.end())
+            lost.insert(KeyOfLine(line));
+    EXPECT_EQ(lost, dropped);
+}
+
+// Every property of both buildings has the same file text.
+void ExpectSameBuildingValues(const TElement &a, const TElement &b) {
+    ASSERT_EQ(a.PropertyCount(), b.PropertyCount());
+    EXPECT_EQ(a.Name(), b.Name());
+    EXPECT_EQ(a.Guid(), b.Guid());
+    for (int i = 0; i < a.PropertyCount(); ++i)
+        EXPECT_EQ(a.PropertyToText(a.Property(i)), b.PropertyToText(b.Property(i)))
+            << a.Props().At(i).Key;
+}
+
+TEST_F(ProjectFile, GenericBuildingReadsIdenticallyByTheBuildingClass) {
+    RegisterBuildingKinds(services.Registry);
+    ReadProject(Fixture, parts);
+    ASSERT_EQ(building->ElementType(), eltElemBuilding);
+    ASSERT_EQ(building->PropertyCount(), 260);
+    std::string station;
+    ASSERT_TRUE(building->PropertyTextOf("Station", station));
+    EXPECT_EQ(station, "Testville");
+    const std::string path = folder.File("resaved.bld");
+    ASSERT_TRUE(WriteProject(path, parts, info));
+    ExpectBuildingLinesKept(ReadBytes(Fixture), ReadBytes(path), {"Remarque"});
+
+    std::unique_ptr<TElement> first = std::move(building);
+    ReadProject(path, parts);
+    ExpectSameBuildingValues(*first, *building);
+    const std::string again = folder.File("again.bld");
+    ASSERT_TRUE(WriteProject(again, parts, info));
+    EXPECT_EQ(FirstDifference(ReadBytes(path), ReadBytes(again)), "");
+    models.Clear();
+    first.reset();
+}
+
 // ---- the bundled example -----------------------------------------------------------------
 
 TEST(SampleProject, ResavesUnchangedWithTheShippedReferenceData) {
@@ -327,13 +406,19 @@ TEST(SampleProject, ResavesUnchangedWithTheShippedReferenceData) {
                                      }};
         const std::string out = (user / "sample.bld").string();
         ASSERT_TRUE(WriteProject(out, parts, info));
-        const std::string diff = FirstDifference(ReadBytes(sample), ReadBytes(out));
-        EXPECT_TRUE(diff.empty()) << diff;
+        // The example's building was written as a generic element: its own lines are now the
+        // building's whole table, everything else is unchanged.
+        ExpectBuildingLinesKept(ReadBytes(sample), ReadBytes(out), {});
         // The station and the default glazing travel with it.
         const std::string text = ReadBytes(out);
         EXPECT_NE(text.find("  station=Lausanne\r\n"), std::string::npos);
         EXPECT_NE(text.find("  BEGIN {433E0CD6-4041-405F-A778-90076EC7A0DB}"), std::string::npos);
+
+        std::unique_ptr<TElement> first = std::move(building);
+        ReadProject(out, parts);
+        ExpectSameBuildingValues(*first, *building);
         building.reset();
+        first.reset();
     }
 }
 

@@ -1,0 +1,188 @@
+#include "building/building.h"
+
+#include "core/element_io.h"
+#include "core/toolbox/helpers.h"
+#include "refdata/meteo.h"
+#include "refdata/ncm.h"
+#include "refdata/ref_data.h"
+
+#include <algorithm>
+
+namespace calv {
+
+namespace {
+
+// The kinds the building accepts, by norm family.
+constexpr std::array<TElementType, 9> SiaChildKinds{
+    eltElemZoneHeated,    eltElemZoneRoof,    eltElemZoneSerre,
+    eltElemZoneNotHeated, eltElemZoneDblSkin, eltElemZoneBassment,
+    eltElemZoneOther,     eltElemSolarCaptor, eltElemSolarStock,
+};
+constexpr std::array<TElementType, 7> SbemChildKinds{
+    eltElemZoneHeated, eltElemSolarCaptor, eltElemSysHotWater, eltElemSysHVAC,
+    eltElemSysPhotoV,  eltElemSysWind,     eltElemSysCHP,
+};
+
+bool UsesWholeYearAndStation(int norm) {
+    return norm >= 1 && norm <= 3;
+}
+
+template <class List> int CountOfKind(const List &children, TElementType kind) {
+    return static_cast<int>(std::count_if(children.begin(), children.end(),
+                                          [kind](const auto &c) { return c->IsA(kind); }));
+}
+
+} // namespace
+
+// ---- element operations ------------------------------------------------------------------------
+
+void TElemBuilding::Init(TElement *parent) {
+    TElement::Init(parent);
+    LegacyDefaultNorm = -1;
+    LegacyControlType = -1;
+}
+
+void TElemBuilding::WriteLinks(const std::string &indent, TextFileWriter &file) const {
+    const std::string path = HasServices() ? Services().ProjectPath() : std::string();
+    WriteKeyLine(file, "File", path, indent);
+}
+
+TElementType TElemBuilding::CountKind(TKindCounts &counts) const {
+    counts.fill(0);
+    return TElement::CountKind(counts);
+}
+
+bool TElemBuilding::AcceptsChildKind(int normIndex, TElementType kind) const {
+    // A norm outside the table (only an edited file gives one) counts as the SIA family, as it
+    // does everywhere else.
+    if (NormFamilyOf(normIndex) == 3)
+        return std::find(SbemChildKinds.begin(), SbemChildKinds.end(), kind) !=
+               SbemChildKinds.end();
+    return std::find(SiaChildKinds.begin(), SiaChildKinds.end(), kind) != SiaChildKinds.end();
+}
+
+bool TElemBuilding::CanAddChild(std::optional<TElementType> kind) const {
+    if (!TElement::CanAddChild(kind))
+        return false;
+    if (*kind == eltElemSolarStock || *kind == eltElemSysCHP)
+        return !HasChildOfClass(*kind);
+    return true;
+}
+
+bool TElemBuilding::HasChildOfClass(TElementType kind) const {
+    return CountOfKind(Children(), kind) > 0 || CountOfKind(Trash(), kind) > 0;
+}
+
+TElementList TElemBuilding::HeatedZones() const {
+    TElementList zones;
+    for (const auto &c : Children())
+        if (c->IsA(eltElemZoneHeated))
+            zones.push_back(c.get());
+    return zones;
+}
+
+bool TElemBuilding::CheckSelf(int normIndex, TMessageList *messages) {
+    const int zones = CountOfKind(Children(), eltElemZoneHeated);
+    bool failed = false;
+    if ((normIndex == 2 || normIndex == 3) &&
+        AddCheckMessage(zones > 4, failed, messages, "Minergie",
+                        "Minergie permet au maximum 4 zones chauffées"))
+        return true;
+    if (HasServices() && Services().ReportE1() && NormFamilyOf(normIndex) == 0 &&
+        AddCheckMessage(zones > 4, failed, messages, "E1",
+                        "Le formulaire E1 permet au maximum 4 zones chauffées"))
+        return true;
+    if (AddCheckMessage(zones == 0, failed, messages, "AtLeastOneZH",
+                        "Il faut au minimum une zone chauffée"))
+        return true;
+    if (normIndex == 6) {
+        bool unknown = false;
+        GetSBEMComplianceIndex(unknown);
+        if (AddCheckMessage(unknown, failed, messages, "InvalidSBEMCompliance",
+                            "Invalid Compliance document in %s"))
+            return true;
+        GetSBEMBldTypeIndex(unknown);
+        if (AddCheckMessage(unknown, failed, messages, "InvalidSBEMBatType",
+                            "Invalid building type in %s"))
+            return true;
+        AddCheckMessage(CountOfKind(Children(), eltElemSysHVAC) == 0, failed, messages,
+                        "InvalidSBEMNbHVSC", "At least one HVAC is needed in %s");
+    } else {
+        AddCheckMessage(RefData().FindStation(Get(Station)) == nullptr, failed, messages,
+                        "MissingMeteo", "Il n'y a pas de station météo definis");
+    }
+    return failed;
+}
+
+// ---- standard and period -----------------------------------------------------------------------
+
+int TElemBuilding::Norm() const {
+    return Get(NormForCalculus);
+}
+
+int TElemBuilding::NormFamily() const {
+    return NormFamilyOf(Norm());
+}
+
+void TElemBuilding::NormAndFamily(std::uint8_t &norm, std::uint8_t &family) const {
+    const int n = Norm();
+    norm = static_cast<std::uint8_t>(n);
+    family = static_cast<std::uint8_t>(NormFamilyOf(n));
+}
+
+long double TElemBuilding::CalcAltitude() const {
+    if (!UsesWholeYearAndStation(Norm()))
+        return Get(Altitude);
+    const TMeteo *station = RefData().FindStation(Get(Station));
+    return station ? station->Altitude : 0;
+}
+
+int TElemBuilding::CalcFirstMonth() const {
+    return UsesWholeYearAndStation(Norm()) ? 1 : Get(period_First_Month);
+}
+
+int TElemBuilding::CalcLastMonth() const {
+    return UsesWholeYearAndStation(Norm()) ? 12 : Get(period_Last_Month);
+}
+
+// ---- lookups -----------------------------------------------------------------------------------
+
+std::string TElemBuilding::StationText() {
+    TElement *building = HasServices() ? Services().Building() : nullptr;
+    std::string name;
+    if (!building || !building->PropertyTextOf("Station", name))
+        return {};
+    const TMeteo *station = RefData().FindStation(name);
+    return station ? station->Country : std::string();
+}
+
+long double TElemBuilding::MinergiePWetterValue(int index) const {
+    const std::vector<long double> values = Get(MinergiePWetter);
+    if (index < 0 || static_cast<std::size_t>(index) >= values.size())
+        return 0;
+    return values[static_cast<std::size_t>(index)];
+}
+
+long double TElemBuilding::TotalHeatingPower() const {
+    // No zone class answers a heating power to the building: the sum over HeatedZones() is 0.
+    return 0;
+}
+
+// ---- reading the element blocks of another project ---------------------------------------------
+
+void LoadChildElements(TElemBuilding &building, TLineSource &file) {
+    while (!file.AtEnd()) {
+        const std::string line = TrimBlanks(file.Next());
+        const std::string token = UpperCase(line.substr(0, line.find_first_of(" \t")));
+        if (token == "END")
+            return;
+        TBeginLine begin;
+        if (!ParseBeginLine(line, begin))
+            continue;
+        const TElementType kind = KindOfKeyword(begin.Keyword, file);
+        TElement *model = FindBeginLineModel(begin.ModelRef, kind, Services().FileVersion());
+        CreateFromText(kind, building, file, model);
+    }
+}
+
+} // namespace calv
