@@ -59,10 +59,14 @@ TEST_F(BuildingNorms, UnknownStationIsACheckMessageNotAFailureOfTheQueries) {
 
 TEST_F(BuildingNorms, StationTextIsTheCountryOfTheCurrentBuildingsStation) {
     building->Set(TElemBuilding::Station, std::string("Sion"));
+    EXPECT_EQ(CurrentBuilding(), building);
     EXPECT_EQ(TElemBuilding::StationText(), "Suisse");
     // Asked of another building, the answer is still the current building's.
     auto other = TElement::CreateRoot(eltElemBuilding, "Autre");
     services.BuildingElement = other.get();
+    EXPECT_EQ(TElemBuilding::StationText(), "");
+    services.BuildingElement = nullptr;
+    EXPECT_EQ(CurrentBuilding(), nullptr);
     EXPECT_EQ(TElemBuilding::StationText(), "");
     services.BuildingElement = building;
 }
