@@ -85,12 +85,10 @@ struct TMonthBalanceRow {
 // Where the report rows go (the SIA report module).
 class IBalanceReport {
 public:
+    virtual ~IBalanceReport() = default;
     virtual void AddThermalBalanceRow(const TThermalBalanceRow &row) = 0;
     virtual void AddMinergieThermalBalanceRow(const TThermalBalanceRow &row) = 0;
     virtual void AddMonthBalanceRow(const TMonthBalanceRow &row) = 0;
-
-protected:
-    ~IBalanceReport() = default;
 };
 
 // What the report takes back beside its rows.
