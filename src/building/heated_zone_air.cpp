@@ -1,0 +1,176 @@
+// Outdoor-air flows of a heated zone and its ventilation heat transfer coefficients: the usage
+// rates (own or standard), a mechanical ventilation with heat recovery during its operating hours,
+// and the infiltration through the envelope (EN 832 / EN ISO 13790 with the wind-shielding and
+// tightness classes).
+#include "building/heated_zone.h"
+#include "building/standard_values.h"
+
+#include "core/toolbox/physics.h"
+#include "refdata/meteo.h"
+
+#include <algorithm>
+
+namespace calv {
+
+// ---- usage rates -----------------------------------------------------------------------------
+
+long double TElemZoneHeated::LuxembourgAirChange() const {
+    const long double area = GrossFloorArea();
+    const long double volume = NetVolume();
+    return area != 0 && volume != 0 ? 0.45L * volume / area : 0;
+}
+
+long double TElemZoneHeated::CalcAirChangeDay() const {
+    if (m_standardValuesMode != 1)
+        return Get(SAir_Change_Day);
+    if (zonectx::Luxembourg())
+        return LuxembourgAirChange();
+    return StdAirChange.At(1, Get(Cat_Building));
+}
+
+long double TElemZoneHeated::CalcAirChangeNight() const {
+    // In the Minergie modes the zone's own day rate stands for every rate.
+    return StandardSet() == 0 ? Get(SAir_Change_Night) : CalcAirChangeDay();
+}
+
+long double TElemZoneHeated::CalcAirChangeMin() const {
+    return StandardSet() == 0 ? Get(SAir_Change_Min) : CalcAirChangeDay();
+}
+
+long double TElemZoneHeated::CalcAirChangeMean() const {
+    return StandardSet() == 0 ? Get(SAir_Change_Mean) : CalcAirChangeDay();
+}
+
+namespace {
+// Fixed rates (1) in the standard-values modes, else the zone's own choice.
+int RateKind(int set, int airChange) {
+    return set != 0 ? 1 : airChange;
+}
+} // namespace
+
+long double TElemZoneHeated::VentilationRate(int month) {
+    if (zonectx::Luxembourg() && zonectx::NormIndex() == 1)
+        return CalcAirChangeDay();
+    if (RateKind(StandardSet(), Get(Air_Change)) == 1) {
+        const long double t = Get(Occ_People);
+        return (CalcAirChangeDay() * t + CalcAirChangeNight() * (24 - t)) / 24;
+    }
+    // Lower in months colder than the year's mean, never below the minimum.
+    const long double mean = CalcAirChangeMean();
+    const TMeteo *station = zonectx::Station();
+    if (mean <= 0.00005L || !station || month < 1 || month > 12)
+        return 0;
+    const long double colder =
+        station->AnnualMeanTemperature() - station->Te_Mth[static_cast<std::size_t>(month)];
+    return std::max(CalcAirChangeMin(), mean - colder / 28);
+}
+
+// ---- infiltration ----------------------------------------------------------------------------
+
+TElemZoneHeated::TInfiltration TElemZoneHeated::InfiltrationParams() {
+    TInfiltration p;
+    const long double shielding = Get(Shielding);
+    p.e = shielding == 1 ? 0.04L : shielding == 2 ? 0.07L : shielding == 3 ? 0.10L : 0;
+    p.f = 15;
+    const long double tightness = Get(Tightness);
+    switch (zonectx::NormFamily()) {
+    case 0: {
+        long double outsideArea = 0;
+        for (TElement *e : Descendants())
+            if (IZoneEnvelope *envelope = AsEnvelope(e);
+                envelope && (envelope->GetAgainst_P() & 0x7F) == 0)
+                outsideArea += envelope->GetArea_B();
+        const long double volume = NetVolume();
+        const long double aOverV = volume != 0 ? outsideArea / volume : 0;
+        const int works = zonectx::CatTrv();
+        p.q = (works == 1 || works == 3) ? 0.5L : (works == 2 || works == 4) ? 1.0L : 0;
+        p.n50 = p.q * 5 * aOverV * (tightness == 1 ? 5 : tightness == 2 ? 2 : 1);
+        break;
+    }
+    case 1:
+    case 2:
+        p.n50 = tightness == 1 ? 7.5L : tightness == 2 ? 3.5L : tightness == 3 ? 1.5L : 0;
+        if (Get(Cat_Building) == 2)
+            p.n50 *= 2;
+        break;
+    case 3:
+        p = TInfiltration{};
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+long double TElemZoneHeated::InfiltrationFlow() {
+    const TInfiltration p = InfiltrationParams();
+    const long double volume = NetVolume();
+    // Without a shielding class (e = 0) there is no wind-driven infiltration; the formula's f / e
+    // would divide by zero.
+    if (!(volume > 0) || p.n50 == 0 || p.e == 0)
+        return 0;
+    const long double x = (Get(Air_Flow_S) - Get(Air_Flow_E)) / (volume * p.n50);
+    return volume * p.n50 * p.e / (1 + (p.f / p.e) * x * x);
+}
+
+// ---- flows and coefficients ------------------------------------------------------------------
+
+TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPower) {
+    const long double area = GrossFloorArea();
+    const long double volume = NetVolume();
+    long double day = 0;
+    long double night = 0;
+    if (RateKind(StandardSet(), Get(Air_Change)) == 1) {
+        day = CalcAirChangeDay() * area;
+        night = CalcAirChangeNight() * area;
+    } else {
+        day = night = VentilationRate(month) * area;
+    }
+    if (forPower && zonectx::Luxembourg() && zonectx::NormIndex() == 1)
+        day = night = 0.45L * volume;
+
+    const long double occupancy = Get(Occ_People);
+    long double together = 0; // mechanical hours within the hours of use
+    long double mechOff = 0;  // mechanical hours outside them
+    long double mech = 0;
+    if (Get(Ventilation) == 1 && volume > 0 && m_standardValuesMode == 0) {
+        const long double ventOn = Get(Vent_On);
+        together = std::min(ventOn, occupancy);
+        mechOff = ventOn - together;
+        mech = std::max(Get(Air_Flow_S), Get(Air_Flow_E)) * (1 - Get(Recovery_Eff)) +
+               InfiltrationFlow();
+    }
+    const long double use = occupancy - together;
+    const long double off = 24 - occupancy - mechOff;
+    return {mech * together + day * use, mech * mechOff + night * off};
+}
+
+long double TElemZoneHeated::VentilationFlow(int month) {
+    TDayVolumes v;
+    if (m_standardValuesMode == 1 && zonectx::Luxembourg()) {
+        v.Day = v.Night = CalcAirChangeDay() * GrossFloorArea() * 12;
+    } else {
+        v = DayVolumes(month, false);
+    }
+    long double factor = 1;
+    if (m_standardValuesMode == 0)
+        if (const long double whatIf = zonectx::WhatIfVentilationFactor(); whatIf != 0)
+            factor = whatIf;
+    return factor * (v.Day + v.Night) / 24;
+}
+
+long double TElemZoneHeated::VentilationCoefficient(int month) {
+    return AirHeatCapacity(zonectx::CalcAltitude()) * VentilationFlow(month);
+}
+
+long double TElemZoneHeated::VentilationFlowForPower(int month) {
+    const TDayVolumes v = DayVolumes(month, true);
+    long double flow = (v.Day + v.Night) / 24;
+    // Natural ventilation is never taken below the standard rate of the category.
+    const long double floor = GrossFloorArea() * StdAirChange.At(1, Get(Cat_Building));
+    if (flow < floor && Get(Ventilation) != 1 && m_standardValuesMode == 0)
+        flow = floor;
+    return AirHeatCapacity(zonectx::CalcAltitude()) * flow;
+}
+
+} // namespace calv

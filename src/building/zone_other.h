@@ -1,0 +1,86 @@
+#pragma once
+// Unheated zones: spaces without heating of their own between heated zones and the outside
+// (sunspace, double-skin facade, roof space, basement, any other unheated room). The envelopes
+// of heated zones facing one point to it and ask it for the monthly reduction factor b.
+#include "building/zone.h"
+
+namespace calv {
+
+class TElemZoneOther : public TKind<TElemZoneOther, TElemZone, eltElemZoneOther> {
+public:
+    static constexpr PropDecl Decls[] = {
+        Real("Area_B", "0").Uncertain(1, 0.01L).ReadAlso("g_area"),
+        // Kept in the file only.
+        Real("Area_E", "0").NoCopy().ReadAlso("area"),
+        Real("Volume_net", "0").Uncertain(1, 0.015L),
+    };
+    static constexpr PropTable Table{TElemZone::Table, Decls};
+    static constexpr auto Area_B = Table.Id<Real>("Area_B");
+    static constexpr auto Area_E = Table.Id<Real>("Area_E");
+    static constexpr auto Volume_net = Table.Id<Real>("Volume_net");
+
+    // Reduction factor b of the month for the envelopes facing the zone.
+    virtual long double BFactor(int month);
+    // Mean temperature of the month, °C (steady-state balance of the space).
+    long double MonthTemperature(int month);
+
+    void InitProperties(bool allInherited) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    void AfterLoadResolve() override;
+    std::string EditorFormClass() const override { return "TfmZoneOther"; }
+    bool RelatesToZone(const TElement &zone) override;
+    int AdjacencyCode() override { return 83; }
+    long double VentilationRate(int month) override;
+    long double VentilationCoefficient(int month) override;
+    long double PersonGains(int month) override;
+    long double ElectricityGains(int month) override;
+    std::string HtmlSummary() override;
+
+protected:
+    // The sunspace's ventilation: the rate is a flow that ignores the mode, at the calculation's
+    // altitude.
+    virtual bool SunspaceVentilation() const { return false; }
+    // The check every unheated kind makes first: the kinds do not exist under the UK standard.
+    bool CheckNorm(int normIndex, TMessageList *messages, bool &failed) const;
+
+private:
+    // max(minimum, mean − (annual mean − month) / 28); 0 without a mean rate or a station.
+    long double TemperatureFollowingRate(int month);
+};
+
+class TElemZoneNotHeated : public TKind<TElemZoneNotHeated, TElemZoneOther, eltElemZoneNotHeated> {
+public:
+    static constexpr PropTable Table{TElemZoneOther::Table, {}};
+    bool IsLibraryElement() const override { return true; }
+
+protected:
+    bool SunspaceVentilation() const override { return true; }
+};
+
+class TElemZoneSerre : public TKind<TElemZoneSerre, TElemZoneOther, eltElemZoneSerre> {
+public:
+    static constexpr PropTable Table{TElemZoneOther::Table, {}};
+    int AdjacencyCode() override { return 81; }
+    bool CheckSelf(int normIndex, TMessageList *messages) override;
+
+protected:
+    bool SunspaceVentilation() const override { return true; }
+};
+
+class TElemZoneDblSkin : public TKind<TElemZoneDblSkin, TElemZoneSerre, eltElemZoneDblSkin> {
+public:
+    static constexpr PropTable Table{TElemZoneSerre::Table, {}};
+    int AdjacencyCode() override { return 82; }
+};
+
+class TElemZoneRoof : public TKind<TElemZoneRoof, TElemZoneOther, eltElemZoneRoof> {
+public:
+    static constexpr PropTable Table{TElemZoneOther::Table, {}};
+};
+
+class TElemZoneBassment : public TKind<TElemZoneBassment, TElemZoneOther, eltElemZoneBassment> {
+public:
+    static constexpr PropTable Table{TElemZoneOther::Table, {}};
+};
+
+} // namespace calv
