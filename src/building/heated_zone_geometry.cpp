@@ -1,5 +1,6 @@
 // The heated zone's geometry (storeys into SRE0, AE and volumes), its plausibility check, the
 // keys of older project files and the resolution of its UK SBEM codes.
+#include "building/building.h"
 #include "building/heated_zone.h"
 
 #include "core/toolbox/helpers.h"
@@ -116,6 +117,11 @@ bool TElemZoneHeated::ReadLegacyProperty(const std::string &key, const std::stri
             Set(AlevelsHeight, {2.4L});
             Set(ALevelsArea_B, {value});
         }
+        return true;
+    }
+    if (SameText(key, "cat_bld")) {
+        // An unknown code gives category 0.
+        Set(Cat_Building, ConvertLegacyBuildingCategory(TextToIntDef(TrimBlanks(text), 0)));
         return true;
     }
     return false;

@@ -1,7 +1,7 @@
 // What the zones read of the project's building, in one place.
+#include "building/building.h"
 #include "building/zone.h"
 
-#include "core/toolbox/helpers.h"
 #include "refdata/meteo.h"
 #include "refdata/ref_data.h"
 
@@ -9,30 +9,15 @@ namespace calv::zonectx {
 
 namespace {
 
-TElement *Building() {
-    return HasServices() ? Services().Building() : nullptr;
-}
-
-std::string BuildingText(std::string_view key) {
-    std::string text;
-    if (TElement *b = Building())
-        b->PropertyTextOf(key, text);
-    return text;
-}
-
-long double BuildingReal(std::string_view key, long double fallback) {
-    const std::string text = BuildingText(key);
-    return text.empty() ? fallback : TextToFloatDef(TrimBlanks(text), fallback);
-}
-
-int BuildingInt(std::string_view key, int fallback) {
-    const std::string text = BuildingText(key);
-    return text.empty() ? fallback : TextToIntDef(TrimBlanks(text), fallback);
+const TElemBuilding *Building() {
+    return HasServices() ? dynamic_cast<const TElemBuilding *>(Services().Building()) : nullptr;
 }
 
 } // namespace
 
 int NormIndex() {
+    if (const TElemBuilding *b = Building())
+        return b->Norm();
     return HasServices() ? Services().NormIndex() : 0;
 }
 
@@ -41,45 +26,51 @@ int NormFamily() {
 }
 
 const TMeteo *Station() {
-    if (!Building())
-        return nullptr;
-    return RefData().FindStation(BuildingText("Station"));
+    const TElemBuilding *b = Building();
+    return b ? RefData().FindStation(b->Get(TElemBuilding::Station)) : nullptr;
 }
 
 long double BuildingAltitude() {
-    return BuildingReal("Altitude", 500);
+    const TElemBuilding *b = Building();
+    return b ? b->Get(TElemBuilding::Altitude) : 0;
 }
 
 long double CalcAltitude() {
-    const int norm = NormIndex();
-    if (norm >= 1 && norm <= 3) {
-        const TMeteo *station = Station();
-        return station ? station->Altitude : 0;
-    }
-    return BuildingAltitude();
+    const TElemBuilding *b = Building();
+    return b ? b->CalcAltitude() : 0;
 }
 
 bool Luxembourg() {
-    return BuildingInt("bLuxembourg", 0) == 1;
+    const TElemBuilding *b = Building();
+    return b && b->Get(TElemBuilding::bLuxembourg) == 1;
 }
 
 int CatTrv() {
-    return BuildingInt("Cat_Trv", 1);
+    const TElemBuilding *b = Building();
+    return b ? b->Get(TElemBuilding::Cat_Trv) : 0;
 }
 
 long double WhatIfVentilationFactor() {
-    return 0;
+    const TElemBuilding *b = Building();
+    if (!b || b->Variation.Active == 0)
+        return 0;
+    return b->Variation.VarVentilation;
 }
 
 std::string BuildingSBEMBldType() {
-    return BuildingText("SBEMBldType");
+    const TElemBuilding *b = Building();
+    return b ? b->Get(TElemBuilding::SBEMBldType) : std::string();
 }
 
 int CalcFirstMonth() {
+    if (const TElemBuilding *b = Building())
+        return b->CalcFirstMonth();
     return HasServices() ? Services().CalcFirstMonth() : 1;
 }
 
 int CalcLastMonth() {
+    if (const TElemBuilding *b = Building())
+        return b->CalcLastMonth();
     return HasServices() ? Services().CalcLastMonth() : 12;
 }
 

@@ -3,6 +3,7 @@
 // building, and a weather station whose temperatures the test sets.
 #include "envelope_double.h"
 
+#include "building/building.h"
 #include "building/building_kinds.h"
 #include "building/heated_zone.h"
 #include "building/zone_other.h"
@@ -32,13 +33,14 @@ protected:
         SetBuilding("Altitude", "0");
     }
 
+    TElemBuilding &Bld() { return static_cast<TElemBuilding &>(*building); }
     // A building input as a file line would give it.
     void SetBuilding(const std::string &key, const std::string &value) {
         building->ReadProperty(key, value);
     }
     void SetNorm(int normIndex) {
         services.NormIndexValue = normIndex;
-        SetBuilding("NormForCalculus", std::to_string(normIndex));
+        Bld().Set(TElemBuilding::NormForCalculus, normIndex);
     }
     // Every month at the same temperature except month m.
     void SetTemperatures(long double all, int m = 0, long double inMonth = 0) {

@@ -1,6 +1,6 @@
 #include "datamodule/project_file.h"
 
-#include "building/building_kinds.h"
+#include "building/building.h"
 #include "core/element.h"
 #include "core/element_stubs.h"
 #include "core/model_list.h"
@@ -360,7 +360,8 @@ void ExpectSameBuildingValues(const TElement &a, const TElement &b) {
 }
 
 TEST_F(ProjectFile, GenericBuildingReadsIdenticallyByTheBuildingClass) {
-    RegisterBuildingKinds(services.Registry);
+    // The building class alone: the zones of the fixture stay as they were read.
+    services.Registry.Register<TElemBuilding>(eltElemBuilding);
     ReadProject(Fixture, parts);
     ASSERT_EQ(building->ElementType(), eltElemBuilding);
     ASSERT_EQ(building->PropertyCount(), 260);
