@@ -598,7 +598,7 @@ public:
     static std::string StationText();
     // One value of MinergiePWetter (index from 0); 0 past its end.
     long double MinergiePWetterValue(int index) const;
-    // Sum of the heated zones' heating powers [W]; 0 as long as no zone class answers one.
+    // Sum of the heated zones' heating powers [W].
     long double TotalHeatingPower() const;
     // The heated zones among the active direct children, in child order.
     TElementList HeatedZones() const;

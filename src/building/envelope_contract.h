@@ -1,8 +1,11 @@
 #pragma once
-// What the zones ask of the envelopes (walls, roofs, floors) and windows below them or pointing
-// to them. The envelope and component classes live in a library above this one: they implement
-// these interfaces beside TElement, and the zones find them with AsEnvelope / AsWindow.
+// What the zones and their heat balance ask of the envelopes (walls, roofs, floors) and the
+// components below them or pointing to them. The envelope and component classes live in a
+// library above this one: they implement these interfaces beside TElement, and the zones find
+// them with AsEnvelope / AsWindow / AsItem. The questions change nothing: they are const.
 // Months run from 1 to 12; coefficients are in W/K, temperatures in °C, areas in m².
+#include <array>
+
 namespace calv {
 
 class TElement;
@@ -11,19 +14,27 @@ class IZoneEnvelope {
 public:
     // Adjacency selector: 0 outside air, 1 ground, 2 unheated space, 3 against a zone,
     // 4 heated neighbouring building, 5 given b value (low seven bits).
-    virtual int GetAgainst_P() = 0;
+    virtual int GetAgainst_P() const = 0;
+    // Code of what lies behind: 1 outside air, 2 ground, 3 unheated space of sub-kind 0 or given
+    // b, 4, 41..46, 6 the unheated sub-kinds, 9 a heated zone or building, 81 sunspace,
+    // 82 double-skin facade, 83 any other zone.
+    virtual int AdjacencyCode() const = 0;
     // Gross area of the envelope.
-    virtual long double GetArea_B() = 0;
+    virtual long double GetArea_B() const = 0;
+    // Net opaque area: the gross area less the components' areas.
+    virtual long double NetArea() const = 0;
+    // Depth below ground, m.
+    virtual long double GetDepth() const = 0;
     // H of the envelope plus the H of every element below it.
-    virtual long double TotalTransmissionCoefficient() = 0;
+    virtual long double TotalTransmissionCoefficient() const = 0;
     // H × b of the month of the envelope and of every element below it.
-    virtual long double ReducedCoefficient(int month) = 0;
+    virtual long double ReducedCoefficient(int month) const = 0;
     // H of the envelope and everything below it plus its own ventilation term.
-    virtual long double CouplingCoefficient(int month) = 0;
+    virtual long double CouplingCoefficient(int month) const = 0;
     // Room temperature of the heated zone on the near side, as seen from zone.
-    virtual long double InsideTemperature(int month, TElement *zone) = 0;
+    virtual long double InsideTemperature(int month, const TElement *zone) const = 0;
     // Temperature on the far side; zone may be nullptr (an unheated zone asking).
-    virtual long double OutsideTemperature(int month, TElement *zone) = 0;
+    virtual long double OutsideTemperature(int month, const TElement *zone) const = 0;
 
 protected:
     ~IZoneEnvelope() = default;
@@ -32,19 +43,37 @@ protected:
 class IZoneWindow {
 public:
     // Glazed area × number of windows: the weight of the zone's window means.
-    virtual long double TotalArea_B() = 0;
+    virtual long double TotalArea_B() const = 0;
     // g value used by the calculation (fraction).
-    virtual long double CalcGValue() = 0;
+    virtual long double CalcGValue() const = 0;
     // Stored frame and curtain fractions.
-    virtual long double GetFrm_Fraction() = 0;
-    virtual long double GetCrtn_Fraction() = 0;
+    virtual long double GetFrm_Fraction() const = 0;
+    virtual long double GetCrtn_Fraction() const = 0;
 
 protected:
     ~IZoneWindow() = default;
 };
 
-// The element's envelope face when it is an envelope of a class implementing it, else nullptr.
-IZoneEnvelope *AsEnvelope(TElement *element);
-IZoneWindow *AsWindow(TElement *element);
+// Every component set into an envelope.
+class IZoneItem {
+public:
+    // The component's area Area_B.
+    virtual long double ItemArea() const = 0;
+    // Windows and doors: area × number of objects; other components their area.
+    virtual long double TotalArea() const { return ItemArea(); }
+    // Windows and window air collectors: solar gains [W] for the five design irradiances of a
+    // Minergie-P design day [W/m²]; 0 for the others.
+    virtual long double DesignSolarGains(const std::array<long double, 5> & /*irradiance*/) const {
+        return 0;
+    }
+
+protected:
+    ~IZoneItem() = default;
+};
+
+// The element's face when it is of a class implementing it, else nullptr.
+const IZoneEnvelope *AsEnvelope(const TElement *element);
+const IZoneWindow *AsWindow(const TElement *element);
+const IZoneItem *AsItem(const TElement *element);
 
 } // namespace calv

@@ -2,6 +2,8 @@
 // The heated zone: the element on which the heat balance rests. Its storeys give the reference
 // area and the volumes, its usage data the internal gains and the hot-water demand; it also keeps
 // the ventilation, intermittent-heating, Italian and UK SBEM data of the zone.
+#include "building/intermittent.h"
+#include "building/results.h"
 #include "building/zone.h"
 
 #include <cstdint>
@@ -357,19 +359,44 @@ public:
         long double e = 0;   // wind-shielding coefficient
         long double f = 0;   // shielding factor
     };
-    TInfiltration InfiltrationParams();
+    TInfiltration InfiltrationParams() const;
     // Infiltration flow Vx, m³/h.
-    long double InfiltrationFlow();
+    long double InfiltrationFlow() const;
     // Mean outdoor-air flow of the month, m³/h.
-    long double VentilationFlow(int month);
+    long double VentilationFlow(int month) const;
     // The ventilation heat transfer coefficient of the heating power, W/K.
-    long double VentilationFlowForPower(int month);
+    long double VentilationFlowForPower(int month) const;
     // The rate of the Luxembourg rules, 0.45 × V / SRE0 (0 without floor area), m³/(h·m²).
     long double LuxembourgAirChange() const;
     // Mean outdoor-air rate per floor area of the month, m³/(h·m²).
-    long double VentilationRate(int month) override;
+    long double VentilationRate(int month) const override;
     // H_V of the month for the balance, W/K.
-    long double VentilationCoefficient(int month) override;
+    long double VentilationCoefficient(int month) const override;
+
+    // ---- heat balance (balance_zone.cpp) -------------------------------------------------------
+    // Each opens a calculation pass when none is open (TCalcPass): cached element coefficients
+    // are reset first, and room temperatures and heating powers are computed once per pass.
+    // Throws Error when the building's weather station is unknown.
+    // Room temperature of month 1..12 or −1, °C; under CEN and Italian rules reduced to its
+    // weekly mean under intermittent heating for a month unless skipIntermittent.
+    long double RoomTemperature(int month, bool skipIntermittent) const;
+    // T replaced by its weekly mean under intermittent heating in the month.
+    long double IntermittentTemperature(long double temperature, int month) const;
+    // Mean air temperature over one reduced period of the month (set-back °C, length h).
+    TIntermittentResult IntermittentPeriodTemperature(int month, long double setBack,
+                                                      long double length) const;
+    long double PersonGains(int month) const override;
+    long double ElectricityGains(int month) const override;
+    // The zone's own loss by ventilation in the month, MJ; the zone argument is not used.
+    long double HeatLoss(int month, const TElement *zone) const override;
+    TMonthBalance CalcMonthBalance(int month, const TElementList &elements) const;
+    long double HeatLossCoefficient(int month) const;
+    long double TimeConstant(int month) const;
+    // The regulation value is not used.
+    long double UtilisationFactor(long double gamma, long double regulation, long double tau) const;
+    THeatingLimit HeatingLimit(long double envelopeRatio) const;
+    TEnvelopeAreas EnvelopeAreaBreakdown(const TElementList &elements) const;
+    TAHeatingPower CalcHeatingPower() const;
 
     // ---- element operations --------------------------------------------------------------------
     void InitProperties(bool allInherited) override;
@@ -392,7 +419,7 @@ private:
         long double Day = 0;
         long double Night = 0;
     };
-    TDayVolumes DayVolumes(int month, bool forPower);
+    TDayVolumes DayVolumes(int month, bool forPower) const;
 
     std::uint8_t m_standardValuesMode = 0;
 };

@@ -48,7 +48,7 @@ int RateKind(int set, int airChange) {
 }
 } // namespace
 
-long double TElemZoneHeated::VentilationRate(int month) {
+long double TElemZoneHeated::VentilationRate(int month) const {
     if (zonectx::Luxembourg() && zonectx::NormIndex() == 1)
         return CalcAirChangeDay();
     if (RateKind(StandardSet(), Get(Air_Change)) == 1) {
@@ -67,7 +67,7 @@ long double TElemZoneHeated::VentilationRate(int month) {
 
 // ---- infiltration ----------------------------------------------------------------------------
 
-TElemZoneHeated::TInfiltration TElemZoneHeated::InfiltrationParams() {
+TElemZoneHeated::TInfiltration TElemZoneHeated::InfiltrationParams() const {
     TInfiltration p;
     const long double shielding = Get(Shielding);
     p.e = shielding == 1 ? 0.04L : shielding == 2 ? 0.07L : shielding == 3 ? 0.10L : 0;
@@ -77,7 +77,7 @@ TElemZoneHeated::TInfiltration TElemZoneHeated::InfiltrationParams() {
     case 0: {
         long double outsideArea = 0;
         for (TElement *e : Descendants())
-            if (IZoneEnvelope *envelope = AsEnvelope(e);
+            if (const IZoneEnvelope *envelope = AsEnvelope(e);
                 envelope && (envelope->GetAgainst_P() & 0x7F) == 0)
                 outsideArea += envelope->GetArea_B();
         const long double volume = NetVolume();
@@ -102,7 +102,7 @@ TElemZoneHeated::TInfiltration TElemZoneHeated::InfiltrationParams() {
     return p;
 }
 
-long double TElemZoneHeated::InfiltrationFlow() {
+long double TElemZoneHeated::InfiltrationFlow() const {
     const TInfiltration p = InfiltrationParams();
     const long double volume = NetVolume();
     // Without a shielding class (e = 0) there is no wind-driven infiltration; the formula's f / e
@@ -115,7 +115,7 @@ long double TElemZoneHeated::InfiltrationFlow() {
 
 // ---- flows and coefficients ------------------------------------------------------------------
 
-TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPower) {
+TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPower) const {
     const long double area = GrossFloorArea();
     const long double volume = NetVolume();
     long double day = 0;
@@ -145,7 +145,7 @@ TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPowe
     return {mech * together + day * use, mech * mechOff + night * off};
 }
 
-long double TElemZoneHeated::VentilationFlow(int month) {
+long double TElemZoneHeated::VentilationFlow(int month) const {
     TDayVolumes v;
     if (m_standardValuesMode == 1 && zonectx::Luxembourg()) {
         v.Day = v.Night = CalcAirChangeDay() * GrossFloorArea() * 12;
@@ -159,11 +159,11 @@ long double TElemZoneHeated::VentilationFlow(int month) {
     return factor * (v.Day + v.Night) / 24;
 }
 
-long double TElemZoneHeated::VentilationCoefficient(int month) {
+long double TElemZoneHeated::VentilationCoefficient(int month) const {
     return AirHeatCapacity(zonectx::CalcAltitude()) * VentilationFlow(month);
 }
 
-long double TElemZoneHeated::VentilationFlowForPower(int month) {
+long double TElemZoneHeated::VentilationFlowForPower(int month) const {
     const TDayVolumes v = DayVolumes(month, true);
     long double flow = (v.Day + v.Night) / 24;
     // Natural ventilation is never taken below the standard rate of the category.

@@ -6,16 +6,22 @@
 
 namespace calv {
 
-IZoneEnvelope *AsEnvelope(TElement *element) {
+const IZoneEnvelope *AsEnvelope(const TElement *element) {
     if (!element || !element->IsA(eltElemEnveloppe))
         return nullptr;
-    return dynamic_cast<IZoneEnvelope *>(element);
+    return dynamic_cast<const IZoneEnvelope *>(element);
 }
 
-IZoneWindow *AsWindow(TElement *element) {
+const IZoneWindow *AsWindow(const TElement *element) {
     if (!element || !element->IsA(eltElemItemWindow))
         return nullptr;
-    return dynamic_cast<IZoneWindow *>(element);
+    return dynamic_cast<const IZoneWindow *>(element);
+}
+
+const IZoneItem *AsItem(const TElement *element) {
+    if (!element || !element->IsA(eltElemItem))
+        return nullptr;
+    return dynamic_cast<const IZoneItem *>(element);
 }
 
 // ---- properties ------------------------------------------------------------------------------
@@ -64,7 +70,7 @@ bool TElemZone::AcceptsChildKind(int normIndex, TElementType kind) const {
     return family == 0 || family == 1;
 }
 
-TElementList TElemZone::Descendants() {
+TElementList TElemZone::Descendants() const {
     TElementList list;
     CollectDescendants(list);
     return list;
@@ -98,11 +104,12 @@ int TElemZone::CountZoneElements(const TElementList &zones) {
 // ---- window means ----------------------------------------------------------------------------
 
 long double TElemZone::WindowMean(const TElement *excluded,
-                                  long double (*value)(TElement &, IZoneWindow &, int), int month) {
+                                  long double (*value)(TElement &, const IZoneWindow &, int),
+                                  int month) {
     long double sumW = 0;
     long double sumWX = 0;
     for (TElement *e : Descendants()) {
-        IZoneWindow *window = AsWindow(e);
+        const IZoneWindow *window = AsWindow(e);
         if (!window || e->Parent() == excluded)
             continue;
         const long double w = window->TotalArea_B();
@@ -114,22 +121,23 @@ long double TElemZone::WindowMean(const TElement *excluded,
 
 long double TElemZone::MeanWindowG(const TElement *excluded) {
     return WindowMean(
-        excluded, [](TElement &, IZoneWindow &w, int) { return w.CalcGValue(); }, 0);
+        excluded, [](TElement &, const IZoneWindow &w, int) { return w.CalcGValue(); }, 0);
 }
 
 long double TElemZone::MeanWindowShadedFraction(const TElement *excluded, int month) {
     return WindowMean(
-        excluded, [](TElement &e, IZoneWindow &, int m) { return e.ShadedFraction(m); }, month);
+        excluded, [](TElement &e, const IZoneWindow &, int m) { return e.ShadedFraction(m); },
+        month);
 }
 
 long double TElemZone::MeanWindowFrameFraction(const TElement *excluded) {
     return WindowMean(
-        excluded, [](TElement &, IZoneWindow &w, int) { return w.GetFrm_Fraction(); }, 0);
+        excluded, [](TElement &, const IZoneWindow &w, int) { return w.GetFrm_Fraction(); }, 0);
 }
 
 long double TElemZone::MeanWindowCurtainFraction(const TElement *excluded) {
     return WindowMean(
-        excluded, [](TElement &, IZoneWindow &w, int) { return w.GetCrtn_Fraction(); }, 0);
+        excluded, [](TElement &, const IZoneWindow &w, int) { return w.GetCrtn_Fraction(); }, 0);
 }
 
 // ---- check -----------------------------------------------------------------------------------

@@ -62,10 +62,10 @@ public:
     // Code of the zone kind as the far side of an envelope.
     virtual int AdjacencyCode() { return 1; }
     // Ventilation heat transfer coefficient of the month, W/K.
-    virtual long double VentilationCoefficient(int /*month*/) { return 0; }
+    virtual long double VentilationCoefficient(int /*month*/) const { return 0; }
     // Internal gains of the month, MJ.
-    virtual long double PersonGains(int /*month*/) { return 0; }
-    virtual long double ElectricityGains(int /*month*/) { return 0; }
+    virtual long double PersonGains(int /*month*/) const { return 0; }
+    virtual long double ElectricityGains(int /*month*/) const { return 0; }
     // An envelope among the children or the referrers.
     virtual bool HasEnvelope();
     // Area-weighted means over the zone's windows (own and of referring envelopes), leaving out
@@ -85,7 +85,7 @@ public:
     std::string EditorFormClass() const override { return "TfmZone"; }
     bool CheckSelf(int normIndex, TMessageList *messages) override;
     int CountZoneElements(const TElementList &zones) override;
-    long double HeatGains(int month) override {
+    long double HeatGains(int month) const override {
         return ElectricityGains(month) + PersonGains(month);
     }
 
@@ -100,11 +100,11 @@ protected:
     // area is above 0; stored without marking or notifying.
     void ResolveLegacyAirChanges(long double volume, long double area);
     // Envelopes and windows among the descendants and referrers (CollectDescendants order).
-    TElementList Descendants();
+    TElementList Descendants() const;
 
 private:
     long double WindowMean(const TElement *excluded,
-                           long double (*value)(TElement &, IZoneWindow &, int), int month);
+                           long double (*value)(TElement &, const IZoneWindow &, int), int month);
     std::array<long double, 4> m_legacyAirChange{};
 };
 

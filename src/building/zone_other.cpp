@@ -74,7 +74,7 @@ bool TElemZoneOther::RelatesToZone(const TElement &zone) {
 
 // ---- ventilation and gains -------------------------------------------------------------------
 
-long double TElemZoneOther::TemperatureFollowingRate(int month) {
+long double TElemZoneOther::TemperatureFollowingRate(int month) const {
     const long double mean = Get(SAir_Change_Mean);
     if (mean <= 0.00005L)
         return 0;
@@ -86,7 +86,7 @@ long double TElemZoneOther::TemperatureFollowingRate(int month) {
     return std::max(Get(SAir_Change_Min), mean - colder / 28);
 }
 
-long double TElemZoneOther::VentilationRate(int month) {
+long double TElemZoneOther::VentilationRate(int month) const {
     if (SunspaceVentilation())
         return Get(Area_B) * TemperatureFollowingRate(month);
     if (Get(Air_Change) == 1) {
@@ -96,7 +96,7 @@ long double TElemZoneOther::VentilationRate(int month) {
     return TemperatureFollowingRate(month);
 }
 
-long double TElemZoneOther::VentilationCoefficient(int month) {
+long double TElemZoneOther::VentilationCoefficient(int month) const {
     const long double n = VentilationRate(month);
     const long double area = Get(Area_B);
     long double qUse = 0;
@@ -114,12 +114,12 @@ long double TElemZoneOther::VentilationCoefficient(int month) {
     return (qUse * t + qOff * (24 - t)) / 24 * AirHeatCapacity(altitude);
 }
 
-long double TElemZoneOther::PersonGains(int month) {
+long double TElemZoneOther::PersonGains(int month) const {
     // 90 W per person during the hours of use.
     return Get(People) * Get(Occ_People) * DaysPerMonth[month] * 90 * 0.0036L;
 }
 
-long double TElemZoneOther::ElectricityGains(int month) {
+long double TElemZoneOther::ElectricityGains(int month) const {
     const int family = zonectx::NormFamily();
     const long double f = (family == 1 || family == 2) ? 0.7L : 0.8L;
     return Get(Area_B) * Get(El_Cons) * f * DaysPerMonth[month] / 365;
@@ -131,7 +131,7 @@ long double TElemZoneOther::BFactor(int month) {
     long double hOut = VentilationCoefficient(month);
     long double hIn = 0;
     for (TElement *e : Descendants()) {
-        IZoneEnvelope *envelope = AsEnvelope(e);
+        const IZoneEnvelope *envelope = AsEnvelope(e);
         if (!envelope)
             continue;
         if (e->IsWithin(*this))
@@ -157,7 +157,7 @@ long double TElemZoneOther::MonthTemperature(int month) {
     long double gains = PersonGains(month) + ElectricityGains(month);
     for (TElement *e : Descendants()) {
         const bool inside = e->IsWithin(*this);
-        if (IZoneEnvelope *envelope = AsEnvelope(e)) {
+        if (const IZoneEnvelope *envelope = AsEnvelope(e)) {
             if (inside) {
                 const long double h = envelope->ReducedCoefficient(month);
                 hOut += h;

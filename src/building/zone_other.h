@@ -30,10 +30,10 @@ public:
     std::string EditorFormClass() const override { return "TfmZoneOther"; }
     bool RelatesToZone(const TElement &zone) override;
     int AdjacencyCode() override { return 83; }
-    long double VentilationRate(int month) override;
-    long double VentilationCoefficient(int month) override;
-    long double PersonGains(int month) override;
-    long double ElectricityGains(int month) override;
+    long double VentilationRate(int month) const override;
+    long double VentilationCoefficient(int month) const override;
+    long double PersonGains(int month) const override;
+    long double ElectricityGains(int month) const override;
     std::string HtmlSummary() override;
 
 protected:
@@ -46,7 +46,7 @@ protected:
 
 private:
     // max(minimum, mean − (annual mean − month) / 28); 0 without a mean rate or a station.
-    long double TemperatureFollowingRate(int month);
+    long double TemperatureFollowingRate(int month) const;
 };
 
 class TElemZoneNotHeated : public TKind<TElemZoneNotHeated, TElemZoneOther, eltElemZoneNotHeated> {

@@ -230,11 +230,16 @@ bool TElement::SubtreeContains(const TElement &element) const {
     return false;
 }
 
-TElement *TElement::OwningZone() {
-    for (TElement *e = this; e; e = e->m_parent)
+TElement *TElement::OwningZone() const {
+    for (TElement *e = const_cast<TElement *>(this); e; e = e->m_parent)
         if (e->IsA(eltElemZone))
             return e;
     return nullptr;
+}
+
+bool TElement::BelongsToOtherZone(const TElement &zone) const {
+    const TElement *own = OwningZone();
+    return own && own != &zone;
 }
 
 int TElement::CountDescendants() const {
@@ -279,7 +284,7 @@ void TElement::ClearModifiedTree() {
         c->ClearModifiedTree();
 }
 
-void TElement::ResetCachesTree() {
+void TElement::ResetCachesTree() const {
     ResetCache();
     for (const auto &c : m_children)
         c->ResetCachesTree();
@@ -764,7 +769,7 @@ TElement &TElement::Duplicate(TElement &newParent) const {
     return DuplicateTree(Snapshot(*this), newParent, names);
 }
 
-void TElement::CollectDescendants(TElementList &list) {
+void TElement::CollectDescendants(TElementList &list) const {
     for (const auto &c : m_children) {
         list.push_back(c.get());
         c->CollectDescendants(list);
@@ -921,14 +926,14 @@ bool TElement::CanAddChild(std::optional<TElementType> kind) const {
     return kind && AcceptsChildKind(Services().NormIndex(), *kind);
 }
 
-TElement *TElement::OwningEnvelope() {
-    for (TElement *e = this; e; e = e->m_parent)
+TElement *TElement::OwningEnvelope() const {
+    for (TElement *e = const_cast<TElement *>(this); e; e = e->m_parent)
         if (e->IsA(eltElemEnveloppe))
             return e;
     return nullptr;
 }
 
-int TElement::SurfaceClassSeenFrom(const TElement *zone) {
+int TElement::SurfaceClassSeenFrom(const TElement *zone) const {
     const TElement *envelope = OwningEnvelope();
     if (!envelope)
         return 0;
@@ -941,7 +946,7 @@ int TElement::SurfaceClassSeenFrom(const TElement *zone) {
     return otherSide ? 1 : 2;
 }
 
-long double TElement::ItalianULimit() {
+long double TElement::ItalianULimit() const {
     return Services().ItalianULimit(*this);
 }
 
@@ -977,7 +982,7 @@ void TElement::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) {
         m_referrers[i]->WriteSBEM(context, writer);
 }
 
-long double TElement::MeanReductionFactor() {
+long double TElement::MeanReductionFactor() const {
     const int first = Services().CalcFirstMonth();
     int last = Services().CalcLastMonth();
     if (last < first)
@@ -990,14 +995,14 @@ long double TElement::MeanReductionFactor() {
 }
 
 long double TElement::ShadedFractionDetail(int /*month*/, long double &horizon,
-                                           long double &overhang, long double &fins) {
+                                           long double &overhang, long double &fins) const {
     horizon = 0;
     overhang = 0;
     fins = 0;
     return 0;
 }
 
-long double TElement::ShadedFraction(int month) {
+long double TElement::ShadedFraction(int month) const {
     long double horizon = 0, overhang = 0, fins = 0;
     return ShadedFractionDetail(month, horizon, overhang, fins);
 }

@@ -109,7 +109,9 @@ public:
     bool IsWithin(const TElement &element) const;
     bool SubtreeContains(const TElement &element) const;
     bool SubtreeExcludes(const TElement &element) const { return !SubtreeContains(element); }
-    TElement *OwningZone();
+    TElement *OwningZone() const;
+    // The element has an owning zone and it is not the given zone.
+    bool BelongsToOtherZone(const TElement &zone) const;
     int CountDescendants() const;
     void CountKindsInTree(TKindCounts &counts) const;
     void CountKindsBelow(TKindCounts &counts) const;
@@ -117,7 +119,7 @@ public:
     void MarkModified() { m_modified = true; }
     void MarkModifiedAndNotify();
     void ClearModifiedTree();
-    void ResetCachesTree();
+    void ResetCachesTree() const;
 
     // ---- names ---------------------------------------------------------------------------------
     static std::string UniqueName(const TElement &root, const std::string &candidate);
@@ -253,7 +255,8 @@ public:
     TElementClass ElementClass() const { return ElementType(); }
     virtual std::string DisplayName() const;
     virtual TElementType ElementType() const { return eltElement; }
-    virtual void ResetCache() { m_cachedH = -1; }
+    // The cache is mutable: resetting it changes no input.
+    virtual void ResetCache() const { m_cachedH = -1; }
     virtual void UnlinkFromModel();
     virtual void ResetToModel();
     virtual void UnlinkAllDerived();
@@ -264,25 +267,25 @@ public:
     virtual void AfterRestore() {}
     virtual bool CheckSelf(int normIndex, TMessageList *messages);
     virtual int CheckTree(int normIndex, TMessageList *messages);
-    virtual TElement *OwningEnvelope();
-    virtual int SurfaceClass() { return 0; }
-    virtual int SurfaceClassSeenFrom(const TElement *zone);
-    virtual long double ItalianULimit();
-    virtual long double ItalianWindowULimit() { return -1; }
+    virtual TElement *OwningEnvelope() const;
+    virtual int SurfaceClass() const { return 0; }
+    virtual int SurfaceClassSeenFrom(const TElement *zone) const;
+    virtual long double ItalianULimit() const;
+    virtual long double ItalianWindowULimit() const { return -1; }
     virtual void AfterLoadResolve();
     virtual TElement *SetReferenceByName(const std::string &name);
     virtual TElement *SetReference(TElement *element);
     virtual void RefreshEditor();
     virtual void RefreshEditorCaption();
-    virtual void CollectDescendants(TElementList &list);
+    virtual void CollectDescendants(TElementList &list) const;
     virtual void CollectGlazings(TGlazingRefs &list, bool activeOnly);
     virtual void CollectMaterials(TMaterialRefs &list, bool activeOnly);
     virtual int AddTreeToLibrary(int parentHandle);
     virtual bool RelatesToZone(const TElement & /*zone*/) { return false; }
     virtual int CountZoneElements(const TElementList & /*zones*/) { return 0; }
-    virtual long double RoofLoss(int /*month*/, TElement * /*zone*/) { return 0; }
-    virtual long double WallLoss(int /*month*/, TElement * /*zone*/) { return 0; }
-    virtual long double FloorLoss(int /*month*/, TElement * /*zone*/) { return 0; }
+    virtual long double RoofLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
+    virtual long double WallLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
+    virtual long double FloorLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
     virtual bool CanAddChild(std::optional<TElementType> kind) const;
     virtual void RefreshTree();
     virtual void WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer);
@@ -290,26 +293,28 @@ public:
                                  bool & /*continueWalk*/) {}
     virtual void ReadSBEMProperty(const std::string & /*key*/, const std::string & /*value*/,
                                   TSBEMDataReaderCustom & /*reader*/) {}
-    virtual long double TransmissionCoefficient() { return 0; }
-    virtual long double VentilationRate(int /*month*/) { return 0; }
-    virtual long double MeanU() { return 0; }
-    virtual long double ReductionFactor(int /*month*/) { return 1; }
-    virtual long double MeanReductionFactor();
-    virtual long double UValue() { return 0; }
-    virtual long double HeatLoss(int /*month*/, TElement * /*zone*/) { return 0; }
-    virtual long double OwnHeatLoss(int month) { return HeatLoss(month, this); }
-    virtual long double HeatGains(int /*month*/) { return 0; }
-    virtual long double SolarGains(int /*month*/) { return 0; }
+    // Calculation queries. They change no input: an element that caches a result keeps it in a
+    // mutable member (m_cachedH), reset by the calculation entry points.
+    virtual long double TransmissionCoefficient() const { return 0; }
+    virtual long double VentilationRate(int /*month*/) const { return 0; }
+    virtual long double MeanU() const { return 0; }
+    virtual long double ReductionFactor(int /*month*/) const { return 1; }
+    virtual long double MeanReductionFactor() const;
+    virtual long double UValue() const { return 0; }
+    virtual long double HeatLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
+    virtual long double OwnHeatLoss(int month) const { return HeatLoss(month, this); }
+    virtual long double HeatGains(int /*month*/) const { return 0; }
+    virtual long double SolarGains(int /*month*/) const { return 0; }
     virtual long double ShadedFractionDetail(int month, long double &horizon, long double &overhang,
-                                             long double &fins);
-    virtual long double ShadedFraction(int month);
+                                             long double &fins) const;
+    virtual long double ShadedFraction(int month) const;
     virtual void ConvertLegacyMaterialCodes();
     virtual std::string NormLabel() { return {}; }
     virtual int BoundaryClass() { return 2; }
     virtual std::string HtmlSummary() { return {}; }
 
 protected:
-    long double m_cachedH = -1;
+    mutable long double m_cachedH = -1;
 
 private:
     friend class TElementReader;

@@ -73,7 +73,7 @@ public:
         return failed;
     }
     // Month number as b factor: averages are easy to work by hand.
-    long double ReductionFactor(int month) override { return month; }
+    long double ReductionFactor(int month) const override { return month; }
 };
 
 class ElementFixture : public ::testing::Test {

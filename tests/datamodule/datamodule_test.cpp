@@ -45,7 +45,7 @@ public:
     };
     static constexpr PropTable Table{TElement::Table, Decls};
     static constexpr auto U_Value1 = Table.Id<Real>("U_Value1");
-    long double TransmissionCoefficient() override { return m_cachedH = 1; }
+    long double TransmissionCoefficient() const override { return m_cachedH = 1; }
 };
 
 class DataModuleTest : public ::testing::Test {

@@ -1,0 +1,231 @@
+#include "building/balance.h"
+
+#include "building/envelope_contract.h"
+#include "core/toolbox/helpers.h"
+
+#include <cmath>
+
+namespace calv {
+
+long double TEnvelopeAreas::Column(int column) const {
+    const auto c = static_cast<std::size_t>(column);
+    return Roof.at(c) + Floor.at(c) + Walls.at(c);
+}
+
+// ---- utilisation factor ------------------------------------------------------------------------
+
+TUtilisationParameters UtilisationParameters(int family, int category, long double tau) {
+    switch (family) {
+    case FamilySia:
+        if (category == 1 || category == 2 || category == 8)
+            return {1.0L, 15};
+        return {0.8L, 70};
+    case FamilyCen:
+    case FamilyItalian:
+        if (tau < 12)
+            return {0.8L, 70};
+        return {1.0L, 15};
+    default:
+        return {1.0L, 16};
+    }
+}
+
+long double UtilisationOf(long double a, long double gamma) {
+    if (gamma == 1)
+        return a / (a + 1);
+    return (1 - std::pow(gamma, a)) / (1 - std::pow(gamma, a + 1));
+}
+
+long double UtilisationFactor(int family, int category, long double gamma, long double tau) {
+    const TUtilisationParameters p = UtilisationParameters(family, category, tau);
+    return UtilisationOf(p.A0 + tau / p.Tau0, std::max(gamma, 0.0L));
+}
+
+long double PostCalcUtilisationFactor(int family, long double a0, long double tau0,
+                                      long double gamma, long double tau, long double factor) {
+    if (family == FamilySbem)
+        return 0;
+    const bool sia = family == FamilySia;
+    const TUtilisationParameters p =
+        sia ? TUtilisationParameters{a0, tau0} : UtilisationParameters(family, 0, tau);
+    const long double eta = gamma <= 0 ? 0 : UtilisationOf(p.A0 + tau / p.Tau0, gamma);
+    return sia ? factor * eta : eta;
+}
+
+// ---- time constant -----------------------------------------------------------------------------
+
+long double TimeConstant(long double capacity, long double area, long double coefficient) {
+    if (coefficient == 0)
+        return 0;
+    return capacity * area / coefficient / 3.6L;
+}
+
+long double HeatLossCoefficient(int month, const TElementList &elements) {
+    long double sum = 0;
+    for (const TElement *e : elements)
+        sum += e->ReductionFactor(month) * e->TransmissionCoefficient();
+    return sum;
+}
+
+// ---- the month ---------------------------------------------------------------------------------
+
+namespace {
+
+bool AgainstZone(const TElement &e) {
+    if (const IZoneEnvelope *envelope = AsEnvelope(&e))
+        return envelope->GetAgainst_P() == 3;
+    const IZoneEnvelope *parent = AsEnvelope(e.Parent());
+    return e.IsA(eltElemItem) && parent && parent->GetAgainst_P() == 3;
+}
+
+} // namespace
+
+void AddElementsToBalance(TMonthBalance &balance, int month, const TElementList &elements,
+                          const TElement &zone, int family) {
+    for (const TElement *e : elements) {
+        balance.TotalGains += e->HeatGains(month);
+        balance.TotalLosses += e->HeatLoss(month, &zone);
+        if (e->IsA(eltElemSolarCaptor) || e->IsA(eltElemSolarStock))
+            continue;
+        if (!(family == FamilySia && AgainstZone(*e)))
+            balance.TotalCoefficient += e->ReductionFactor(month) * e->TransmissionCoefficient();
+        switch (e->SurfaceClassSeenFrom(&zone)) {
+        case 1:
+            balance.RoofLosses += e->RoofLoss(month, &zone);
+            break;
+        case 2:
+            balance.FloorLosses += e->FloorLoss(month, &zone);
+            break;
+        case 3:
+            balance.WallLosses += e->WallLoss(month, &zone);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+long double GainLossRatio(long double gains, long double losses) {
+    return losses != 0 ? gains / losses : 0;
+}
+
+long double HeatingControlSupplement(int family, int htgReg) {
+    if (family != FamilySia)
+        return 0;
+    if (htgReg == 2)
+        return 1;
+    if (htgReg == 3)
+        return 2;
+    return 0;
+}
+
+// ---- limit -------------------------------------------------------------------------------------
+
+THeatingLimit HeatingLimit(const THeatingLimitInputs &in) {
+    THeatingLimit r;
+    bool isNew = false;
+    switch (in.CatTrv) {
+    case 1: // new building
+    case 3: // extension of an existing building
+        r.Base = in.LimitBase;
+        r.Increment = in.LimitIncrement;
+        isNew = true;
+        break;
+    case 2: // transformation
+    case 4: // change of use
+        r.Base = in.LimitBase * in.RenovationFactor;
+        r.Increment = in.LimitIncrement * in.RenovationFactor;
+        break;
+    default:
+        break;
+    }
+    r.ClimateCorrection =
+        1 + in.TemperatureCorrection * (in.ReferenceTemperature - in.AnnualMeanTemperature);
+    long double limit = (r.Base + r.Increment * in.EnvelopeRatio) * r.ClimateCorrection;
+    constexpr int normSiaMin = 2, normSiaMinP = 3;
+    if (in.Norm != normSiaMin && in.Norm != normSiaMinP) {
+        switch (in.TypePerf) {
+        case 2: // target value
+            limit *= 0.6L;
+            break;
+        case 3: // Vaud
+            if (isNew)
+                limit *= 0.8L;
+            break;
+        case 4: // Mopec 2
+            if (isNew)
+                limit -= 0.2L * (in.HotWaterDemandPeriod + limit);
+            break;
+        default:
+            break;
+        }
+    }
+    r.Limit = RoundTo(limit, 1);
+    return r;
+}
+
+// ---- area breakdown ----------------------------------------------------------------------------
+
+namespace {
+
+void AddArea(std::array<long double, 6> &row, int code, long double area, long double b) {
+    if (code == 1) {
+        row[0] += area;
+    } else if ((code >= 3 && code <= 6) || (code >= 41 && code <= 46) ||
+               (code >= 81 && code <= 83)) {
+        row[1] += area;
+        row[2] += area * b;
+    } else if (code == 2) {
+        row[3] += area;
+        row[4] += area * b;
+    } else if (code == 9) {
+        row[5] += area * b;
+    }
+}
+
+} // namespace
+
+TEnvelopeAreas EnvelopeAreaBreakdown(const TElement &zone, const TElementList &elements) {
+    TEnvelopeAreas areas;
+    for (const TElement *e : elements) {
+        const IZoneEnvelope *envelope = AsEnvelope(e);
+        if (!envelope)
+            continue;
+        const bool other = e->BelongsToOtherZone(zone);
+        std::array<long double, 6> *row = nullptr;
+        if (e->IsA(eltElemEnvWalls))
+            row = &areas.Walls;
+        else if (e->IsA(eltElemEnvRoof))
+            row = other ? &areas.Floor : &areas.Roof;
+        else if (e->IsA(eltElemEnvFloor))
+            row = other ? &areas.Roof : &areas.Floor;
+        if (!row)
+            continue;
+        const int code = envelope->AdjacencyCode();
+        AddArea(*row, code, envelope->NetArea(), e->MeanReductionFactor());
+        for (const auto &c : e->Children()) {
+            const IZoneItem *item = AsItem(c.get());
+            if (!item)
+                continue;
+            const bool counted = c->IsA(eltElemItemWindow) || c->IsA(eltElemItemDoor);
+            AddArea(*row, code, counted ? item->TotalArea() : item->ItemArea(),
+                    c->MeanReductionFactor());
+        }
+    }
+    return areas;
+}
+
+} // namespace calv
+
+namespace calv {
+
+std::vector<int> PeriodMonths(int first, int last) {
+    if (last < first)
+        last += 12;
+    std::vector<int> months;
+    for (int m = first; m <= last; ++m)
+        months.push_back(m > 12 ? m - 12 : m);
+    return months;
+}
+
+} // namespace calv

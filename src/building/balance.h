@@ -1,0 +1,103 @@
+#pragma once
+// The monthly heat balance of a heated zone: the utilisation factor, the time constant, the
+// element sums of a month, the heating-demand limit and the envelope area breakdown. The
+// formulas take plain values; the element sums walk the zone's collected descendants through the
+// element queries of the core. Arithmetic in long double throughout.
+#include "building/results.h"
+#include "core/element.h"
+
+#include <vector>
+
+namespace calv {
+
+// Standard families (the building's NormFamily).
+inline constexpr int FamilySia = 0;
+inline constexpr int FamilyCen = 1;
+inline constexpr int FamilyItalian = 2;
+inline constexpr int FamilySbem = 3;
+
+// ---- utilisation factor ------------------------------------------------------------------------
+
+// a = a0 + tau / tau0 of the utilisation factor.
+struct TUtilisationParameters {
+    long double A0 = 0;
+    long double Tau0 = 1; // h
+};
+
+// The (a0, tau0) row of a family: SIA by category (1, 2, 8 housing and hospitals), CEN and
+// Italian by the time constant (switch at 12 h), UK SBEM one row.
+TUtilisationParameters UtilisationParameters(int family, int category, long double tau);
+
+// (1 − γ^a) / (1 − γ^(a+1)), a / (a + 1) at γ = 1 exactly.
+long double UtilisationOf(long double a, long double gamma);
+
+// The balance's factor: γ below 0 counts as 0, which gives 1.
+long double UtilisationFactor(int family, int category, long double gamma, long double tau);
+
+// The post-calculation's factor: γ ≤ 0 gives 0. SIA takes the given row and multiplies by
+// factor; CEN and Italian take their own row by tau and no factor; UK SBEM gives 0.
+long double PostCalcUtilisationFactor(int family, long double a0, long double tau0,
+                                      long double gamma, long double tau, long double factor);
+
+// ---- time constant -----------------------------------------------------------------------------
+
+// capacity [kJ/(m²K)] × area [m²] / coefficient [W/K] / 3.6, in hours; 0 for a coefficient of 0.
+long double TimeConstant(long double capacity, long double area, long double coefficient);
+
+// Σ b(month) × H over the list, every element counted.
+long double HeatLossCoefficient(int month, const TElementList &elements);
+
+// ---- the month ---------------------------------------------------------------------------------
+
+// Adds the elements' gains, losses, b × H and per-surface losses of the month to the balance,
+// as seen from the zone. Solar collectors and storages add their gains and losses only; under
+// SIA an envelope against a zone (Against_P 3) and its components add no b × H.
+void AddElementsToBalance(TMonthBalance &balance, int month, const TElementList &elements,
+                          const TElement &zone, int family);
+
+// gains / losses, 0 when the losses are 0.
+long double GainLossRatio(long double gains, long double losses);
+
+// The heating-control supplement of the room temperature [K]: SIA only, 1 K for a reference
+// room (Htg_Reg 2), 2 K for outdoor-temperature control (3).
+long double HeatingControlSupplement(int family, int htgReg);
+
+// ---- limit -------------------------------------------------------------------------------------
+
+struct THeatingLimitInputs {
+    int Norm = 0;     // norm index 0..6
+    int CatTrv = 0;   // type of works
+    int TypePerf = 0; // limit, target, Vaud, Mopec 2
+    long double LimitBase = 0;
+    long double LimitIncrement = 0;
+    long double RenovationFactor = 0;
+    long double TemperatureCorrection = 0;
+    long double ReferenceTemperature = 0;
+    long double AnnualMeanTemperature = 0; // °C of the station
+    long double EnvelopeRatio = 0;         // Ath / AE
+    long double HotWaterDemandPeriod = 0;  // MJ/m²
+};
+
+THeatingLimit HeatingLimit(const THeatingLimitInputs &in);
+
+// ---- area breakdown ----------------------------------------------------------------------------
+
+// The envelopes of the list (and their components) by surface and boundary, seen from the zone:
+// an envelope of another zone swaps roof and floor.
+TEnvelopeAreas EnvelopeAreaBreakdown(const TElement &zone, const TElementList &elements);
+
+} // namespace calv
+
+namespace calv {
+
+class TMeteo;
+
+// The weather station of the current building; throws Error when it is unknown, so that no
+// calculation runs on a partly filled record.
+const TMeteo &CalculationStation();
+
+// The months of a calculation period in order: first..last, a last month before the first
+// running past December (10..4 gives 10, 11, 12, 1, 2, 3, 4).
+std::vector<int> PeriodMonths(int first, int last);
+
+} // namespace calv
