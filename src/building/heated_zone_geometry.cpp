@@ -144,9 +144,10 @@ void TElemZoneHeated::AfterInsert(bool withDefaults) {
 void TElemZoneHeated::AfterRead(bool isModel) {
     TElemZone::AfterRead(isModel);
     const TSBEMCodes codes = ResolveSBEMCodes();
-    if (codes.BldTypeNotFound || codes.ActivityReplaced)
+    // Cleared once: a text already empty does not mark the project modified at every load.
+    if ((codes.BldTypeNotFound || codes.ActivityReplaced) && !Get(SBEMBldType).empty())
         Set(SBEMBldType, std::string(), TSet::Modified);
-    if (codes.LampTypeReplaced)
+    if (codes.LampTypeReplaced && !Get(SBEMLightType).empty())
         Set(SBEMLightType, std::string(), TSet::Modified);
 }
 

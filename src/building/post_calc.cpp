@@ -171,8 +171,7 @@ TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
     if (in.Family == FamilyItalian) {
         in.Efficiency = ItalianGeneratorEfficiency(RoundTo(in.Power.TotalPower / 1000, 2));
     } else {
-        const auto *building =
-            HasServices() ? dynamic_cast<const TElemBuilding *>(Services().Building()) : nullptr;
+        const TElemBuilding *building = CurrentBuilding();
         in.Efficiency = building ? building->Get(TElemBuilding::F_Utile) : 0;
     }
     for (const int m : in.Months) {

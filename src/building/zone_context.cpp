@@ -10,7 +10,7 @@ namespace calv::zonectx {
 namespace {
 
 const TElemBuilding *Building() {
-    return HasServices() ? dynamic_cast<const TElemBuilding *>(Services().Building()) : nullptr;
+    return CurrentBuilding();
 }
 
 } // namespace

@@ -39,10 +39,10 @@ void TElemZoneOther::AfterLoadResolve() {
 // ---- checks ----------------------------------------------------------------------------------
 
 bool TElemZoneOther::CheckNorm(int normIndex, TMessageList *messages, bool &failed) const {
-    return AddCheckMessageFmt(normIndex == 6, failed, messages, "UnknownElementForNorm",
-                              "La norme %s ne connait pas les éléments de type %s",
-                              {Variant(NormCaption(normIndex)), Variant(DisplayName())}) ||
-           failed;
+    AddCheckMessageFmt(normIndex == 6, failed, messages, "UnknownElementForNorm",
+                       "La norme %s ne connait pas les éléments de type %s",
+                       {Variant(NormCaption(normIndex)), Variant(DisplayName())});
+    return failed;
 }
 
 bool TElemZoneOther::CheckSelf(int normIndex, TMessageList *messages) {

@@ -41,6 +41,7 @@ protected:
     // altitude.
     virtual bool SunspaceVentilation() const { return false; }
     // The check every unheated kind makes first: the kinds do not exist under the UK standard.
+    // True when it failed (no other check runs then).
     bool CheckNorm(int normIndex, TMessageList *messages, bool &failed) const;
 
 private:

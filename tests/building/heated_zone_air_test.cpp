@@ -5,9 +5,6 @@ using namespace calv::test;
 
 namespace {
 
-// c_air at altitude 0: 1220 / 3600 Wh/(m³K).
-constexpr long double AirCapacity0 = 1220.0L / 3600;
-
 class AirFlows : public ZoneFixture {
 protected:
     AirFlows() { SetTemperatures(10); }

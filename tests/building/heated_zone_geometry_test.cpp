@@ -224,6 +224,10 @@ TEST_F(HeatedZoneGeometry, ActivityNotAllowedForTheBuildingTypeIsReplacedAndClea
     zone.AfterRead(false);
     EXPECT_EQ(zone.Get(TElemZoneHeated::SBEMBldType), "");
     EXPECT_TRUE(zone.Modified());
+    // Read again as saved: nothing left to clear, nothing modified.
+    zone.SetModified(false);
+    zone.AfterRead(false);
+    EXPECT_FALSE(zone.Modified());
     const TMessageList messages = Messages(zone, 6);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front(), "Invalid building type in Zone");

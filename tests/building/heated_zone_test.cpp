@@ -201,6 +201,25 @@ TEST_F(HeatedZoneProperties, ItalianAndSbemKeysApplyOnlyUnderTheirNorm) {
     }
 }
 
+TEST_F(HeatedZoneProperties, FiveOwnInputsAreUncertain) {
+    const std::pair<PropDecl, long double> uncertain[] = {
+        {*TElemZoneHeated::Heat_People.Decl, 0.1L}, {*TElemZoneHeated::Water_Needs.Decl, 0.1L},
+        {*TElemZoneHeated::T_avg_ref.Decl, 1.0L},   {*TElemZoneHeated::Temp_CW.Decl, 1.0L},
+        {*TElemZoneHeated::Temp_WW.Decl, 1.0L},
+    };
+    for (const auto &[decl, spread] : uncertain) {
+        EXPECT_NE(decl.UncertainKind, NotUncertain) << decl.Key;
+        EXPECT_EQ(decl.UncertainSpread, spread) << decl.Key;
+    }
+    int count = 0;
+    for (const PropDecl &d : TElemZoneHeated::Decls)
+        count += d.UncertainKind != NotUncertain;
+    EXPECT_EQ(count, 5);
+    // The uncertainty key: property key and the zone's identity in hexadecimal.
+    auto &zone = AddHeated();
+    EXPECT_EQ(zone.OverrideKey("Heat_People").rfind("Heat_People", 0), 0u);
+}
+
 TEST_F(HeatedZoneProperties, StandardValuesModeIsNeitherStoredNorCopied) {
     auto &zone = AddHeated("A");
     auto &other = AddHeated("B");

@@ -167,4 +167,16 @@ TEST_F(TransmissionCoefficients, ZoneHeatingPowerUnderCen) {
     EXPECT_NEAR(D(root->TotalHeatingPower()), 2907, 1e-9);
 }
 
+TEST_F(TransmissionCoefficients, BuildingSumsItsHeatedZones) {
+    // CEN, θe −10 °C: 30 K × 80 W/K = 2400 W and 31 K × 100 W/K = 3100 W.
+    SetNorm(4);
+    Wall(Zone("A"), "Façade", 0, 80);
+    auto &b = Zone("B");
+    b.Set(TElemZoneHeated::Int_Temp, 21);
+    Wall(b, "Façade", 0, 100);
+    auto *root = dynamic_cast<TElemBuilding *>(building.get());
+    ASSERT_NE(root, nullptr);
+    EXPECT_NEAR(D(root->TotalHeatingPower()), 5500, 1e-9);
+}
+
 } // namespace

@@ -18,6 +18,9 @@
 
 namespace calv::test {
 
+// c_air at altitude 0: 1220 / 3600 Wh/(m³K).
+inline constexpr long double AirCapacity0 = 1220.0L / 3600;
+
 class ZoneFixture : public ::testing::Test {
 protected:
     ZoneFixture() {

@@ -2,13 +2,12 @@
 
 #include "core/toolbox/error.h"
 
+#include <algorithm>
+
 using namespace calv;
 using namespace calv::test;
 
 namespace {
-
-// c_air at altitude 0: 1220 / 3600 Wh/(m³K).
-constexpr long double AirCapacity0 = 1220.0L / 3600;
 
 class UnheatedZone : public ZoneFixture {
 protected:
@@ -161,11 +160,18 @@ TEST_F(UnheatedZone, MonthTemperatureBalancesGainsAndBothSides) {
     EXPECT_NEAR(zone.MonthTemperature(1), 9.186391L, 1e-6);
 }
 
-TEST_F(UnheatedZone, MissingStationGivesZerosNotAnException) {
+TEST_F(UnheatedZone, MissingStationGivesACheckMessageAndZerosNotAnException) {
     SetBuilding("Station", "Nowhere");
     auto &zone = AddUnheated();
     zone.Set(TElemZone::Air_Change, 2);
     zone.Set(TElemZoneOther::Area_B, 50);
+    zone.Set(TElemZoneOther::Volume_net, 120);
+    AddEnvelope(zone, "Toit");
+    TMessageList messages;
+    EXPECT_NE(building->CheckTree(0, &messages), CheckReady);
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "Bâtiment : Il n'y a pas de station météo definis"),
+              messages.end());
     EXPECT_EQ(zone.VentilationRate(1), 0);
     EXPECT_EQ(zone.VentilationCoefficient(1), 0);
     EXPECT_NO_THROW(EXPECT_EQ(zone.MonthTemperature(1), 0));
