@@ -109,7 +109,10 @@ TEST_F(WindowHeat, HeatingElementByFamily) {
     EXPECT_NEAR(w.HeatLoss(1, zone), ((45 + ti) / 2 - te) * 31 * 3.24L * 0.0864L, 1e-9);
 
     // EN 13790: x = b × U = 1.62, r = 1/5 = 0.2, ΔH = 4 × 0.2 / (1/1.62 − 0.2) = 1.91716 W/K.
+    // The room temperature depends on the family (the heating-control supplement), so the
+    // outside is set 20 K below the room again.
     Norm(4);
+    JanuaryTwentyKelvin();
     const long double dh = 4 * 0.2L / (1 / 1.62L - 0.2L);
     EXPECT_NEAR(dh, 1.91716, 1e-5);
     EXPECT_NEAR(w.HeatLoss(1, zone), 20 * 31 * (3.24L + dh) * 0.0864L, 1e-9);
@@ -119,6 +122,7 @@ TEST_F(WindowHeat, HeatingElementByFamily) {
     // UK SBEM: nothing changes.
     w.Set(W::U_Value_ElemInt, 5.0L);
     Norm(6);
+    JanuaryTwentyKelvin();
     EXPECT_NEAR(w.HeatLoss(1, zone), 173.56032, 1e-9);
 }
 
