@@ -1,7 +1,9 @@
 #include "envelope/item.h"
 
+#include "core/toolbox/helpers.h"
 #include "core/toolbox/physics_tables.h"
 #include "envelope/envelope.h"
+#include "envelope/heat_formulas.h"
 #include "envelope/surroundings.h"
 #include "refdata/meteo.h"
 
@@ -47,6 +49,62 @@ int TElemItem::FloorAdjacencyKind() const {
 long double TElemItem::EnvelopeDepth() const {
     const TElemEnveloppe *e = Envelope();
     return e ? e->Get(TElemEnveloppe::Depth) : 0;
+}
+
+// ---- losses ----------------------------------------------------------------------------------
+
+long double TElemItem::EnvelopeReductionFactor(int month) const {
+    if (IsModel())
+        return 0;
+    const TElemEnveloppe *e = Envelope();
+    return e ? e->ReductionFactor(month) : TElement::ReductionFactor(month);
+}
+
+bool TElemItem::LossTemperatures(int month, const TElement *zone, long double &inside,
+                                 long double &outside) const {
+    if (!zone || !zone->IsA(eltElemZoneHeated))
+        zone = OwningZone();
+    const TElemEnveloppe *e = Envelope();
+    if (!e || !zone || !zone->IsA(eltElemZoneHeated) || month < 1 || month > 12)
+        return false;
+    inside = e->InsideTemperature(month, zone);
+    outside = e->OutsideTemperature(month, zone);
+    return true;
+}
+
+long double TElemItem::EnvelopeLoss(int month, const TElement *zone, long double reducedH) const {
+    long double inside = 0, outside = 0;
+    if (IsModel() || !LossTemperatures(month, zone, inside, outside))
+        return 0;
+    return TransmissionLoss(inside, outside, DaysPerMonth[month], reducedH, 1);
+}
+
+namespace {
+
+long double LossUnder(const TElemItem &item, TElementType envelopeKind, int month,
+                      const TElement *zone, bool files) {
+    const TElement *parent = item.Parent();
+    return files && parent && parent->IsA(envelopeKind) ? item.HeatLoss(month, zone) : 0;
+}
+
+} // namespace
+
+long double TElemItem::RoofLoss(int month, const TElement *zone) const {
+    return LossUnder(*this, eltElemEnvRoof, month, zone, FilesLossUnder(eltElemEnvRoof));
+}
+
+long double TElemItem::WallLoss(int month, const TElement *zone) const {
+    return LossUnder(*this, eltElemEnvWalls, month, zone, FilesLossUnder(eltElemEnvWalls));
+}
+
+long double TElemItem::FloorLoss(int month, const TElement *zone) const {
+    return LossUnder(*this, eltElemEnvFloor, month, zone, FilesLossUnder(eltElemEnvFloor));
+}
+
+std::string TElemItem::SummaryUAndArea(int areaDecimals) const {
+    return "<b>U : </b>" + RoundToText(MeanU(), 2) + " [W/m²K]<br><b>" +
+           Translate("Area_BItem", "Surface") + " : </b>" + RoundToText(Get(Area_B), areaDecimals) +
+           " [m²]";
 }
 
 // ---- glazed components -------------------------------------------------------------------------
