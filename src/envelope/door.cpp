@@ -41,13 +41,7 @@ long double TElemItemDoor::HeatGains(int month) const {
 }
 
 std::string TElemItemDoor::NormLabel() {
-    TElement *parent = Parent();
-    if (!parent)
-        return {};
-    const int boundary = parent->BoundaryClass();
-    if (boundary != 1 && boundary != 2)
-        return {};
-    return (Get(DoorPlus) == 1 ? "F" : "E") + std::to_string(boundary);
+    return LabelByBoundary(Get(DoorPlus) == 1 ? "F" : "E");
 }
 
 void TElemItemDoor::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,

@@ -1,9 +1,11 @@
 #include "envelope/envelope_kinds.h"
 
+#include "envelope/air_collector.h"
 #include "envelope/door.h"
 #include "envelope/partial_surface.h"
 #include "envelope/roller_box.h"
 #include "envelope/thermal_bridge.h"
+#include "envelope/ti_wall.h"
 #include "envelope/walls_roof_floor.h"
 #include "envelope/window.h"
 
@@ -20,6 +22,8 @@ void RegisterEnvelopeKinds(TKindRegistry &registry) {
     registry.Register<TElemItemThermBridge>(eltElemItemThermBridge);
     registry.Register<TElemItemThermLin>(eltElemItemThermLin);
     registry.Register<TElemItemThermPt>(eltElemItemThermPt);
+    registry.Register<TElemItemIsolatedWall>(eltElemItemIsolatedWall);
+    registry.Register<TElemItemWinColl>(eltElemItemWinColl);
 }
 
 } // namespace calv

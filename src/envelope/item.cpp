@@ -7,6 +7,9 @@
 #include "envelope/surroundings.h"
 #include "refdata/meteo.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace calv {
 
 TElemEnveloppe *TElemItem::Envelope() const {
@@ -101,6 +104,12 @@ long double TElemItem::FloorLoss(int month, const TElement *zone) const {
     return LossUnder(*this, eltElemEnvFloor, month, zone, FilesLossUnder(eltElemEnvFloor));
 }
 
+std::string TElemItem::LabelByBoundary(const std::string &letter) const {
+    TElement *parent = Parent();
+    const int boundary = parent ? parent->BoundaryClass() : 0;
+    return boundary == 1 || boundary == 2 ? letter + std::to_string(boundary) : std::string();
+}
+
 std::string TElemItem::SummaryUAndArea(int areaDecimals) const {
     return "<b>U : </b>" + RoundToText(MeanU(), 2) + " [W/m²K]<br><b>" +
            Translate("Area_BItem", "Surface") + " : </b>" + RoundToText(Get(Area_B), areaDecimals) +
@@ -141,6 +150,34 @@ long double TElemItem::ShadedFractionOf(int month, const TShadingProps &props,
         [this, month] { return ShadingIrradiancePerKelvin(month); }, parts);
 }
 
+namespace {
+
+// The unheated zones whose temperature a component's shading is asking for, innermost last.
+thread_local std::vector<const TElement *> zonesInProgress;
+
+class TTemperatureGuard {
+public:
+    explicit TTemperatureGuard(const TElement &zone) {
+        m_entered = std::find(zonesInProgress.begin(), zonesInProgress.end(), &zone) ==
+                    zonesInProgress.end();
+        if (m_entered)
+            zonesInProgress.push_back(&zone);
+    }
+    ~TTemperatureGuard() {
+        if (m_entered)
+            zonesInProgress.pop_back();
+    }
+    TTemperatureGuard(const TTemperatureGuard &) = delete;
+    TTemperatureGuard &operator=(const TTemperatureGuard &) = delete;
+    // False when the zone's temperature is already being asked further up.
+    bool Entered() const { return m_entered; }
+
+private:
+    bool m_entered = false;
+};
+
+} // namespace
+
 long double TElemItem::ShadingIrradiancePerKelvin(int month) const {
     TElemEnveloppe *e = Envelope();
     TElement *zone = OwningZone();
@@ -151,8 +188,12 @@ long double TElemItem::ShadingIrradiancePerKelvin(int month) const {
         inside = e->InsideTemperature(month, zone);
         outside = e->OutsideTemperature(month, zone);
     } else {
-        inside = envctx::MonthTemperature(*zone, month);
+        // An unheated zone's temperature sums the gains of the glazed components in it, which
+        // take this shaded fraction: while that temperature is being worked out, the component
+        // answers as for a room no warmer than outside (the fraction at high irradiance).
         outside = e->OutsideTemperature(month, nullptr);
+        const TTemperatureGuard guard(*zone);
+        inside = guard.Entered() ? envctx::MonthTemperature(*zone, month) : outside;
     }
     return IrradiancePerKelvin(PlaneIrradiation(month), inside - outside, DaysPerMonth[month]);
 }

@@ -66,6 +66,9 @@ protected:
     // The kinds of envelope (roof, wall, floor) under which the component's loss is filed in
     // RoofLoss, WallLoss and FloorLoss; none by default.
     virtual bool FilesLossUnder(TElementType /*envelopeKind*/) const { return false; }
+    // The letter and the parent envelope's boundary class 1 or 2 ("B1"); empty for any other
+    // class or without a parent.
+    std::string LabelByBoundary(const std::string &letter) const;
     // Text shown in the summaries: "<b>U : </b>" MeanU " [W/m²K]<br><b>Surface : </b>" area "
     // [m²]".
     std::string SummaryUAndArea(int areaDecimals) const;

@@ -22,23 +22,23 @@ void WriteSBEMBridge(TSBEMDataWriterCustom &writer, TElement &element, int objec
 
 // ---- the construction --------------------------------------------------------------------------
 
-long double TElemItemOpaque::LayersUValue() const {
+long double TElemItemLayered::LayersUValue() const {
     return Construction().LayersUValue(AdjacencyKind(), SurfaceClass());
 }
 
-long double TElemItemOpaque::LayersCm() const {
+long double TElemItemLayered::LayersCm() const {
     return Construction().LayersCm();
 }
 
-long double TElemItemOpaque::EffectiveUValue() const {
+long double TElemItemLayered::EffectiveUValue() const {
     return Construction().EffectiveUValue(AdjacencyKind(), SurfaceClass());
 }
 
-long double TElemItemOpaque::EffectiveCm() const {
+long double TElemItemLayered::EffectiveCm() const {
     return Construction().EffectiveCm();
 }
 
-long double TElemItemOpaque::EffectiveCm2() const {
+long double TElemItemLayered::EffectiveCm2() const {
     return Construction().EffectiveCm2();
 }
 
@@ -50,26 +50,26 @@ std::string TElemItemOpaque::ModelConstructionName() const {
     return {};
 }
 
-TMaterialEditInfo TElemItemOpaque::GetMaterialEditInfo() const {
+TMaterialEditInfo TElemItemLayered::GetMaterialEditInfo() const {
     return Construction().GetMaterialEditInfo();
 }
 
-void TElemItemOpaque::SetMaterialEditInfo(const TMaterialEditInfo &info) {
-    calv::SetMaterialEditInfo(*this, Opaque().Layers, info);
+void TElemItemLayered::SetMaterialEditInfo(const TMaterialEditInfo &info) {
+    calv::SetMaterialEditInfo(*this, Layers(), info);
 }
 
-void TElemItemOpaque::AfterLoadResolve() {
+void TElemItemLayered::AfterLoadResolve() {
     // A component has no children to visit.
-    KeepLayerListsTogether(*this, Opaque().Layers);
+    KeepLayerListsTogether(*this, Layers());
 }
 
-void TElemItemOpaque::CollectMaterials(TMaterialRefs &list, bool activeOnly) {
+void TElemItemLayered::CollectMaterials(TMaterialRefs &list, bool activeOnly) {
     Construction().CollectMaterials(list);
     TElemItem::CollectMaterials(list, activeOnly);
 }
 
-void TElemItemOpaque::ConvertLegacyMaterialCodes() {
-    ConvertLegacyLayerCodes(*this, Opaque().Layers);
+void TElemItemLayered::ConvertLegacyMaterialCodes() {
+    ConvertLegacyLayerCodes(*this, Layers());
     TElemItem::ConvertLegacyMaterialCodes();
 }
 
@@ -187,11 +187,11 @@ bool TElemItemOpaque::CheckBridge(bool &failed, TMessageList *messages) const {
                            "dans %s");
 }
 
-bool TElemItemOpaque::CheckConstruction(bool &failed, TMessageList *messages) const {
+bool TElemItemLayered::CheckConstruction(bool &failed, TMessageList *messages) const {
     const bool calculated = Construction().IsCalculated();
     return AddCheckMessage(calculated && LayersUValue() <= 0, failed, messages,
                            "StdU_Element_calculated", "Coefficient U calculé <= 0 dans %s") ||
-           AddCheckMessage(!calculated && Get(Opaque().Layers.UValue) <= 0, failed, messages,
+           AddCheckMessage(!calculated && Get(Layers().UValue) <= 0, failed, messages,
                            "StdU_Element_fixe", "Coefficient U fixe <= 0 dans %s");
 }
 

@@ -64,9 +64,10 @@ inline constexpr int SBEMDoorBridgeObject = 5;
 inline constexpr int SBEMWallObject = 12;
 inline constexpr int SBEMWallBridgeObject = 13;
 
-class TElemItemOpaque : public TElemItem {
+// A component with a layered construction of its own (the opaque components and the
+// transparent-insulation wall's absorbing wall).
+class TElemItemLayered : public TElemItem {
 public:
-    // ---- the construction ----------------------------------------------------------------------
     // U of the layers for the envelope's adjacency and heat-flow direction; -1 without a layer.
     long double LayersUValue() const;
     long double LayersCm() const;
@@ -74,10 +75,24 @@ public:
     long double EffectiveUValue() const;
     long double EffectiveCm() const;
     long double EffectiveCm2() const;
-    // The model's name while U, Cm and metal cladding all follow the model; else empty.
-    std::string ModelConstructionName() const;
     TMaterialEditInfo GetMaterialEditInfo() const;
     void SetMaterialEditInfo(const TMaterialEditInfo &info);
+
+    void AfterLoadResolve() override;
+    void CollectMaterials(TMaterialRefs &list, bool activeOnly) override;
+    void ConvertLegacyMaterialCodes() override;
+
+protected:
+    virtual const TLayerHandles &Layers() const = 0;
+    TLayeredConstruction Construction() const { return {*this, Layers()}; }
+    // The layered U above 0 when calculated, else the fixed U; true when the checking is to stop.
+    bool CheckConstruction(bool &failed, TMessageList *messages) const;
+};
+
+class TElemItemOpaque : public TElemItemLayered {
+public:
+    // The model's name while U, Cm and metal cladding all follow the model; else empty.
+    std::string ModelConstructionName() const;
 
     // ---- number and area -----------------------------------------------------------------------
     // Identical objects counted by the coefficient (1 for a partial surface).
@@ -102,14 +117,11 @@ public:
     // U and area, then the number of objects.
     std::string SummaryWithCount() const;
 
-    // ---- element operations --------------------------------------------------------------------
     bool IsLibraryElement() const override { return false; }
-    void AfterLoadResolve() override;
-    void CollectMaterials(TMaterialRefs &list, bool activeOnly) override;
-    void ConvertLegacyMaterialCodes() override;
 
 protected:
     virtual const TOpaqueHandles &Opaque() const = 0;
+    const TLayerHandles &Layers() const override { return Opaque().Layers; }
     // The building's what-if U applies to the kind (against outside air only).
     virtual bool TakesWhatIfU() const { return true; }
 
@@ -122,10 +134,6 @@ protected:
 
     // The shared checks; each answers true when the checking is to stop.
     bool CheckBridge(bool &failed, TMessageList *messages) const;
-    bool CheckConstruction(bool &failed, TMessageList *messages) const;
-
-private:
-    TLayeredConstruction Construction() const { return {*this, Opaque().Layers}; }
 };
 
 } // namespace calv
