@@ -38,12 +38,11 @@ long double FramedPane(long double uPane, long double frameFraction, long double
     return uPane * (1 - frameFraction) + frameFraction * frameU;
 }
 
-// Irradiance, W/m², above which the air carries the collected heat: K of the threshold share x.
-long double ThresholdIrradiance(long double x) {
+} // namespace
+
+long double CollectorThresholdIrradiance(long double x) {
     return 1000 * std::acos(x) / std::log(1 / x + std::sqrt(1 / (x * x) - 1));
 }
-
-} // namespace
 
 // ---- glazings ----------------------------------------------------------------------------------
 
@@ -216,7 +215,7 @@ long double TElemItemWinColl::GainsFor(long double irradiation, int month) const
     long double x = 1, qa = 0, qb = 0;
     if (threshold < 1000) {
         x = threshold > 0 ? threshold / 1000 : 0.001L;
-        const long double k = ThresholdIrradiance(x);
+        const long double k = CollectorThresholdIrradiance(x);
         const long double c = AirHeatCapacity(envctx::Altitude());
         const long double d = c * flow + area * (GlazingGg() + Get(U_Value_2));
         const long double eta =

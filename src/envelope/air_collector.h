@@ -7,6 +7,10 @@
 
 namespace calv {
 
+// Irradiance in W/m² above which the collector's air carries heat, for the threshold share x of
+// 1000 W/m² (0 < x <= 1): 1000 × arccos(x) / ln(1/x + √(1/x² − 1)).
+long double CollectorThresholdIrradiance(long double x);
+
 class TElemItemWinColl : public TKind<TElemItemWinColl, TElemItem, eltElemItemWinColl> {
 public:
     static constexpr auto Decls =
