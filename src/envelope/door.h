@@ -33,29 +33,26 @@ public:
     static constexpr std::uint8_t ItalianNorm = 0b0100000;
     static constexpr std::uint8_t SbemNorm = 0b1000000;
 
-    static constexpr PropDecl Decls[] = {
-        Real("Absorption", "0.7").Uncertain(2, 0.05L),
-        Int("B_Radiatif", "0"),
-        Real("Cm", "50"),
-        Real("Cm2", "50").Norms(SbemNorm),
-        Int("DoorPlus", "0"),
-        Real("Emissivity", "0.9").Uncertain(2, 0.05L),
-        Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
-        Int("NbObjects", "1"),
-        Int("SBEMMETAL_CLADDING", "0").Norms(SbemNorm),
-        Text("SBEMTypeDoor", SBEMDoorTypes[0].Id).Norms(SbemNorm),
-        Int("Type_ThermalBriges", "5"),
-        Int("U_Element_calculated", "0"),
-        Real("U_Element_HRExt", "0.7"),
-        Real("U_Element_HRInt", "0.5"),
-        Real("U_Element_TempExt", "-10"),
-        Real("U_Element_TempInt", "20"),
-        TextList("U_Element_Type", ""),
-        RealList("U_Element_Width", "0"),
-        Real("U_Value_Lin", "0").Uncertain(1, 0.1L),
-        Int("UNIPermSerr", "1").Norms(ItalianNorm),
-        Int("VentilatedWall", "0"),
-    };
+    static constexpr auto Decls =
+        JoinDecls(std::to_array<PropDecl>({
+                      Real("Absorption", "0.7").Uncertain(2, 0.05L),
+                      Int("B_Radiatif", "0"),
+                      Real("Cm", "50"),
+                      Real("Cm2", "50").Norms(SbemNorm),
+                      Int("DoorPlus", "0"),
+                      Real("Emissivity", "0.9").Uncertain(2, 0.05L),
+                      Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
+                      Int("NbObjects", "1"),
+                      Int("SBEMMETAL_CLADDING", "0").Norms(SbemNorm),
+                      Text("SBEMTypeDoor", SBEMDoorTypes[0].Id).Norms(SbemNorm),
+                      Int("Type_ThermalBriges", "5"),
+                  }),
+                  LayerDecls(),
+                  std::to_array<PropDecl>({
+                      Real("U_Value_Lin", "0").Uncertain(1, 0.1L),
+                      Int("UNIPermSerr", "1").Norms(ItalianNorm),
+                      Int("VentilatedWall", "0"),
+                  }));
     static constexpr PropTable Table{TElemItem::Table, Decls};
     static constexpr auto Absorption = Table.Id<Real>("Absorption");
     static constexpr auto B_Radiatif = Table.Id<Int>("B_Radiatif");

@@ -7,6 +7,7 @@
 #include "core/element.h"
 #include "refdata/material.h"
 
+#include <array>
 #include <optional>
 
 namespace calv {
@@ -19,6 +20,17 @@ struct TMaterialEditInfo {
     long double TempInt = 20;  // °C
     long double TempExt = -10; // °C
 };
+
+// The declarations of the construction's lists and climate, in file order ("U_Element_calculated"
+// to "U_Element_Width"), placed into each layered component's table.
+constexpr std::array<PropDecl, 7> LayerDecls() {
+    return {
+        Int("U_Element_calculated", "0"), Real("U_Element_HRExt", "0.7"),
+        Real("U_Element_HRInt", "0.5"),   Real("U_Element_TempExt", "-10"),
+        Real("U_Element_TempInt", "20"),  TextList("U_Element_Type", ""),
+        RealList("U_Element_Width", "0"),
+    };
+}
 
 // The handles of one class's layered-construction properties.
 struct TLayerHandles {

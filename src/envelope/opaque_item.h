@@ -27,18 +27,10 @@ consteval TLayerHandles LayerHandlesWithoutCapacityOf(const PropTable &t) {
 }
 
 consteval TLayerHandles LayerHandlesOf(const PropTable &t) {
-    return {t.Id<TextList>("U_Element_Type"),
-            t.Id<RealList>("U_Element_Width"),
-            t.Id<Int>("U_Element_calculated"),
-            t.Id<Int>("RsiNull"),
-            t.Id<Int>("VentilatedWall"),
-            t.Id<Real>("U_Element_TempInt"),
-            t.Id<Real>("U_Element_TempExt"),
-            t.Id<Real>("U_Element_HRInt"),
-            t.Id<Real>("U_Element_HRExt"),
-            t.Id<Real>("U_Value"),
-            t.Id<Real>("Cm"),
-            t.Id<Real>("Cm2")};
+    TLayerHandles h = LayerHandlesWithoutCapacityOf(t);
+    h.Cm = t.Id<Real>("Cm");
+    h.Cm2 = t.Id<Real>("Cm2");
+    return h;
 }
 
 // The handles the opaque components share beside their construction.

@@ -10,29 +10,25 @@ class TElemItemPartSurf : public TKind<TElemItemPartSurf, TElemItemOpaque, eltEl
 public:
     static constexpr std::uint8_t SbemNorm = 0b1000000;
 
-    static constexpr PropDecl Decls[] = {
-        Real("Absorption", "0.7").Uncertain(2, 0.05L),
-        Int("B_Radiatif", "0"),
-        Real("Cm", "50"),
-        Real("Cm2", "50").Norms(SbemNorm),
-        Real("ElemHtg_RelPWr", "4").Uncertain(1, 0.2L),
-        Real("Emissivity", "0").Uncertain(2, 0.05L),
-        Real("Heat_Max_Temp", "45").Uncertain(0, 1),
-        Int("Heating_Elem", "1"),
-        Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
-        Int("SBEMMETAL_CLADDING", "0").Norms(SbemNorm),
-        Int("Type_ThermalBriges", "2"),
-        Int("U_Element_calculated", "0"),
-        Real("U_Element_HRExt", "0.7"),
-        Real("U_Element_HRInt", "0.5"),
-        Real("U_Element_TempExt", "-10"),
-        Real("U_Element_TempInt", "20"),
-        TextList("U_Element_Type", ""),
-        RealList("U_Element_Width", "0"),
-        Real("U_Value_ElemInt", "10").Uncertain(1, 0.1L),
-        Real("U_Value_Lin", "0").Uncertain(1, 0.1L),
-        Int("VentilatedWall", "0"),
-    };
+    static constexpr auto Decls = JoinDecls(std::to_array<PropDecl>({
+                                                Real("Absorption", "0.7").Uncertain(2, 0.05L),
+                                                Int("B_Radiatif", "0"),
+                                                Real("Cm", "50"),
+                                                Real("Cm2", "50").Norms(SbemNorm),
+                                                Real("ElemHtg_RelPWr", "4").Uncertain(1, 0.2L),
+                                                Real("Emissivity", "0").Uncertain(2, 0.05L),
+                                                Real("Heat_Max_Temp", "45").Uncertain(0, 1),
+                                                Int("Heating_Elem", "1"),
+                                                Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
+                                                Int("SBEMMETAL_CLADDING", "0").Norms(SbemNorm),
+                                                Int("Type_ThermalBriges", "2"),
+                                            }),
+                                            LayerDecls(),
+                                            std::to_array<PropDecl>({
+                                                Real("U_Value_ElemInt", "10").Uncertain(1, 0.1L),
+                                                Real("U_Value_Lin", "0").Uncertain(1, 0.1L),
+                                                Int("VentilatedWall", "0"),
+                                            }));
     static constexpr PropTable Table{TElemItem::Table, Decls};
     static constexpr auto Absorption = Table.Id<Real>("Absorption");
     static constexpr auto B_Radiatif = Table.Id<Int>("B_Radiatif");

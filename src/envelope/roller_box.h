@@ -9,23 +9,19 @@ class TElemItemStoreBox : public TKind<TElemItemStoreBox, TElemItemOpaque, eltEl
 public:
     static constexpr std::uint8_t SbemNorm = 0b1000000;
 
-    static constexpr PropDecl Decls[] = {
-        Real("Cm", "50"),
-        Real("Cm2", "50").Norms(SbemNorm),
-        Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
-        Int("SBEMMETAL_CLADDING", "0").Norms(SbemNorm),
-        Int("Type_ThermalBriges", "4"),
-        Int("U_Element_calculated", "0"),
-        Real("U_Element_HRExt", "0.7"),
-        Real("U_Element_HRInt", "0.5"),
-        Real("U_Element_TempExt", "-10"),
-        Real("U_Element_TempInt", "20"),
-        TextList("U_Element_Type", ""),
-        RealList("U_Element_Width", "0"),
-        Real("U_Value_Lin", "0").Uncertain(1, 0.1L),
-        Int("VentilatedWall", "0"),
-        Int("NbObjects", "1"),
-    };
+    static constexpr auto Decls = JoinDecls(std::to_array<PropDecl>({
+                                                Real("Cm", "50"),
+                                                Real("Cm2", "50").Norms(SbemNorm),
+                                                Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
+                                                Int("SBEMMETAL_CLADDING", "0").Norms(SbemNorm),
+                                                Int("Type_ThermalBriges", "4"),
+                                            }),
+                                            LayerDecls(),
+                                            std::to_array<PropDecl>({
+                                                Real("U_Value_Lin", "0").Uncertain(1, 0.1L),
+                                                Int("VentilatedWall", "0"),
+                                                Int("NbObjects", "1"),
+                                            }));
     static constexpr PropTable Table{TElemItem::Table, Decls};
     static constexpr auto Cm = Table.Id<Real>("Cm");
     static constexpr auto Cm2 = Table.Id<Real>("Cm2");

@@ -126,13 +126,8 @@ TEST_F(AirCollector, ChecksAndTheUkNorm) {
 }
 
 TEST_F(AirCollector, InAnUnheatedZoneTheGainsDoNotAskItsTemperature) {
-    auto &attic =
-        static_cast<TElemZoneOther &>(TElement::Create(eltElemZoneRoof, *building, "Comble"));
-    attic.Set(TElemZoneOther::Area_B, 50.0L);
-    attic.Set(TElemZoneOther::Volume_net, 100.0L);
-    TElemEnvWalls &gable = AddWall(attic, "Pignon");
-    gable.Set(TElemEnveloppe::Area_B, 20.0L);
-    gable.Set(TElemEnveloppe::Orientation, 180.0L);
+    TElemZoneOther &attic = Attic();
+    TElement &gable = *attic.GetChild(0);
     C &inAttic = Add<C>(eltElemItemWinColl, gable, "Capteur comble");
     inAttic.SetGlazing(inner, false);
     inAttic.SetGlazing2(outer, false);

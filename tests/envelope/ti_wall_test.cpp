@@ -107,13 +107,8 @@ TEST_F(TiWall, CopyTakesTheOwnCoverAndTheHorizontalFlag) {
 // An unheated zone sums the gains of the glazed components in it for its temperature, and a
 // component with variable shading asks that temperature: the cycle is broken.
 TEST_F(TiWall, VariableShadingInAnUnheatedZoneEnds) {
-    auto &attic =
-        static_cast<TElemZoneOther &>(TElement::Create(eltElemZoneRoof, *building, "Comble"));
-    attic.Set(TElemZoneOther::Area_B, 50.0L);
-    attic.Set(TElemZoneOther::Volume_net, 100.0L);
-    TElemEnvWalls &gable = AddWall(attic, "Pignon");
-    gable.Set(TElemEnveloppe::Area_B, 20.0L);
-    gable.Set(TElemEnveloppe::Orientation, 180.0L);
+    TElemZoneOther &attic = Attic();
+    TElement &gable = *attic.GetChild(0);
     T &inAttic = Add<T>(eltElemItemIsolatedWall, gable, "TWD comble");
     inAttic.SetGlazing2(cover, false);
     inAttic.Set(T::Area_B, 10.0L);
