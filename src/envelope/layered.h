@@ -7,6 +7,9 @@
 #include "core/element.h"
 #include "refdata/material.h"
 
+#include <array>
+#include <optional>
+
 namespace calv {
 
 // What the layer-composition editor exchanges with an element.
@@ -18,6 +21,17 @@ struct TMaterialEditInfo {
     long double TempExt = -10; // °C
 };
 
+// The declarations of the construction's lists and climate, in file order ("U_Element_calculated"
+// to "U_Element_Width"), placed into each layered component's table.
+constexpr std::array<PropDecl, 7> LayerDecls() {
+    return {
+        Int("U_Element_calculated", "0"), Real("U_Element_HRExt", "0.7"),
+        Real("U_Element_HRInt", "0.5"),   Real("U_Element_TempExt", "-10"),
+        Real("U_Element_TempInt", "20"),  TextList("U_Element_Type", ""),
+        RealList("U_Element_Width", "0"),
+    };
+}
+
 // The handles of one class's layered-construction properties.
 struct TLayerHandles {
     PropId<TextList> Types;  // "U_Element_Type"
@@ -27,8 +41,9 @@ struct TLayerHandles {
     PropId<Int> Ventilated;  // "VentilatedWall"
     PropId<Real> TempInt, TempExt, HRInt, HRExt;
     PropId<Real> UValue; // fixed "U_Value"
-    PropId<Real> Cm;     // fixed "Cm", kJ/(m²K)
-    PropId<Real> Cm2;    // fixed "Cm2"
+    // Fixed "Cm" and "Cm2", kJ/(m²K); none for an element that stores no capacity.
+    std::optional<PropId<Real>> Cm;
+    std::optional<PropId<Real>> Cm2;
 };
 
 // An element's layered construction, read through its getters (so a model's layers while the
@@ -69,5 +84,9 @@ void SetMaterialEditInfo(TElement &element, const TLayerHandles &handles,
 // in the material list become identifiers. Only an own list of two or more entries is touched;
 // anything that is not such a number stays as it is. True when an entry changed.
 bool ConvertLegacyLayerCodes(TElement &element, const TLayerHandles &handles);
+
+// The two layer lists follow the model together: a thickness list that follows it takes the
+// identifier list along (after a project was read).
+void KeepLayerListsTogether(TElement &element, const TLayerHandles &handles);
 
 } // namespace calv

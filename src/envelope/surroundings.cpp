@@ -83,6 +83,11 @@ long double RoomTemperature(const TElement &zone, int month) {
     return z ? z->RoomTemperature(month, true) : 0;
 }
 
+int HeatingRegulation(const TElement &zone) {
+    const auto *z = dynamic_cast<const TElemZoneHeated *>(&zone);
+    return z ? z->Get(TElemZoneHeated::Htg_Reg) : 0;
+}
+
 long double HoursOfUse(const TElement &zone) {
     if (const auto *z = dynamic_cast<const TElemZone *>(&zone))
         return z->Get(TElemZone::Occ_People);
