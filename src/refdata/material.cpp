@@ -296,6 +296,8 @@ TMaterial &TMaterialList::Add(std::unique_ptr<TMaterial> material) {
 void TMaterialList::Clear() {
     m_index.clear();
     m_items.clear();
+    // An emptied list must never be written over the user's files.
+    m_completeUserFolder.clear();
 }
 
 void TMaterialList::Delete(int index) {
