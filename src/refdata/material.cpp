@@ -397,7 +397,7 @@ void TMaterialList::ApplyIdentifier(TMaterial &material, const std::string &id) 
     }
     std::int32_t code = 0;
     if (!TryTextToInt(id, code))
-        throw Error("'" + id + "' is not a valid integer value");
+        throw Error("'" + QuoteForMessage(id) + "' is not a valid integer value");
     if (code > 1550) {
         // Made by a user of the old data: it gets an identity of its own.
         material.uqId = NewMaterialId();

@@ -290,7 +290,7 @@ bool TMaterialList::LoadMctFile(const std::string &fileName, TAString &errors) {
                     FormatPercentS(
                         Translate("MaterialDataError",
                                   "Erreur de donnée sur le fichier \"%s\" pour l'élément %s\r\n"),
-                        {fileName, section}) +
+                        {fileName, QuoteForMessage(section)}) +
                     e.what());
                 ok = false;
                 continue;

@@ -120,11 +120,13 @@ PendingMaterial ReadMaterialBlock(TMaterialList &list, const std::vector<std::st
     p.line = beginLine;
     TBlockValues values;
     if (!ReadBlockValues(lines, pos, values))
-        throw Error("Material \"" + id + "\" of " + LineRef(beginLine) + " has no END");
+        throw Error("Material \"" + QuoteForMessage(id) + "\" of " + LineRef(beginLine) +
+                    " has no END");
     if (id.size() <= 5) {
         std::int32_t code = 0;
         if (!TryTextToInt(id, code))
-            throw Error(LineRef(beginLine) + ": '" + id + "' is not a valid integer value");
+            throw Error(LineRef(beginLine) + ": '" + QuoteForMessage(id) +
+                        "' is not a valid integer value");
     }
     const auto get = [&](const std::string &key) { return values.Text(key); };
     TMaterial &m = *p.material;
