@@ -6,7 +6,8 @@
 #include "datamodule/datamodule.h"
 #include "fuzz_support.h"
 
-#include <cctype>
+#include <fstream>
+#include <iterator>
 
 using namespace calv;
 
@@ -30,13 +31,14 @@ std::string DataFolder() {
     return folder;
 }
 
-// Only a project with reference blocks changes the user files the second start reads.
-bool NamesReferenceBlock(const std::uint8_t *data, std::size_t size) {
-    std::string text(reinterpret_cast<const char *>(data), size);
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text.find("MATERIALS") != std::string::npos ||
-           text.find("GLAZINGS") != std::string::npos;
+// The bytes of the user files, to know whether a start changed them.
+std::string UserFiles() {
+    std::string all;
+    for (const char *name : {"MCT/matcust.mt2", "MCT/compcust.cmt", "GLZ/customs.GL3"}) {
+        std::ifstream in(fuzz::ScratchFolder() / "user" / name, std::ios::binary);
+        all += std::string(std::istreambuf_iterator<char>(in), {}) + '\0';
+    }
+    return all;
 }
 
 TDataModuleSettings Settings() {
@@ -66,13 +68,23 @@ void Session(const std::string &in, const std::string &out) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    std::error_code ec;
-    std::filesystem::remove_all(fuzz::ScratchFolder() / "user", ec);
+    const fs::path user = fuzz::ScratchFolder() / "user";
     const std::string in = fuzz::WriteScratchFile("input.bld", data, size);
     const std::string out = (fuzz::ScratchFolder() / "output.bld").string();
-    std::filesystem::remove(out, ec);
+    // What a start leaves in a fresh user folder when the project brings nothing.
+    static const std::string untouched = [&] {
+        const std::string empty = fuzz::WriteScratchFile("empty.bld", nullptr, 0);
+        std::error_code ec;
+        fs::remove_all(user, ec);
+        Session(empty, {});
+        return UserFiles();
+    }();
+    std::error_code ec;
+    fs::remove_all(user, ec);
+    fs::remove(out, ec);
     Session(in, out);
-    if (NamesReferenceBlock(data, size))
+    // A second start reads the user files the first one wrote, when it wrote anything new.
+    if (UserFiles() != untouched)
         Session(in, {});
     return 0;
 }

@@ -5,10 +5,12 @@
 #include "core/toolbox/mem_table.h"
 #include "core/toolbox/variant.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -291,6 +293,9 @@ private:
     void TruncateTo(int count);
     std::unique_ptr<TMaterial> ReadMctSection(const TMemIniFileEx &ini, const std::string &section);
     void ReadTableRow(const TMemTable &table, std::size_t row, TMaterial &m, bool library) const;
+    // columns: where each value of a row goes in the table (see material_table.cpp).
+    void AppendRowAt(TMemTable &table, const std::array<std::optional<std::size_t>, 27> &columns,
+                     const TMaterial &m) const;
     void SetLayersFromLists(TMaterial &composite, const std::string &ids,
                             const std::string &thicknesses,
                             const std::map<std::string, TMaterial *> &known) const;
