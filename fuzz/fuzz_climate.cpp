@@ -1,6 +1,6 @@
 // Climate files: every station read, written as a project block and read back.
-#include "core/error.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/text_file.h"
 #include "fuzz_support.h"
 #include "refdata/meteo.h"
 

@@ -1,7 +1,7 @@
 // The composite stream: read into a list holding the shipped library materials, written again
 // and read back, and the composites carried through a project block.
-#include "core/error.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/text_file.h"
 #include "fuzz_support.h"
 #include "refdata/material.h"
 

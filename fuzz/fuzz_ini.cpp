@@ -1,6 +1,6 @@
 // Settings files: read, every value read as text, number and list, and written back.
-#include "core/error.h"
-#include "core/ini_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/ini_file.h"
 #include "fuzz_support.h"
 
 #include <array>

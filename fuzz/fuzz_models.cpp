@@ -1,8 +1,8 @@
 // Models files: read into a fresh library under the headless data module, then written.
-#include "core/error.h"
 #include "core/model_list.h"
 #include "core/services.h"
-#include "core/text_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 #include "fuzz_support.h"
 

@@ -1,8 +1,8 @@
 // Project files through the headless data module with the shipped reference data and a fresh
 // user folder: opened, saved, and opened again in a second session that reads the user files
 // the first one wrote.
-#include "core/error.h"
 #include "core/services.h"
+#include "core/toolbox/error.h"
 #include "datamodule/datamodule.h"
 #include "fuzz_support.h"
 

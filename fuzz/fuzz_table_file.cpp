@@ -1,7 +1,7 @@
 // Table files (dictionary, glazing and material tables): read, written back, and read as a
 // material table into a material list whose user file is then saved.
-#include "core/error.h"
-#include "core/table_file.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/table_file.h"
 #include "fuzz_support.h"
 #include "refdata/material.h"
 
