@@ -83,7 +83,7 @@ TElementType KindOfKeyword(const std::string &keyword, const TLineSource &file) 
     const auto kind = ClassByKeyword(keyword);
     if (!kind)
         throw Error(FormatText(TElement::Translate("unkElement", "Elément \"%s\" inconu"),
-                               {Variant(keyword)}) +
+                               {Variant(QuoteForMessage(keyword))}) +
                     file.Location());
     return *kind;
 }

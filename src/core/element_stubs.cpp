@@ -52,10 +52,10 @@ void TGenericElement::CopyValuesTo(TElement &dest) const {
         }
         // A key without a line of its own inherits, as it does for a built kind; an element
         // linked in this session holds no lines at all.
-        for (const auto &[mkey, mvalue] : model->m_lines)
+        for (const TKeyLine &line : model->m_lines)
             if (std::none_of(lines.begin(), lines.end(),
-                             [&](const TKeyLine &l) { return SameText(l.first, mkey); }))
-                lines.emplace_back(mkey, mvalue);
+                             [&](const TKeyLine &l) { return SameText(l.first, line.first); }))
+                lines.push_back(line);
     }
     target->m_lines = std::move(lines);
 }

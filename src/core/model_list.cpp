@@ -299,10 +299,10 @@ void TModelList::SaveModelFile(const std::string &fileName, TElement &model) {
 
 void ThrowBlockWithoutEnd(const std::string &fileName, const std::string &block,
                           std::size_t beginLineNumber) {
-    throw Error(
-        FormatText(TElement::Translate("blockNoEnd", "Bloc \"%s\" sans END"), {Variant(block)}) +
-        " (" + fileName + ", " + TElement::Translate("line", "ligne") + " " +
-        std::to_string(beginLineNumber) + ")");
+    throw Error(FormatText(TElement::Translate("blockNoEnd", "Bloc \"%s\" sans END"),
+                           {Variant(QuoteForMessage(block))}) +
+                " (" + fileName + ", " + TElement::Translate("line", "ligne") + " " +
+                std::to_string(beginLineNumber) + ")");
 }
 
 std::optional<std::size_t> CheckFlatBlocks(const std::vector<std::string> &lines, std::size_t pos,

@@ -110,7 +110,7 @@ std::unique_ptr<TGlazing> ReadGlazingBlock(const TGlazingList &owner,
     const std::size_t beginLine = pos; // 1-based number of the glazing's BEGIN line
     TBlockValues values;
     if (!ReadBlockValues(lines, pos, values))
-        throw Error("The glazing " + identifier + " begun at line " +
+        throw Error("The glazing " + QuoteForMessage(identifier) + " begun at line " +
                     std::to_string(std::max<std::size_t>(beginLine, 1)) + " has no END");
 
     auto glazing = std::make_unique<TGlazing>(owner);
@@ -279,7 +279,7 @@ bool TGlazingList::LoadGl3File(const std::string &fileName, TAString & /*log*/) 
         try {
             glazing->LoadFromRow(table, row);
         } catch (const Error &e) {
-            throw Error(fileName + ", glazing " + id + ": " + e.what());
+            throw Error(fileName + ", glazing " + QuoteForMessage(id) + ": " + e.what());
         }
         glazing->uqId = id;
         declared.emplace_back(glazing->idNorme,

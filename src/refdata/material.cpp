@@ -296,6 +296,8 @@ TMaterial &TMaterialList::Add(std::unique_ptr<TMaterial> material) {
 void TMaterialList::Clear() {
     m_index.clear();
     m_items.clear();
+    // An emptied list must never be written over the user's files.
+    m_completeUserFolder.clear();
 }
 
 void TMaterialList::Delete(int index) {
@@ -395,7 +397,7 @@ void TMaterialList::ApplyIdentifier(TMaterial &material, const std::string &id) 
     }
     std::int32_t code = 0;
     if (!TryTextToInt(id, code))
-        throw Error("'" + id + "' is not a valid integer value");
+        throw Error("'" + QuoteForMessage(id) + "' is not a valid integer value");
     if (code > 1550) {
         // Made by a user of the old data: it gets an identity of its own.
         material.uqId = NewMaterialId();

@@ -5,10 +5,12 @@
 #include "core/toolbox/mem_table.h"
 #include "core/toolbox/variant.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -256,8 +258,10 @@ public:
                        const TMemTable &layerTable, TMaterial *&composite, bool compositeGroup);
 
     // ---- files ----
-    // Library from libraryFolder, then user files, old files and imports from userFolder;
-    // saves the user files. Throws Error when a library file is missing or damaged.
+    // Library from libraryFolder, then user files, old files and imports from userFolder.
+    // A missing or damaged file gives a line in errors and loading goes on; only when every file
+    // was read whole are the imports taken and the user files saved, and only then does
+    // SaveUserFiles write to userFolder. False when errors got a line.
     bool LoadAll(const std::string &libraryFolder, const std::string &userFolder, TMemTable &table,
                  TAString &errors, TMemTable &groupTable);
     void LoadCompositeFile(const std::string &fileName, bool user);
@@ -266,7 +270,8 @@ public:
     std::string CompositeFileBytes(bool user) const;
     void LoadCompositeBytes(const std::string &bytes, bool user);
     void SaveMaterialFile(const TMemTable &table, const std::string &fileName, bool user) const;
-    // matcust.mt2 and compcust.cmt from the list; failures go to the warning handler.
+    // matcust.mt2 and compcust.cmt from the list; failures go to the warning handler. Nothing
+    // is written unless the last LoadAll read every file of this folder whole (said once).
     void SaveUserFiles(const std::string &userFolder) const;
     bool LoadMctFiles(const std::string &folder, TAString &errors);
     bool LoadMctFile(const std::string &fileName, TAString &errors);
@@ -288,6 +293,9 @@ private:
     void TruncateTo(int count);
     std::unique_ptr<TMaterial> ReadMctSection(const TMemIniFileEx &ini, const std::string &section);
     void ReadTableRow(const TMemTable &table, std::size_t row, TMaterial &m, bool library) const;
+    // columns: where each value of a row goes in the table (see material_table.cpp).
+    void AppendRowAt(TMemTable &table, const std::array<std::optional<std::size_t>, 27> &columns,
+                     const TMaterial &m) const;
     void SetLayersFromLists(TMaterial &composite, const std::string &ids,
                             const std::string &thicknesses,
                             const std::map<std::string, TMaterial *> &known) const;
@@ -299,8 +307,13 @@ private:
     TranslateFunc m_translate;
     std::function<void(const std::string &)> m_warn;
     int m_currentLanguage = 0;
+    std::string UserFilesKeptMessage(const std::string &userFolder) const;
+
     TAString m_groups;
     std::vector<std::unique_ptr<TMaterial>> m_items;
+    // The user folder whose files the last LoadAll read whole; empty: none may be rewritten.
+    std::string m_completeUserFolder;
+    mutable bool m_userFilesRefusalShown = false;
     std::unordered_map<std::string, TMaterial *> m_index; // upper-cased uqId
 };
 

@@ -6,6 +6,7 @@
 #include "core/toolbox/table_file.h"
 #include "core/toolbox/text_file.h"
 #include "refdata/material_stream.h"
+#include "refdata/ref_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,22 +20,6 @@ namespace {
 
 constexpr const char *CompositeMark = "CompositMATFile";
 constexpr std::int32_t CompositeVersion = 2;
-
-// Replaces each "%s" in turn by the next argument.
-std::string FormatS(const std::string &format, std::initializer_list<std::string> args) {
-    std::string out;
-    auto arg = args.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' &&
-            arg != args.end()) {
-            out += *arg++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
 
 bool IsFile(const fs::path &p) {
     std::error_code ec;
@@ -203,6 +188,13 @@ void TMaterialList::SaveCompositeFile(const std::string &fileName, bool user) co
 }
 
 void TMaterialList::SaveUserFiles(const std::string &userFolder) const {
+    if (userFolder != m_completeUserFolder) {
+        // Said once per load: the start-up messages already told when the reading failed.
+        if (!m_userFilesRefusalShown)
+            Warn(UserFilesKeptMessage(userFolder));
+        m_userFilesRefusalShown = true;
+        return;
+    }
     std::error_code ec;
     fs::create_directories(userFolder, ec);
     try {
@@ -284,7 +276,7 @@ bool TMaterialList::LoadMctFile(const std::string &fileName, TAString &errors) {
         const TMemIniFileEx ini(fileName);
         const TAString sections = ini.ReadSections();
         if (sections.empty()) {
-            errors.push_back(FormatS(
+            errors.push_back(FormatPercentS(
                 Translate("MaterialReadEmpty", "Le fichier \"%s\" est vide ou incompréhensible"),
                 {fileName}));
             ok = false;
@@ -295,10 +287,10 @@ bool TMaterialList::LoadMctFile(const std::string &fileName, TAString &errors) {
                 m = ReadMctSection(ini, section);
             } catch (const Error &e) {
                 errors.push_back(
-                    FormatS(
+                    FormatPercentS(
                         Translate("MaterialDataError",
                                   "Erreur de donnée sur le fichier \"%s\" pour l'élément %s\r\n"),
-                        {fileName, section}) +
+                        {fileName, QuoteForMessage(section)}) +
                     e.what());
                 ok = false;
                 continue;
@@ -323,14 +315,8 @@ bool TMaterialList::LoadMctFile(const std::string &fileName, TAString &errors) {
 }
 
 bool TMaterialList::LoadMctFiles(const std::string &folder, TAString &errors) {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (IsFile(it->path()) && SameText(it->path().extension().string(), ".MCT"))
-            files.push_back(it->path().string());
-    std::sort(files.begin(), files.end());
     bool ok = true;
-    for (const auto &f : files)
+    for (const auto &f : ListFilesWithExtension(folder, "MCT"))
         ok = LoadMctFile(f, errors) && ok;
     return ok;
 }
@@ -338,20 +324,22 @@ bool TMaterialList::LoadMctFiles(const std::string &folder, TAString &errors) {
 void TMaterialList::ImportOldFiles(const std::string &folder) {
     const std::string matFile = Slash(folder, OldMaterialFile);
     const std::string compFile = Slash(folder, OldCompositeFile);
-    TMemTable table(MaterialTableFields());
-    LoadTableFile(matFile, table);
+    // Both files are read before either is put aside, so a damaged one leaves the pair for a
+    // later start and nothing of it in the list.
     const int before = Count();
     try {
+        TMemTable table(MaterialTableFields());
+        LoadTableFile(matFile, table);
         for (std::size_t row = 0; row < table.RowCount(); ++row)
             if (!table.HasField("uqId") ||
                 m_index.count(UpperCase(TrimBlanks(table.AsString(row, "uqId")))) == 0)
                 AppendFromTable(table, row, false);
+        LoadCompositeFile(compFile, true);
     } catch (...) {
         TruncateTo(before);
         throw;
     }
     RenameToOld(matFile);
-    LoadCompositeFile(compFile, true);
     RenameToOld(compFile);
 }
 
@@ -360,54 +348,95 @@ void TMaterialList::ImportOldFiles(const std::string &folder) {
 bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string &userFolder,
                             TMemTable &table, TAString &errors, TMemTable &groupTable) {
     Clear();
+    m_userFilesRefusalShown = false;
     table.SetFields(MaterialTableFields());
     FillGroupTable(groupTable);
 
+    // Each file is read on its own, so one damaged file costs only its own entries; but the user
+    // files are rewritten from the list only when every file was read whole. Otherwise the
+    // user's entries, or the library materials their composites are made of, would be missing
+    // from what is written and lost from the files with their backup.
+    const std::size_t errorsBefore = errors.size();
+    bool complete = true;
+    const auto attempt = [&](auto &&read) {
+        try {
+            read();
+        } catch (const std::exception &e) {
+            errors.push_back(e.what());
+            complete = false;
+        }
+    };
     const std::string libMat = Slash(libraryFolder, LibraryMaterialFile);
     const std::string libComp = Slash(libraryFolder, LibraryCompositeFile);
-    if (!IsFile(libMat) || !IsFile(libComp))
-        throw Error(Translate("MatFileNotExits", "Les fichiers des matériaux n'existent pas"));
+    if (!IsFile(libMat) || !IsFile(libComp)) {
+        errors.push_back(Translate("MatFileNotExits", "Les fichiers des matériaux n'existent pas"));
+        complete = false;
+    }
+    if (IsFile(libMat))
+        attempt([&] {
+            // The library file may define its own columns; it is read aside so the material
+            // table keeps the program's columns.
+            TMemTable library(MaterialTableFields());
+            LoadTableFile(libMat, library);
+            CreateFromTable(library, true);
+        });
+    if (IsFile(libComp))
+        attempt([&] { LoadCompositeFile(libComp, false); });
 
-    // The library file may define its own columns; it is read aside so the material table
-    // keeps the program's columns.
-    TMemTable library(MaterialTableFields());
-    LoadTableFile(libMat, library);
-    CreateFromTable(library, true);
-    LoadCompositeFile(libComp, false);
-
-    const std::size_t errorsBefore = errors.size();
     if (!userFolder.empty()) {
         const std::string userMat = Slash(userFolder, UserMaterialFile);
         const std::string userComp = Slash(userFolder, UserCompositeFile);
-        if (IsFile(userMat)) {
-            TMemTable user(MaterialTableFields());
-            LoadTableFile(userMat, user);
-            const int before = Count();
-            try {
-                for (std::size_t row = 0; row < user.RowCount(); ++row)
-                    if (m_index.count(UpperCase(TrimBlanks(user.AsString(row, "uqId")))) == 0)
-                        AppendFromTable(user, row, false);
-            } catch (...) {
-                TruncateTo(before);
-                throw;
-            }
-        }
+        if (IsFile(userMat))
+            attempt([&] {
+                TMemTable user(MaterialTableFields());
+                LoadTableFile(userMat, user);
+                const int before = Count();
+                try {
+                    for (std::size_t row = 0; row < user.RowCount(); ++row)
+                        if (m_index.count(UpperCase(TrimBlanks(user.AsString(row, "uqId")))) == 0)
+                            AppendFromTable(user, row, false);
+                } catch (...) {
+                    TruncateTo(before);
+                    throw;
+                }
+            });
         if (IsFile(userComp))
-            LoadCompositeFile(userComp, true);
-        if (IsFile(Slash(userFolder, OldMaterialFile)) &&
-            IsFile(Slash(userFolder, OldCompositeFile)))
-            ImportOldFiles(userFolder);
-        LoadMctFiles(userFolder, errors);
+            attempt([&] { LoadCompositeFile(userComp, true); });
+        if (complete) {
+            // Imports consume their files: only when what they bring can be kept.
+            if (IsFile(Slash(userFolder, OldMaterialFile)) &&
+                IsFile(Slash(userFolder, OldCompositeFile))) {
+                try {
+                    ImportOldFiles(userFolder);
+                } catch (const std::exception &e) {
+                    errors.push_back(e.what());
+                }
+            }
+            LoadMctFiles(userFolder, errors);
+            m_completeUserFolder = userFolder;
+        } else {
+            errors.push_back(UserFilesKeptMessage(userFolder));
+            m_userFilesRefusalShown = true;
+        }
     }
 
     FillTable(table);
-    if (!userFolder.empty())
-        SaveUserFiles(userFolder);
+    if (!m_completeUserFolder.empty())
+        SaveUserFiles(m_completeUserFolder);
     Sort();
     SortTableOnName(table);
     if (groupTable.HasField("Name"))
         groupTable.Sort("Name", true);
     return errors.size() == errorsBefore;
+}
+
+std::string TMaterialList::UserFilesKeptMessage(const std::string &userFolder) const {
+    return FormatPercentS(
+        Translate("MaterialUserFilesKept",
+                  "Les fichiers des matériaux n'ont pas tous été lus : les matériaux personnels "
+                  "de \"%s\" ne sont pas réécrits et les nouveaux matériaux ne sont pas "
+                  "enregistrés"),
+        {userFolder});
 }
 
 } // namespace calv

@@ -3,6 +3,7 @@
 
 #include "core/toolbox/error.h"
 #include "core/toolbox/text_file.h"
+#include "refdata/ref_files.h"
 
 #include <algorithm>
 #include <map>
@@ -10,20 +11,6 @@
 namespace calv {
 
 namespace {
-
-// A line-based file cannot carry line breaks inside a value.
-std::string OneLine(const std::string &text) {
-    std::string out = text;
-    for (char &c : out)
-        if (static_cast<unsigned char>(c) < 32)
-            c = ' ';
-    return out;
-}
-
-std::string FirstWordUpper(const std::string &trimmed) {
-    const auto cut = trimmed.find_first_of(" \t");
-    return UpperCase(trimmed.substr(0, cut));
-}
 
 std::string LineRef(std::size_t index) {
     return "line " + std::to_string(index + 1);
@@ -59,9 +46,9 @@ struct PendingMaterial {
 
 void TMaterial::WriteToProject(TextFileWriter &out, const std::string &groupName) const {
     const auto kv = [&](const char *key, const std::string &value) {
-        out.WriteLine(std::string("    ") + key + "=" + OneLine(value));
+        out.WriteLine(std::string("    ") + key + "=" + SingleLine(value));
     };
-    out.WriteLine("  BEGIN " + uqId);
+    out.WriteLine("  BEGIN " + SingleLine(uqId));
     kv("FOldName", OldNumber);
     kv("GroupName", groupName);
     const int languages = Owner != nullptr ? Owner->LanguageCount() : 0;
@@ -131,41 +118,25 @@ PendingMaterial ReadMaterialBlock(TMaterialList &list, const std::vector<std::st
     p.material = std::make_unique<TMaterial>(&list);
     p.id = id;
     p.line = beginLine;
-    std::map<std::string, std::string> values; // upper-cased key
-    bool closed = false;
-    while (pos < lines.size()) {
-        const std::string line = TrimBlanks(lines[pos]);
-        ++pos;
-        if (FirstWordUpper(line) == "END") {
-            closed = true;
-            break;
-        }
-        std::string key, value;
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        values[UpperCase(TrimBlanks(line.substr(0, eq)))] = TrimBlanks(line.substr(eq + 1));
-    }
-    if (!closed)
-        throw Error("Material \"" + id + "\" of " + LineRef(beginLine) + " has no END");
+    TBlockValues values;
+    if (!ReadBlockValues(lines, pos, values))
+        throw Error("Material \"" + QuoteForMessage(id) + "\" of " + LineRef(beginLine) +
+                    " has no END");
     if (id.size() <= 5) {
         std::int32_t code = 0;
         if (!TryTextToInt(id, code))
-            throw Error(LineRef(beginLine) + ": '" + id + "' is not a valid integer value");
+            throw Error(LineRef(beginLine) + ": '" + QuoteForMessage(id) +
+                        "' is not a valid integer value");
     }
-    const auto get = [&](const char *key) -> std::string {
-        auto it = values.find(UpperCase(key));
-        return it == values.end() ? std::string() : it->second;
-    };
-    const auto has = [&](const char *key) { return values.count(UpperCase(key)) != 0; };
+    const auto get = [&](const std::string &key) { return values.Text(key); };
     TMaterial &m = *p.material;
     const int languages = list.LanguageCount();
     std::string firstName;
     for (int i = 0; i < languages && firstName.empty(); ++i)
-        firstName = get(("display-" + list.LanguageCodes()[static_cast<std::size_t>(i)]).c_str());
+        firstName = get("display-" + list.LanguageCodes()[static_cast<std::size_t>(i)]);
     for (int i = 0; i < languages; ++i) {
         const std::string name =
-            get(("display-" + list.LanguageCodes()[static_cast<std::size_t>(i)]).c_str());
+            get("display-" + list.LanguageCodes()[static_cast<std::size_t>(i)]);
         m.Names[static_cast<std::size_t>(i)] = name.empty() ? firstName : name;
     }
     p.groupName = get("GroupName");
@@ -173,7 +144,7 @@ PendingMaterial ReadMaterialBlock(TMaterialList &list, const std::vector<std::st
     m.Code1 = TextToIntDef(get("Code1"), 0);
     m.Code2 = TextToIntDef(get("Code2"), 0);
     m.SrcType = SrcProject;
-    p.composite = has("IsComposite") && TextToIntDef(get("IsComposite"), 1) != 0;
+    p.composite = values.Has("IsComposite") && TextToIntDef(get("IsComposite"), 1) != 0;
     if (p.composite) {
         p.layerIds = get("UqNameList");
         p.layerThicknesses = get("Thickness");
@@ -261,7 +232,7 @@ void TMaterialList::ReadFromProject(const std::vector<std::string> &lines, std::
     // Layers are resolved after the block, since a composite may name materials listed later.
     for (auto &[target, p] : composites)
         SetLayersFromLists(*target, p->layerIds, p->layerThicknesses, known);
-    if (!userFolder.empty())
+    if (added && !userFolder.empty())
         SaveUserFiles(userFolder);
 }
 

@@ -5,8 +5,11 @@
 #include "core/toolbox/table_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 namespace calv {
 
@@ -124,42 +127,80 @@ std::vector<std::pair<std::string, int>> TMaterialList::GroupNamesList() const {
 
 // ---- material table ----------------------------------------------------------------------------
 
+namespace {
+
+// The columns a material fills in a table row, in the order of MaterialRowValues.
+constexpr const char *RowColumns[] = {
+    "uqId",       "OldNumber",      "Name_F",     "Name_D",       "Name_I",         "Name_E",
+    "idGroup",    "Reference",      "Density",    "Conductivity", "Spec_Heat",      "Mu_Min",
+    "Mu_Max",     "Emissivity",     "En_Content", "Porosity",     "Allwd_Moisture", "BackQBColor",
+    "FillCStyle", "FixedThickness", "Code1",      "Code2",        "Locked",         "ObjRef",
+    "SrcType",    "name",           "LCACode"};
+constexpr std::size_t RowColumnCount = std::size(RowColumns);
+
+// Where each of RowColumns is in the table; found once for all the rows written.
+std::array<std::optional<std::size_t>, RowColumnCount> FindRowColumns(const TMemTable &table) {
+    std::array<std::optional<std::size_t>, RowColumnCount> columns;
+    for (std::size_t i = 0; i < RowColumnCount; ++i)
+        columns[i] = table.FindField(RowColumns[i]);
+    return columns;
+}
+
+} // namespace
+
 void TMaterialList::FillTable(TMemTable &table) const {
     table.Clear();
+    if (table.FieldCount() == 0 && !m_items.empty())
+        table.SetFields(MaterialTableFields());
+    const auto columns = FindRowColumns(table);
     for (const auto &m : m_items)
-        AppendRow(table, *m);
+        AppendRowAt(table, columns, *m);
 }
 
 void TMaterialList::AppendRow(TMemTable &table, const TMaterial &m) const {
     if (table.FieldCount() == 0)
         table.SetFields(MaterialTableFields());
+    AppendRowAt(table, FindRowColumns(table), m);
+}
+
+void TMaterialList::AppendRowAt(TMemTable &table,
+                                const std::array<std::optional<std::size_t>, 27> &columns,
+                                const TMaterial &m) const {
+    static_assert(RowColumnCount == 27);
+    const FieldValue values[RowColumnCount] = {
+        m.uqId,
+        m.OldNumber,
+        m.GetName(0),
+        m.GetName(1),
+        m.GetName(2),
+        m.GetName(3),
+        static_cast<std::int64_t>(m.idGroup),
+        m.Reference,
+        static_cast<double>(m.Density),
+        static_cast<double>(m.GetConductivity()),
+        static_cast<double>(m.Spec_Heat),
+        static_cast<double>(m.GetMuMin()),
+        static_cast<double>(m.GetMuMax()),
+        static_cast<double>(m.GetEmissivity()),
+        static_cast<double>(m.En_Content),
+        static_cast<double>(m.Porosity),
+        static_cast<double>(m.Allwd_Moisture),
+        static_cast<std::int64_t>(m.BackQBColor),
+        static_cast<std::int64_t>(m.FillCStyle),
+        static_cast<double>(m.GetThickness()),
+        static_cast<std::int64_t>(m.Code1),
+        static_cast<std::int64_t>(m.Code2),
+        m.Locked,
+        ObjRefOf(&m),
+        static_cast<std::int64_t>(m.SrcType),
+        m.GetName(m_currentLanguage),
+        m.LCACode,
+    };
     try {
         const std::size_t row = table.Append();
-        SetIfPresent(table, row, "uqId", m.uqId);
-        SetIfPresent(table, row, "OldNumber", m.OldNumber);
-        for (int i = 0; i < 4; ++i)
-            SetIfPresent(table, row, NameColumns[i], m.GetName(i));
-        SetIfPresent(table, row, "idGroup", static_cast<std::int64_t>(m.idGroup));
-        SetIfPresent(table, row, "Reference", m.Reference);
-        SetIfPresent(table, row, "Density", static_cast<double>(m.Density));
-        SetIfPresent(table, row, "Conductivity", static_cast<double>(m.GetConductivity()));
-        SetIfPresent(table, row, "Spec_Heat", static_cast<double>(m.Spec_Heat));
-        SetIfPresent(table, row, "Mu_Min", static_cast<double>(m.GetMuMin()));
-        SetIfPresent(table, row, "Mu_Max", static_cast<double>(m.GetMuMax()));
-        SetIfPresent(table, row, "Emissivity", static_cast<double>(m.GetEmissivity()));
-        SetIfPresent(table, row, "En_Content", static_cast<double>(m.En_Content));
-        SetIfPresent(table, row, "Porosity", static_cast<double>(m.Porosity));
-        SetIfPresent(table, row, "Allwd_Moisture", static_cast<double>(m.Allwd_Moisture));
-        SetIfPresent(table, row, "BackQBColor", static_cast<std::int64_t>(m.BackQBColor));
-        SetIfPresent(table, row, "FillCStyle", static_cast<std::int64_t>(m.FillCStyle));
-        SetIfPresent(table, row, "FixedThickness", static_cast<double>(m.GetThickness()));
-        SetIfPresent(table, row, "Code1", static_cast<std::int64_t>(m.Code1));
-        SetIfPresent(table, row, "Code2", static_cast<std::int64_t>(m.Code2));
-        SetIfPresent(table, row, "Locked", m.Locked);
-        SetIfPresent(table, row, "ObjRef", ObjRefOf(&m));
-        SetIfPresent(table, row, "SrcType", static_cast<std::int64_t>(m.SrcType));
-        SetIfPresent(table, row, "name", m.GetName(m_currentLanguage));
-        SetIfPresent(table, row, "LCACode", m.LCACode);
+        for (std::size_t i = 0; i < RowColumnCount; ++i)
+            if (columns[i])
+                table.SetValue(row, *columns[i], values[i]);
     } catch (const Error &) {
         Warn(m.uqId);
     }

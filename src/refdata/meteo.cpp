@@ -37,8 +37,8 @@ std::array<const DirectionArray *, 4> DirectionArrays(const TMeteo &m) {
 }
 
 [[noreturn]] void Reject(const std::string &section, std::string_view key) {
-    throw Error("Station \"" + section + "\": missing or invalid value \"" + std::string(key) +
-                "\"");
+    throw Error("Station \"" + QuoteForMessage(section) + "\": missing or invalid value \"" +
+                std::string(key) + "\"");
 }
 
 } // namespace

@@ -76,6 +76,11 @@ std::string TBlockValues::Text(std::string_view key) const {
     return {};
 }
 
+bool TBlockValues::Has(std::string_view key) const {
+    return std::any_of(m_values.begin(), m_values.end(),
+                       [&](const auto &kv) { return SameText(kv.first, key); });
+}
+
 long double TBlockValues::Number(std::string_view key) const {
     return TextToFloatDef(Text(key), 0);
 }

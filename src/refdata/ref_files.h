@@ -33,6 +33,7 @@ class TBlockValues {
 public:
     void Add(std::string key, std::string value);
     std::string Text(std::string_view key) const;
+    bool Has(std::string_view key) const;
     // 0 when empty or not a number.
     long double Number(std::string_view key) const;
     std::int32_t Integer(std::string_view key) const;

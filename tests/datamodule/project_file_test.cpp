@@ -274,6 +274,33 @@ TEST_F(ProjectFile, DamagedFileNamesFileAndLineAndLeavesTheOpenProjectAlone) {
 
 // ---- saving ------------------------------------------------------------------------------
 
+TEST_F(ProjectFile, ControlCharactersOfTheFileKeepTheMessageWhole) {
+    using namespace std::string_literals;
+    // The file text in a message once ended it at a NUL, losing the file and the line.
+    const struct {
+        std::vector<std::string> lines;
+        std::string expected;
+    } cases[] = {
+        {{"FILE_VERSION=3", "BEGIN BUILDING", "  BEGIN WA\0LL"s, "  END", "END"}, "WA\\0LL"},
+        {{"FILE_VERSION=3", "BEGIN MATERIALS", "  BEGIN 1\0a"s, "  END", "END", "BEGIN BUILDING",
+          "END"},
+         "'1\\0a'"},
+        {{"FILE_VERSION=3", "BEGIN MATERIALS", "  BEGIN {A\0B}"s}, "{A\\0B}"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const std::string path = WriteLines("nul" + std::to_string(n++) + ".bld", c.lines);
+        try {
+            ReadProject(path, parts);
+            ADD_FAILURE() << "no error for case " << n;
+        } catch (const Error &e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+        }
+    }
+}
+
 TEST_F(ProjectFile, SaveKeepsTheFormerFileAsBackupAndClearsMarksOnlyOnSuccess) {
     ReadProject(Fixture, parts);
     const std::string path = folder.File("maison.bld");

@@ -540,17 +540,48 @@ TEST(MaterialLoading, SampleLibraryLoadsWithoutError) {
     EXPECT_TRUE(fs::exists(user.File(UserCompositeFile)));
 }
 
-TEST(MaterialLoading, MissingLibraryIsAnError) {
+TEST(MaterialLoading, MissingLibraryIsAnErrorAndLeavesTheUserFilesAlone) {
     TempFolder lib{"mat"}, user{"mat"};
+    {
+        TMaterialList list;
+        TMemTable table, groups;
+        TAString errors;
+        list.LoadAll(LibraryFolder, user.Path().string(), table, errors, groups);
+        AddPlain(list, "{USER-1}", "à moi", 0.5);
+        list.SaveUserFiles(user.Path().string());
+    }
+    const std::string saved = ReadBytes(user.File(UserMaterialFile));
+    const std::string backup = ReadBytes(user.File(std::string(UserMaterialFile) + ".bak"));
+
     TMaterialList list;
+    std::vector<std::string> warnings;
+    list.SetWarningHandler([&](const std::string &w) { warnings.push_back(w); });
     TMemTable table, groups;
     TAString errors;
-    try {
-        list.LoadAll(lib.Path().string(), user.Path().string(), table, errors, groups);
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_STREQ(e.what(), "Les fichiers des matériaux n'existent pas");
-    }
+    EXPECT_FALSE(list.LoadAll(lib.Path().string(), user.Path().string(), table, errors, groups));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "Les fichiers des matériaux n'existent pas");
+    EXPECT_NE(errors[1].find(user.Path().string()), std::string::npos) << errors[1];
+    // The user's own material is there for this session, but nothing is written back.
+    ASSERT_NE(list.Find("{USER-1}"), nullptr);
+    AddPlain(list, "{USER-2}", "nouveau", 0.5);
+    list.SaveUserFiles(user.Path().string());
+    EXPECT_TRUE(warnings.empty()); // the loading messages said it already
+    EXPECT_EQ(ReadBytes(user.File(UserMaterialFile)), saved);
+    EXPECT_EQ(ReadBytes(user.File(std::string(UserMaterialFile) + ".bak")), backup);
+}
+
+TEST(MaterialLoading, AListNotLoadedFromTheFolderNeverWritesItsUserFiles) {
+    TempFolder user{"mat"};
+    TMaterialList list;
+    std::vector<std::string> warnings;
+    list.SetWarningHandler([&](const std::string &w) { warnings.push_back(w); });
+    AddPlain(list, "{USER-1}", "seul", 0.5);
+    list.SaveUserFiles(user.Path().string());
+    list.SaveUserFiles(user.Path().string());
+    EXPECT_FALSE(fs::exists(user.File(UserMaterialFile)));
+    EXPECT_FALSE(fs::exists(user.File(UserCompositeFile)));
+    EXPECT_EQ(warnings.size(), 1u); // said once
 }
 
 TEST(MaterialLoading, UserFilesRoundTripQuotesAndPercent) {

@@ -92,7 +92,7 @@ bool TryTextToFloat(std::string_view text, long double &value) {
 long double TextToFloat(std::string_view text) {
     long double v = 0;
     if (!TryTextToFloat(text, v))
-        throw Error("'" + std::string(text) + "' is not a valid floating point value");
+        throw Error("'" + QuoteForMessage(text) + "' is not a valid floating point value");
     return v;
 }
 
@@ -275,6 +275,44 @@ std::string TrimControls(std::string_view text) {
     while (e > b && IsControlOrBlank(text[e - 1]))
         --e;
     return std::string(text.substr(b, e - b));
+}
+
+std::string QuoteForMessage(std::string_view text, std::size_t maxLength) {
+    std::size_t cut = std::min(text.size(), maxLength);
+    // A UTF-8 continuation byte belongs to the character before it.
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string out;
+    out.reserve(cut + 8);
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    for (const char c : text.substr(0, cut)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 32 && u != 127) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+        case '\0':
+            out += "\\0";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += "\\x";
+            out += Hex[u >> 4];
+            out += Hex[u & 15];
+        }
+    }
+    if (cut < text.size())
+        out += "…";
+    return out;
 }
 
 std::string PadRight(std::string_view text, std::size_t width) {

@@ -72,6 +72,11 @@ std::string TrimRightBlanks(std::string_view text);
 std::string TrimBlanks(std::string_view text);
 // Blanks and every control character (codes up to 32).
 std::string TrimControls(std::string_view text);
+// File text as a message quotes it: control characters written as escapes ("\0", "\t", "\r",
+// "\n", "\xHH"), so a NUL cannot end the message early, and cut after maxLength bytes (on a
+// character boundary) with "…", so a damaged line cannot make a huge message.
+inline constexpr std::size_t MaxQuotedLength = 80;
+std::string QuoteForMessage(std::string_view text, std::size_t maxLength = MaxQuotedLength);
 std::string PadRight(std::string_view text, std::size_t width);
 // 1-based position of the last occurrence of ch; 0 when none.
 std::size_t LastPos(char ch, std::string_view text);

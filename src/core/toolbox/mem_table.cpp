@@ -434,9 +434,13 @@ std::size_t TMemTable::DeleteWhere(const RowPredicate &remove) {
     if (removed == 0)
         return 0;
     std::size_t out = 0;
+    // A row kept in place is not moved onto itself: self-move-assignment empties a vector.
     for (std::size_t r = 0; r < m_rows.size(); ++r)
-        if (!drop[r])
-            m_rows[out++] = std::move(m_rows[r]);
+        if (!drop[r]) {
+            if (out != r)
+                m_rows[out] = std::move(m_rows[r]);
+            ++out;
+        }
     m_rows.resize(out);
     ++m_revision;
     return removed;

@@ -207,25 +207,27 @@ FieldDef ParseColumnLine(const RawRecord &rec, RecordScanner &outer, const std::
     try {
         any = scanner.Next(items);
     } catch (const Error &) {
-        outer.Fail(rec.line, "damaged column definition (" + inner + ")");
+        outer.Fail(rec.line, "damaged column definition (" + QuoteForMessage(inner) + ")");
     }
     if (!any)
         outer.Fail(rec.line, "empty column definition");
     const std::string &nameType = items.values[0].text;
     const auto eq = nameType.rfind('=');
     if (eq == std::string::npos || eq == 0)
-        outer.Fail(rec.line, "column definition without name and type (" + inner + ")");
+        outer.Fail(rec.line,
+                   "column definition without name and type (" + QuoteForMessage(inner) + ")");
     FieldDef f;
     f.name = nameType.substr(0, eq);
     const std::string typeName = nameType.substr(eq + 1);
     if (!TypeByName(typeName, f.type))
-        outer.Fail(rec.line, "Unknown field type (" + typeName + ") in CSV file. (" + inner + ")");
+        outer.Fail(rec.line, "Unknown field type (" + QuoteForMessage(typeName) +
+                                 ") in CSV file. (" + QuoteForMessage(inner) + ")");
     auto item = [&](std::size_t i) -> std::string_view {
         return i < items.values.size() ? std::string_view(items.values[i].text)
                                        : std::string_view{};
     };
     if (!ParseInt(item(1), f.size) || f.size < 0 || !ParseInt(item(4), f.displayWidth))
-        outer.Fail(rec.line, "bad width in column definition (" + inner + ")");
+        outer.Fail(rec.line, "bad width in column definition (" + QuoteForMessage(inner) + ")");
     f.label = std::string(item(2));
     f.editMask = std::string(item(3));
     std::size_t i = 5;
@@ -362,7 +364,8 @@ TableFileInfo ParseTableText(const std::string &text, const std::string &source,
             FieldDef f = ParseColumnLine(rec, scanner, source);
             for (const auto &g : fields)
                 if (SameText(g.name, f.name))
-                    scanner.Fail(rec.line, "column \"" + f.name + "\" defined twice");
+                    scanner.Fail(rec.line,
+                                 "column \"" + QuoteForMessage(f.name) + "\" defined twice");
             fields.push_back(std::move(f));
         }
         if (!closed)
@@ -407,8 +410,8 @@ TableFileInfo ParseTableText(const std::string &text, const std::string &source,
                 if (f == SIZE_MAX)
                     continue;
                 if (!ParseCell(fields[f], rec.values[i], row[f]))
-                    scanner.Fail(rec.line, "column \"" + fields[f].name + "\": \"" +
-                                               rec.values[i].text +
+                    scanner.Fail(rec.line, "column \"" + QuoteForMessage(fields[f].name) +
+                                               "\": \"" + QuoteForMessage(rec.values[i].text) +
                                                "\" does not fit the column type");
             }
             result.AppendValues(row);

@@ -68,14 +68,15 @@ void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool
         dir / (target.filename().string() + ".tmp" + std::to_string(rd() % 100000));
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        // Messages name the file the user asked for: the temporary name means nothing to them.
         if (!out)
-            throw Error("Cannot create file \"" + tmp.string() + "\": " + std::strerror(errno));
+            throw Error("Cannot write file \"" + fileName + "\": " + std::strerror(errno));
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
             std::error_code ignore;
             fs::remove(tmp, ignore);
-            throw Error("Cannot write file \"" + tmp.string() + "\"");
+            throw Error("Cannot write file \"" + fileName + "\"");
         }
     }
     std::error_code ec;

@@ -57,3 +57,18 @@ TEST(TextFile, LinesAndAtomicWrite) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
     EXPECT_THROW(ReadTextFileLines((dir / "missing").string()), Error);
 }
+
+TEST(TextFile, FailedSaveNamesTheFileAskedForNotTheTemporaryOne) {
+    const test::TempFolder dir{"textfile"};
+    const auto path = (dir / "no-folder" / "projet.bld").string();
+    TextFileWriter w;
+    w.WriteLine("x");
+    try {
+        w.Commit(path);
+        FAIL() << "saved into a missing folder";
+    } catch (const Error &e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << message;
+        EXPECT_EQ(message.find(".tmp"), std::string::npos) << message;
+    }
+}

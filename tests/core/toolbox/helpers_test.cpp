@@ -301,3 +301,24 @@ TEST(StoredValues, ConversionsWithDefaults) {
     EXPECT_EQ(NumberListOrDefault(TextToFloatArray("1,2"), def), (std::vector<long double>{1, 2}));
     EXPECT_EQ(StringListOrDefault(Variant("scalar"), {"d"}), TAString{"d"});
 }
+
+TEST(QuoteForMessage, EscapesControlCharactersAndCutsLongText) {
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        std::size_t max;
+        std::string expected;
+    } cases[] = {
+        {"Brique", 80, "Brique"},
+        {"BEGIN\0WALL"s, 80, "BEGIN\\0WALL"},
+        {"a\tb\r\nc\x01\x7F", 80, "a\\tb\\r\\nc\\x01\\x7F"},
+        {"abcdef", 4, "abcd…"},
+        {"abcd", 4, "abcd"},
+        // Never cut inside a character: "é" is two bytes.
+        {"abcé", 4, "abc…"},
+        {"abcéd", 5, "abcé…"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QuoteForMessage(c.text, c.max), c.expected) << c.text;
+    EXPECT_EQ(QuoteForMessage(std::string(300000, 'x')), std::string(80, 'x') + "…");
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace calv;
 
 namespace {
@@ -110,6 +112,28 @@ TEST(MemTable, FilterDetailRowsAndDeleteWhere) {
               2u);
     EXPECT_GT(t.Revision(), before);
     EXPECT_EQ(Column(t, "uqId"), (std::vector<std::string>{"a", "D"}));
+}
+
+TEST(MemTable, DeleteWhereKeepsTheCellsOfRowsInFrontOfADroppedRow) {
+    // Row 0 stays where it is while row 1 goes: the kept row must not be moved onto itself.
+    const TMemTable original = Materials();
+    for (const std::vector<std::size_t> &dropped :
+         {std::vector<std::size_t>{1}, std::vector<std::size_t>{1, 3},
+          std::vector<std::size_t>{3}}) {
+        TMemTable t = original;
+        t.DeleteWhere([&](const TMemTable &, std::size_t r) {
+            return std::find(dropped.begin(), dropped.end(), r) != dropped.end();
+        });
+        ASSERT_EQ(t.RowCount(), original.RowCount() - dropped.size());
+        std::size_t kept = 0;
+        for (std::size_t r = 0; r < original.RowCount(); ++r) {
+            if (std::find(dropped.begin(), dropped.end(), r) != dropped.end())
+                continue;
+            for (std::size_t f = 0; f < original.FieldCount(); ++f)
+                EXPECT_EQ(t.Value(kept, f), original.Value(r, f)) << "row " << r << " field " << f;
+            ++kept;
+        }
+    }
 }
 
 TEST(MemTable, AutoIncNumbersAppendedRowsAndClearRestarts) {

@@ -188,6 +188,34 @@ TEST(TableFile, BadInputGivesErrorNamingFileAndLineAndLeavesTableUnchanged) {
     }
 }
 
+TEST(TableFile, OffendingTextIsQuotedEscapedAndShort) {
+    using namespace std::string_literals;
+    const std::string head =
+        "\"@@TABLEDEF START@@\"\r\n\"a=Integer,0,\"\"a\"\",\"\"\"\",0,Data,\"\"\"\"\"\r\n"
+        "\"@@TABLEDEF END@@\"\r\n\"a\",\r\n";
+    // A NUL once ended the message before the file and line; a 300 kB cell made a 600 kB one.
+    const std::string nul = head + "\"1\0x\",\r\n"s;
+    const std::string huge = head + "\"" + std::string(300000, '7') + "x\",\r\n";
+    for (const std::string &text : {nul, huge}) {
+        TMemTable t;
+        try {
+            ParseTableText(text, "bad.kbm", t);
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("bad.kbm, line 5: column \"a\": \""), std::string::npos)
+                << message;
+            EXPECT_NE(message.find("does not fit the column type"), std::string::npos) << message;
+            EXPECT_LT(message.size(), 300u);
+        }
+    }
+    try {
+        ParseTableText(nul, "bad.kbm", *std::make_unique<TMemTable>());
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("\"1\\0x\""), std::string::npos) << e.what();
+    }
+}
+
 TEST(TableFile, MissingFileIsAnErrorNamingIt) {
     TMemTable t;
     try {
