@@ -90,6 +90,12 @@ TEnvelopeAreas EnvelopeAreaBreakdown(const TElement &zone, const TElementList &e
 
 namespace calv {
 
+class TMeteo;
+
+// The weather station of the current building; throws Error when it is unknown, so that no
+// calculation runs on a partly filled record.
+const TMeteo &CalculationStation();
+
 // The months of a calculation period in order: first..last, a last month before the first
 // running past December (10..4 gives 10, 11, 12, 1, 2, 3, 4).
 std::vector<int> PeriodMonths(int first, int last);

@@ -163,11 +163,6 @@ long double TElemBuilding::MinergiePWetterValue(int index) const {
     return values[static_cast<std::size_t>(index)];
 }
 
-long double TElemBuilding::TotalHeatingPower() const {
-    // No zone class answers a heating power to the building: the sum over HeatedZones() is 0.
-    return 0;
-}
-
 // ---- reading the element blocks of another project ---------------------------------------------
 
 void LoadChildElements(TElemBuilding &building, TLineSource &file) {

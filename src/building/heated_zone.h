@@ -2,6 +2,8 @@
 // The heated zone: the element on which the heat balance rests. Its storeys give the reference
 // area and the volumes, its usage data the internal gains and the hot-water demand; it also keeps
 // the ventilation, intermittent-heating, Italian and UK SBEM data of the zone.
+#include "building/intermittent.h"
+#include "building/results.h"
 #include "building/zone.h"
 
 #include <cstdint>
@@ -370,6 +372,31 @@ public:
     long double VentilationRate(int month) const override;
     // H_V of the month for the balance, W/K.
     long double VentilationCoefficient(int month) const override;
+
+    // ---- heat balance (balance_zone.cpp) -------------------------------------------------------
+    // Each opens a calculation pass when none is open (TCalcPass): cached element coefficients
+    // are reset first, and room temperatures and heating powers are computed once per pass.
+    // Throws Error when the building's weather station is unknown.
+    // Room temperature of month 1..12 or −1, °C; under CEN and Italian rules reduced to its
+    // weekly mean under intermittent heating for a month unless skipIntermittent.
+    long double RoomTemperature(int month, bool skipIntermittent) const;
+    // T replaced by its weekly mean under intermittent heating in the month.
+    long double IntermittentTemperature(long double temperature, int month) const;
+    // Mean air temperature over one reduced period of the month (set-back °C, length h).
+    TIntermittentResult IntermittentPeriodTemperature(int month, long double setBack,
+                                                      long double length) const;
+    long double PersonGains(int month) const override;
+    long double ElectricityGains(int month) const override;
+    // The zone's own loss by ventilation in the month, MJ; the zone argument is not used.
+    long double HeatLoss(int month, const TElement *zone) const override;
+    TMonthBalance CalcMonthBalance(int month, const TElementList &elements) const;
+    long double HeatLossCoefficient(int month) const;
+    long double TimeConstant(int month) const;
+    // The regulation value is not used.
+    long double UtilisationFactor(long double gamma, long double regulation, long double tau) const;
+    THeatingLimit HeatingLimit(long double envelopeRatio) const;
+    TEnvelopeAreas EnvelopeAreaBreakdown(const TElementList &elements) const;
+    TAHeatingPower CalcHeatingPower() const;
 
     // ---- element operations --------------------------------------------------------------------
     void InitProperties(bool allInherited) override;

@@ -94,7 +94,10 @@ std::optional<TPass> RunPass(const TIntermittentInputs &in, const TModel &m, lon
         if (a < 0)
             return std::nullopt;
         p.tReheat = std::max(0.0L, tau1 * std::log(a));
-        if (p.tReheat > tRestart)
+        // The restart time comes from the same physics by another formula: at the outdoor
+        // temperature of its own pass the two agree up to rounding, which must not fail the pass.
+        constexpr long double roundingHours = 1e-9L;
+        if (p.tReheat > tRestart + roundingHours)
             return std::nullopt;
     }
 

@@ -1,11 +1,13 @@
 #include "building/italian.h"
 
+#include "building/balance.h"
+#include "building/balance_pass.h"
 #include "building/envelope_contract.h"
+#include "building/heated_zone.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
 #include "refdata/meteo.h"
-#include "refdata/ref_data.h"
 
 #include <array>
 #include <cmath>
@@ -159,16 +161,50 @@ long double ItalianULimit(const TElement &element, int zone, bool before2009) {
 }
 
 long double ItalianULimit(const TElement &element, const TClock &clock) {
-    std::string name;
-    const TElement *building = HasServices() ? Services().Building() : nullptr;
-    const TMeteo *station = building && building->PropertyTextOf("Station", name)
-                                ? RefData().FindStation(name)
-                                : nullptr;
-    if (!station)
-        throw Error(HasServices() ? TElement::Translate("staErrNoStation", "Station météo inconnue")
-                                  : std::string("Station météo inconnue"));
-    return ItalianULimit(element, ItalianClimateZone(station->Region, true),
+    return ItalianULimit(element, ItalianClimateZone(CalculationStation().Region, true),
                          ItalianRulesBefore2009(clock));
+}
+
+long double ItalianEPiLimit(const TElemZoneHeated &zone, long double &area) {
+    const TMeteo &station = CalculationStation();
+    TElementList elements;
+    zone.CollectDescendants(elements);
+    area = zone.EnvelopeAreaBreakdown(elements).Envelope();
+    const long double shape = ItalianShapeFactor(area, zone.GrossVolume());
+    const int type = zone.Get(TElemZoneHeated::DLGTypeBat);
+    const bool residential = type == 1 || type == 3 || type == 4;
+    return ItalianEPiTable(ItalianClimateZone(station.Region, false),
+                           ItalianDegreeDays(station.Situation), residential, shape) *
+           3.6L;
+}
+
+long double ItalianCdOfZone(const TElemZoneHeated &zone) {
+    const TMeteo &station = CalculationStation();
+    const long double volume = zone.GrossVolume();
+    if (volume == 0 || station.Te_min == zone.Get(TElemZoneHeated::Int_Temp))
+        return 0;
+    return zone.CalcHeatingPower().Transmission() / volume;
+}
+
+long double ItalianCdLimit(long double volume, long double area) {
+    const TMeteo &station = CalculationStation();
+    return ItalianCdTable(ItalianClimateZone(station.Region, false),
+                          ItalianDegreeDays(station.Situation), ItalianShapeFactor(area, volume));
+}
+
+long double ItalianDHWEfficiency(const TElemZoneHeated &zone) {
+    return ItalianDHWEfficiency(zone.Get(TElemZoneHeated::UNIRendProd),
+                                zone.Get(TElemZoneHeated::UNIRendMedioEau));
+}
+
+long double ItalianDHWRenewablePerArea(const TElemZoneHeated &zone) {
+    return ItalianDHWRenewablePerArea(zone.Get(TElemZoneHeated::UNIRenewableEau),
+                                      zone.EnergyReferenceArea());
+}
+
+long double ItalianDHWStorageLossPerArea(const TElemZoneHeated &zone) {
+    return ItalianDHWStorageLossPerArea(zone.Get(TElemZoneHeated::UNIVolumeEau),
+                                        zone.EnergyReferenceArea());
 }
 
 long double ItalianGeneratorEfficiency(long double powerKW) {

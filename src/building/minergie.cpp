@@ -1,7 +1,11 @@
 #include "building/minergie.h"
 
+#include "building/balance_pass.h"
+#include "building/building.h"
 #include "building/envelope_contract.h"
+#include "building/heated_zone.h"
 #include "core/toolbox/error.h"
+#include "core/toolbox/physics.h"
 #include "refdata/meteo.h"
 
 #include <algorithm>
@@ -70,6 +74,31 @@ long double MinergiePHeatingPower(const TMinergiePInputs &in, const TElementList
         result = c == 0 ? p : std::max(result, p);
     }
     return result;
+}
+
+long double MinergiePAirFactor(const TElemZoneHeated &zone) {
+    return MinergiePAirFactor(zone.Get(TElemZoneHeated::Cat_Building));
+}
+
+long double MinergiePHeatingPower(const TElemZoneHeated &zone, long double utilisation) {
+    TCalcPass pass(zone);
+    TMinergiePInputs in;
+    in.Category = zone.Get(TElemZoneHeated::Cat_Building);
+    in.Transmission = zone.CalcHeatingPower().Transmission();
+    in.AirHeatCapacity = AirHeatCapacity(zonectx::CalcAltitude());
+    in.Capacity = zone.Get(TElemZoneHeated::Capa_Th);
+    in.GrossFloorArea = zone.GrossFloorArea();
+    in.EnergyReferenceArea = zone.EnergyReferenceArea();
+    in.RoomTemperature = zone.RoomTemperature(1, false);
+    const auto *building =
+        HasServices() ? dynamic_cast<const TElemBuilding *>(Services().Building()) : nullptr;
+    for (int i = 0; i < 12; ++i)
+        in.Weather[static_cast<std::size_t>(i)] = building ? building->MinergiePWetterValue(i) : 0;
+    in.Station = zonectx::Station();
+    in.Utilisation = utilisation;
+    TElementList elements;
+    zone.CollectDescendants(elements);
+    return MinergiePHeatingPower(in, elements);
 }
 
 } // namespace calv

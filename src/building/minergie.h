@@ -37,4 +37,11 @@ struct TMinergiePInputs {
 // max(p_A, p_B) in W/m². Throws Error when a case needs the station's Te_min and there is none.
 long double MinergiePHeatingPower(const TMinergiePInputs &in, const TElementList &elements);
 
+class TElemZoneHeated;
+
+// The zone's Minergie-P power [W/m²] with η applied to the design solar gains. Throws Error when
+// the building's station is unknown.
+long double MinergiePHeatingPower(const TElemZoneHeated &zone, long double utilisation);
+long double MinergiePAirFactor(const TElemZoneHeated &zone);
+
 } // namespace calv

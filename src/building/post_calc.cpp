@@ -1,6 +1,10 @@
 #include "building/post_calc.h"
 
 #include "building/balance.h"
+#include "building/balance_pass.h"
+#include "building/building.h"
+#include "building/heated_zone.h"
+#include "building/italian.h"
 #include "core/toolbox/helpers.h"
 
 #include <algorithm>
@@ -134,6 +138,130 @@ TZoneResult PostCalculate(const TPostCalcInputs &in, TMonthlySums &sums, long do
     t.Zone = in.Zone;
     areaSum += ae;
     return r;
+}
+
+} // namespace calv
+
+// ---- zone entries ------------------------------------------------------------------------------
+
+namespace calv {
+
+std::string MonthName(int month) {
+    static constexpr std::array<const char *, 12> french{
+        "Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
+        "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
+    if (month < 1 || month > 12)
+        return {};
+    const std::string fr = french[static_cast<std::size_t>(month - 1)];
+    return HasServices() ? TElement::Translate("Month" + std::to_string(month), fr) : fr;
+}
+
+TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
+                              const TElementList &elements, TMonthlySums &sums,
+                              long double &areaSum) {
+    TCalcPass pass(zone);
+    TPostCalcInputs in;
+    in.Family = zonectx::NormFamily();
+    in.Category = zone.Get(TElemZoneHeated::Cat_Building);
+    in.EnergyReferenceArea = zone.EnergyReferenceArea();
+    in.GrossFloorArea = zone.GrossFloorArea();
+    in.Capacity = zone.Get(TElemZoneHeated::Capa_Th);
+    in.Months = PeriodMonths(zonectx::CalcFirstMonth(), zonectx::CalcLastMonth());
+    in.Power = zone.CalcHeatingPower();
+    if (in.Family == FamilyItalian) {
+        in.Efficiency = ItalianGeneratorEfficiency(RoundTo(in.Power.TotalPower / 1000, 2));
+    } else {
+        const auto *building =
+            HasServices() ? dynamic_cast<const TElemBuilding *>(Services().Building()) : nullptr;
+        in.Efficiency = building ? building->Get(TElemBuilding::F_Utile) : 0;
+    }
+    for (const int m : in.Months) {
+        in.Balance[static_cast<std::size_t>(m)] = zone.CalcMonthBalance(m, elements);
+        in.MonthNames[static_cast<std::size_t>(m)] = MonthName(m);
+    }
+    in.HotWaterDemandPeriod = zone.HotWaterDemandPeriod();
+    in.ZoneIndex = zoneIndex;
+    in.Zone = &zone;
+    in.Name = zone.Name();
+    return PostCalculate(in, sums, areaSum);
+}
+
+TZoneReportFigures PostCalculateZoneForReport(const TElemZoneHeated &zone, int zoneIndex,
+                                              const TElementList &elements, long double limit,
+                                              long double requirement, TMonthlySums &sums,
+                                              int calculationMode, IBalanceReport &report) {
+    TCalcPass pass(zone);
+    long double areaSum = 0;
+    TZoneReportFigures out;
+    out.Result = PostCalculateZone(zone, zoneIndex, elements, sums, areaSum);
+    const TDataForPostCalculus &t = out.Result.Totals;
+
+    TThermalBalanceRow row;
+    row.ZoneName = zone.Name();
+    row.Power = out.Result.Power;
+    row.Transmission = RoundTo(t.QTransmission, 1);
+    row.Ventilation = RoundTo(t.QVentilation, 1);
+    row.Internal = RoundTo(t.QInternal, 1);
+    row.Solar = RoundTo(t.QSolar, 1);
+    row.MeanUtilisation = t.MeanUtilisation;
+    row.Heating = RoundTo(t.QHeating, 1);
+    row.Limit = RoundTo(limit, 1);
+    row.Requirement = requirement;
+    row.HotWater = RoundTo(t.QHotWater, 1);
+    row.ReferenceArea = RoundTo(t.ReferenceArea, 1);
+    row.ReferenceAreaSum = areaSum;
+    row.AirChangeDay = zone.CalcAirChangeDay();
+    report.AddThermalBalanceRow(row);
+    if (calculationMode == 2) {
+        row.Limit = RoundTo(limit * 0.8L, 1);
+        report.AddMinergieThermalBalanceRow(row);
+    }
+
+    out.MeanUtilisation = t.MeanUtilisation;
+    out.HeatingDemand = RoundTo(t.QHeating, 1);
+    out.HotWaterDemand = t.QHotWater;
+    const TDataForPostCalculusMonths &mt = out.Result.Months;
+    for (const int m : PeriodMonths(zonectx::CalcFirstMonth(), zonectx::CalcLastMonth())) {
+        const auto i = static_cast<std::size_t>(m);
+        report.AddMonthBalanceRow({mt.ZoneIndex, m, mt.MonthNames[i], mt.MonthTransmission[i],
+                                   mt.MonthVentilation[i], mt.MonthInternal[i], mt.MonthSolar[i],
+                                   mt.MonthGains[i], mt.MonthUtilisation[i], mt.MonthHeating[i]});
+    }
+    out.HeatingPowerKW = out.Result.Power.TotalPower / 1000;
+    return out;
+}
+
+TBalanceResultRow BalanceResultRow(const TDataForPostCalculus &t) {
+    TBalanceResultRow row;
+    row.Zone = t.Zone;
+    row.Name = t.Name;
+    const std::array<long double, 20> fields{
+        t.QHotWater,  t.QInternal,     t.QSolar,  t.QUtilised,     t.QVentilation,
+        t.QWalls,     t.QFloors,       t.QRoofs,  t.ReferenceArea, t.QOther,
+        t.Efficiency, t.QGains,        t.QUnused, t.QHeating,      t.UtilisationRatio,
+        t.QFinal,     t.QSystemLosses, t.QInput,  t.QLosses,       t.QHotWaterFinal};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        row.Fields[i] = i == 10 ? fields[i] : RoundTo(fields[i], 1);
+    row.HeatingPowerKW = t.HeatingPowerKW;
+    row.HotWaterPowerKW = t.HotWaterPowerKW;
+    row.HeatingPowerPerArea = t.HeatingPowerPerArea;
+    row.HotWaterPowerPerArea = t.HotWaterPowerPerArea;
+    row.SolarActive = RoundTo(t.QSolarActive, 0);
+    return row;
+}
+
+TBalanceResultRow PostCalculateZoneToDataSet(const TElemZoneHeated &zone, int zoneIndex,
+                                             TMonthlySums &sums, const TElementList &elements) {
+    long double areaSum = 0;
+    return BalanceResultRow(PostCalculateZone(zone, zoneIndex, elements, sums, areaSum).Totals);
+}
+
+TZoneTotals PostCalculateZoneTotals(const TElemZoneHeated &zone, int zoneIndex,
+                                    const TElementList &elements) {
+    TMonthlySums sums{};
+    long double areaSum = 0;
+    const TZoneResult r = PostCalculateZone(zone, zoneIndex, elements, sums, areaSum);
+    return {r.Totals.QHeating, r.Totals.CalcArea};
 }
 
 } // namespace calv

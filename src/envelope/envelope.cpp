@@ -20,13 +20,19 @@ long double NumberOf(const TElement &e, std::string_view key, long double def) {
     return e.PropertyTextOf(key, text) ? TextToFloatDef(TrimBlanks(text), def) : def;
 }
 
-// Area a component takes off its envelope: windows and doors count every one of their objects.
-long double ComponentArea(const TElement &c) {
+} // namespace
+
+long double ComponentArea(const TElement &c, bool everyObject) {
+    if (const IZoneItem *item = AsItem(&c))
+        return everyObject ? item->TotalArea() : item->ItemArea();
+    // A component kept as its key lines: its stored area and number of objects.
     const long double area = NumberOf(c, "Area_B", 0);
-    if (c.IsA(eltElemItemWindow) || c.IsA(eltElemItemDoor))
+    if (everyObject && (c.IsA(eltElemItemWindow) || c.IsA(eltElemItemDoor)))
         return area * NumberOf(c, "NbObjects", 1);
     return area;
 }
+
+namespace {
 
 bool Holds(const TElementList &list, const TElement &e) {
     for (const TElement *x : list)
@@ -298,7 +304,7 @@ long double TElemEnveloppe::NetArea() const {
     const long double gross = Get(Area_B);
     long double net = gross;
     for (const auto &c : Children())
-        net -= ComponentArea(*c);
+        net -= ComponentArea(*c, true);
     return NetAreaNoise * std::fabs(gross) > std::fabs(net) ? 0 : net;
 }
 

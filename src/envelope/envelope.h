@@ -230,6 +230,10 @@ private:
     std::array<long double, 4> m_legacyAirChange{};
 };
 
+// The area a component takes off its envelope: windows and doors count every one of their
+// objects when everyObject is set; every other component its own area.
+long double ComponentArea(const TElement &component, bool everyObject);
+
 // UK SBEM adjacency names, by SBEMAdjacencyIndex.
 inline constexpr std::array<const char *, 5> SBEMAdjacencyNames{
     "Exterior", "Strongly ventilated spaces", "Unheated adjoining space",

@@ -155,11 +155,8 @@ long double TElemEnveloppe::MeanUWithItems() const {
         return sum;
     TElementList list;
     CollectDescendants(list);
-    for (TElement *e : list) {
-        std::string area;
-        e->PropertyTextOf("Area_B", area);
-        sum += e->MeanU() * TextToFloatDef(TrimBlanks(area), 0);
-    }
+    for (const TElement *e : list)
+        sum += e->MeanU() * ComponentArea(*e, false);
     return sum / gross;
 }
 

@@ -157,11 +157,8 @@ int TElemEnveloppe::SBEMAdjacencyIndex() const {
 long double TElemEnveloppe::SBEMWallArea() const {
     long double area = Get(Area_B);
     for (const auto &c : Children())
-        if (c->IsA(eltElemItemPartSurf) || c->IsA(eltElemItemStoreBox)) {
-            std::string text;
-            c->PropertyTextOf("Area_B", text);
-            area -= TextToFloatDef(TrimBlanks(text), 0);
-        }
+        if (c->IsA(eltElemItemPartSurf) || c->IsA(eltElemItemStoreBox))
+            area -= ComponentArea(*c, false);
     return area;
 }
 

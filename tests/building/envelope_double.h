@@ -28,8 +28,10 @@ public:
     bool FarSideByZone = false;
     long double ReferenceTemperature = 0;
     long double OwnZoneTemperature = 0;
-    long double Loss = 0;  // HeatLoss of every month, MJ
+    long double Loss = 0;  // HeatLoss of every month, MJ, also reported under each surface
     long double Gains = 0; // HeatGains of every month, MJ
+    long double U = 0;     // MeanU
+    mutable int OutsideAsked = 0;
 
     int GetAgainst_P() const override { return AgainstP; }
     int AdjacencyCode() const override { return Code; }
@@ -41,6 +43,7 @@ public:
     long double CouplingCoefficient(int) const override { return Coupling; }
     long double InsideTemperature(int, const TElement *) const override { return Inside; }
     long double OutsideTemperature(int, const TElement *zone) const override {
+        ++OutsideAsked;
         if (!FarSideByZone)
             return Outside;
         return zone && this->IsWithin(*zone) ? ReferenceTemperature : OwnZoneTemperature;
@@ -48,7 +51,11 @@ public:
     long double TransmissionCoefficient() const override { return H; }
     long double ReductionFactor(int) const override { return B; }
     long double HeatLoss(int, const TElement *) const override { return Loss; }
+    long double RoofLoss(int, const TElement *) const override { return Loss; }
+    long double FloorLoss(int, const TElement *) const override { return Loss; }
+    long double WallLoss(int, const TElement *) const override { return Loss; }
     long double HeatGains(int) const override { return Gains; }
+    long double MeanU() const override { return U; }
     bool AcceptsChildKind(int, TElementType) const override { return true; }
 };
 
@@ -67,6 +74,8 @@ public:
     long double Loss = 0;             // HeatLoss of every month, MJ
     long double Gains = 0;            // HeatGains of every month, MJ
     long double DesignGainFactor = 0; // DesignSolarGains = factor × Σ irradiances
+    long double U = 0;                // MeanU
+    int Surface = 0;                  // SurfaceClass
 
     long double ItemArea() const override { return AreaB; }
     long double TotalArea() const override { return AreaB * Objects; }
@@ -80,10 +89,14 @@ public:
     long double ReductionFactor(int) const override { return B; }
     long double HeatLoss(int, const TElement *) const override { return Loss; }
     long double HeatGains(int) const override { return Gains; }
+    long double MeanU() const override { return U; }
+    int SurfaceClass() const override { return Surface; }
 };
 
 using TDoorDouble = TItemDoubleOf<eltElemItemDoor>;
 using TBridgeDouble = TItemDoubleOf<eltElemItemThermLin>;
+using TPartSurfDouble = TItemDoubleOf<eltElemItemPartSurf>;
+using TWinCollDouble = TItemDoubleOf<eltElemItemWinColl>;
 
 class TWindowDouble
     : public TKind<TWindowDouble, TItemDoubleOf<eltElemItemWindow>, eltElemItemWindow>,

@@ -1,0 +1,223 @@
+// The heat balance operations of the heated zone: room temperature, internal gains, ventilation
+// loss, the month's balance, time constant, limit, area breakdown and heating power.
+#include "building/balance.h"
+#include "building/balance_pass.h"
+#include "building/building.h"
+#include "building/heated_zone.h"
+#include "building/heating_power.h"
+#include "building/standard_values.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/physics_tables.h"
+#include "refdata/meteo.h"
+
+#include <algorithm>
+
+namespace calv {
+
+namespace {
+
+long double Days(int month) {
+    return DaysPerMonth[static_cast<std::size_t>(month)];
+}
+
+const TElemBuilding *CurrentBuilding() {
+    return HasServices() ? dynamic_cast<const TElemBuilding *>(Services().Building()) : nullptr;
+}
+
+bool IntermittentFamily(int family) {
+    return family == FamilyCen || family == FamilyItalian;
+}
+
+} // namespace
+
+const TMeteo &CalculationStation() {
+    const TMeteo *station = zonectx::Station();
+    if (!station)
+        throw Error(HasServices() ? TElement::Translate("staErrNoStation", "Station météo inconnue")
+                                  : std::string("Station météo inconnue"));
+    return *station;
+}
+
+// ---- room temperature ------------------------------------------------------------------------
+
+long double TElemZoneHeated::RoomTemperature(int month, bool skipIntermittent) const {
+    const int family = zonectx::NormFamily();
+    const int mode = StandardValuesMode();
+    const bool corrected =
+        IntermittentFamily(family) && Get(InterHeating) != 0 && month != -1 && !skipIntermittent;
+    TCalcPass pass(*this);
+    TCalcPass::TMemo &memo = *TCalcPass::Current();
+    const TCalcPass::TMemo::TRoomKey key{this, month, mode, corrected};
+    if (const auto found = memo.RoomTemperatures.find(key); found != memo.RoomTemperatures.end())
+        return found->second;
+
+    const int set = StandardSetOfMode(mode);
+    long double t = set == 0 ? Get(Int_Temp) : StdRoomTemperature.At(set, Get(Cat_Building));
+    t += HeatingControlSupplement(family, Get(Htg_Reg));
+    if (corrected)
+        t = IntermittentTemperature(t, month);
+    memo.RoomTemperatures[key] = t;
+    return t;
+}
+
+long double TElemZoneHeated::IntermittentTemperature(long double temperature, int month) const {
+    const long double toDay = Get(IntToDay);
+    if (toDay == 0)
+        return temperature;
+    // A period the model cannot compute keeps the unreduced temperature: counting it as 0 °C
+    // would pull the weekly mean towards freezing.
+    const auto period = [&](long double setBack, long double length) {
+        const TIntermittentResult r = IntermittentPeriodTemperature(month, setBack, length);
+        return r.Computed ? r.MeanTemperature : temperature;
+    };
+    const long double tDay = period(Get(IntTRedDay), toDay);
+    const long double toWE = Get(IntToWE);
+    const long double tWE = toWE != 0 ? period(Get(IntTRedWE), toWE) : temperature;
+    return WeeklyMeanTemperature(temperature, toDay, tDay, toWE, tWE);
+}
+
+TIntermittentResult TElemZoneHeated::IntermittentPeriodTemperature(int month, long double setBack,
+                                                                   long double length) const {
+    TCalcPass pass(*this);
+    const TAHeatingPower power = CalcHeatingPower();
+    const int interHeating = Get(InterHeating);
+    TIntermittentInputs in;
+    in.H = power.Transmission() + power.HVentilation;
+    in.HFast = power.HWindowsDoors + power.HVentilation;
+    in.Area = GrossFloorArea();
+    in.InertiaClass = Get(IntHics) + 1;
+    in.SetPoint = RoomTemperature(month, true);
+    in.SetBack = setBack;
+    in.Length = length;
+    in.Outdoor = CalculationStation().Te_Mth[static_cast<std::size_t>(month)];
+    in.BasePower = power.TotalPower - power.BoostPower;
+    in.Power = IntermittentHeatingPower(in.BasePower, Get(IntElectHeat) == 1, in.Area);
+    in.Mode = interHeating == 1 ? 1 : (interHeating == 2 || interHeating == 3) ? 2 : 0;
+    in.Optimised = Get(IntOptHeat) != 0;
+    return calv::IntermittentPeriodTemperature(in);
+}
+
+// ---- gains and ventilation loss --------------------------------------------------------------
+
+long double TElemZoneHeated::PersonGains(int month) const {
+    return CalcPersons() * CalcOccupancyHours() * Days(month) * CalcHeatPerPerson() * 0.0036L;
+}
+
+long double TElemZoneHeated::ElectricityGains(int month) const {
+    return GrossFloorArea() * CalcElectricity() * CalcElectricityFactor() * Days(month) / 365;
+}
+
+long double TElemZoneHeated::HeatLoss(int month, const TElement * /*zone*/) const {
+    const long double outdoor = CalculationStation().Te_Mth[static_cast<std::size_t>(month)];
+    return VentilationCoefficient(month) * (RoomTemperature(month, false) - outdoor) * Days(month) *
+           0.0864L;
+}
+
+// ---- the month -------------------------------------------------------------------------------
+
+TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TElementList &elements) const {
+    TCalcPass pass(*this);
+    const int family = zonectx::NormFamily();
+    TMonthBalance b;
+    b.PersonGains = PersonGains(month);
+    b.ElectricityGains = ElectricityGains(month);
+    b.TotalGains = b.PersonGains + b.ElectricityGains;
+    b.VentilationLoss = HeatLoss(month, this);
+    b.TotalLosses = b.VentilationLoss;
+    b.TotalCoefficient = VentilationCoefficient(month);
+    AddElementsToBalance(b, month, elements, *this, family);
+    const long double gamma = GainLossRatio(b.TotalGains, b.TotalLosses);
+    const long double eta = UtilisationFactor(gamma, Get(Htg_Reg), TimeConstant(month));
+    b.HeatingDemand = b.TotalLosses - eta * b.TotalGains;
+    return b;
+}
+
+long double TElemZoneHeated::HeatLossCoefficient(int month) const {
+    return calv::HeatLossCoefficient(month, Descendants());
+}
+
+long double TElemZoneHeated::TimeConstant(int month) const {
+    return calv::TimeConstant(Get(Capa_Th), EnergyReferenceArea(), HeatLossCoefficient(month));
+}
+
+long double TElemZoneHeated::UtilisationFactor(long double gamma, long double /*regulation*/,
+                                               long double tau) const {
+    return calv::UtilisationFactor(zonectx::NormFamily(), Get(Cat_Building), gamma, tau);
+}
+
+// ---- limit and areas -------------------------------------------------------------------------
+
+THeatingLimit TElemZoneHeated::HeatingLimit(long double envelopeRatio) const {
+    THeatingLimitInputs in;
+    const TElemBuilding *building = CurrentBuilding();
+    in.Norm = zonectx::NormIndex();
+    in.CatTrv = zonectx::CatTrv();
+    in.TypePerf = building ? building->Get(TElemBuilding::Type_Perf) : 1;
+    in.LimitBase = CalcLimitBase();
+    in.LimitIncrement = CalcLimitIncrement();
+    in.RenovationFactor = CalcRenovationFactor();
+    in.TemperatureCorrection = CalcTemperatureCorrection();
+    in.ReferenceTemperature = CalcReferenceTemperature();
+    in.AnnualMeanTemperature = CalculationStation().AnnualMeanTemperature();
+    in.EnvelopeRatio = envelopeRatio;
+    in.HotWaterDemandPeriod = HotWaterDemandPeriod();
+    return calv::HeatingLimit(in);
+}
+
+TEnvelopeAreas TElemZoneHeated::EnvelopeAreaBreakdown(const TElementList &elements) const {
+    TCalcPass pass(*this);
+    return calv::EnvelopeAreaBreakdown(*this, elements);
+}
+
+// ---- heating power ---------------------------------------------------------------------------
+
+TAHeatingPower TElemZoneHeated::CalcHeatingPower() const {
+    TCalcPass pass(*this);
+    TCalcPass::TMemo &memo = *TCalcPass::Current();
+    const TCalcPass::TMemo::TPowerKey key{this, StandardValuesMode()};
+    if (const auto found = memo.HeatingPowers.find(key); found != memo.HeatingPowers.end())
+        return found->second;
+
+    const TMeteo &station = CalculationStation();
+    const int family = zonectx::NormFamily();
+    TAHeatingPower power;
+    const long double tau = family == FamilySia ? TimeConstant(1) : 0;
+    power.DesignTemperature = DesignTemperature(family, station.Te_min, zonectx::BuildingAltitude(),
+                                                station.Altitude, tau);
+    const long double roomTemperature = RoomTemperature(-1, true);
+    TTransmissionInputs in;
+    in.Family = family;
+    in.GroundAnnualFactor =
+        AnnualMeanFactor(roomTemperature, station.AnnualMeanTemperature(), power.DesignTemperature);
+    in.RoomTemperature1 = RoomTemperature(1, true);
+    in.DesignTemperature = power.DesignTemperature;
+    AddTransmissionCoefficients(power, *this, Descendants(), in);
+
+    TPowerTotalsInputs totals;
+    totals.TemperatureDifference = roomTemperature - power.DesignTemperature;
+    for (int m = 1; m <= 12; ++m)
+        totals.VentilationMax =
+            std::max(totals.VentilationMax,
+                     family == FamilySia ? VentilationFlowForPower(m) : VentilationCoefficient(m));
+    totals.InterHeating = Get(InterHeating);
+    totals.Category = Get(Cat_Building);
+    totals.Capacity = Get(Capa_Th);
+    totals.ReheatHours = Get(IntREHours);
+    totals.GrossFloorArea = GrossFloorArea();
+    totals.EnergyReferenceArea = EnergyReferenceArea();
+    totals.HotWaterDemandPeriod = HotWaterDemandPeriod();
+    CompleteHeatingPower(power, totals);
+    memo.HeatingPowers[key] = power;
+    return power;
+}
+
+long double TElemBuilding::TotalHeatingPower() const {
+    TCalcPass pass(*this);
+    long double sum = 0;
+    for (const TElement *e : HeatedZones())
+        if (const auto *zone = dynamic_cast<const TElemZoneHeated *>(e))
+            sum += zone->CalcHeatingPower().TotalPower;
+    return sum;
+}
+
+} // namespace calv
