@@ -137,6 +137,21 @@ bool THeadlessDataModuleUi::RunSaveCommand() {
     return SaveCommand ? SaveCommand() : false;
 }
 
+void THeadlessDataModuleUi::ShowMessage(const std::string &text) {
+    Log.push_back("Message");
+    Messages.push_back(text);
+}
+
+void THeadlessDataModuleUi::ShowError(const std::string &text) {
+    Log.push_back("Error");
+    Messages.push_back(text);
+}
+
+bool THeadlessDataModuleUi::AskYesNo(const std::string &text) {
+    Log.push_back("Ask " + text);
+    return YesNoAnswer;
+}
+
 void THeadlessDataModuleUi::DestroyElementListWindow(IElementListView &window) {
     if (&window == m_listWindow.get()) {
         Log.push_back("CloseList");
