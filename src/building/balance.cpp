@@ -207,9 +207,8 @@ TEnvelopeAreas EnvelopeAreaBreakdown(const TElement &zone, const TElementList &e
             const IZoneItem *item = AsItem(c.get());
             if (!item)
                 continue;
-            const bool counted = c->IsA(eltElemItemWindow) || c->IsA(eltElemItemDoor);
-            AddArea(*row, code, counted ? item->TotalArea() : item->ItemArea(),
-                    c->MeanReductionFactor());
+            // Every object of a component, as the envelope's net area leaves them out.
+            AddArea(*row, code, item->TotalArea(), c->MeanReductionFactor());
         }
     }
     return areas;

@@ -7,9 +7,6 @@
 
 namespace calv {
 
-namespace {
-
-// The translated caption of a norm: standard name and variant.
 std::string NormCaption(int normIndex) {
     if (normIndex < 0 || normIndex >= NormCount)
         return {};
@@ -19,7 +16,14 @@ std::string NormCaption(int normIndex) {
            TElement::Translate("NormPerf" + key, std::string(n.PerfName));
 }
 
-} // namespace
+bool CheckKindUnknownToUK(const TElement &element, int normIndex, TMessageList *messages,
+                          bool &failed) {
+    constexpr int ukNormIndex = 6;
+    return element.AddCheckMessageFmt(
+        normIndex == ukNormIndex, failed, messages, "UnknownElementForNorm",
+        "La norme %s ne connait pas les éléments de type %s",
+        {Variant(NormCaption(normIndex)), Variant(element.DisplayName())});
+}
 
 void TElemZoneOther::InitProperties(bool allInherited) {
     TElemZone::InitProperties(allInherited);
@@ -39,10 +43,7 @@ void TElemZoneOther::AfterLoadResolve() {
 // ---- checks ----------------------------------------------------------------------------------
 
 bool TElemZoneOther::CheckNorm(int normIndex, TMessageList *messages, bool &failed) const {
-    return AddCheckMessageFmt(normIndex == 6, failed, messages, "UnknownElementForNorm",
-                              "La norme %s ne connait pas les éléments de type %s",
-                              {Variant(NormCaption(normIndex)), Variant(DisplayName())}) ||
-           failed;
+    return CheckKindUnknownToUK(*this, normIndex, messages, failed) || failed;
 }
 
 bool TElemZoneOther::CheckSelf(int normIndex, TMessageList *messages) {

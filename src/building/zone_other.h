@@ -6,6 +6,14 @@
 
 namespace calv {
 
+// The translated caption of a norm row: standard name and variant.
+std::string NormCaption(int normIndex);
+// The check every kind unknown to the UK method makes under its norm row: the message
+// "UnknownElementForNorm" with the norm's caption and the kind's name; true when the checking
+// is to stop.
+bool CheckKindUnknownToUK(const TElement &element, int normIndex, TMessageList *messages,
+                          bool &failed);
+
 class TElemZoneOther : public TKind<TElemZoneOther, TElemZone, eltElemZoneOther> {
 public:
     static constexpr PropDecl Decls[] = {

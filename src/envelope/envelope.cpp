@@ -81,9 +81,7 @@ void TElemEnveloppe::WriteLinks(const std::string &indent, TextFileWriter &file)
 }
 
 void TElemEnveloppe::AfterLoadResolve() {
-    // The two layer lists follow the model together.
-    if (Model() && Prop(U_Element_Width).Inherited && !Prop(U_Element_Type).Inherited)
-        Set(U_Element_Type, {}, TSet::FromModel | TSet::Modified);
+    KeepLayerListsTogether(*this, Layers);
 
     try {
         if (TElement *zone = Parent(); zone && zone->IsA(eltElemZone)) {

@@ -199,6 +199,12 @@ public:
     void CollectMaterials(TMaterialRefs &list, bool activeOnly) override;
     void ConvertLegacyMaterialCodes() override;
     int BoundaryClass() override;
+    // Walls, roofs and floors by their kind (walls_roof_floor.cpp).
+    bool AcceptsChildKind(int normIndex, TElementType kind) const override;
+    long double RoofLoss(int month, const TElement *zone) const override;
+    long double FloorLoss(int month, const TElement *zone) const override;
+    long double WallLoss(int month, const TElement *zone) const override;
+    bool CheckSelf(int normIndex, TMessageList *messages) override;
     int SurfaceClass() const override;
     // "A1", "A2" (roof), "B1", "B2" (wall), "C1", "C2" (floor) by boundary class 1 or 2; empty
     // for class 3.
@@ -212,15 +218,14 @@ public:
 protected:
     // The kind's reduction factor against the ground.
     virtual long double GroundFactor() const { return 1; }
-    // Checks 1 to 7 of every kind, then the floor's and the ground checks as the kind asks;
-    // false when nothing failed.
-    bool CheckEnvelope(int normIndex, TMessageList *messages, bool groundChecks,
-                       bool perimeterCheck) const;
-
     // Roof 1, floor 2, wall 3: the heat-flow direction of the kind.
     int KindSurfaceClass() const;
 
 private:
+    // Checks 1 to 7 of every kind, then the ground checks and the perimeter check when asked;
+    // false when nothing failed.
+    bool CheckEnvelope(int normIndex, TMessageList *messages, bool groundChecks,
+                       bool perimeterCheck) const;
     TLayeredConstruction Construction() const { return {*this, Layers}; }
     // H of the envelope and H × b of its descendants, through one walk.
     long double DescendantsSum(bool reduced, int month) const;

@@ -1,6 +1,7 @@
 #include "envelope/glazing_link.h"
 
 #include "core/element_io.h"
+#include "core/services.h"
 #include "refdata/glazing.h"
 #include "refdata/ref_data.h"
 
@@ -66,6 +67,22 @@ void TGlazingLink::Collect(TGlazingRefs &list) const {
         list.emplace_back(g->uqId, g);
     else if (m_pending)
         list.emplace_back(*m_pending, nullptr);
+}
+
+void TGlazingLink::CollectEffective(const TGlazing *effective, TGlazingRefs &list) const {
+    if (effective)
+        list.emplace_back(effective->uqId, effective);
+    else
+        Collect(list); // an identifier no glazing list resolved
+}
+
+void TGlazingLink::SetOf(TElement &element, TGlazingLink &link, const TGlazing *glazing,
+                         bool followModel, TSet flags) {
+    link.Set(glazing, followModel);
+    if (HasFlag(flags, TSet::Modified))
+        element.MarkModified();
+    if (HasFlag(flags, TSet::Notify))
+        Services().ElementChanged(element);
 }
 
 } // namespace calv

@@ -39,6 +39,19 @@ public:
     void Write(TextFileWriter &file, std::string_view key, const std::string &indent) const;
     // The identifier (and glazing, once known) for the project's glazing block.
     void Collect(TGlazingRefs &list) const;
+    // The effective glazing when there is one, else what Collect gives.
+    void CollectEffective(const TGlazing *effective, TGlazingRefs &list) const;
+
+    // The effective glazing of a link of an element of class T, with its model's link of the
+    // same member.
+    template <class T>
+    static const TGlazing *EffectiveOf(const T &element, TGlazingLink T::*member) {
+        const auto *model = dynamic_cast<const T *>(element.Model());
+        return (element.*member).Effective(model ? &(model->*member) : nullptr);
+    }
+    // Sets the link of an element: marks it modified and notifies as the flags ask.
+    static void SetOf(TElement &element, TGlazingLink &link, const TGlazing *glazing,
+                      bool followModel, TSet flags);
 
 private:
     // Looks the text read up once a glazing list is there.

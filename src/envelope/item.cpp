@@ -1,9 +1,14 @@
 #include "envelope/item.h"
 
+#include "core/toolbox/helpers.h"
 #include "core/toolbox/physics_tables.h"
 #include "envelope/envelope.h"
+#include "envelope/heat_formulas.h"
 #include "envelope/surroundings.h"
 #include "refdata/meteo.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace calv {
 
@@ -49,6 +54,68 @@ long double TElemItem::EnvelopeDepth() const {
     return e ? e->Get(TElemEnveloppe::Depth) : 0;
 }
 
+// ---- losses ----------------------------------------------------------------------------------
+
+long double TElemItem::EnvelopeReductionFactor(int month) const {
+    if (IsModel())
+        return 0;
+    const TElemEnveloppe *e = Envelope();
+    return e ? e->ReductionFactor(month) : TElement::ReductionFactor(month);
+}
+
+bool TElemItem::LossTemperatures(int month, const TElement *zone, long double &inside,
+                                 long double &outside) const {
+    if (!zone || !zone->IsA(eltElemZoneHeated))
+        zone = OwningZone();
+    const TElemEnveloppe *e = Envelope();
+    if (!e || !zone || !zone->IsA(eltElemZoneHeated) || month < 1 || month > 12)
+        return false;
+    inside = e->InsideTemperature(month, zone);
+    outside = e->OutsideTemperature(month, zone);
+    return true;
+}
+
+long double TElemItem::EnvelopeLoss(int month, const TElement *zone, long double reducedH) const {
+    long double inside = 0, outside = 0;
+    if (IsModel() || !LossTemperatures(month, zone, inside, outside))
+        return 0;
+    return TransmissionLoss(inside, outside, DaysPerMonth[month], reducedH, 1);
+}
+
+namespace {
+
+long double LossUnder(const TElemItem &item, TElementType envelopeKind, int month,
+                      const TElement *zone, bool files) {
+    const TElement *parent = item.Parent();
+    return files && parent && parent->IsA(envelopeKind) ? item.HeatLoss(month, zone) : 0;
+}
+
+} // namespace
+
+long double TElemItem::RoofLoss(int month, const TElement *zone) const {
+    return LossUnder(*this, eltElemEnvRoof, month, zone, FilesLossUnder(eltElemEnvRoof));
+}
+
+long double TElemItem::WallLoss(int month, const TElement *zone) const {
+    return LossUnder(*this, eltElemEnvWalls, month, zone, FilesLossUnder(eltElemEnvWalls));
+}
+
+long double TElemItem::FloorLoss(int month, const TElement *zone) const {
+    return LossUnder(*this, eltElemEnvFloor, month, zone, FilesLossUnder(eltElemEnvFloor));
+}
+
+std::string TElemItem::LabelByBoundary(const std::string &letter) const {
+    TElement *parent = Parent();
+    const int boundary = parent ? parent->BoundaryClass() : 0;
+    return boundary == 1 || boundary == 2 ? letter + std::to_string(boundary) : std::string();
+}
+
+std::string TElemItem::SummaryUAndArea(int areaDecimals) const {
+    return "<b>U : </b>" + RoundToText(MeanU(), 2) + " [W/m²K]<br><b>" +
+           Translate("Area_BItem", "Surface") + " : </b>" + RoundToText(Get(Area_B), areaDecimals) +
+           " [m²]";
+}
+
 // ---- glazed components -------------------------------------------------------------------------
 
 long double TElemItem::PlaneIrradiation(int month) const {
@@ -83,6 +150,34 @@ long double TElemItem::ShadedFractionOf(int month, const TShadingProps &props,
         [this, month] { return ShadingIrradiancePerKelvin(month); }, parts);
 }
 
+namespace {
+
+// The unheated zones whose temperature a component's shading is asking for, innermost last.
+thread_local std::vector<const TElement *> zonesInProgress;
+
+class TTemperatureGuard {
+public:
+    explicit TTemperatureGuard(const TElement &zone) {
+        m_entered = std::find(zonesInProgress.begin(), zonesInProgress.end(), &zone) ==
+                    zonesInProgress.end();
+        if (m_entered)
+            zonesInProgress.push_back(&zone);
+    }
+    ~TTemperatureGuard() {
+        if (m_entered)
+            zonesInProgress.pop_back();
+    }
+    TTemperatureGuard(const TTemperatureGuard &) = delete;
+    TTemperatureGuard &operator=(const TTemperatureGuard &) = delete;
+    // False when the zone's temperature is already being asked further up.
+    bool Entered() const { return m_entered; }
+
+private:
+    bool m_entered = false;
+};
+
+} // namespace
+
 long double TElemItem::ShadingIrradiancePerKelvin(int month) const {
     TElemEnveloppe *e = Envelope();
     TElement *zone = OwningZone();
@@ -93,8 +188,12 @@ long double TElemItem::ShadingIrradiancePerKelvin(int month) const {
         inside = e->InsideTemperature(month, zone);
         outside = e->OutsideTemperature(month, zone);
     } else {
-        inside = envctx::MonthTemperature(*zone, month);
+        // An unheated zone's temperature sums the gains of the glazed components in it, which
+        // take this shaded fraction: while that temperature is being worked out, the component
+        // answers as for a room no warmer than outside (the fraction at high irradiance).
         outside = e->OutsideTemperature(month, nullptr);
+        const TTemperatureGuard guard(*zone);
+        inside = guard.Entered() ? envctx::MonthTemperature(*zone, month) : outside;
     }
     return IrradiancePerKelvin(PlaneIrradiation(month), inside - outside, DaysPerMonth[month]);
 }

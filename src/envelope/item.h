@@ -27,6 +27,10 @@ public:
     // ---- element operations --------------------------------------------------------------------
     std::string EditorFormClass() const override { return "TfmItem"; }
     int SurfaceClass() const override;
+    // HeatLoss when the parent envelope is a roof, wall or floor the kind files its loss under.
+    long double RoofLoss(int month, const TElement *zone) const override;
+    long double WallLoss(int month, const TElement *zone) const override;
+    long double FloorLoss(int month, const TElement *zone) const override;
     // A component holds no children.
     bool AcceptsChildKind(int normIndex, TElementType kind) const override;
 
@@ -48,6 +52,26 @@ protected:
     TElemEnveloppe *Envelope() const;
     // Norm family of the building's standard.
     static int NormFamily();
+
+    // ---- what every component shares in its losses ---------------------------------------------
+    // The parent envelope's reduction factor; 0 for a model.
+    long double EnvelopeReductionFactor(int month) const;
+    // The temperatures on both sides of the parent envelope as seen from a heated zone: the
+    // asking zone, or the component's own heated zone when another element asks (its own loss).
+    // False without an envelope or a heated zone.
+    bool LossTemperatures(int month, const TElement *zone, long double &inside,
+                          long double &outside) const;
+    // The monthly loss in MJ of a coefficient already weighted by b; 0 for a model.
+    long double EnvelopeLoss(int month, const TElement *zone, long double reducedH) const;
+    // The kinds of envelope (roof, wall, floor) under which the component's loss is filed in
+    // RoofLoss, WallLoss and FloorLoss; none by default.
+    virtual bool FilesLossUnder(TElementType /*envelopeKind*/) const { return false; }
+    // The letter and the parent envelope's boundary class 1 or 2 ("B1"); empty for any other
+    // class or without a parent.
+    std::string LabelByBoundary(const std::string &letter) const;
+    // Text shown in the summaries: "<b>U : </b>" MeanU " [W/m²K]<br><b>Surface : </b>" area "
+    // [m²]".
+    std::string SummaryUAndArea(int areaDecimals) const;
 
     // ---- what the glazed components share ------------------------------------------------------
     // Irradiation of the month on the component's plane, MJ/m².

@@ -58,11 +58,15 @@ long double TLayeredConstruction::EffectiveUValue(int exteriorKind, int surfaceC
 }
 
 long double TLayeredConstruction::EffectiveCm() const {
-    return IsCalculated() ? LayersCm() : m_element.Get(m_h.Cm);
+    if (IsCalculated())
+        return LayersCm();
+    return m_h.Cm ? m_element.Get(*m_h.Cm) : -1;
 }
 
 long double TLayeredConstruction::EffectiveCm2() const {
-    return IsCalculated() ? LayersCm() : m_element.Get(m_h.Cm2);
+    if (IsCalculated())
+        return LayersCm();
+    return m_h.Cm2 ? m_element.Get(*m_h.Cm2) : -1;
 }
 
 TMaterialEditInfo TLayeredConstruction::GetMaterialEditInfo() const {
@@ -119,6 +123,12 @@ bool ConvertLegacyLayerCodes(TElement &element, const TLayerHandles &handles) {
     if (changed)
         element.Set(handles.Types, entries);
     return changed;
+}
+
+void KeepLayerListsTogether(TElement &element, const TLayerHandles &handles) {
+    if (element.Model() && element.Prop(handles.Widths).Inherited &&
+        !element.Prop(handles.Types).Inherited)
+        element.Set(handles.Types, {}, TSet::FromModel | TSet::Modified);
 }
 
 } // namespace calv

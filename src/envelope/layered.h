@@ -7,6 +7,8 @@
 #include "core/element.h"
 #include "refdata/material.h"
 
+#include <optional>
+
 namespace calv {
 
 // What the layer-composition editor exchanges with an element.
@@ -27,8 +29,9 @@ struct TLayerHandles {
     PropId<Int> Ventilated;  // "VentilatedWall"
     PropId<Real> TempInt, TempExt, HRInt, HRExt;
     PropId<Real> UValue; // fixed "U_Value"
-    PropId<Real> Cm;     // fixed "Cm", kJ/(m²K)
-    PropId<Real> Cm2;    // fixed "Cm2"
+    // Fixed "Cm" and "Cm2", kJ/(m²K); none for an element that stores no capacity.
+    std::optional<PropId<Real>> Cm;
+    std::optional<PropId<Real>> Cm2;
 };
 
 // An element's layered construction, read through its getters (so a model's layers while the
@@ -69,5 +72,9 @@ void SetMaterialEditInfo(TElement &element, const TLayerHandles &handles,
 // in the material list become identifiers. Only an own list of two or more entries is touched;
 // anything that is not such a number stays as it is. True when an entry changed.
 bool ConvertLegacyLayerCodes(TElement &element, const TLayerHandles &handles);
+
+// The two layer lists follow the model together: a thickness list that follows it takes the
+// identifier list along (after a project was read).
+void KeepLayerListsTogether(TElement &element, const TLayerHandles &handles);
 
 } // namespace calv

@@ -78,8 +78,14 @@ long double WhatIfU(TElementType envelopeKind) {
     }
 }
 
-long double RoomTemperature(const TElement & /*zone*/, int /*month*/) {
-    return 0;
+long double RoomTemperature(const TElement &zone, int month) {
+    const auto *z = dynamic_cast<const TElemZoneHeated *>(&zone);
+    return z ? z->RoomTemperature(month, true) : 0;
+}
+
+int HeatingRegulation(const TElement &zone) {
+    const auto *z = dynamic_cast<const TElemZoneHeated *>(&zone);
+    return z ? z->Get(TElemZoneHeated::Htg_Reg) : 0;
 }
 
 long double HoursOfUse(const TElement &zone) {

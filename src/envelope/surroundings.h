@@ -27,6 +27,8 @@ long double WhatIfU(TElementType envelopeKind);
 // Room temperature of a heated zone in the month, without the intermittent-heating correction;
 // 0 for any other element.
 long double RoomTemperature(const TElement &zone, int month);
+// Heating-regulation code "Htg_Reg" of a heated zone; 0 for any other element.
+int HeatingRegulation(const TElement &zone);
 // Daily hours of use of a zone.
 long double HoursOfUse(const TElement &zone);
 // Gross floor area of a heated zone; 0 for any other element.

@@ -64,32 +64,11 @@ long double FloorGroundFactor(long double uf, long double depth, long double are
     return c != 0 ? c / (area * uf) : 0;
 }
 
-// ---- roof ------------------------------------------------------------------------------------
-
-bool TElemEnvRoof::AcceptsChildKind(int /*normIndex*/, TElementType kind) const {
-    return Among(OpeningKinds, kind);
-}
-
-bool TElemEnvRoof::CheckSelf(int normIndex, TMessageList *messages) {
-    return CheckEnvelope(normIndex, messages, false, true);
-}
-
 // ---- wall ------------------------------------------------------------------------------------
 
 void TElemEnvWalls::InitProperties(bool allInherited) {
     TElemEnveloppe::InitProperties(allInherited);
     InitProperty(Prop(Incline), TValueType::Real, Variant(90.0L), allInherited);
-}
-
-bool TElemEnvWalls::AcceptsChildKind(int normIndex, TElementType kind) const {
-    if (Among(OpeningKinds, kind))
-        return true;
-    return NormFamilyOf(normIndex) != SbemFamilyIndex &&
-           (kind == eltElemItemIsolatedWall || kind == eltElemItemWinColl);
-}
-
-bool TElemEnvWalls::CheckSelf(int normIndex, TMessageList *messages) {
-    return CheckEnvelope(normIndex, messages, false, false);
 }
 
 long double TElemEnvWalls::GroundFactor() const {
@@ -109,14 +88,6 @@ long double TElemEnvWalls::GroundFactor() const {
 
 // ---- floor -----------------------------------------------------------------------------------
 
-bool TElemEnvFloor::AcceptsChildKind(int /*normIndex*/, TElementType kind) const {
-    return Among(FloorKinds, kind);
-}
-
-bool TElemEnvFloor::CheckSelf(int normIndex, TMessageList *messages) {
-    return CheckEnvelope(normIndex, messages, true, true);
-}
-
 long double TElemEnvFloor::GroundFactor() const {
     const long double uf = MeanUWithItems();
     const long double depth = Get(Depth);
@@ -128,7 +99,34 @@ long double TElemEnvFloor::GroundFactor() const {
                              envctx::SoilConductivity());
 }
 
-// ---- what every kind shares: labels and the UK SBEM objects ----------------------------------
+// ---- what differs by kind: components, losses, checks, labels --------------------------------
+
+bool TElemEnveloppe::AcceptsChildKind(int normIndex, TElementType kind) const {
+    if (IsA(eltElemEnvFloor))
+        return Among(FloorKinds, kind);
+    if (Among(OpeningKinds, kind))
+        return true;
+    // Walls also hold the glazed kinds that do not exist under UK SBEM.
+    return IsA(eltElemEnvWalls) && NormFamilyOf(normIndex) != SbemFamilyIndex &&
+           (kind == eltElemItemIsolatedWall || kind == eltElemItemWinColl);
+}
+
+long double TElemEnveloppe::RoofLoss(int month, const TElement *zone) const {
+    return IsA(eltElemEnvWalls) ? 0 : HeatLoss(month, zone);
+}
+
+long double TElemEnveloppe::FloorLoss(int month, const TElement *zone) const {
+    return IsA(eltElemEnvWalls) ? 0 : HeatLoss(month, zone);
+}
+
+long double TElemEnveloppe::WallLoss(int month, const TElement *zone) const {
+    return IsA(eltElemEnvWalls) ? HeatLoss(month, zone) : 0;
+}
+
+bool TElemEnveloppe::CheckSelf(int normIndex, TMessageList *messages) {
+    // Floors check their ground data; roofs and floors their perimeter under CEN and Italian.
+    return CheckEnvelope(normIndex, messages, IsA(eltElemEnvFloor), !IsA(eltElemEnvWalls));
+}
 
 std::string TElemEnveloppe::NormLabel() {
     const int boundary = BoundaryClass();

@@ -1,7 +1,8 @@
 #pragma once
 // The three envelope kinds: a wall (facade), a roof (or ceiling) and a floor. They add no stored
-// property; they differ in their default tilt, the components they accept, the per-surface
-// losses they answer, their ground reduction factor and their checks.
+// property; the wall stands upright by default, and walls and floors have a ground model of
+// their own. What else differs by kind (accepted components, per-surface losses, checks, labels)
+// the envelope answers from its kind.
 #include "envelope/envelope.h"
 
 namespace calv {
@@ -9,15 +10,6 @@ namespace calv {
 class TElemEnvRoof : public TKind<TElemEnvRoof, TElemEnveloppe, eltElemEnvRoof> {
 public:
     static constexpr PropTable Table{TElemEnveloppe::Table, {}};
-
-    bool AcceptsChildKind(int normIndex, TElementType kind) const override;
-    long double RoofLoss(int month, const TElement *zone) const override {
-        return HeatLoss(month, zone);
-    }
-    long double FloorLoss(int month, const TElement *zone) const override {
-        return HeatLoss(month, zone);
-    }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
 };
 
 class TElemEnvWalls : public TKind<TElemEnvWalls, TElemEnveloppe, eltElemEnvWalls> {
@@ -25,11 +17,6 @@ public:
     static constexpr PropTable Table{TElemEnveloppe::Table, {}};
 
     void InitProperties(bool allInherited) override;
-    bool AcceptsChildKind(int normIndex, TElementType kind) const override;
-    long double WallLoss(int month, const TElement *zone) const override {
-        return HeatLoss(month, zone);
-    }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
 
 protected:
     long double GroundFactor() const override;
@@ -38,15 +25,6 @@ protected:
 class TElemEnvFloor : public TKind<TElemEnvFloor, TElemEnveloppe, eltElemEnvFloor> {
 public:
     static constexpr PropTable Table{TElemEnveloppe::Table, {}};
-
-    bool AcceptsChildKind(int normIndex, TElementType kind) const override;
-    long double RoofLoss(int month, const TElement *zone) const override {
-        return HeatLoss(month, zone);
-    }
-    long double FloorLoss(int month, const TElement *zone) const override {
-        return HeatLoss(month, zone);
-    }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
 
 protected:
     long double GroundFactor() const override;

@@ -38,16 +38,11 @@ int ClimateZoneOfRegion(const std::string &region) {
 // ---- glazing -----------------------------------------------------------------------------------
 
 const TGlazing *TElemItemWindow::GetGlazing() const {
-    const auto *model = dynamic_cast<const TElemItemWindow *>(Model());
-    return m_glazing.Effective(model ? &model->m_glazing : nullptr);
+    return TGlazingLink::EffectiveOf(*this, &TElemItemWindow::m_glazing);
 }
 
 void TElemItemWindow::SetGlazing(const TGlazing *glazing, bool followModel, TSet flags) {
-    m_glazing.Set(glazing, followModel);
-    if (HasFlag(flags, TSet::Modified))
-        MarkModified();
-    if (HasFlag(flags, TSet::Notify))
-        Services().ElementChanged(*this);
+    TGlazingLink::SetOf(*this, m_glazing, glazing, followModel, flags);
 }
 
 std::string TElemItemWindow::GetGlazingId() const {
@@ -197,10 +192,7 @@ long double TElemItemWindow::ItalianWindowULimit() const {
 }
 
 void TElemItemWindow::CollectGlazings(TGlazingRefs &list, bool activeOnly) {
-    if (const TGlazing *g = GetGlazing())
-        list.emplace_back(g->uqId, g);
-    else
-        m_glazing.Collect(list); // an identifier no glazing list resolved
+    m_glazing.CollectEffective(GetGlazing(), list);
     TElemItem::CollectGlazings(list, activeOnly);
 }
 

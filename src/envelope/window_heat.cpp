@@ -83,10 +83,7 @@ long double TElemItemWindow::FrameAndGlassUValue() const {
 }
 
 long double TElemItemWindow::ReductionFactor(int month) const {
-    if (IsModel())
-        return 0;
-    TElemEnveloppe *e = Envelope();
-    return e ? e->ReductionFactor(month) : TElemItem::ReductionFactor(month);
+    return EnvelopeReductionFactor(month);
 }
 
 long double TElemItemWindow::CalcGValue() const {
@@ -108,17 +105,11 @@ long double TElemItemWindow::GetLightTransmission() const {
 }
 
 long double TElemItemWindow::HeatLoss(int month, const TElement *zone) const {
-    if (IsModel())
+    long double inside = 0, outside = 0;
+    if (IsModel() || !LossTemperatures(month, zone, inside, outside))
         return 0;
-    // The temperatures are those of a heated zone; asked for anything else (an element's own
-    // loss), the window's own heated zone answers.
     if (!zone || !zone->IsA(eltElemZoneHeated))
         zone = OwningZone();
-    TElemEnveloppe *e = Envelope();
-    if (!e || !zone || !zone->IsA(eltElemZoneHeated))
-        return 0;
-    long double inside = e->InsideTemperature(month, zone);
-    long double outside = e->OutsideTemperature(month, zone);
     const long double b = ReductionFactor(month);
     long double extraH = 0;
     if (Get(Heating_Elem) != 0) {
@@ -208,11 +199,9 @@ long double TElemItemWindow::AnnualShadedFraction() const {
 
 std::string TElemItemWindow::HtmlSummary() {
     // The label names the unshaded part, 1 − Fs.
-    return "<b>U : </b>" + RoundToText(MeanU(), 2) + " [W/m²K]<br><b>" +
-           Translate("Area_BItem", "Surface") + " : </b>" + RoundToText(Get(Area_B), 1) +
-           " [m²]<br><b>Gg : </b>" + RoundToText(CalcGValue(), 2) + " [-]  <b>1-Fs : </b>" +
-           RoundToText(1 - AnnualShadedFraction(), 2) + " [-]<br><b>NB : </b>" +
-           IntToText(Get(NbObjects)) + " [-]";
+    return SummaryUAndArea(1) + "<br><b>Gg : </b>" + RoundToText(CalcGValue(), 2) +
+           " [-]  <b>1-Fs : </b>" + RoundToText(1 - AnnualShadedFraction(), 2) +
+           " [-]<br><b>NB : </b>" + IntToText(Get(NbObjects)) + " [-]";
 }
 
 } // namespace calv

@@ -209,8 +209,8 @@ TEST_F(Envelope, NetAreaTakesOffEveryComponent) {
     w.Set(TElemEnveloppe::Area_B, 10.0L);
     AddGeneric(eltElemItemWindow, w, "Fenêtre", {{"Area_B", "1"}, {"NbObjects", "2"}});
     AddGeneric(eltElemItemStoreBox, w, "Caisson", {{"Area_B", "0.5"}, {"NbObjects", "3"}});
-    // 10 − 1 × 2 (every window) − 0.5 (one box, whatever its number) = 7.5
-    EXPECT_DOUBLE_EQ(w.NetArea(), 7.5);
+    // 10 − 1 × 2 (every window) − 0.5 × 3 (every box, as the box's own H counts them) = 6.5
+    EXPECT_DOUBLE_EQ(w.NetArea(), 6.5);
 
     TElemEnvWalls &full = AddWall(*zone, "Plein");
     full.Set(TElemEnveloppe::Area_B, 10.0L);

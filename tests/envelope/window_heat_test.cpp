@@ -110,6 +110,7 @@ TEST_F(WindowHeat, HeatingElementByFamily) {
 
     // EN 13790: x = b × U = 1.62, r = 1/5 = 0.2, ΔH = 4 × 0.2 / (1/1.62 − 0.2) = 1.91716 W/K.
     Norm(4);
+    JanuaryTwentyKelvin(); // the room temperature follows the standard
     const long double dh = 4 * 0.2L / (1 / 1.62L - 0.2L);
     EXPECT_NEAR(dh, 1.91716, 1e-5);
     EXPECT_NEAR(w.HeatLoss(1, zone), 20 * 31 * (3.24L + dh) * 0.0864L, 1e-9);
@@ -119,6 +120,7 @@ TEST_F(WindowHeat, HeatingElementByFamily) {
     // UK SBEM: nothing changes.
     w.Set(W::U_Value_ElemInt, 5.0L);
     Norm(6);
+    JanuaryTwentyKelvin();
     EXPECT_NEAR(w.HeatLoss(1, zone), 173.56032, 1e-9);
 }
 

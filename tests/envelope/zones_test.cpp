@@ -145,3 +145,66 @@ TEST_F(EnvelopeZones, ModelsAnswerNothing) {
 }
 
 } // namespace
+
+namespace {
+
+class EnvelopeLosses : public EnvelopeZones {
+protected:
+    EnvelopeLosses() {
+        // Room control without supplement: the room temperature is the set point.
+        zone->ReadProperty("Int_Temp", "20");
+        zone->ReadProperty("Htg_Reg", "1");
+        station->Te_Mth[1] = 0;
+    }
+};
+
+TEST_F(EnvelopeLosses, MonthlyLossFromTheZoneTemperatures) {
+    ASSERT_EQ(static_cast<TElemZoneHeated &>(*zone).RoomTemperature(1, true), 20);
+    TElemEnveloppe &roof = Plain(AddRoof(*zone), 20, 0.5L); // H = 10 W/K, b = 1
+    // 10 × (20 − 0) × 31 × 0.0864 = 535.68 MJ, filed as roof and as floor, not as wall.
+    EXPECT_NEAR(roof.HeatLoss(1, zone), 535.68, 1e-9);
+    EXPECT_NEAR(roof.OwnHeatLoss(1), 535.68, 1e-9);
+    EXPECT_NEAR(roof.RoofLoss(1, zone), 535.68, 1e-9);
+    EXPECT_NEAR(roof.FloorLoss(1, zone), 535.68, 1e-9);
+    EXPECT_EQ(roof.WallLoss(1, zone), 0);
+    // Against an unheated space of sub-kind 4 (b 0.7): 535.68 × 0.7 = 374.976.
+    building->ResetCachesTree();
+    roof.Set(TElemEnveloppe::Against_P, 2);
+    roof.Set(TElemEnveloppe::Against_S, 4);
+    EXPECT_NEAR(roof.HeatLoss(1, zone), 374.976, 1e-9);
+}
+
+TEST_F(EnvelopeLosses, LossBetweenTwoHeatedZonesIsEqualAndOpposite) {
+    TElement &offices = TElement::Create(eltElemZoneHeated, *building, "Bureaux");
+    offices.ReadProperty("Int_Temp", "15");
+    offices.ReadProperty("Htg_Reg", "1");
+    TElemEnveloppe &wall = Plain(AddWall(*zone, "Mitoyen"), 20, 0.5L); // H = 10 W/K
+    wall.SetReference(&offices);
+    ASSERT_EQ(wall.AdjacencyCode(), 9);
+    // Seen from the own zone: 10 × (20 − 15) × 31 × 0.0864 = 133.92 MJ; from the offices the
+    // same amount flows in.
+    EXPECT_NEAR(wall.HeatLoss(1, zone), 133.92, 1e-9);
+    EXPECT_NEAR(wall.HeatLoss(1, &offices), -133.92, 1e-9);
+    EXPECT_EQ(wall.InsideTemperature(1, &offices), 15);
+    EXPECT_EQ(wall.OutsideTemperature(1, &offices), 20);
+    // A lost reference: b = 0, no loss.
+    wall.TElement::SetReference(nullptr);
+    EXPECT_EQ(wall.HeatLoss(1, zone), 0);
+}
+
+TEST_F(EnvelopeLosses, TheZoneBalanceFilesEachEnvelopeByItsSurface) {
+    TElemEnveloppe &roof = Plain(AddRoof(*zone), 20, 0.5L);
+    TElemEnveloppe &wall = Plain(AddWall(*zone), 10, 0.5L);
+    TElemEnveloppe &floor = Plain(AddFloor(*zone), 40, 0.5L);
+    floor.Set(TElemEnveloppe::Against_P, 5);
+    floor.Set(TElemEnveloppe::BValueFixed, 0.5L);
+    const auto &heated = static_cast<TElemZoneHeated &>(*zone);
+    const TMonthBalance b = heated.CalcMonthBalance(1, {&roof, &wall, &floor});
+    // Roof H 10: 535.68 MJ; wall H 5: 267.84 MJ; floor H 20 with b 0.5: 535.68 MJ.
+    EXPECT_NEAR(b.RoofLosses, 535.68, 1e-9);
+    EXPECT_NEAR(b.WallLosses, 267.84, 1e-9);
+    EXPECT_NEAR(b.FloorLosses, 535.68, 1e-9);
+    EXPECT_NEAR(b.TotalLosses - b.VentilationLoss, 535.68 + 267.84 + 535.68, 1e-9);
+}
+
+} // namespace
