@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Calvane needs to build and test. Idempotent: does nothing (and
-# asks no package server) when everything is already there.
+# Installs the Debian packages Calvane needs to configure, build and test, on a machine that has
+# nothing but Debian 12 and apt. Idempotent: does nothing (and asks no package server) when
+# everything is already there.
+#   scripts/setup-debian.sh          install what is missing
+#   scripts/setup-debian.sh --list   print the packages, one a line (scripts/check-debian-packages.sh reads them)
 set -euo pipefail
 
+# The one list of what to install. Everything else must come in through these packages' Depends:
+# recommended packages are not installed.
 packages=(
     g++ cmake ninja-build pkg-config clang-format
-    qt6-base-dev qt6-charts-dev
+    clang libclang-rt-14-dev
+    qt6-base-dev qt6-charts-dev libqt6opengl6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev libpugixml-dev
 )
+
+if [ "${1:-}" = "--list" ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,10 +20,6 @@ long double Days(int month) {
     return DaysPerMonth[static_cast<std::size_t>(month)];
 }
 
-const TElemBuilding *CurrentBuilding() {
-    return HasServices() ? dynamic_cast<const TElemBuilding *>(Services().Building()) : nullptr;
-}
-
 bool IntermittentFamily(int family) {
     return family == FamilyCen || family == FamilyItalian;
 }

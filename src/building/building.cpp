@@ -147,12 +147,13 @@ int TElemBuilding::CalcLastMonth() const {
 
 // ---- lookups -----------------------------------------------------------------------------------
 
+TElemBuilding *CurrentBuilding() {
+    return HasServices() ? dynamic_cast<TElemBuilding *>(Services().Building()) : nullptr;
+}
+
 std::string TElemBuilding::StationText() {
-    TElement *building = HasServices() ? Services().Building() : nullptr;
-    std::string name;
-    if (!building || !building->PropertyTextOf("Station", name))
-        return {};
-    const TMeteo *station = RefData().FindStation(name);
+    const TElemBuilding *building = CurrentBuilding();
+    const TMeteo *station = building ? RefData().FindStation(building->Get(Station)) : nullptr;
     return station ? station->Country : std::string();
 }
 

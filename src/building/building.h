@@ -623,6 +623,10 @@ public:
     void SetSBEMElecPowerFactorIndex(int index, TSet flags = TSet::None);
 };
 
+// The data module's current building; nullptr when no project is open (or its root is not of the
+// building class).
+TElemBuilding *CurrentBuilding();
+
 // The building category 1..6 of a legacy building-category code; 0 for any other code.
 int ConvertLegacyBuildingCategory(int code);
 

@@ -39,6 +39,12 @@ const std::array<int, JunctionCount> McrmaFlagIndex{
     TElemBuilding::SBEMJNCT_JAMBMCRMA.Index,
 };
 
+int IndexOfId(NCMTable table, const std::string &id, bool &notFound) {
+    const TextIndex found = NCMIndexOfId(table, id);
+    notFound = found.notFound;
+    return found.index;
+}
+
 } // namespace
 
 long double TElemBuilding::DefaultJunctionPsi(int position) const {
@@ -54,21 +60,15 @@ std::string TElemBuilding::DefaultJunctionPsiText(int position) const {
 }
 
 int TElemBuilding::GetSBEMBldTypeIndex(bool &notFound) const {
-    const TextIndex found = NCMIndexOfId(NCMTable::BldType, Get(SBEMBldType));
-    notFound = found.notFound;
-    return found.index;
+    return IndexOfId(NCMTable::BldType, Get(SBEMBldType), notFound);
 }
 
 int TElemBuilding::GetSBEMComplianceIndex(bool &notFound) const {
-    const TextIndex found = NCMIndexOfId(NCMTable::Compliance, Get(SBEMCompliance));
-    notFound = found.notFound;
-    return found.index;
+    return IndexOfId(NCMTable::Compliance, Get(SBEMCompliance), notFound);
 }
 
 int TElemBuilding::GetSBEMElecPowerFactorIndex(bool &notFound) const {
-    const TextIndex found = NCMIndexOfId(NCMTable::ElecPowerFactor, Get(SBEMElecPowerFactor));
-    notFound = found.notFound;
-    return found.index;
+    return IndexOfId(NCMTable::ElecPowerFactor, Get(SBEMElecPowerFactor), notFound);
 }
 
 void TElemBuilding::SetSBEMBldTypeIndex(int index, TSet flags) {

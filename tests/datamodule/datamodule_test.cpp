@@ -1,5 +1,6 @@
 #include "datamodule/datamodule.h"
 
+#include "building/building.h"
 #include "core/element.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/ini_file.h"
@@ -436,6 +437,21 @@ TEST_F(ProjectTest, OpenShowsListAndEditorAndLeavesProjectUnmodified) {
     EXPECT_NE(dm->ElementListWindow(), nullptr);
     EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "Show " + dm->Building()->Name()), 1);
     EXPECT_EQ(dm->FileVersion(), 3);
+}
+
+TEST_F(ProjectTest, NormAndPeriodAreThoseOfTheBuildingClass) {
+    ASSERT_TRUE(dm->OpenProject(sample, 0));
+    auto *building = dynamic_cast<TElemBuilding *>(dm->Building());
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(dm->NormIndex(), 1); // the sample's proof
+    building->Set(TElemBuilding::period_First_Month, 10);
+    building->Set(TElemBuilding::period_Last_Month, 4);
+    EXPECT_EQ(dm->CalcFirstMonth(), 1);
+    EXPECT_EQ(dm->CalcLastMonth(), 12);
+    dm->SetNorm(0);
+    EXPECT_EQ(building->Norm(), 0);
+    EXPECT_EQ(dm->CalcFirstMonth(), 10);
+    EXPECT_EQ(dm->CalcLastMonth(), 4);
 }
 
 TEST_F(ProjectTest, SaveQuestionDecidesWhetherTheProjectCloses) {

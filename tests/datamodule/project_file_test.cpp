@@ -1,6 +1,7 @@
 #include "datamodule/project_file.h"
 
 #include "building/building.h"
+#include "building/building_kinds.h"
 #include "core/element.h"
 #include "core/element_stubs.h"
 #include "core/model_list.h"

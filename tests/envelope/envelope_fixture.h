@@ -1,13 +1,13 @@
 #pragma once
 // A building with a heated zone, the real building, zone and envelope kinds, a weather station
 // and a small material list, fresh for each test.
+#include "building/building.h"
+#include "building/building_kinds.h"
+#include "building/zone_other.h"
 #include "core/element.h"
 #include "core/element_io.h"
 #include "core/services.h"
 #include "core/toolbox/text_file.h"
-#include "building/building.h"
-#include "building/building_kinds.h"
-#include "building/zone_other.h"
 #include "envelope/envelope_kinds.h"
 #include "envelope/walls_roof_floor.h"
 #include "refdata/material.h"
