@@ -205,6 +205,24 @@ TEST_F(WindowHeat, SolarGainsThroughTheFreeGlassOfAFacade) {
     EXPECT_EQ(w.SolarGains(1), 0);
 }
 
+TEST_F(WindowHeat, GainsThroughASunspaceTakeItsWindowsMeans) {
+    Norm(4);
+    SetFacades(1, 100, 60, 60, 20);
+    // The sunspace's own window: g 0.5, stored frame fraction 0.3, curtains 0.1, shaded 0.25.
+    TElement &sunspace = TElement::Create(eltElemZoneSerre, *building, "Véranda");
+    W &outer = AddWindow(AddWall(sunspace, "Vitrage véranda"), "Baie");
+    outer.SetGlazing(triple, false);
+    outer.Set(W::Area_B, 4.0L);
+    outer.Set(W::Crtn_Fraction, 0.1L);
+    outer.Set(W::Shd.Shading, ShadingFixed);
+    outer.Set(W::Shd.Factor, 0.25L);
+    wall.SetReference(&sunspace);
+    ASSERT_EQ(w.GainsAdjacencyKind(), 3);
+    // 0.5 × (1 − 0.2) × 2 m² × (1 − 0.25) × (1 − 0.3) × (1 − 0.3) × (1 − 0.1) × g 0.62 × 100
+    // = 16.4052 MJ.
+    EXPECT_NEAR(w.SolarGains(1), 16.4052, 1e-9);
+}
+
 TEST_F(WindowHeat, ShadingOfTheWindowByKind) {
     SetFacades(1, 100, 60, 60, 20);
     JanuaryTwentyKelvin();
