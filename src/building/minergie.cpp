@@ -53,6 +53,9 @@ long double MinergiePHeatingPower(const TMinergiePInputs &in, const TElementList
         in.Transmission + in.AirHeatCapacity * MinergiePAirFactor(in.Category) * in.GrossFloorArea;
     const long double tau = h == 0 ? 0 : in.Capacity * in.GrossFloorArea * 1000 / (h * 3600);
     const long double ae = in.EnergyReferenceArea;
+    // A zone without reference area has no power per m² (and no division by zero).
+    if (ae == 0)
+        return 0;
     long double result = 0;
     for (int c = 0; c < 2; ++c) {
         const auto base = static_cast<std::size_t>(6 * c);

@@ -34,7 +34,8 @@ struct TMinergiePInputs {
     long double Utilisation = 0;           // η applied to the solar gains
 };
 
-// max(p_A, p_B) in W/m². Throws Error when a case needs the station's Te_min and there is none.
+// max(p_A, p_B) in W/m²; 0 for a zone without reference area. Throws Error when a case needs
+// the station's Te_min and there is none.
 long double MinergiePHeatingPower(const TMinergiePInputs &in, const TElementList &elements);
 
 class TElemZoneHeated;

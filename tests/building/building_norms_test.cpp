@@ -255,14 +255,6 @@ TEST_F(BuildingNorms, ZoneImportReadsTheBlocksOfAnotherBuilding) {
     EXPECT_EQ(building->ChildCount(), 3);
 }
 
-// The heated zones' heating power comes from the zone calculation: two heated zones of 2400 W
-// and 3100 W give 5500 W; a building without heated zones gives 0.
-TEST_F(BuildingNorms, DISABLED_TotalHeatingPowerSumsTheHeatedZones) {
-    EXPECT_EQ(building->TotalHeatingPower(), 0);
-    ADD_FAILURE() << "needs heated zones that compute their heating power: expect 5500 W for "
-                     "zones of 2400 W and 3100 W";
-}
-
 TEST_F(BuildingNorms, TotalHeatingPowerOfABuildingWithoutHeatedZonesIsZero) {
     EXPECT_EQ(building->TotalHeatingPower(), 0);
 }

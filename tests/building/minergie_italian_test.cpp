@@ -71,6 +71,8 @@ TEST_F(MinergiePPower, MissingStationIsAnErrorOnlyWhenACaseNeedsIt) {
     EXPECT_THROW(MinergiePHeatingPower(in, {}), Error);
     in.Weather = {-8, 0, 0, 0, 0, 0, -8, 0, 0, 0, 0, 0};
     EXPECT_NEAR(D(MinergiePHeatingPower(in, {})), 14.4621, 1e-12);
+    in.EnergyReferenceArea = 0;
+    EXPECT_EQ(MinergiePHeatingPower(in, {}), 0);
 }
 
 // ---- Italian rules -----------------------------------------------------------------------------
