@@ -47,7 +47,8 @@ public:
                     {"Cat_Building", "1"},
                     {"Capa_Th", "300"},
                     {"Int_Temp", "20"},
-                    {"Htg_Reg", "3"}});
+                    {"Htg_Reg", "3"},
+                    {"DLGTypeBat", "1"}});
     }
     TElement &Wall(TElement &zone, const std::string &name, int orientation, double area,
                    double u = 0.2) {
