@@ -48,18 +48,18 @@ template <class F> void NamingFile(const std::string &fileName, F &&read) {
     }
 }
 
-// The end of the element block begun at index begin: its nested BEGIN and END lines balance.
-// Checked before reading, so a cut block is reported by its BEGIN line instead of swallowing
-// the rest of the file.
-void CheckElementBlock(const std::vector<std::string> &lines, std::size_t begin,
-                       const std::string &fileName, const std::string &keyword) {
+// The index after the END of the element block begun at index begin: its nested BEGIN and END
+// lines balance. Checked before reading, so a cut block is reported by its BEGIN line instead of
+// swallowing the rest of the file.
+std::size_t ElementBlockEnd(const std::vector<std::string> &lines, std::size_t begin,
+                            const std::string &fileName, const std::string &keyword) {
     std::size_t depth = 0;
     for (std::size_t i = begin; i < lines.size(); ++i) {
         const std::string word = FirstWordUpper(TrimBlanks(lines[i]));
         if (word == "BEGIN")
             ++depth;
         else if (word == "END" && --depth == 0)
-            return;
+            return i + 1;
     }
     ThrowBlockWithoutEnd(fileName, keyword, begin + 1);
 }
@@ -120,6 +120,7 @@ void ReadProject(const std::string &fileName, TProjectParts &parts) {
     TGuidRegistry guids;
     int version = -1;
     std::vector<TPendingRef> refs;
+    std::optional<std::size_t> buildingPos; // the line after the building's BEGIN line
     {
         TReadScope scope(models, version);
         scope.SetBuilding(nullptr);
@@ -160,21 +161,31 @@ void ReadProject(const std::string &fileName, TProjectParts &parts) {
                 models.ReadFromText(source, version);
                 pos = end;
             } else if (name == "BUILDING") {
-                CheckElementBlock(lines, pos - 1, fileName, name);
-                syncSource(pos);
-                // A later building block replaces an earlier one.
-                building.reset();
-                scope.SetBuilding(nullptr);
-                auto read = CreateRootFromText(eltElemBuilding, source, nullptr, version);
-                scope.SetBuilding(read.get());
-                {
-                    // The references named in the file resolve from one index of the building.
-                    TNameIndexScope names(*read);
-                    read->AfterLoadResolve();
-                }
-                building = std::move(read);
-                pos = static_cast<std::size_t>(source.LineNumber());
+                // One building per project: a second block is a damaged or spliced file.
+                if (buildingPos)
+                    throw Error(TElement::Translate("twoBuildingsInFile",
+                                                    "Le fichier contient plus d'un bâtiment") +
+                                " (" + fileName + ", " + std::to_string(pos) + ")");
+                buildingPos = pos;
+                // Skipped for now: the building is read once the models are, wherever they
+                // stand, so that its elements find their models.
+                pos = ElementBlockEnd(lines, pos - 1, fileName, name);
             }
+        }
+        if (buildingPos) {
+            // The version the whole file declares, wherever its line stands.
+            scope.SetFileVersion(version);
+            TLineSource buildingSource(lines, fileName);
+            while (static_cast<std::size_t>(buildingSource.LineNumber()) < *buildingPos)
+                buildingSource.Next();
+            auto read = CreateRootFromText(eltElemBuilding, buildingSource, nullptr, version);
+            scope.SetBuilding(read.get());
+            {
+                // The references named in the file resolve from one index of the building.
+                TNameIndexScope names(*read);
+                read->AfterLoadResolve();
+            }
+            building = std::move(read);
         }
         if (!building)
             throw Error(

@@ -250,14 +250,16 @@ TEST_F(CliCalc, DamagedCopiesNeverCrashOrHang) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
         const int status = Calc(file);
         EXPECT_TRUE(status == 0 || status == 1) << round;
-        if (status != 0)
+        if (status != 0) {
             EXPECT_FALSE(err.str().empty()) << round;
+        }
         if (kind == 0) {
             EXPECT_EQ(status, 1) << round;
             EXPECT_NE(err.str().find("damaged.bld"), std::string::npos) << round << err.str();
         }
-        if (status == 0)
+        if (status == 0) {
             EXPECT_EQ(out.str().find("nan"), std::string::npos) << round;
+        }
     }
 }
 
