@@ -147,6 +147,16 @@ void THeadlessDataModuleUi::ShowError(const std::string &text) {
     Messages.push_back(text);
 }
 
+std::optional<std::string> THeadlessDataModuleUi::AskModelFileToOpen(const std::string &folder) {
+    Log.push_back("OpenModelDialog " + folder);
+    return ModelFileAnswer;
+}
+
+std::optional<std::string> THeadlessDataModuleUi::AskModelFileToSave(const std::string &folder) {
+    Log.push_back("SaveModelDialog " + folder);
+    return ModelFileAnswer;
+}
+
 bool THeadlessDataModuleUi::AskYesNo(const std::string &text) {
     Log.push_back("Ask " + text);
     return YesNoAnswer;
@@ -590,6 +600,62 @@ bool TdmCalvane::OpenProject(const std::string &fileName, int flags) {
     if (flags & OpenShowList)
         ShowElementList();
     return true;
+}
+
+bool TdmCalvane::NewProject() {
+    if (!CloseProject(true))
+        return false;
+    auto building = TElement::CreateRoot(eltElemBuilding, {});
+    building->Rename(building->DisplayName());
+    const TAdresseBlock a = ReadAddress("ThermalJustAuthor", false);
+    const std::pair<const char *, const std::string *> address[] = {
+        {"Name_bureau", &a.Company}, {"Nom_Coll_Res", &a.FirstLastName}, {"Tel_bureau", &a.Tel},
+        {"Fax_bureau", &a.Fax},      {"E_mail_bureau", &a.EMail},        {"Adresse", &a.Adresse},
+        {"BureauCity", &a.City},     {"BureauPostalcode", &a.PostalCode}};
+    for (const auto &[key, value] : address)
+        building->ReadProperty(key, *value);
+    m_building = std::move(building);
+    m_building->ClearModifiedTree();
+    m_building->OpenEditor();
+    ShowElementList();
+    return true;
+}
+
+bool TdmCalvane::ImportProject(const std::string &fileName, int /*flags*/) {
+    if (!CloseProject(true))
+        return false;
+    const std::string ext = LowerCase(fs::path(fileName).extension().string());
+    if (ext == ".inp")
+        throw Error(Translate("SbemImportMissing",
+                              "L'importation des fichiers SBEM (.inp) n'est pas encore possible") +
+                    " (" + fileName + ")");
+    if (ext != ".bld")
+        throw Error(Translate("unkFileType", "Type de fichier inconnu") + " (" + fileName + ")");
+    return OpenProject(fileName, OpenShowList | OpenEditBuilding);
+}
+
+void TdmCalvane::OpenModels() {
+    const auto file = m_ui.AskModelFileToOpen(ModelFolder());
+    if (!file)
+        return;
+    try {
+        m_models->ReadModelFile(*file);
+    } catch (const std::exception &) {
+        return; // an unreadable model file adds nothing and says nothing
+    }
+    ModelsReloaded();
+}
+
+void TdmCalvane::SaveModel() {
+    if (!m_building)
+        return;
+    TElement *model = SelectedModel();
+    if (!model) {
+        m_ui.ShowMessage(Translate("MsgSaveModel", "Il faut choisir un modèle avant de sauver"));
+        return;
+    }
+    if (const auto file = m_ui.AskModelFileToSave(ModelFolder()))
+        m_models->SaveModelFile(*file, *model);
 }
 
 bool TdmCalvane::SaveProject(const std::string &fileName) {

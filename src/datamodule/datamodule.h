@@ -118,6 +118,9 @@ public:
     // The main window's save command: to the project's file, or to one the user names; false
     // when cancelled or failed.
     virtual bool RunSaveCommand() = 0;
+    // The model file dialogs ("*.mdl", starting in the given folder); nullopt when cancelled.
+    virtual std::optional<std::string> AskModelFileToOpen(const std::string &folder) = 0;
+    virtual std::optional<std::string> AskModelFileToSave(const std::string &folder) = 0;
     // A plain message box with the button OK.
     virtual void ShowMessage(const std::string &text) = 0;
     // An error box with the single button Cancel.
@@ -152,6 +155,8 @@ public:
     void ShowError(const std::string &text) override;
     bool AskYesNo(const std::string &text) override;
     bool MainWindowExists() override { return MainWindowShown; }
+    std::optional<std::string> AskModelFileToOpen(const std::string &folder) override;
+    std::optional<std::string> AskModelFileToSave(const std::string &folder) override;
 
     std::vector<std::string> Log;
     // The answer of the message window; unset: its default button.
@@ -167,6 +172,8 @@ public:
     // The answer to every Yes/No question; without a person to answer it is No.
     bool YesNoAnswer = false;
     bool MainWindowShown = false;
+    // The file the model dialogs choose; unset: they are cancelled.
+    std::optional<std::string> ModelFileAnswer;
     std::vector<std::string> Messages; // texts of the plain and error boxes shown
 
 private:
@@ -332,6 +339,18 @@ public:
     // False when the user kept the project open. Errors of the file go to the caller with no
     // project open.
     bool OpenProject(const std::string &fileName, int flags);
+    // Closes the project (asking), then starts a new building with the author's address;
+    // false when the user kept the project open.
+    bool NewProject();
+    // ".bld": opens the project with its editor and element list, whatever the flags. ".inp"
+    // (UK SBEM input) is refused with a message, as is any other extension; the project open
+    // before is closed (asking) in every case. False when the user kept it open.
+    bool ImportProject(const std::string &fileName, int flags);
+    // Appends the models of a file the user chooses to the library; an unreadable file is
+    // ignored.
+    void OpenModels();
+    // Writes the model selected in the element list to a file the user chooses.
+    void SaveModel();
     // Writes the open project (the previous file kept as ".bak"); false when none is open.
     // ProjectPath names the file once it holds the project.
     bool SaveProject(const std::string &fileName);

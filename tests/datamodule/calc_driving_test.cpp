@@ -1,4 +1,5 @@
 // The calculation driver against recording report modules, and the report helpers.
+#include "building/building.h"
 #include "core/element.h"
 #include "core/toolbox/error.h"
 #include "datamodule/balance_table.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,9 +96,10 @@ public:
     std::unique_ptr<ISbemReportModule> CreateSbemReport() override { return nullptr; }
 };
 
-class CalcDriving : public ::testing::Test {
+// A data module over the shipped dictionary, without reference lists.
+class DmFixture : public ::testing::Test {
 protected:
-    CalcDriving() {
+    DmFixture() {
         fs::create_directories(tmp.Path() / "data");
         fs::copy_file(ShippedDataFolder() + "/dico.kbm", tmp.Path() / "data" / "dico.kbm");
         TDataModuleSettings s;
@@ -105,6 +108,21 @@ protected:
         s.UserName = "anna";
         dm = std::make_unique<TdmCalvane>(s, ui);
         installer = std::make_unique<TServicesInstaller>(*dm);
+    }
+    ~DmFixture() override {
+        dm.reset();
+        installer.reset();
+    }
+
+    TempFolder tmp{"calc"};
+    THeadlessDataModuleUi ui;
+    std::unique_ptr<TdmCalvane> dm;
+    std::unique_ptr<TServicesInstaller> installer;
+};
+
+class CalcDriving : public DmFixture {
+protected:
+    CalcDriving() {
         dm->KindRegistry().Register<TDriveBuilding>(eltElemBuilding);
         dm->InstallProject(TElement::CreateRoot(eltElemBuilding, "Maison"), "maison.bld");
         dm->SetReportModuleFactory(&factory);
@@ -112,19 +130,12 @@ protected:
         TDriveBuilding::Message.clear();
         TFakeSia::FailWith = nullptr;
     }
-    ~CalcDriving() override {
-        dm.reset();
-        installer.reset();
-    }
+    // The modules a test left made log into the factory, which goes first.
+    ~CalcDriving() override { dm->FreeReportModules(); }
     void Norm(int n) { dm->Building()->ReadProperty("NormForCalculus", std::to_string(n)); }
-    // The log without the busy cursor's lines.
     TLog Steps() const { return factory.Log; }
 
-    TempFolder tmp{"calc"};
-    THeadlessDataModuleUi ui;
     TFakeFactory factory;
-    std::unique_ptr<TdmCalvane> dm;
-    std::unique_ptr<TServicesInstaller> installer;
 };
 
 TEST_F(CalcDriving, NormQueriesFollowTheBuilding) {
@@ -289,6 +300,70 @@ TEST_F(CalcDriving, LuxembourgWarningOnlyForAKnownLuxembourgStation) {
     dm->LuxembourgWarning();
     EXPECT_EQ(ui.Messages,
               (std::vector<std::string>{"Luxembourg: calcul officiel utilisez Calvane 5.6"}));
+}
+
+// ---- project commands -----------------------------------------------------------------------
+
+using ProjectCommands = DmFixture;
+
+TEST_F(ProjectCommands, NewProjectIsTheRealBuildingWithTheAuthorsAddress) {
+    TAdresseBlock author;
+    author.Company = "Bureau Physique SA";
+    author.City = "Yverdon";
+    dm->WriteAddress("ThermalJustAuthor", false, author);
+    ASSERT_TRUE(dm->NewProject());
+    auto *building = dynamic_cast<TElemBuilding *>(dm->Building());
+    ASSERT_NE(building, nullptr);
+    EXPECT_FALSE(building->Name().empty());
+    std::string text;
+    ASSERT_TRUE(building->PropertyTextOf("Name_bureau", text));
+    EXPECT_EQ(text, "Bureau Physique SA");
+    ASSERT_TRUE(building->PropertyTextOf("BureauCity", text));
+    EXPECT_EQ(text, "Yverdon");
+    EXPECT_FALSE(dm->ProjectModified());
+    EXPECT_NE(dm->ElementListWindow(), nullptr);
+}
+
+TEST_F(ProjectCommands, ImportRefusesSbemInputAndUnknownFilesClearly) {
+    ASSERT_TRUE(dm->NewProject());
+    try {
+        dm->ImportProject(tmp.File("plans.INP"), 0);
+        FAIL() << "imported";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("plans.INP"), std::string::npos);
+    }
+    EXPECT_EQ(dm->Building(), nullptr);
+    try {
+        dm->ImportProject(tmp.File("plans.txt"), 0);
+        FAIL() << "imported";
+    } catch (const Error &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Type de fichier inconnu", 0), 0u);
+    }
+}
+
+TEST_F(ProjectCommands, ImportOfAProjectOpensItWithEditorAndList) {
+    const std::string file = tmp.File("deux.bld");
+    std::ofstream(file) << "FILE_VERSION=3\nBEGIN BUILDING\n  Name = Deux\n  BEGIN ZHABIT\n"
+                           "    Name = Rez\n  END\n  BEGIN ZHABIT\n    Name = Etage\n  END\nEND\n";
+    ASSERT_TRUE(dm->ImportProject(file, 0));
+    ASSERT_NE(dm->Building(), nullptr);
+    EXPECT_EQ(dm->Building()->Children().size(), 2u);
+    EXPECT_NE(dm->ElementListWindow(), nullptr);
+}
+
+TEST_F(ProjectCommands, ModelCommandsWithoutChoiceDoNothingOrSaySo) {
+    dm->OpenModels(); // dialog cancelled
+    EXPECT_EQ(dm->Models().Count(), 0);
+    ui.ModelFileAnswer = tmp.File("broken.mdl");
+    std::ofstream(*ui.ModelFileAnswer) << "BEGIN WINDOW\n  Name = cut short\n";
+    dm->OpenModels(); // unreadable: ignored silently
+    EXPECT_EQ(dm->Models().Count(), 0);
+    EXPECT_TRUE(ui.Messages.empty());
+    dm->SaveModel(); // no project: nothing
+    EXPECT_TRUE(ui.Messages.empty());
+    ASSERT_TRUE(dm->NewProject());
+    dm->SaveModel();
+    EXPECT_EQ(ui.Messages, (std::vector<std::string>{"Il faut choisir un modèle avant de sauver"}));
 }
 
 // ---- report helpers ---------------------------------------------------------------------------
