@@ -634,6 +634,24 @@ bool TdmCalvane::ImportProject(const std::string &fileName, int /*flags*/) {
     return OpenProject(fileName, OpenShowList | OpenEditBuilding);
 }
 
+void TdmCalvane::ImportZones(const std::string &fileName) {
+    CloseAllEditors();
+    CloseElementList();
+    const bool wasOpen = m_building != nullptr;
+    TProjectParts parts = Parts();
+    calv::ImportZones(fileName, parts);
+    if (!wasOpen)
+        m_projectPath = fileName;
+    if (!m_building)
+        return;
+    // The zones are not in the project's file yet.
+    if (wasOpen)
+        m_building->SetModified(true);
+    ModelsReloaded();
+    m_building->OpenEditor();
+    ShowElementList();
+}
+
 void TdmCalvane::OpenModels() {
     const auto file = m_ui.AskModelFileToOpen(ModelFolder());
     if (!file)

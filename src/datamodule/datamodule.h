@@ -346,6 +346,9 @@ public:
     // (UK SBEM input) is refused with a message, as is any other extension; the project open
     // before is closed (asking) in every case. False when the user kept it open.
     bool ImportProject(const std::string &fileName, int flags);
+    // Adds the zones of another project file to the open project (editors and list window
+    // closed first, then shown again); errors go to the caller with nothing added.
+    void ImportZones(const std::string &fileName);
     // Appends the models of a file the user chooses to the library; an unreadable file is
     // ignored.
     void OpenModels();

@@ -1,5 +1,6 @@
 #include "datamodule/project_file.h"
 
+#include "building/building.h"
 #include "core/element.h"
 #include "core/element_io.h"
 #include "core/model_list.h"
@@ -221,6 +222,45 @@ void ReadProject(const std::string &fileName, TProjectParts &parts) {
     parts.Models.ClearModified();
     // After the marks were cleared: a project that needed converting shows as modified.
     parts.Building->ConvertLegacyMaterialCodes();
+    parts.Models.AfterLoadFixups();
+}
+
+void ImportZones(const std::string &fileName, TProjectParts &parts) {
+    auto *building = dynamic_cast<TElemBuilding *>(parts.Building.get());
+    if (!building) {
+        ReadProject(fileName, parts);
+        return;
+    }
+    {
+        // The dry run: every fault is found before the open project is touched.
+        TModelList models;
+        std::unique_ptr<TElement> read;
+        int version = -1;
+        TProjectParts scratch{parts.Glazings, parts.Materials, parts.Stations, models,
+                              read,           version};
+        scratch.GlazingTable = parts.GlazingTable;
+        scratch.MaterialTable = parts.MaterialTable;
+        scratch.MaterialUserFolder = parts.MaterialUserFolder;
+        ReadProject(fileName, scratch);
+        parts.FileVersion = version;
+    }
+    const std::vector<std::string> lines = ReadTextFileLines(fileName);
+    TLineSource source(lines, fileName);
+    while (!source.AtEnd()) {
+        std::string name;
+        if (UpperCase(FirstWord(TrimBlanks(source.Next()), name)) != "BEGIN")
+            continue;
+        name = UpperCase(name);
+        if (name == "MODELS")
+            parts.Models.ReadFromText(source, parts.FileVersion);
+        else if (name == "BUILDING")
+            LoadChildElements(*building, source);
+    }
+    {
+        TNameIndexScope names(*building);
+        building->AfterLoadResolve();
+    }
+    building->ConvertLegacyMaterialCodes();
     parts.Models.AfterLoadFixups();
 }
 

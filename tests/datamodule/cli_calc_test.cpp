@@ -1,6 +1,8 @@
 // calvane-cli's calc and check, run in-process on the example projects: the printed table, the
 // area-weighted total, projects that are not ready, and files damaged in every way a test can
 // think of, none of which may crash or hang the tool.
+#include "core/element.h"
+#include "core/toolbox/error.h"
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "refdata/ref_data.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -261,6 +264,41 @@ TEST_F(CliCalc, DamagedCopiesNeverCrashOrHang) {
             EXPECT_EQ(out.str().find("nan"), std::string::npos) << round;
         }
     }
+}
+
+// ---- importing zones ---------------------------------------------------------------------------
+
+void CollectGuids(const TElement &e, std::vector<std::string> &guids) {
+    guids.push_back(e.Guid());
+    for (const auto &c : e.Children())
+        CollectGuids(*c, guids);
+}
+
+TEST_F(CliCalc, ImportedZonesJoinTheBuildingWithUniqueGuidsAndStillCalculate) {
+    ASSERT_TRUE(dm->OpenProject(Example("house.bld"), 0));
+    const std::size_t before = dm->Building()->Children().size();
+    dm->ImportZones(Example("two_zones.bld"));
+    dm->ImportZones(Example("house.bld")); // every GUID of it is taken already
+    const auto &children = dm->Building()->Children();
+    ASSERT_EQ(children.size(), before + 2 + before);
+    EXPECT_EQ(children[before]->Name(), "Logement rez");
+    std::vector<std::string> guids;
+    CollectGuids(*dm->Building(), guids);
+    std::sort(guids.begin(), guids.end());
+    EXPECT_EQ(std::adjacent_find(guids.begin(), guids.end()), guids.end());
+    EXPECT_TRUE(dm->ProjectModified());
+    EXPECT_TRUE(dm->IsReadyForCalculus(false))
+        << (dm->CheckMessages().empty() ? std::string() : dm->CheckMessages().front());
+}
+
+TEST_F(CliCalc, ImportOfADamagedFileAddsNothing) {
+    ASSERT_TRUE(dm->OpenProject(Example("house.bld"), 0));
+    const std::size_t before = dm->Building()->Children().size();
+    const std::string text = ReadBytes(Example("two_zones.bld"));
+    const std::string cut = tmp.File("cut.bld");
+    std::ofstream(cut, std::ios::binary) << text.substr(0, text.rfind("END") - 40);
+    EXPECT_THROW(dm->ImportZones(cut), Error);
+    EXPECT_EQ(dm->Building()->Children().size(), before);
 }
 
 } // namespace
