@@ -436,7 +436,7 @@ public:
     void BeginUncertaintyAnalysis(std::optional<std::uint64_t> seed);
     // Empties the table; active: a fresh run, every cached coefficient of the building reset.
     void StartOverrides(bool active);
-    bool OverridesActive() const { return m_overrides.Active(); }
+    bool OverridesActive() const override { return m_overrides.Active(); }
     TOverrideStore &Overrides() { return m_overrides; }
     bool GetOverride(const std::string &key, long double &value, bool &missing) override;
     void SetOverride(const std::string &key, long double &value, long double spread,
