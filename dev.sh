@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Calvane developer entry point.
-#   ./dev.sh sample   install what is missing, build, run calvane-cli on the bundled sample
+#   ./dev.sh sample   install what is missing, build, calculate the sample house with calvane-cli
 #   ./dev.sh test     install what is missing, build everything, run every test
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,7 +14,7 @@ cmake --build --preset "$preset"
 
 case "${1:-}" in
 sample)
-    "build/$preset/src/calvane-cli" info examples/sample.bld
+    "build/$preset/src/calvane-cli" calc examples/house.bld
     ;;
 test)
     ctest --preset "$preset" -j "$(nproc)"

@@ -1,5 +1,7 @@
 #include "project_generator.h"
 
+#include <algorithm>
+
 #include "core/element_io.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
@@ -248,6 +250,8 @@ private:
             m->Add("Area_B", Number(1.2, 2.8, 2));
             m->Add("NbObjects", "1");
             m->Add("Frm_Fraction", Number(0.2, 0.35, 2));
+            m->Add("TypeIntercalaire", "2");
+            m->Add("U_Value_Lin", Number(0.03, 0.08, 2));
             m_windowModels.push_back(m.get());
             m_models.push_back(std::move(m));
         }
@@ -291,6 +295,15 @@ private:
             return {};
         ++m_result.OtherZones;
         cave->Add("Volume_net", Number(80, 400, 0));
+        cave->Add("Area_B", Number(40, 160, 0));
+        // Its own walls against the ground, for its reduction factor.
+        if (TBlock *wall = Open(*cave, "ENVELOPPE_WALL", "Murs de la cave")) {
+            wall->Add("Against_P", "1");
+            wall->Add("Area_B", Number(40, 120, 0));
+            wall->Add("U_Value", Number(0.6, 1.2, 1));
+            wall->Add("Thickness", "0.3");
+            wall->Add("Perimeter", Number(24, 60, 0));
+        }
         return cave->Name;
     }
 
@@ -337,7 +350,9 @@ private:
         if (!wall)
             return;
         wall->Add("Against_P", linked ? "." : "0");
-        wall->Add("Area_B", RoundToText(area * Uniform(0.9, 1.1), 1));
+        const int windows = Between(facade.MinWindows, facade.MaxWindows);
+        // Room for the windows, two of the largest each at most.
+        wall->Add("Area_B", RoundToText(std::max(area * Uniform(0.9, 1.1), 7.0 * windows + 5), 1));
         wall->Add("Incline", "90");
         wall->Add("Orientation", IntToText(facade.Orientation));
         wall->Add("U_Element_calculated", "1");
@@ -349,7 +364,6 @@ private:
         } else {
             AddLayers(*wall, ConcreteWall);
         }
-        const int windows = Between(facade.MinWindows, facade.MaxWindows);
         for (int i = 0; i < windows; ++i)
             Window(*wall, WindowNames[static_cast<std::size_t>(Pick(4))]);
         if (Chance(facade.DoorPercent))
@@ -371,10 +385,13 @@ private:
         ++m_result.Windows;
         window->Add("glz_type", model ? "." : PickGlazing());
         window->Add("Area_B", model ? "." : Number(0.6, 3.5, 2));
-        window->Add("NbObjects", IntToText(Between(1, 4)));
+        window->Add("NbObjects", IntToText(Between(1, 2)));
         window->Add("Frm_Fraction", model ? "." : Number(0.2, 0.35, 2));
-        if (!model)
+        if (!model) {
             window->Add("U_Value", Number(0.8, 1.6, 1));
+            window->Add("TypeIntercalaire", "2");
+            window->Add("U_Value_Lin", Number(0.03, 0.08, 2));
+        }
         return window;
     }
 
@@ -424,8 +441,10 @@ private:
             floor->Add("elem_adj", basement);
         floor->Add("Against_P", overBasement ? "3" : "1");
         floor->Add("Area_B", RoundToText(area, 1));
-        if (!overBasement)
+        if (!overBasement) {
             floor->Add("Perimeter", RoundToText(perimeter, 1));
+            floor->Add("Thickness", "0.3");
+        }
         floor->Add("U_Element_calculated", "1");
         AddLayers(*floor, GroundSlab);
         Bridge(*floor, "Socle");

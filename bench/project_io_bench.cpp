@@ -10,6 +10,8 @@
 #include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/project_file.h"
+#include "datamodule/zone_calculation.h"
+#include "refdata/ref_data.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,9 +101,17 @@ public:
         TextFileWriter out;
         s.Info = GenerateProject(out, elements,
                                  {m_dm.Glazings(), m_dm.Materials(), m_dm.Stations()}, WriteInfo());
-        s.Text = out.Text();
         s.Path = (m_folder / ("generated_" + std::to_string(elements) + ".bld")).string();
         out.Commit(s.Path);
+        {
+            // The element classes write every input of their kind in their own order: the
+            // sample is the generated project as the program saves it.
+            TLocalProject p(m_dm, s.Path);
+            TextFileWriter saved;
+            WriteProjectText(saved, p.Parts, WriteInfo());
+            s.Text = saved.Text();
+            saved.Commit(s.Path);
+        }
         CheckRoundTrip(s);
         return m_samples.emplace(elements, std::move(s)).first->second;
     }
@@ -118,7 +128,7 @@ public:
 private:
     TEnvironment()
         : m_folder(fs::temp_directory_path() / ("calv_bench_" + std::to_string(::getpid()))),
-          m_dm(Settings(m_folder), m_ui), m_installer(m_dm) {
+          m_dm(Settings(m_folder), m_ui), m_installer(m_dm), m_refInstaller(m_dm.ReferenceData()) {
         for (const auto &m : m_dm.StartupMessages())
             std::fprintf(stderr, "calv_bench: %s\n", m.c_str());
         for (const auto &m : m_dm.LoadReferenceData())
@@ -163,6 +173,7 @@ private:
     THeadlessDataModuleUi m_ui;
     TdmCalvane m_dm;
     TServicesInstaller m_installer;
+    TRefDataInstaller m_refInstaller;
     std::map<int, TSample> m_samples;
 };
 
@@ -330,6 +341,56 @@ void BM_DuplicateZone(benchmark::State &state) {
     });
 }
 
+// ---- calculation ------------------------------------------------------------------------------
+
+// The open project must pass the readiness check, else the calculation would measure a project
+// no user could calculate.
+void RequireReady(TdmCalvane &dm) {
+    if (dm.IsReadyForCalculus(false))
+        return;
+    std::string text = "The generated project is not ready for calculus:";
+    const TAString messages = dm.CheckMessages();
+    for (std::size_t i = 0; i < messages.size() && i < 5; ++i)
+        text += " " + messages[i] + ";";
+    throw Error(text);
+}
+
+// The readiness check: every cached coefficient reset, then the tree check under the standard.
+void BM_ReadinessCheck(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        env.OpenInDataModule(s);
+        RequireReady(env.Dm());
+        for (auto _ : state)
+            benchmark::DoNotOptimize(env.Dm().IsReadyForCalculus(false));
+        env.Dm().CloseProject(false);
+    });
+}
+
+// The full calculation: every heated zone, every month of the period, the limit and the
+// post-calculation, as the report's zone step runs it.
+void BM_FullCalculation(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        env.OpenInDataModule(s);
+        TdmCalvane &dm = env.Dm();
+        RequireReady(dm);
+        std::size_t zones = 0;
+        for (auto _ : state) {
+            const TBuildingCalculation r =
+                CalculateHeatedZones(*dm.Building(), dm.NormIndex(), dm.CalculationMode());
+            zones = r.Zones.size();
+            benchmark::DoNotOptimize(r.AreaSum);
+        }
+        state.counters["zones"] = static_cast<double>(zones);
+        dm.CloseProject(false);
+    });
+}
+
+void CalcSizes(benchmark::internal::Benchmark *b) {
+    for (const int n : {100, 1000, 10000})
+        b->Arg(n);
+    b->Complexity();
+}
+
 void Sizes(benchmark::internal::Benchmark *b) {
     for (const int n : {300, 1000, 3000, 10000, 30000})
         b->Arg(n);
@@ -344,6 +405,8 @@ BENCHMARK(BM_SaveProject)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UniqueName)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindByNameLast)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResolveAdjacentZones)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadinessCheck)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullCalculation)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuplicateZone)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 } // namespace

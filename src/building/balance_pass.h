@@ -13,6 +13,7 @@
 namespace calv {
 
 class TElement;
+class TMeteo;
 
 class TCalcPass {
 public:
@@ -28,8 +29,18 @@ public:
         using TPowerKey = std::tuple<const TElement *, int /*mode*/>;
         std::map<TRoomKey, long double> RoomTemperatures;
         std::map<TPowerKey, TAHeatingPower> HeatingPowers;
+        std::optional<const TMeteo *> Station;
     };
     static TMemo *Current();
+    // The building's station, found by lookup once per pass (and at each call outside one).
+    template <class Lookup> static const TMeteo *Station(Lookup &&lookup) {
+        TMemo *memo = Current();
+        if (!memo)
+            return lookup();
+        if (!memo->Station)
+            memo->Station = lookup();
+        return *memo->Station;
+    }
 
 private:
     TMemo m_memo;

@@ -1,4 +1,5 @@
 // What the zones read of the project's building, in one place.
+#include "building/balance_pass.h"
 #include "building/building.h"
 #include "building/zone.h"
 
@@ -26,8 +27,10 @@ int NormFamily() {
 }
 
 const TMeteo *Station() {
-    const TElemBuilding *b = Building();
-    return b ? RefData().FindStation(b->Get(TElemBuilding::Station)) : nullptr;
+    return TCalcPass::Station([] {
+        const TElemBuilding *b = Building();
+        return b ? RefData().FindStation(b->Get(TElemBuilding::Station)) : nullptr;
+    });
 }
 
 long double BuildingAltitude() {

@@ -4,6 +4,7 @@
 #include "core/services.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
+#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "refdata/ref_data.h"
 
@@ -16,6 +17,8 @@ namespace {
 int Usage() {
     std::cerr << "usage: calvane-cli --version\n"
                  "       calvane-cli info PROJECT.bld\n"
+                 "       calvane-cli calc PROJECT.bld [--norm N] [--months]\n"
+                 "       calvane-cli check PROJECT.bld\n"
                  "       calvane-cli resave IN.bld OUT.bld\n";
     return 2;
 }
@@ -89,6 +92,27 @@ int main(int argc, char *argv[]) {
         }
         if (args.size() == 2 && args[0] == "info")
             return Info(args[1]);
+        if (args.size() >= 2 && args[0] == "calc") {
+            calv::TCalcOptions options;
+            for (std::size_t i = 2; i < args.size(); ++i) {
+                if (args[i] == "--months") {
+                    options.Months = true;
+                } else if (args[i] == "--norm" && i + 1 < args.size()) {
+                    std::int32_t norm = 0;
+                    if (!calv::TryTextToInt(args[++i], norm))
+                        return Usage();
+                    options.Norm = norm;
+                } else {
+                    return Usage();
+                }
+            }
+            TSession session;
+            return calv::RunCalc(session.dm, args[1], options, std::cout, std::cerr);
+        }
+        if (args.size() == 2 && args[0] == "check") {
+            TSession session;
+            return calv::RunCheck(session.dm, args[1], std::cout, std::cerr);
+        }
         if (args.size() == 3 && args[0] == "resave")
             return Resave(args[1], args[2]);
         return Usage();

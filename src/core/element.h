@@ -408,7 +408,8 @@ template <class Tag> int TElement::Checked(PropId<Tag> id) const {
 template <class Tag> typename Tag::Value TElement::Get(PropId<Tag> id) const {
     const TZorvProperty &p = m_props[static_cast<std::size_t>(Checked(id))];
     if constexpr (std::is_same_v<Tag, Real>) {
-        if (id.Decl->UncertainKind != NotUncertain && HasServices()) {
+        if (id.Decl->UncertainKind != NotUncertain && HasServices() &&
+            Services().OverridesActive()) {
             long double value = 0;
             bool missing = false;
             if (Services().GetOverride(OverrideKey(id.Decl->OverrideStem()), value, missing))

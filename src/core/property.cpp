@@ -1,11 +1,17 @@
 #include "core/property.h"
 
+#include "core/toolbox/helpers.h"
+
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace calv {
 
-int PropTable::IndexOfKey(std::string_view key) const {
-    for (const PropTable *t = this;; t = t->Base) {
+namespace {
+
+int ScanForKey(const PropTable *t, std::string_view key) {
+    for (;; t = t->Base) {
         for (std::size_t i = 0; i < t->Own.size(); ++i) {
             const PropDecl &d = t->Own[i];
             if (SameText(d.Key, key))
@@ -21,6 +27,22 @@ int PropTable::IndexOfKey(std::string_view key) const {
         if (t->IsRoot)
             return -1;
     }
+}
+
+} // namespace
+
+int PropTable::IndexOfKey(std::string_view key) const {
+    // The tables never change: a key found once is remembered per table. Keys not found are
+    // not kept, so a file full of unknown keys cannot grow the memo.
+    thread_local std::unordered_map<const PropTable *, std::unordered_map<std::string, int>> memo;
+    auto &known = memo[this];
+    std::string upper = UpperCase(key);
+    if (const auto it = known.find(upper); it != known.end())
+        return it->second;
+    const int index = ScanForKey(this, key);
+    if (index >= 0)
+        known.emplace(std::move(upper), index);
+    return index;
 }
 
 std::string ValueToText(TValueType type, const Variant &value) {

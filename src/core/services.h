@@ -119,6 +119,8 @@ public:
     virtual bool GetOverride(const std::string &key, long double &value, bool &missing) = 0;
     virtual void SetOverride(const std::string &key, long double &value, long double spread,
                              int kind) = 0;
+    // False when no run is active, so that reading an uncertain input needs no override key.
+    virtual bool OverridesActive() const { return true; }
 
     // The weather station of that name; nullopt when unknown.
     virtual std::optional<TStationIrradiation> FindStation(const std::string &name) = 0;

@@ -137,6 +137,31 @@ bool THeadlessDataModuleUi::RunSaveCommand() {
     return SaveCommand ? SaveCommand() : false;
 }
 
+void THeadlessDataModuleUi::ShowMessage(const std::string &text) {
+    Log.push_back("Message");
+    Messages.push_back(text);
+}
+
+void THeadlessDataModuleUi::ShowError(const std::string &text) {
+    Log.push_back("Error");
+    Messages.push_back(text);
+}
+
+std::optional<std::string> THeadlessDataModuleUi::AskModelFileToOpen(const std::string &folder) {
+    Log.push_back("OpenModelDialog " + folder);
+    return ModelFileAnswer;
+}
+
+std::optional<std::string> THeadlessDataModuleUi::AskModelFileToSave(const std::string &folder) {
+    Log.push_back("SaveModelDialog " + folder);
+    return ModelFileAnswer;
+}
+
+bool THeadlessDataModuleUi::AskYesNo(const std::string &text) {
+    Log.push_back("Ask " + text);
+    return YesNoAnswer;
+}
+
 void THeadlessDataModuleUi::DestroyElementListWindow(IElementListView &window) {
     if (&window == m_listWindow.get()) {
         Log.push_back("CloseList");
@@ -575,6 +600,80 @@ bool TdmCalvane::OpenProject(const std::string &fileName, int flags) {
     if (flags & OpenShowList)
         ShowElementList();
     return true;
+}
+
+bool TdmCalvane::NewProject() {
+    if (!CloseProject(true))
+        return false;
+    auto building = TElement::CreateRoot(eltElemBuilding, {});
+    building->Rename(building->DisplayName());
+    const TAdresseBlock a = ReadAddress("ThermalJustAuthor", false);
+    const std::pair<const char *, const std::string *> address[] = {
+        {"Name_bureau", &a.Company}, {"Nom_Coll_Res", &a.FirstLastName}, {"Tel_bureau", &a.Tel},
+        {"Fax_bureau", &a.Fax},      {"E_mail_bureau", &a.EMail},        {"Adresse", &a.Adresse},
+        {"BureauCity", &a.City},     {"BureauPostalcode", &a.PostalCode}};
+    for (const auto &[key, value] : address)
+        building->ReadProperty(key, *value);
+    m_building = std::move(building);
+    m_building->ClearModifiedTree();
+    m_building->OpenEditor();
+    ShowElementList();
+    return true;
+}
+
+bool TdmCalvane::ImportProject(const std::string &fileName, int /*flags*/) {
+    if (!CloseProject(true))
+        return false;
+    const std::string ext = LowerCase(fs::path(fileName).extension().string());
+    if (ext == ".inp")
+        throw Error(Translate("SbemImportMissing",
+                              "L'importation des fichiers SBEM (.inp) n'est pas encore possible") +
+                    " (" + fileName + ")");
+    if (ext != ".bld")
+        throw Error(Translate("unkFileType", "Type de fichier inconnu") + " (" + fileName + ")");
+    return OpenProject(fileName, OpenShowList | OpenEditBuilding);
+}
+
+void TdmCalvane::ImportZones(const std::string &fileName) {
+    CloseAllEditors();
+    CloseElementList();
+    const bool wasOpen = m_building != nullptr;
+    TProjectParts parts = Parts();
+    calv::ImportZones(fileName, parts);
+    if (!wasOpen)
+        m_projectPath = fileName;
+    if (!m_building)
+        return;
+    // The zones are not in the project's file yet.
+    if (wasOpen)
+        m_building->SetModified(true);
+    ModelsReloaded();
+    m_building->OpenEditor();
+    ShowElementList();
+}
+
+void TdmCalvane::OpenModels() {
+    const auto file = m_ui.AskModelFileToOpen(ModelFolder());
+    if (!file)
+        return;
+    try {
+        m_models->ReadModelFile(*file);
+    } catch (const std::exception &) {
+        return; // an unreadable model file adds nothing and says nothing
+    }
+    ModelsReloaded();
+}
+
+void TdmCalvane::SaveModel() {
+    if (!m_building)
+        return;
+    TElement *model = SelectedModel();
+    if (!model) {
+        m_ui.ShowMessage(Translate("MsgSaveModel", "Il faut choisir un modèle avant de sauver"));
+        return;
+    }
+    if (const auto file = m_ui.AskModelFileToSave(ModelFolder()))
+        m_models->SaveModelFile(*file, *model);
 }
 
 bool TdmCalvane::SaveProject(const std::string &fileName) {

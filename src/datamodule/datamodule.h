@@ -13,6 +13,7 @@
 #include "core/toolbox/mem_table.h"
 #include "core/translator.h"
 #include "datamodule/project_file.h"
+#include "datamodule/report_modules.h"
 #include "refdata/glazing.h"
 #include "refdata/material.h"
 #include "refdata/meteo.h"
@@ -117,6 +118,16 @@ public:
     // The main window's save command: to the project's file, or to one the user names; false
     // when cancelled or failed.
     virtual bool RunSaveCommand() = 0;
+    // The model file dialogs ("*.mdl", starting in the given folder); nullopt when cancelled.
+    virtual std::optional<std::string> AskModelFileToOpen(const std::string &folder) = 0;
+    virtual std::optional<std::string> AskModelFileToSave(const std::string &folder) = 0;
+    // A plain message box with the button OK.
+    virtual void ShowMessage(const std::string &text) = 0;
+    // An error box with the single button Cancel.
+    virtual void ShowError(const std::string &text) = 0;
+    // A warning question with the buttons Yes and No; true for Yes.
+    virtual bool AskYesNo(const std::string &text) = 0;
+    virtual bool MainWindowExists() = 0;
 };
 
 // Windows that only record what they were asked, in one log.
@@ -140,6 +151,12 @@ public:
     bool WarnUnsavedProject() override { return WarnUnsaved; }
     TSaveAnswer AskToSave(const std::string &text) override;
     bool RunSaveCommand() override;
+    void ShowMessage(const std::string &text) override;
+    void ShowError(const std::string &text) override;
+    bool AskYesNo(const std::string &text) override;
+    bool MainWindowExists() override { return MainWindowShown; }
+    std::optional<std::string> AskModelFileToOpen(const std::string &folder) override;
+    std::optional<std::string> AskModelFileToSave(const std::string &folder) override;
 
     std::vector<std::string> Log;
     // The answer of the message window; unset: its default button.
@@ -152,6 +169,12 @@ public:
     TSaveAnswer SaveAnswer = TSaveAnswer::Cancel;
     // What the save command does; unset: it fails.
     std::function<bool()> SaveCommand;
+    // The answer to every Yes/No question; without a person to answer it is No.
+    bool YesNoAnswer = false;
+    bool MainWindowShown = false;
+    // The file the model dialogs choose; unset: they are cancelled.
+    std::optional<std::string> ModelFileAnswer;
+    std::vector<std::string> Messages; // texts of the plain and error boxes shown
 
 private:
     std::vector<std::unique_ptr<THeadlessEditorForm>> m_forms;
@@ -316,6 +339,21 @@ public:
     // False when the user kept the project open. Errors of the file go to the caller with no
     // project open.
     bool OpenProject(const std::string &fileName, int flags);
+    // Closes the project (asking), then starts a new building with the author's address;
+    // false when the user kept the project open.
+    bool NewProject();
+    // ".bld": opens the project with its editor and element list, whatever the flags. ".inp"
+    // (UK SBEM input) is refused with a message, as is any other extension; the project open
+    // before is closed (asking) in every case. False when the user kept it open.
+    bool ImportProject(const std::string &fileName, int flags);
+    // Adds the zones of another project file to the open project (editors and list window
+    // closed first, then shown again); errors go to the caller with nothing added.
+    void ImportZones(const std::string &fileName);
+    // Appends the models of a file the user chooses to the library; an unreadable file is
+    // ignored.
+    void OpenModels();
+    // Writes the model selected in the element list to a file the user chooses.
+    void SaveModel();
     // Writes the open project (the previous file kept as ".bak"); false when none is open.
     // ProjectPath names the file once it holds the project.
     bool SaveProject(const std::string &fileName);
@@ -325,6 +363,10 @@ public:
     int NormIndex() const override;
     int NormFamily() const { return NormFamilyOf(NormIndex()); }
     int CalculationMode() const { return CalcModeOf(NormIndex()); }
+    static constexpr int DefaultNormIndex() { return 0; }
+    // "NormName" + key and "NormPerf" + key translated, joined by a blank, as the main window's
+    // standard selector shows them; empty without a main window.
+    std::string NormCaption();
     int CalcFirstMonth() override;
     int CalcLastMonth() override;
     int FileVersion() const override { return m_fileVersion; }
@@ -350,12 +392,51 @@ public:
     void ElementListWindowClosed() { m_listWindow = nullptr; }
     TElement *SelectedModel() const;
 
+    // ---- calculation driving --------------------------------------------------------------------
+    // The tree check under the project's standard, every cached coefficient reset first. With
+    // report, a failing project shows its check messages, or the "not ready" box when it has
+    // none.
+    bool IsReadyForCalculus(bool report);
+    // The check messages in one box; true when there are none (then, with showReady, the
+    // "ready" message).
+    bool CheckProject(bool showReady);
+    // The check messages of the open project under its standard; empty when none is open.
+    TAString CheckMessages();
+    // Who makes the report modules; nullptr: none are made (the calculation then fails with a
+    // message).
+    void SetReportModuleFactory(IReportModuleFactory *factory) { m_reportFactory = factory; }
+    void CreateReportModules(int family);
+    void FreeReportModules() noexcept;
+    const TReportModules &ReportModules() const { return m_reportModules; }
+    // The report of the open project. Batch: nothing is asked or shown, and a project that is
+    // not ready or a calculation error comes back as the error text; interactive: errors go to
+    // the caller.
+    void PreviewReport(bool batch, std::string &errorText);
+    // The report of the project's wall and window models.
+    void AnnexReport();
+    // The notice shown before a report of a building whose station lies in Luxembourg.
+    void LuxembourgWarning();
+
+    // ---- report helpers -------------------------------------------------------------------------
+    // "Janvier" .. "Décembre" translated; empty outside 1..12.
+    std::string MonthName(int month);
+    // The program line of printed pages; a language below 0 is the translator's.
+    std::string SoftwareLine(int language);
+    std::string ProjectFileLine(int language);
+    // The label of the heating demand in reports under the project's standard.
+    std::string QhTitle();
+    // What lies behind an envelope of the adjacency code (depth in m for the ground).
+    std::string BoundaryLabel(int adjacencyCode, long double depth);
+    // The PDF catalogue of the kind (0 thermal bridges, 1 new, 2 renovated constructions) in
+    // the translator's language.
+    std::string CatalogueFileName(int kind) const;
+
     // ---- uncertainty overrides ------------------------------------------------------------------
     // Once per analysis, before its first run; unset: the system's random source.
     void BeginUncertaintyAnalysis(std::optional<std::uint64_t> seed);
     // Empties the table; active: a fresh run, every cached coefficient of the building reset.
     void StartOverrides(bool active);
-    bool OverridesActive() const { return m_overrides.Active(); }
+    bool OverridesActive() const override { return m_overrides.Active(); }
     TOverrideStore &Overrides() { return m_overrides; }
     bool GetOverride(const std::string &key, long double &value, bool &missing) override;
     void SetOverride(const std::string &key, long double &value, long double spread,
@@ -419,6 +500,8 @@ private:
     TChangeConnection m_ownConnection;
     IElementListView *m_listWindow = nullptr;
     TOverrideStore m_overrides;
+    IReportModuleFactory *m_reportFactory = nullptr;
+    TReportModules m_reportModules;
 
     // Last: the models and the building go first, while everything they may call still exists.
     std::unique_ptr<TModelList> m_models;

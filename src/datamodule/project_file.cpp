@@ -1,5 +1,6 @@
 #include "datamodule/project_file.h"
 
+#include "building/building.h"
 #include "core/element.h"
 #include "core/element_io.h"
 #include "core/model_list.h"
@@ -48,18 +49,18 @@ template <class F> void NamingFile(const std::string &fileName, F &&read) {
     }
 }
 
-// The end of the element block begun at index begin: its nested BEGIN and END lines balance.
-// Checked before reading, so a cut block is reported by its BEGIN line instead of swallowing
-// the rest of the file.
-void CheckElementBlock(const std::vector<std::string> &lines, std::size_t begin,
-                       const std::string &fileName, const std::string &keyword) {
+// The index after the END of the element block begun at index begin: its nested BEGIN and END
+// lines balance. Checked before reading, so a cut block is reported by its BEGIN line instead of
+// swallowing the rest of the file.
+std::size_t ElementBlockEnd(const std::vector<std::string> &lines, std::size_t begin,
+                            const std::string &fileName, const std::string &keyword) {
     std::size_t depth = 0;
     for (std::size_t i = begin; i < lines.size(); ++i) {
         const std::string word = FirstWordUpper(TrimBlanks(lines[i]));
         if (word == "BEGIN")
             ++depth;
         else if (word == "END" && --depth == 0)
-            return;
+            return i + 1;
     }
     ThrowBlockWithoutEnd(fileName, keyword, begin + 1);
 }
@@ -120,6 +121,7 @@ void ReadProject(const std::string &fileName, TProjectParts &parts) {
     TGuidRegistry guids;
     int version = -1;
     std::vector<TPendingRef> refs;
+    std::optional<std::size_t> buildingPos; // the line after the building's BEGIN line
     {
         TReadScope scope(models, version);
         scope.SetBuilding(nullptr);
@@ -160,21 +162,31 @@ void ReadProject(const std::string &fileName, TProjectParts &parts) {
                 models.ReadFromText(source, version);
                 pos = end;
             } else if (name == "BUILDING") {
-                CheckElementBlock(lines, pos - 1, fileName, name);
-                syncSource(pos);
-                // A later building block replaces an earlier one.
-                building.reset();
-                scope.SetBuilding(nullptr);
-                auto read = CreateRootFromText(eltElemBuilding, source, nullptr, version);
-                scope.SetBuilding(read.get());
-                {
-                    // The references named in the file resolve from one index of the building.
-                    TNameIndexScope names(*read);
-                    read->AfterLoadResolve();
-                }
-                building = std::move(read);
-                pos = static_cast<std::size_t>(source.LineNumber());
+                // One building per project: a second block is a damaged or spliced file.
+                if (buildingPos)
+                    throw Error(TElement::Translate("twoBuildingsInFile",
+                                                    "Le fichier contient plus d'un bâtiment") +
+                                " (" + fileName + ", " + std::to_string(pos) + ")");
+                buildingPos = pos;
+                // Skipped for now: the building is read once the models are, wherever they
+                // stand, so that its elements find their models.
+                pos = ElementBlockEnd(lines, pos - 1, fileName, name);
             }
+        }
+        if (buildingPos) {
+            // The version the whole file declares, wherever its line stands.
+            scope.SetFileVersion(version);
+            TLineSource buildingSource(lines, fileName);
+            while (static_cast<std::size_t>(buildingSource.LineNumber()) < *buildingPos)
+                buildingSource.Next();
+            auto read = CreateRootFromText(eltElemBuilding, buildingSource, nullptr, version);
+            scope.SetBuilding(read.get());
+            {
+                // The references named in the file resolve from one index of the building.
+                TNameIndexScope names(*read);
+                read->AfterLoadResolve();
+            }
+            building = std::move(read);
         }
         if (!building)
             throw Error(
@@ -210,6 +222,45 @@ void ReadProject(const std::string &fileName, TProjectParts &parts) {
     parts.Models.ClearModified();
     // After the marks were cleared: a project that needed converting shows as modified.
     parts.Building->ConvertLegacyMaterialCodes();
+    parts.Models.AfterLoadFixups();
+}
+
+void ImportZones(const std::string &fileName, TProjectParts &parts) {
+    auto *building = dynamic_cast<TElemBuilding *>(parts.Building.get());
+    if (!building) {
+        ReadProject(fileName, parts);
+        return;
+    }
+    {
+        // The dry run: every fault is found before the open project is touched.
+        TModelList models;
+        std::unique_ptr<TElement> read;
+        int version = -1;
+        TProjectParts scratch{parts.Glazings, parts.Materials, parts.Stations, models,
+                              read,           version};
+        scratch.GlazingTable = parts.GlazingTable;
+        scratch.MaterialTable = parts.MaterialTable;
+        scratch.MaterialUserFolder = parts.MaterialUserFolder;
+        ReadProject(fileName, scratch);
+        parts.FileVersion = version;
+    }
+    const std::vector<std::string> lines = ReadTextFileLines(fileName);
+    TLineSource source(lines, fileName);
+    while (!source.AtEnd()) {
+        std::string name;
+        if (UpperCase(FirstWord(TrimBlanks(source.Next()), name)) != "BEGIN")
+            continue;
+        name = UpperCase(name);
+        if (name == "MODELS")
+            parts.Models.ReadFromText(source, parts.FileVersion);
+        else if (name == "BUILDING")
+            LoadChildElements(*building, source);
+    }
+    {
+        TNameIndexScope names(*building);
+        building->AfterLoadResolve();
+    }
+    building->ConvertLegacyMaterialCodes();
     parts.Models.AfterLoadFixups();
 }
 

@@ -60,6 +60,13 @@ struct TProjectWriteInfo {
 // Error naming the file and the line; the open project is then unchanged.
 void ReadProject(const std::string &fileName, TProjectParts &parts);
 
+// Adds the zones of another project file to the open building: the whole file is first read
+// into fresh objects (any fault throws Error and nothing is added), its reference blocks merged,
+// then its models appended to the library and the element blocks of its building added as
+// children of the open building. Elements whose GUID the open project already holds get new
+// ones. Without an open building the file is read as by ReadProject.
+void ImportZones(const std::string &fileName, TProjectParts &parts);
+
 // The version a line sets: "FILE_VERSION" (any case) directly followed by one character, then
 // an integer (leading blanks allowed), -1 when it is not one; nullopt for any other line.
 std::optional<int> FileVersionOfLine(const std::string &trimmedLine);

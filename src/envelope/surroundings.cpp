@@ -1,5 +1,6 @@
 #include "envelope/surroundings.h"
 
+#include "building/balance_pass.h"
 #include "building/building.h"
 #include "building/heated_zone.h"
 #include "building/zone_other.h"
@@ -47,10 +48,12 @@ long double Altitude() {
 }
 
 const TMeteo *Station() {
-    std::string name = "Lausanne";
-    if (const TElement *b = Building())
-        b->PropertyTextOf("Station", name);
-    return RefData().FindStation(TrimBlanks(name));
+    return TCalcPass::Station([] {
+        std::string name = "Lausanne";
+        if (const TElement *b = Building())
+            b->PropertyTextOf("Station", name);
+        return RefData().FindStation(TrimBlanks(name));
+    });
 }
 
 int NormFamily() {

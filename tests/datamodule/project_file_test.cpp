@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 using namespace calv;
@@ -164,6 +165,43 @@ TEST_F(ProjectFile, BlocksAreAcceptedInAnyOrderAndUnknownOnesSkipped) {
             sections.push_back(l);
     EXPECT_EQ(sections,
               (std::vector<std::string>{"BEGIN GLAZINGS", "BEGIN METEO", "BEGIN BUILDING"}));
+}
+
+// A hand-edited file with the models after the building: the elements still find their models,
+// and the resave is the fixture again.
+TEST_F(ProjectFile, ModelsAfterTheBuildingLinkTheSameAndResaveTheSame) {
+    const auto lines = SplitLines(ReadBytes(Fixture));
+    const auto modelsAt = std::find(lines.begin(), lines.end(), "BEGIN MODELS");
+    const auto buildingAt = std::find(lines.begin(), lines.end(), "BEGIN BUILDING");
+    ASSERT_TRUE(modelsAt < buildingAt);
+    std::vector<std::string> reordered(lines.begin(), modelsAt);
+    reordered.insert(reordered.end(), buildingAt, lines.end());
+    reordered.insert(reordered.end(), modelsAt, buildingAt);
+    // The bytes as they are: the fixture is in the file code page.
+    std::string bytes;
+    for (const auto &l : reordered)
+        bytes += l + "\r\n";
+    const std::string file = folder.File("reordered.bld");
+    std::ofstream(file, std::ios::binary) << bytes;
+    ReadProject(file, parts);
+    const std::string path = folder.File("resaved.bld");
+    ASSERT_TRUE(WriteProject(path, parts, info));
+    const std::string diff = FirstDifference(ReadBytes(Fixture), ReadBytes(path));
+    EXPECT_TRUE(diff.empty()) << diff;
+}
+
+TEST_F(ProjectFile, SecondBuildingIsAnErrorAndChangesNothing) {
+    const std::string path =
+        WriteLines("two.bld", {"FILE_VERSION=3", "BEGIN BUILDING", "  Name = Un", "END",
+                               "BEGIN BUILDING", "  Name = Deux", "END"});
+    try {
+        ReadProject(path, parts);
+        FAIL() << "read";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("two.bld"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(building);
+    EXPECT_EQ(fileVersion, -1);
 }
 
 TEST_F(ProjectFile, FileVersionLine) {

@@ -1,0 +1,181 @@
+// Writes the example projects through the program's own data module, so that they hold exactly
+// what the program writes: a single-family house with a heated zone over an unheated cellar, and
+// a building of two heated zones.
+//   calv-make-examples FOLDER
+#include "building/envelope_contract.h"
+#include "core/element.h"
+#include "core/services.h"
+#include "core/toolbox/error.h"
+#include "datamodule/datamodule.h"
+#include "envelope/window.h"
+#include "refdata/ref_data.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace calv;
+using TProps = std::vector<std::pair<std::string, std::string>>;
+
+// The standard double glazing of the shipped list.
+constexpr const char *Glazing = "{433E0CD6-4041-405F-A778-90076EC7A0DB}";
+
+class TBuilder {
+public:
+    explicit TBuilder(TdmCalvane &dm) : m_dm(dm) {}
+
+    TElement &Add(TElementType kind, TElement &parent, const std::string &name,
+                  const TProps &props) {
+        TElement &e = TElement::Create(kind, parent, name);
+        Set(e, props);
+        return e;
+    }
+    static void Set(TElement &e, const TProps &props) {
+        for (const auto &[key, value] : props)
+            e.ReadProperty(key, value);
+    }
+
+    TElement &Zone(TElement &building, const std::string &name, const std::string &areas,
+                   const std::string &heights) {
+        return Add(eltElemZoneHeated, building, name,
+                   {{"ALevelsArea_B", areas},
+                    {"AlevelsHeight", heights},
+                    {"Cat_Building", "1"},
+                    {"Capa_Th", "300"},
+                    {"Int_Temp", "20"},
+                    {"Htg_Reg", "3"},
+                    {"DLGTypeBat", "1"}});
+    }
+    TElement &Wall(TElement &zone, const std::string &name, int orientation, double area,
+                   double u = 0.2) {
+        return Add(eltElemEnvWalls, zone, name,
+                   {{"Area_B", Num(area)}, {"U_Value", Num(u)}, {"Orientation", Num(orientation)}});
+    }
+    void Window(TElement &wall, const std::string &name, double area) {
+        TElement &w = Add(eltElemItemWindow, wall, name,
+                          {{"Area_B", Num(area)},
+                           {"TypeIntercalaire", "2"},
+                           {"Frm_U_Value", "1.4"},
+                           {"U_Value_Lin", "0.05"}});
+        if (auto *window = dynamic_cast<TElemItemWindow *>(&w))
+            window->SetGlazing(m_dm.Glazings().Find(Glazing), false);
+    }
+    // A linear thermal bridge, written only where the program calculates thermal bridges.
+    void Bridge(TElement &envelope, const std::string &name, double length, double psi) {
+        TElement &b = Add(eltElemItemThermLin, envelope, name,
+                          {{"Length", Num(length)}, {"U_Value_Lin", Num(psi)}});
+        if (!AsItem(&b))
+            b.Delete();
+    }
+    TElement &Roof(TElement &zone, const std::string &name, double area, double u) {
+        return Add(eltElemEnvRoof, zone, name, {{"Area_B", Num(area)}, {"U_Value", Num(u)}});
+    }
+    TElement &GroundFloor(TElement &zone, const std::string &name, double area, double u,
+                          double perimeter) {
+        return Add(eltElemEnvFloor, zone, name,
+                   {{"Area_B", Num(area)},
+                    {"U_Value", Num(u)},
+                    {"Against_P", "1"},
+                    {"Thickness", "0.3"},
+                    {"Perimeter", Num(perimeter)}});
+    }
+
+    static std::string Num(double v) { return FloatToText(static_cast<long double>(v)); }
+
+private:
+    TdmCalvane &m_dm;
+};
+
+std::unique_ptr<TElement> NewBuilding(const std::string &name) {
+    auto building = TElement::CreateRoot(eltElemBuilding, name);
+    TBuilder::Set(*building, {{"Station", "Lausanne"}, {"Canton", "VD"}, {"NormForCalculus", "1"}});
+    return building;
+}
+
+// One heated zone of 150 m² on two storeys, four façades with windows, a roof, a floor partly
+// on the ground and partly over an unheated cellar, linear thermal bridges.
+void House(TdmCalvane &dm, TBuilder &b) {
+    dm.InstallProject(NewBuilding("Maison individuelle"), "");
+    TElement &building = *dm.Building();
+    TElement &cellar =
+        b.Add(eltElemZoneBassment, building, "Cave", {{"Area_B", "35"}, {"Volume_net", "80"}});
+    TElement &zone = b.Zone(building, "Logement", "75,75", "2.7,2.7");
+    TElement &south = b.Wall(zone, "Façade sud", 180, 54);
+    b.Window(south, "Baie séjour", 8);
+    b.Window(south, "Fenêtres chambres sud", 6);
+    b.Bridge(south, "Appuis de fenêtres sud", 12, 0.1);
+    TElement &east = b.Wall(zone, "Façade est", 90, 38);
+    b.Window(east, "Fenêtre cuisine", 3);
+    TElement &north = b.Wall(zone, "Façade nord", 0, 54);
+    b.Window(north, "Fenêtres nord", 3);
+    b.Bridge(north, "Balcon nord", 4, 0.3);
+    TElement &west = b.Wall(zone, "Façade ouest", 270, 38);
+    b.Window(west, "Fenêtre chambre ouest", 2.5);
+    TElement &roof = b.Roof(zone, "Toiture", 80, 0.15);
+    b.Bridge(roof, "Acrotère", 36, 0.15);
+    b.GroundFloor(zone, "Dalle sur sol", 40, 0.25, 26);
+    TElement &overCellar =
+        b.Add(eltElemEnvFloor, zone, "Plancher sur cave", {{"Area_B", "35"}, {"U_Value", "0.3"}});
+    overCellar.SetReference(&cellar);
+    b.Wall(cellar, "Murs enterrés de la cave", 180, 40, 0.8);
+    b.GroundFloor(cellar, "Radier de la cave", 35, 1.2, 24);
+}
+
+// Two heated zones side by side: a flat on the ground floor and one on the upper floor.
+void TwoZones(TdmCalvane &dm, TBuilder &b) {
+    dm.InstallProject(NewBuilding("Immeuble de deux logements"), "");
+    TElement &building = *dm.Building();
+    TElement &lower = b.Zone(building, "Logement rez", "90", "2.6");
+    TElement &upper = b.Zone(building, "Logement étage", "90", "2.6");
+    for (TElement *zone : {&lower, &upper}) {
+        const bool top = zone == &upper;
+        TElement &south = b.Wall(*zone, "Façade sud", 180, 31);
+        b.Window(south, "Fenêtres sud", 9);
+        TElement &north = b.Wall(*zone, "Façade nord", 0, 31);
+        b.Window(north, "Fenêtres nord", 3);
+        b.Wall(*zone, "Façade est", 90, 20);
+        b.Wall(*zone, "Façade ouest", 270, 20);
+        if (top)
+            b.Roof(*zone, "Toiture", 90, 0.17);
+        else
+            b.GroundFloor(*zone, "Dalle sur sol", 90, 0.28, 38);
+    }
+}
+
+void Save(TdmCalvane &dm, const std::filesystem::path &file) {
+    if (!dm.SaveProject(file.string()))
+        throw Error("Nothing to save to \"" + file.string() + "\"");
+    std::filesystem::remove(BackupFileName(file.string()));
+    std::cout << "Wrote " << file.string() << "\n";
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (argc != 2) {
+        std::cerr << "usage: calv-make-examples FOLDER\n";
+        return 2;
+    }
+    try {
+        THeadlessDataModuleUi ui;
+        TdmCalvane dm(TDataModuleSettings::FromSystem(), ui);
+        TServicesInstaller installer(dm);
+        TRefDataInstaller refInstaller(dm.ReferenceData());
+        for (const auto &m : dm.LoadReferenceData())
+            std::cerr << "calv-make-examples: " << m << "\n";
+        TBuilder builder(dm);
+        const std::filesystem::path folder = argv[1];
+        House(dm, builder);
+        Save(dm, folder / "house.bld");
+        TwoZones(dm, builder);
+        Save(dm, folder / "two_zones.bld");
+        return 0;
+    } catch (const std::exception &e) {
+        std::cerr << "calv-make-examples: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,99 @@
+// The data module's small services to the reports and result windows: month names, the program
+// and file lines of printed pages, labels, and the PDF catalogues.
+#include "building/post_calc.h"
+#include "core/toolbox/helpers.h"
+#include "datamodule/datamodule.h"
+
+#include <array>
+#include <cstddef>
+
+namespace calv {
+
+namespace {
+
+// An index above Italian counts as French.
+std::size_t CatalogueLanguage(int language) {
+    return language >= 0 && language <= 3 ? static_cast<std::size_t>(language) : 0;
+}
+
+} // namespace
+
+std::string TdmCalvane::MonthName(int month) {
+    return calv::MonthName(month);
+}
+
+std::string TdmCalvane::SoftwareLine(int language) {
+    if (language < 0)
+        language = m_translator->Language;
+    const std::string program = ProgramName() + " v." + VersionText();
+    switch (language) {
+    case 1:
+        return "Computerprogramm " + program;
+    case 2:
+    case 3:
+        return "Software " + program;
+    default:
+        return "Logiciel " + program;
+    }
+}
+
+std::string TdmCalvane::ProjectFileLine(int language) {
+    if (language < 0)
+        language = m_translator->Language;
+    switch (language) {
+    case 1:
+        return "Datei: " + m_projectPath;
+    case 2:
+    case 3:
+        return "File: " + m_projectPath;
+    default:
+        return "Fichier: " + m_projectPath;
+    }
+}
+
+std::string TdmCalvane::QhTitle() {
+    switch (NormIndex()) {
+    case 1:
+    case 2:
+        return "Qh";
+    case 3:
+        return "Qh-mp";
+    default:
+        return Translate("QhTitleComparaison", "Qh,comp");
+    }
+}
+
+std::string TdmCalvane::BoundaryLabel(int adjacencyCode, long double depth) {
+    switch (adjacencyCode) {
+    case 1:
+        return Translate("Contre_Extern", "Extérieure");
+    case 2:
+        return Translate("Contre_Terr", "Terrain") + " -" + FloatToText(depth) + " m";
+    case 7:
+        return Translate("Contre_Chau", "Zone chauffé");
+    case 9:
+        return Translate("Contre_Bat", "Zone chauffé");
+    default:
+        return Translate("Contre_Non", "Non chauffé");
+    }
+}
+
+std::string TdmCalvane::CatalogueFileName(int kind) const {
+    static constexpr std::array<std::array<const char *, 4>, 3> files{{
+        {"Warmebruckenkatalog_f.pdf", "Warmebruckenkatalog_d.pdf", "Warmebruckenkatalog_f.pdf",
+         "Warmebruckenkatalog_f.pdf"},
+        {"U-Wert-Berechnung_und_Bauteilekatalog_Neubauten_f.pdf",
+         "U-Wert-Berechnung_und_Bauteilekatalog_Neubauten_d.pdf",
+         "U-Wert-Berechnung_und_Bauteilekatalog_Neubauten_f.pdf",
+         "U-Wert-Berechnung_und_Bauteilekatalog_Neubauten_i.pdf"},
+        {"U-Wert-Berechnung_und_Bauteilekatalog_Sanierungen_f.pdf",
+         "U-Wert-Berechnung_und_Bauteilekatalog_Sanierungen_d.pdf",
+         "U-Wert-Berechnung_und_Bauteilekatalog_Sanierungen_f.pdf",
+         "U-Wert-Berechnung_und_Bauteilekatalog_Sanierungen_i.pdf"},
+    }};
+    // Any other kind opens the thermal-bridge catalogue.
+    const std::size_t row = kind >= 0 && kind <= 2 ? static_cast<std::size_t>(kind) : 0;
+    return files[row][CatalogueLanguage(m_translator->Language)];
+}
+
+} // namespace calv

@@ -1,0 +1,68 @@
+#include "datamodule/zone_calculation.h"
+
+#include "building/balance.h"
+#include "building/balance_pass.h"
+#include "building/heated_zone.h"
+#include "building/post_calc.h"
+#include "core/kinds.h"
+#include "datamodule/balance_table.h"
+
+#include <utility>
+
+namespace calv {
+
+TZoneCalculation TBuildingCalculation::Total() const {
+    TZoneCalculation total;
+    total.Name = "Total";
+    std::vector<std::pair<long double, long double>> demand, limit;
+    total.HasLimit = !Zones.empty();
+    for (const TZoneCalculation &z : Zones) {
+        total.ReferenceArea += z.ReferenceArea;
+        total.HeatingPower += z.HeatingPower;
+        demand.emplace_back(z.HeatingDemand, z.ReferenceArea);
+        limit.emplace_back(z.Limit, z.ReferenceArea);
+        total.HasLimit = total.HasLimit && z.HasLimit;
+    }
+    total.HeatingDemand = AreaWeightedMean(demand);
+    total.Limit = total.HasLimit ? AreaWeightedMean(limit) : 0;
+    return total;
+}
+
+TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int calculationMode) {
+    TBuildingCalculation out;
+    out.CalculationMode = calculationMode;
+    std::vector<TElemZoneHeated *> zones;
+    for (const auto &child : building.Children())
+        if (auto *zone = dynamic_cast<TElemZoneHeated *>(child.get()))
+            zones.push_back(zone);
+    // The other zones are seen in the standard's own mode until their turn comes.
+    for (TElemZoneHeated *zone : zones)
+        zone->SetStandardValuesMode(CalcModeOf(normIndex));
+
+    // One pass: room temperatures and heating powers are computed once for all zones.
+    TCalcPass pass(building);
+    const bool sia = NormFamilyOf(normIndex) == FamilySia;
+    int index = 0;
+    for (TElemZoneHeated *zone : zones) {
+        zone->SetStandardValuesMode(calculationMode);
+        TElementList elements;
+        zone->CollectDescendants(elements);
+        TZoneCalculation z;
+        z.Zone = zone;
+        z.Name = zone->Name();
+        if (sia) {
+            const long double ae = zone->EnergyReferenceArea();
+            const long double ath = zone->EnvelopeAreaBreakdown(elements).Thermal();
+            z.HasLimit = true;
+            z.Limit = zone->HeatingLimit(ae != 0 ? ath / ae : 0).Limit;
+        }
+        z.Result = PostCalculateZone(*zone, index++, elements, out.Sums, out.AreaSum);
+        z.ReferenceArea = z.Result.Totals.ReferenceArea;
+        z.HeatingDemand = z.Result.Totals.QHeating;
+        z.HeatingPower = z.Result.Power.TotalPower;
+        out.Zones.push_back(std::move(z));
+    }
+    return out;
+}
+
+} // namespace calv

@@ -1,0 +1,452 @@
+// The calculation driver against recording report modules, and the report helpers.
+#include "building/building.h"
+#include "core/element.h"
+#include "core/toolbox/error.h"
+#include "datamodule/balance_table.h"
+#include "datamodule/datamodule.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace calv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A building whose check fails while Failing is set.
+class TDriveBuilding : public TKind<TDriveBuilding, TElement, eltElemBuilding> {
+public:
+    static constexpr PropDecl Decls[] = {
+        Int("NormForCalculus", "0"),
+        Real("Rotation", "0"),
+        Text("Station", ""),
+    };
+    static constexpr PropTable Table{TElement::Table, Decls};
+    static inline bool Failing = false;
+    static inline std::string Message;
+    bool CheckSelf(int, TMessageList *messages) override {
+        if (Failing && messages && !Message.empty())
+            messages->push_back(Message);
+        return Failing;
+    }
+};
+
+using TLog = std::vector<std::string>;
+
+class TFakeModule : public IReportModule {
+public:
+    TFakeModule(TLog &log, std::string name) : m_log(log), m_name(std::move(name)) {
+        m_log.push_back("create " + m_name);
+    }
+    ~TFakeModule() override { m_log.push_back("free " + m_name); }
+    void Translate(TTranslater &) override { m_log.push_back("translate " + m_name); }
+
+protected:
+    TLog &m_log;
+    std::string m_name;
+};
+
+class TFakeSia final : public ISiaReportModule {
+public:
+    explicit TFakeSia(TLog &log) : m_log(log) { m_log.push_back("create SIA"); }
+    ~TFakeSia() override { m_log.push_back("free SIA"); }
+    void Translate(TTranslater &) override { m_log.push_back("translate SIA"); }
+    void ClearMinergieTables() override { m_log.push_back("clear"); }
+    long double FillReportTables(int mode) override {
+        m_log.push_back("fill " + std::to_string(mode));
+        if (FailWith)
+            throw Error(FailWith);
+        return 10.0L * mode; // the pass's figure shows which pass it was
+    }
+    void WriteMinergieComparison(long double proof, long double minergie) override {
+        m_log.push_back("comparison " + std::to_string(static_cast<int>(proof)) + " " +
+                        std::to_string(static_cast<int>(minergie)));
+    }
+    void ComposeReport() override { m_log.push_back("compose"); }
+    void SaveCalculusXml(const std::string &key) override { m_log.push_back("xml " + key); }
+    void ShowModelsReport() override { m_log.push_back("models report"); }
+    static inline const char *FailWith = nullptr;
+
+private:
+    TLog &m_log;
+};
+
+class TFakeFactory final : public IReportModuleFactory {
+public:
+    TLog Log;
+    std::unique_ptr<ISiaReportModule> CreateSiaReport() override {
+        return std::make_unique<TFakeSia>(Log);
+    }
+    std::unique_ptr<IReportModule> CreateItalianReport() override {
+        return std::make_unique<TFakeModule>(Log, "Italy");
+    }
+    std::unique_ptr<IReportModule> CreateTicinoReport() override {
+        return std::make_unique<TFakeModule>(Log, "Ticino");
+    }
+    std::unique_ptr<IReportModule> CreateAnnexGReport() override {
+        return std::make_unique<TFakeModule>(Log, "AnnexG");
+    }
+    std::unique_ptr<ISbemReportModule> CreateSbemReport() override { return nullptr; }
+};
+
+// A data module over the shipped dictionary, without reference lists.
+class DmFixture : public ::testing::Test {
+protected:
+    DmFixture() {
+        fs::create_directories(tmp.Path() / "data");
+        fs::copy_file(ShippedDataFolder() + "/dico.kbm", tmp.Path() / "data" / "dico.kbm");
+        TDataModuleSettings s;
+        s.DataFolder = (tmp.Path() / "data").string();
+        s.UserFolder = (tmp.Path() / "user").string();
+        s.UserName = "anna";
+        dm = std::make_unique<TdmCalvane>(s, ui);
+        installer = std::make_unique<TServicesInstaller>(*dm);
+    }
+    ~DmFixture() override {
+        dm.reset();
+        installer.reset();
+    }
+
+    TempFolder tmp{"calc"};
+    THeadlessDataModuleUi ui;
+    std::unique_ptr<TdmCalvane> dm;
+    std::unique_ptr<TServicesInstaller> installer;
+};
+
+class CalcDriving : public DmFixture {
+protected:
+    CalcDriving() {
+        dm->KindRegistry().Register<TDriveBuilding>(eltElemBuilding);
+        dm->InstallProject(TElement::CreateRoot(eltElemBuilding, "Maison"), "maison.bld");
+        dm->SetReportModuleFactory(&factory);
+        TDriveBuilding::Failing = false;
+        TDriveBuilding::Message.clear();
+        TFakeSia::FailWith = nullptr;
+    }
+    // The modules a test left made log into the factory, which goes first.
+    ~CalcDriving() override { dm->FreeReportModules(); }
+    void Norm(int n) { dm->Building()->ReadProperty("NormForCalculus", std::to_string(n)); }
+    TLog Steps() const { return factory.Log; }
+
+    TFakeFactory factory;
+};
+
+TEST_F(CalcDriving, NormQueriesFollowTheBuilding) {
+    struct Case {
+        int norm, family, mode;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{2, 0, 2}, Case{3, 0, 3}, Case{4, 1, 0},
+                         Case{5, 2, 0}, Case{6, 3, 0}}) {
+        Norm(c.norm);
+        EXPECT_EQ(dm->NormIndex(), c.norm);
+        EXPECT_EQ(dm->NormFamily(), c.family) << c.norm;
+        EXPECT_EQ(dm->CalculationMode(), c.mode) << c.norm;
+    }
+    dm->CloseProject(false);
+    EXPECT_EQ(dm->NormIndex(), 0);
+    EXPECT_EQ(dm->NormFamily(), 0);
+    EXPECT_EQ(dm->CalculationMode(), 0);
+}
+
+TEST_F(CalcDriving, NormCaptionOnlyWithTheMainWindow) {
+    Norm(1);
+    EXPECT_EQ(dm->NormCaption(), "");
+    ui.MainWindowShown = true;
+    EXPECT_EQ(dm->NormCaption(), "SIA 380/1 (CH et LU) Justificatif");
+}
+
+TEST_F(CalcDriving, MinergieIsCalculatedInMinergieModeThenProof) {
+    for (int norm : {2, 3}) {
+        factory.Log.clear();
+        Norm(norm);
+        std::string error = "stale";
+        dm->PreviewReport(false, error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(Steps(), (TLog{"create SIA", "translate SIA", "clear", "fill 2", "fill 1",
+                                 "comparison 10 20", "compose", "free SIA"}))
+            << norm;
+    }
+}
+
+TEST_F(CalcDriving, CenMakesTheSiaModuleAndAnnexGOnlyWithItsOption) {
+    Norm(4);
+    std::string error;
+    dm->PreviewReport(false, error);
+    EXPECT_EQ(Steps(),
+              (TLog{"create SIA", "translate SIA", "clear", "fill 0", "compose", "free SIA"}));
+    factory.Log.clear();
+    dm->ReportOptions.AnnexG = true;
+    dm->CreateReportModules(1);
+    EXPECT_EQ(Steps(), (TLog{"create SIA", "translate SIA", "create AnnexG", "translate AnnexG"}));
+    dm->FreeReportModules();
+    EXPECT_FALSE(dm->ReportModules().Sia);
+    EXPECT_FALSE(dm->ReportModules().AnnexG);
+}
+
+TEST_F(CalcDriving, ItalianMakesSiaAndItalianTranslatedTicinoIgnored) {
+    Norm(5);
+    dm->ReportOptions.DeclarationTicino = true;
+    std::string error;
+    dm->PreviewReport(true, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Steps(), (TLog{"create SIA", "translate SIA", "create Italy", "translate Italy",
+                             "clear", "fill 0", "xml DGLSComp", "free SIA", "free Italy"}));
+}
+
+TEST_F(CalcDriving, TicinoModuleIsMadeUntranslatedUnderSia) {
+    dm->ReportOptions.DeclarationTicino = true;
+    dm->CreateReportModules(0);
+    EXPECT_EQ(Steps(), (TLog{"create SIA", "translate SIA", "create Ticino"}));
+}
+
+TEST_F(CalcDriving, BatchWithCheckErrorsIsNotReadyAndShowsNothing) {
+    TDriveBuilding::Failing = true;
+    TDriveBuilding::Message = "Maison: pas de station";
+    std::string error;
+    dm->PreviewReport(true, error);
+    EXPECT_EQ(error, "Not ready for calculus");
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(dm->CheckMessages(), (TAString{"Maison: pas de station"}));
+}
+
+TEST_F(CalcDriving, InteractiveNotReadyShowsTheMessagesOrTheNotReadyBox) {
+    TDriveBuilding::Failing = true;
+    TDriveBuilding::Message = "Maison: pas de station";
+    EXPECT_FALSE(dm->IsReadyForCalculus(true));
+    EXPECT_EQ(ui.Messages, (std::vector<std::string>{"Maison: pas de station"}));
+
+    // A failing check without any message to show: the plain "not ready" box.
+    ui.Messages.clear();
+    TDriveBuilding::Message.clear();
+    std::string error;
+    dm->PreviewReport(false, error);
+    EXPECT_EQ(error, "Not ready for calculus");
+    EXPECT_EQ(ui.Messages, (std::vector<std::string>{"Le projet n'est pas prêt pour les calculs"}));
+}
+
+TEST_F(CalcDriving, CheckProjectWithoutErrorsShowsNothingUnlessAsked) {
+    EXPECT_TRUE(dm->CheckProject(false));
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(dm->CheckProject(true));
+    EXPECT_EQ(ui.Messages,
+              (std::vector<std::string>{"Le projet est maintenant prêt pour les calculs"}));
+}
+
+TEST_F(CalcDriving, RotationIsAskedOnlyInteractively) {
+    dm->Building()->ReadProperty("Rotation", "15");
+    std::string error;
+    dm->PreviewReport(true, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(std::count_if(ui.Log.begin(), ui.Log.end(),
+                            [](const std::string &l) { return l.rfind("Ask ", 0) == 0; }),
+              0);
+    EXPECT_EQ(Steps().back(), "free SIA");
+
+    // Interactively No ends the request silently, before any module is made.
+    factory.Log.clear();
+    ui.YesNoAnswer = false;
+    dm->PreviewReport(false, error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_EQ(ui.Log.back().rfind("Busy off", 0), 0u);
+    EXPECT_NE(std::find(ui.Log.begin(), ui.Log.end(),
+                        "Ask Le bâtiment subit une rotation, voulez vous continuer?"),
+              ui.Log.end());
+}
+
+TEST_F(CalcDriving, CalculationErrorsBecomeTheBatchTextAndModulesAreFreed) {
+    TFakeSia::FailWith = "Station inconnue";
+    std::string error;
+    dm->PreviewReport(true, error);
+    EXPECT_EQ(error, "Station inconnue");
+    EXPECT_EQ(Steps().back(), "free SIA");
+    EXPECT_FALSE(dm->ReportModules().Sia);
+
+    factory.Log.clear();
+    EXPECT_THROW(dm->PreviewReport(false, error), Error);
+    EXPECT_EQ(Steps().back(), "free SIA");
+    EXPECT_EQ(ui.Log.back(), "Busy off");
+}
+
+TEST_F(CalcDriving, WithoutAReportModuleTheBatchSaysSo) {
+    dm->SetReportModuleFactory(nullptr);
+    std::string error;
+    dm->PreviewReport(true, error);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(CalcDriving, AnnexReportRestoresReportE1) {
+    dm->AnnexReport();
+    EXPECT_EQ(Steps(), (TLog{"create SIA", "translate SIA", "models report", "free SIA"}));
+    EXPECT_FALSE(dm->ReportOptions.ReportE1);
+}
+
+TEST_F(CalcDriving, LuxembourgWarningOnlyForAKnownLuxembourgStation) {
+    dm->Building()->ReadProperty("Station", "Nowhere");
+    dm->LuxembourgWarning();
+    EXPECT_TRUE(ui.Messages.empty());
+    auto station = std::make_unique<TMeteo>();
+    station->Region = "Luxembourg";
+    dm->Stations().Add("Findel", std::move(station));
+    dm->Building()->ReadProperty("Station", "Findel");
+    dm->LuxembourgWarning();
+    EXPECT_EQ(ui.Messages,
+              (std::vector<std::string>{"Luxembourg: calcul officiel utilisez Calvane 5.6"}));
+}
+
+// ---- project commands -----------------------------------------------------------------------
+
+using ProjectCommands = DmFixture;
+
+TEST_F(ProjectCommands, NewProjectIsTheRealBuildingWithTheAuthorsAddress) {
+    TAdresseBlock author;
+    author.Company = "Bureau Physique SA";
+    author.City = "Yverdon";
+    dm->WriteAddress("ThermalJustAuthor", false, author);
+    ASSERT_TRUE(dm->NewProject());
+    auto *building = dynamic_cast<TElemBuilding *>(dm->Building());
+    ASSERT_NE(building, nullptr);
+    EXPECT_FALSE(building->Name().empty());
+    std::string text;
+    ASSERT_TRUE(building->PropertyTextOf("Name_bureau", text));
+    EXPECT_EQ(text, "Bureau Physique SA");
+    ASSERT_TRUE(building->PropertyTextOf("BureauCity", text));
+    EXPECT_EQ(text, "Yverdon");
+    EXPECT_FALSE(dm->ProjectModified());
+    EXPECT_NE(dm->ElementListWindow(), nullptr);
+}
+
+TEST_F(ProjectCommands, ImportRefusesSbemInputAndUnknownFilesClearly) {
+    ASSERT_TRUE(dm->NewProject());
+    try {
+        dm->ImportProject(tmp.File("plans.INP"), 0);
+        FAIL() << "imported";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("plans.INP"), std::string::npos);
+    }
+    EXPECT_EQ(dm->Building(), nullptr);
+    try {
+        dm->ImportProject(tmp.File("plans.txt"), 0);
+        FAIL() << "imported";
+    } catch (const Error &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Type de fichier inconnu", 0), 0u);
+    }
+}
+
+TEST_F(ProjectCommands, ImportOfAProjectOpensItWithEditorAndList) {
+    const std::string file = tmp.File("deux.bld");
+    std::ofstream(file) << "FILE_VERSION=3\nBEGIN BUILDING\n  Name = Deux\n  BEGIN ZHABIT\n"
+                           "    Name = Rez\n  END\n  BEGIN ZHABIT\n    Name = Etage\n  END\nEND\n";
+    ASSERT_TRUE(dm->ImportProject(file, 0));
+    ASSERT_NE(dm->Building(), nullptr);
+    EXPECT_EQ(dm->Building()->Children().size(), 2u);
+    EXPECT_NE(dm->ElementListWindow(), nullptr);
+}
+
+TEST_F(ProjectCommands, ModelCommandsWithoutChoiceDoNothingOrSaySo) {
+    dm->OpenModels(); // dialog cancelled
+    EXPECT_EQ(dm->Models().Count(), 0);
+    ui.ModelFileAnswer = tmp.File("broken.mdl");
+    std::ofstream(*ui.ModelFileAnswer) << "BEGIN WINDOW\n  Name = cut short\n";
+    dm->OpenModels(); // unreadable: ignored silently
+    EXPECT_EQ(dm->Models().Count(), 0);
+    EXPECT_TRUE(ui.Messages.empty());
+    dm->SaveModel(); // no project: nothing
+    EXPECT_TRUE(ui.Messages.empty());
+    ASSERT_TRUE(dm->NewProject());
+    dm->SaveModel();
+    EXPECT_EQ(ui.Messages, (std::vector<std::string>{"Il faut choisir un modèle avant de sauver"}));
+}
+
+// ---- report helpers ---------------------------------------------------------------------------
+
+TEST_F(CalcDriving, LabelsAndLines) {
+    EXPECT_EQ(dm->BoundaryLabel(2, 1.5L), "Terrain -1.5 m");
+    EXPECT_EQ(dm->BoundaryLabel(1, 0), "Extérieure");
+    EXPECT_EQ(dm->BoundaryLabel(7, 0), "Zone chauffé");
+    EXPECT_EQ(dm->BoundaryLabel(4, 0), "Non chauffé");
+    const std::string program = TdmCalvane::ProgramName() + " v." + TdmCalvane::VersionText();
+    EXPECT_EQ(dm->SoftwareLine(2), "Software " + program);
+    EXPECT_EQ(dm->SoftwareLine(1), "Computerprogramm " + program);
+    EXPECT_EQ(dm->SoftwareLine(7), "Logiciel " + program);
+    dm->ApplyLanguage(2);
+    EXPECT_EQ(dm->SoftwareLine(-1), "Software " + program);
+    EXPECT_EQ(dm->ProjectFileLine(-1), "File: maison.bld");
+    EXPECT_EQ(dm->ProjectFileLine(0), "Fichier: maison.bld");
+    EXPECT_EQ(dm->MonthName(0), "");
+    EXPECT_EQ(dm->MonthName(13), "");
+}
+
+TEST_F(CalcDriving, QhTitleByStandard) {
+    const std::vector<std::pair<int, std::string>> cases{{1, "Qh"}, {2, "Qh"}, {3, "Qh-mp"}};
+    for (const auto &[norm, title] : cases) {
+        Norm(norm);
+        EXPECT_EQ(dm->QhTitle(), title) << norm;
+    }
+    Norm(4);
+    EXPECT_FALSE(dm->QhTitle().empty());
+    EXPECT_NE(dm->QhTitle(), "Qh");
+}
+
+TEST_F(CalcDriving, ItalianUserGetsTheFrenchThermalBridgeCatalogue) {
+    dm->ApplyLanguage(3);
+    EXPECT_EQ(dm->CatalogueFileName(0), "Warmebruckenkatalog_f.pdf");
+    EXPECT_EQ(dm->CatalogueFileName(1), "U-Wert-Berechnung_und_Bauteilekatalog_Neubauten_i.pdf");
+    EXPECT_EQ(dm->CatalogueFileName(9), "Warmebruckenkatalog_f.pdf");
+    dm->ApplyLanguage(1);
+    EXPECT_EQ(dm->CatalogueFileName(2), "U-Wert-Berechnung_und_Bauteilekatalog_Sanierungen_d.pdf");
+}
+
+TEST(BalanceTotals, AreaWeightedExceptAreaAndPowers) {
+    TBalanceTable table;
+    TBalanceValues a{}, b{};
+    a[bcWSR] = 100;
+    a[bcWAU] = 50;
+    a[bcPowerNeeds] = 3;
+    a[bcWET] = 0.9L;
+    b[bcWSR] = 300;
+    b[bcWAU] = 30;
+    b[bcPowerNeeds] = 5;
+    b[bcWET] = 0.85L;
+    AppendBalanceRow(table, nullptr, "Rez", a);
+    AppendBalanceRow(table, nullptr, "Etage", b);
+    ComputeBalanceTotals(table, nullptr, 800);
+    ASSERT_EQ(table.size(), 3u);
+    const TBalanceRow &total = table.back();
+    EXPECT_EQ(total.ZoneName, "Total");
+    EXPECT_EQ(total.Values[bcWSR], 400);
+    // (50 × 100 + 30 × 300) / 400 = 35
+    EXPECT_EQ(total.Values[bcWAU], 35);
+    EXPECT_EQ(total.Values[bcPowerNeeds], 8);
+    // (0.9 × 100 + 0.85 × 300) / 400 = 0.8625 → 0.86
+    EXPECT_NEAR(static_cast<double>(total.Values[bcWET]), 0.86, 1e-12);
+    // 800 / 400
+    EXPECT_EQ(total.Values[bcWSOLAR], 2);
+}
+
+TEST(BalanceTotals, NoAreaGivesZerosNotNaN) {
+    TBalanceTable table;
+    TBalanceValues a{};
+    a[bcWAU] = 50;
+    a[bcPowerNeeds] = 2;
+    AppendBalanceRow(table, nullptr, "Vide", a);
+    ComputeBalanceTotals(table, nullptr, 10);
+    for (long double v : table.back().Values)
+        EXPECT_FALSE(std::isnan(v));
+    EXPECT_EQ(table.back().Values[bcWAU], 0);
+    EXPECT_EQ(table.back().Values[bcPowerNeeds], 2);
+    TBalanceTable empty;
+    ComputeBalanceTotals(empty, nullptr, 0);
+    EXPECT_EQ(empty.size(), 1u);
+}
+
+} // namespace
+} // namespace calv::test

@@ -1,0 +1,305 @@
+// calvane-cli's calc and check, run in-process on the example projects: the printed table, the
+// area-weighted total, projects that are not ready, and files damaged in every way a test can
+// think of, none of which may crash or hang the tool.
+#include "core/element.h"
+#include "core/toolbox/error.h"
+#include "datamodule/cli_commands.h"
+#include "datamodule/datamodule.h"
+#include "refdata/ref_data.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace calv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Fields(const std::string &line) {
+    std::vector<std::string> out;
+    std::stringstream s(line);
+    std::string f;
+    while (std::getline(s, f, '\t'))
+        out.push_back(f);
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    std::string l;
+    while (std::getline(s, l))
+        out.push_back(l);
+    return out;
+}
+
+class CliCalc : public ::testing::Test {
+protected:
+    CliCalc() {
+        TDataModuleSettings s;
+        s.DataFolder = ShippedDataFolder();
+        s.UserFolder = (tmp.Path() / "user").string();
+        s.UserName = "anna";
+        dm = std::make_unique<TdmCalvane>(s, ui);
+        installer = std::make_unique<TServicesInstaller>(*dm);
+        refInstaller = std::make_unique<TRefDataInstaller>(dm->ReferenceData());
+        dm->LoadReferenceData();
+    }
+    ~CliCalc() override {
+        dm.reset();
+        refInstaller.reset();
+        installer.reset();
+    }
+    int Calc(const std::string &file, TCalcOptions options = {}) {
+        out.str({});
+        err.str({});
+        return RunCalc(*dm, file, options, out, err);
+    }
+    static std::string Example(const std::string &name) {
+        return (fs::path(ExamplesFolder()) / name).string();
+    }
+
+    TempFolder tmp{"cli"};
+    THeadlessDataModuleUi ui;
+    std::unique_ptr<TdmCalvane> dm;
+    std::unique_ptr<TServicesInstaller> installer;
+    std::unique_ptr<TRefDataInstaller> refInstaller;
+    std::ostringstream out, err;
+};
+
+TEST_F(CliCalc, ExamplesCalculateUnderEveryStandardButTheUkOne) {
+    for (const char *file : {"house.bld", "two_zones.bld"}) {
+        for (int norm = 0; norm <= 5; ++norm) {
+            TCalcOptions o;
+            o.Norm = norm;
+            ASSERT_EQ(Calc(Example(file), o), 0) << file << " " << norm << "\n" << err.str();
+            const auto lines = Lines(out.str());
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_EQ(lines[0], "Zone\tAE [m2]\tQh [MJ/m2]\tLimit [MJ/m2]\tHeating power [W]");
+            for (std::size_t i = 1; i < lines.size(); ++i) {
+                EXPECT_EQ(lines[i].find("nan"), std::string::npos) << lines[i];
+                EXPECT_EQ(lines[i].find(','), std::string::npos) << lines[i];
+            }
+            EXPECT_TRUE(ui.Log.empty() || ui.Log.back() == "Busy off");
+        }
+    }
+    EXPECT_TRUE(ui.Messages.empty()); // nothing shown, nothing asked
+}
+
+TEST_F(CliCalc, UkStandardIsRefusedWithAMessage) {
+    TCalcOptions o;
+    o.Norm = 6;
+    EXPECT_NE(Calc(Example("house.bld"), o), 0);
+    EXPECT_NE(err.str().find("UK SBEM"), std::string::npos);
+    o.Norm = 9;
+    EXPECT_NE(Calc(Example("house.bld"), o), 0);
+}
+
+TEST_F(CliCalc, HouseZoneLineHoldsItsAreaAndThreeDecimals) {
+    ASSERT_EQ(Calc(Example("house.bld")), 0) << err.str();
+    const auto lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 3u);
+    const auto zone = Fields(lines[1]);
+    ASSERT_EQ(zone.size(), 5u);
+    EXPECT_EQ(zone[0], "Logement");
+    EXPECT_EQ(zone[1], "150.000"); // 75 + 75 m² of storeys
+    for (std::size_t i = 1; i < zone.size(); ++i)
+        EXPECT_EQ(zone[i].size() - zone[i].find('.'), 4u) << zone[i];
+    EXPECT_GT(std::stod(zone[2]), 0);
+    // One zone: the total repeats it.
+    EXPECT_EQ(Fields(lines[2]),
+              (std::vector<std::string>{"Total", zone[1], zone[2], zone[3], zone[4]}));
+}
+
+TEST_F(CliCalc, TotalIsWeightedByReferenceArea) {
+    ASSERT_EQ(Calc(Example("two_zones.bld")), 0) << err.str();
+    const auto lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 4u);
+    const auto a = Fields(lines[1]), b = Fields(lines[2]), total = Fields(lines[3]);
+    const double aeA = std::stod(a[1]), aeB = std::stod(b[1]);
+    EXPECT_NEAR(std::stod(total[1]), aeA + aeB, 1e-9);
+    EXPECT_NEAR(std::stod(total[2]), (std::stod(a[2]) * aeA + std::stod(b[2]) * aeB) / (aeA + aeB),
+                0.001);
+    EXPECT_NEAR(std::stod(total[3]), (std::stod(a[3]) * aeA + std::stod(b[3]) * aeB) / (aeA + aeB),
+                0.001);
+    EXPECT_NEAR(std::stod(total[4]), std::stod(a[4]) + std::stod(b[4]), 0.002);
+}
+
+TEST_F(CliCalc, MonthsAddTheBalanceOfEveryMonthOfThePeriod) {
+    TCalcOptions o;
+    o.Months = true;
+    ASSERT_EQ(Calc(Example("two_zones.bld"), o), 0);
+    const auto lines = Lines(out.str());
+    // header, two zones, total, blank line, month header, 12 months × 2 zones
+    ASSERT_EQ(lines.size(), 4u + 2u + 24u);
+    EXPECT_EQ(Fields(lines[6])[1], "1");
+    EXPECT_EQ(Fields(lines[6]).size(), 9u);
+}
+
+TEST_F(CliCalc, MinergieShowsTheProofPassAndTheMinergieFigure) {
+    TCalcOptions proof, minergie;
+    proof.Norm = 1;
+    minergie.Norm = 2;
+    ASSERT_EQ(Calc(Example("house.bld"), proof), 0);
+    const std::string proofTable = out.str();
+    ASSERT_EQ(Calc(Example("house.bld"), minergie), 0);
+    const auto lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(out.str().rfind(proofTable, 0), 0u);
+    EXPECT_EQ(lines[3].rfind("Minergie Qh [MJ/m2]\t", 0), 0u);
+}
+
+TEST_F(CliCalc, ProjectThatIsNotReadyPrintsItsMessagesAndFails) {
+    // The old sample lacks a thermal bridge's length and the ground data of its slab.
+    EXPECT_EQ(Calc(Example("sample.bld")), 1);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_NE(err.str().find("Not ready for calculus"), std::string::npos);
+    EXPECT_NE(err.str().find("Dalle sur sol"), std::string::npos);
+    std::ostringstream checkOut;
+    EXPECT_EQ(RunCheck(*dm, Example("sample.bld"), checkOut, err), 1);
+    EXPECT_NE(checkOut.str().find("Dalle sur sol"), std::string::npos);
+    EXPECT_EQ(RunCheck(*dm, Example("house.bld"), checkOut, err), 0);
+}
+
+TEST_F(CliCalc, UnknownKeysOfAnotherVersionStillCompute) {
+    ASSERT_EQ(Calc(Example("house.bld")), 0);
+    const std::string expected = out.str();
+    std::string text = ReadBytes(Example("house.bld"));
+    std::string changed;
+    for (const auto &line : Lines(text)) {
+        changed += line + "\n";
+        if (line.find("BEGIN ") != std::string::npos && line.find("BEGIN {") == std::string::npos)
+            changed += "    FutureOption     = 42\n";
+    }
+    const std::string file = tmp.File("future.bld");
+    std::ofstream(file, std::ios::binary) << changed;
+    ASSERT_EQ(Calc(file), 0) << err.str();
+    EXPECT_EQ(out.str(), expected);
+}
+
+TEST_F(CliCalc, MissingTruncatedAndBinaryFilesFailNamingTheFile) {
+    const std::string missing = tmp.File("missing.bld");
+    EXPECT_EQ(Calc(missing), 1);
+    EXPECT_NE(err.str().find("missing.bld"), std::string::npos);
+
+    const std::string text = ReadBytes(Example("house.bld"));
+    const std::string truncated = tmp.File("truncated.bld");
+    std::ofstream(truncated, std::ios::binary) << text.substr(0, text.size() * 2 / 3);
+    EXPECT_EQ(Calc(truncated), 1);
+    EXPECT_NE(err.str().find("truncated.bld"), std::string::npos) << err.str();
+
+    const std::string binary = tmp.File("binary.bld");
+    std::string noise(4096, '\0');
+    std::mt19937 random(7);
+    for (char &c : noise)
+        c = static_cast<char>(random() & 0xFF);
+    std::ofstream(binary, std::ios::binary) << noise;
+    EXPECT_EQ(Calc(binary), 1);
+    EXPECT_NE(err.str().find("binary.bld"), std::string::npos) << err.str();
+}
+
+// A few hundred damaged copies of the house: cut short, bytes changed, lines dropped or
+// repeated, numbers replaced by extreme ones. Each run ends with a status; a file cut short
+// always fails naming the file.
+TEST_F(CliCalc, DamagedCopiesNeverCrashOrHang) {
+    const std::string text = ReadBytes(Example("house.bld"));
+    const auto lines = Lines(text);
+    std::mt19937 random(20261216);
+    const std::string file = tmp.File("damaged.bld");
+    const char *extremes[] = {"1e308", "-1e308", "0", "-1", "nan", "inf", "999999999999", ""};
+    for (int round = 0; round < 300; ++round) {
+        std::string damaged;
+        const int kind = round % 5;
+        if (kind == 0) {
+            // Cut before the building block's END: the file is incomplete.
+            damaged = text.substr(0, random() % text.rfind("END"));
+        } else if (kind == 1) {
+            damaged = text;
+            for (int i = 0; i < 8; ++i)
+                damaged[random() % damaged.size()] = static_cast<char>(random() & 0xFF);
+        } else if (kind == 2 || kind == 3) {
+            for (const auto &line : lines) {
+                const auto r = random() % 40;
+                if (kind == 2 && r == 0)
+                    continue; // dropped
+                damaged += line + "\n";
+                if (kind == 2 && r == 1)
+                    damaged += line + "\n"; // repeated
+            }
+            if (kind == 3) {
+                damaged.clear();
+                for (const auto &line : lines) {
+                    const auto eq = line.find('=');
+                    if (eq != std::string::npos && random() % 6 == 0)
+                        damaged += line.substr(0, eq + 1) + extremes[random() % 8] + "\n";
+                    else
+                        damaged += line + "\n";
+                }
+            }
+        } else {
+            damaged = text;
+            const auto at = random() % damaged.size();
+            damaged.insert(at, std::string(1 + random() % 64, static_cast<char>(random() & 0xFF)));
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        const int status = Calc(file);
+        EXPECT_TRUE(status == 0 || status == 1) << round;
+        if (status != 0) {
+            EXPECT_FALSE(err.str().empty()) << round;
+        }
+        if (kind == 0) {
+            EXPECT_EQ(status, 1) << round;
+            EXPECT_NE(err.str().find("damaged.bld"), std::string::npos) << round << err.str();
+        }
+        if (status == 0) {
+            EXPECT_EQ(out.str().find("nan"), std::string::npos) << round;
+        }
+    }
+}
+
+// ---- importing zones ---------------------------------------------------------------------------
+
+void CollectGuids(const TElement &e, std::vector<std::string> &guids) {
+    guids.push_back(e.Guid());
+    for (const auto &c : e.Children())
+        CollectGuids(*c, guids);
+}
+
+TEST_F(CliCalc, ImportedZonesJoinTheBuildingWithUniqueGuidsAndStillCalculate) {
+    ASSERT_TRUE(dm->OpenProject(Example("house.bld"), 0));
+    const std::size_t before = dm->Building()->Children().size();
+    dm->ImportZones(Example("two_zones.bld"));
+    dm->ImportZones(Example("house.bld")); // every GUID of it is taken already
+    const auto &children = dm->Building()->Children();
+    ASSERT_EQ(children.size(), before + 2 + before);
+    EXPECT_EQ(children[before]->Name(), "Logement rez");
+    std::vector<std::string> guids;
+    CollectGuids(*dm->Building(), guids);
+    std::sort(guids.begin(), guids.end());
+    EXPECT_EQ(std::adjacent_find(guids.begin(), guids.end()), guids.end());
+    EXPECT_TRUE(dm->ProjectModified());
+    EXPECT_TRUE(dm->IsReadyForCalculus(false))
+        << (dm->CheckMessages().empty() ? std::string() : dm->CheckMessages().front());
+}
+
+TEST_F(CliCalc, ImportOfADamagedFileAddsNothing) {
+    ASSERT_TRUE(dm->OpenProject(Example("house.bld"), 0));
+    const std::size_t before = dm->Building()->Children().size();
+    const std::string text = ReadBytes(Example("two_zones.bld"));
+    const std::string cut = tmp.File("cut.bld");
+    std::ofstream(cut, std::ios::binary) << text.substr(0, text.rfind("END") - 40);
+    EXPECT_THROW(dm->ImportZones(cut), Error);
+    EXPECT_EQ(dm->Building()->Children().size(), before);
+}
+
+} // namespace
+} // namespace calv::test
