@@ -160,7 +160,7 @@ private:
     }
 
     fs::path m_folder;
-    THeadlessDataModuleUi m_ui;
+    TPlainDataModuleUi m_ui;
     TdmCalvane m_dm;
     TServicesInstaller m_installer;
     std::map<int, TSample> m_samples;

@@ -270,7 +270,9 @@ public:
     virtual TElement *OwningEnvelope() const;
     virtual int SurfaceClass() const { return 0; }
     virtual int SurfaceClassSeenFrom(const TElement *zone) const;
-    virtual long double ItalianULimit() const;
+    // The Italian limit U the element exceeds; -1 when it complies or no limit applies. The
+    // Italian rules live with the building code (building/italian.h), as functions over the tree.
+    virtual long double ItalianULimit() const { return -1; }
     virtual long double ItalianWindowULimit() const { return -1; }
     virtual void AfterLoadResolve();
     virtual TElement *SetReferenceByName(const std::string &name);

@@ -8,6 +8,7 @@
 #include "core/change_hub.h"
 #include "core/model_list.h"
 #include "core/overrides.h"
+#include "core/refresh_plan.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/mem_table.h"
@@ -119,43 +120,27 @@ public:
     virtual bool RunSaveCommand() = 0;
 };
 
-// Windows that only record what they were asked, in one log.
-class THeadlessDataModuleUi : public IDataModuleUi {
+// Windows for a program without any: no editor or list window can be made, every question is
+// refused (the cancel answer) and nothing is recorded.
+class TPlainDataModuleUi : public IDataModuleUi {
 public:
-    THeadlessDataModuleUi();
-    ~THeadlessDataModuleUi() override;
-
-    IEditorForm *CreateEditorForm(const std::string &formClass, TElement &element) override;
+    IEditorForm *CreateEditorForm(const std::string &, TElement &) override { return nullptr; }
     void ProcessMessages() override {}
-    int ShowBigMessage(const std::string &caption, const std::string &text, int cancelIndex,
-                       int defaultIndex, const TAString &buttons) override;
-    void ShowAbout(bool nonModal) override;
-    void ShowContact(const TContactRecord &contact) override;
-    bool OpenHelp(const std::string &helpFile) override;
-    void SetBusy(bool busy) override;
-    void UpdateMenuState() override;
-    std::vector<IEditorForm *> OpenEditorForms() override;
-    IElementListView *CreateElementListWindow() override;
-    void DestroyElementListWindow(IElementListView &window) override;
-    bool WarnUnsavedProject() override { return WarnUnsaved; }
-    TSaveAnswer AskToSave(const std::string &text) override;
-    bool RunSaveCommand() override;
-
-    std::vector<std::string> Log;
-    // The answer of the message window; unset: its default button.
-    std::optional<int> BigMessageAnswer;
-    std::vector<std::string> BigMessages; // texts shown
-    bool CanCreateForms = true;
-    bool CanCreateListWindow = true;
-    bool WarnUnsaved = true;
-    // Without a person to answer, nothing is lost: the close is refused.
-    TSaveAnswer SaveAnswer = TSaveAnswer::Cancel;
-    // What the save command does; unset: it fails.
-    std::function<bool()> SaveCommand;
-
-private:
-    std::vector<std::unique_ptr<THeadlessEditorForm>> m_forms;
-    std::unique_ptr<THeadlessElementListView> m_listWindow;
+    int ShowBigMessage(const std::string &, const std::string &, int cancelIndex, int,
+                       const TAString &) override {
+        return cancelIndex;
+    }
+    void ShowAbout(bool) override {}
+    void ShowContact(const TContactRecord &) override {}
+    bool OpenHelp(const std::string &) override { return false; }
+    void SetBusy(bool) override {}
+    void UpdateMenuState() override {}
+    std::vector<IEditorForm *> OpenEditorForms() override { return {}; }
+    IElementListView *CreateElementListWindow() override { return nullptr; }
+    void DestroyElementListWindow(IElementListView &) override {}
+    bool WarnUnsavedProject() override { return false; }
+    TSaveAnswer AskToSave(const std::string &) override { return TSaveAnswer::Cancel; }
+    bool RunSaveCommand() override { return false; }
 };
 
 // ---- creation settings --------------------------------------------------------------------------
@@ -355,7 +340,7 @@ public:
     void BeginUncertaintyAnalysis(std::optional<std::uint64_t> seed);
     // Empties the table; active: a fresh run, every cached coefficient of the building reset.
     void StartOverrides(bool active);
-    bool OverridesActive() const { return m_overrides.Active(); }
+    bool OverridesActive() const override { return m_overrides.Active(); }
     TOverrideStore &Overrides() { return m_overrides; }
     bool GetOverride(const std::string &key, long double &value, bool &missing) override;
     void SetOverride(const std::string &key, long double &value, long double spread,
@@ -365,11 +350,8 @@ public:
     TElement *FindModelByName(const std::string &name, TElementType kind) override;
     TElement *FindModelByGuid(const std::string &guid) override;
     const TKindRegistry &Kinds() const override { return m_kinds; }
-    // Later packages register their classes here.
     TKindRegistry &KindRegistry() { return m_kinds; }
     std::optional<TStationIrradiation> FindStation(const std::string &name) override;
-    // No Italian limit is known to the module itself.
-    long double ItalianULimit(const TElement &) override { return -1; }
     std::uint64_t NextElementSerial() override { return ++m_serial; }
     TDateTime CurrentDate() override { return Now(); }
     IUiServices &Ui() override { return m_ui; }

@@ -5,6 +5,7 @@
 #include "core/element_io.h"
 #include "core/element_stubs.h"
 #include "core/services.h"
+#include "support/headless_services.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
+#include "support/headless_services.h"
 
 #include <set>
 

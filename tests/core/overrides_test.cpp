@@ -3,6 +3,7 @@
 #include "core/element.h"
 #include "core/toolbox/physics.h"
 #include "element_fixture.h"
+#include "support/headless_services.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "core/toolbox/ini_file.h"
 #include "core/toolbox/text_file.h"
 #include "datamodule/paths.h"
+#include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
