@@ -19,7 +19,7 @@ function(calv_engine_library name)
     endif()
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE calv_warnings)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE calv_warnings calv_engine_warnings)
 endfunction()
 
 # calv_gui_library(NAME DIR <folder under src> [DEPS <targets>...])
