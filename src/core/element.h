@@ -335,7 +335,8 @@ private:
     std::unique_ptr<TElement> TakeFrom(std::vector<std::unique_ptr<TElement>> &list);
     template <class Tag> int Checked(PropId<Tag> id) const;
     [[noreturn]] void BadHandle() const;
-    long double HookedReal(const PropDecl &decl, long double plain, bool missing) const;
+    // Get of an uncertain input during an uncertainty run.
+    long double DrawnReal(PropId<Real> id) const;
     long double Irradiation(int month, int plane) const;
 
     std::string m_guid;
@@ -410,16 +411,9 @@ template <class Tag> int TElement::Checked(PropId<Tag> id) const {
 template <class Tag> typename Tag::Value TElement::Get(PropId<Tag> id) const {
     const TZorvProperty &p = m_props[static_cast<std::size_t>(Checked(id))];
     if constexpr (std::is_same_v<Tag, Real>) {
-        if (id.Decl->UncertainKind != NotUncertain && HasServices()) {
-            long double value = 0;
-            bool missing = false;
-            if (Services().GetOverride(OverrideKey(id.Decl->OverrideStem()), value, missing))
-                return value;
-            const long double plain = (m_model && p.Inherited)
-                                          ? m_model->Get(id)
-                                          : Tag::Load(p.Value, id.Decl->Fallback());
-            return HookedReal(*id.Decl, plain, missing);
-        }
+        // Outside an uncertainty run no override key is built.
+        if (id.Decl->Uncertain && HasServices() && Services().OverridesActive())
+            return DrawnReal(id);
     }
     if (m_model && p.Inherited)
         return m_model->Get(id);

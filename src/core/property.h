@@ -12,7 +12,7 @@
 //       static constexpr PropDecl Decls[] = {
 //           Real("Volume_net", "0"),
 //           Int("Air_Change", "1").Norms(15),
-//           Real("El_Cons").Uncertain(1, 0.1L),
+//           Real("El_Cons").Uncertain(),
 //           RealList("MonthTemps", "0,0,0").NoCopy(),
 //       };
 //       static constexpr PropTable Table{TElement::Table, Decls};
@@ -75,9 +75,6 @@ constexpr bool HasFlag(TSet flags, TSet flag) {
 // Flags of a declaration.
 inline constexpr std::uint8_t PropNoCopy = 1; // kept by CopyValuesTo's destination
 
-// Distribution kinds of the uncertainty hook; NotUncertain: no hook.
-inline constexpr std::int8_t NotUncertain = -1;
-
 struct PropDecl {
     std::string_view Key; // written key; read ignoring the case of ASCII letters
     TValueType Type = TValueType::Text;
@@ -86,8 +83,9 @@ struct PropDecl {
     std::uint8_t Flags = 0;
     // The getter's value for a Null or unconvertible stored value; a null view: the default.
     std::string_view FallbackText{};
-    std::int8_t UncertainKind = NotUncertain;
-    long double UncertainSpread = 0;
+    // Drawn in an uncertainty run, with the spread and distribution of its row in the table of
+    // uncertain inputs (core/overrides.h).
+    bool Uncertain = false;
     // Further keys accepted when reading, separated by "|".
     std::string_view ReadAlso{};
     // The override key's stem when it is not the key itself (older drafts of some inputs
@@ -146,11 +144,10 @@ template <class Tag> struct PropDeclBuilder {
     constexpr Tag Fallback(std::string_view text) const {
         return With([&](PropDecl &d) { d.FallbackText = text; });
     }
-    constexpr Tag Uncertain(std::int8_t kind, long double spread,
-                            std::string_view overrideStem = {}) const {
+    // The override key's stem, when it is not the key itself.
+    constexpr Tag Uncertain(std::string_view overrideStem = {}) const {
         return With([&](PropDecl &d) {
-            d.UncertainKind = kind;
-            d.UncertainSpread = spread;
+            d.Uncertain = true;
             d.UncertainKey = overrideStem;
         });
     }

@@ -120,7 +120,7 @@ public:
     virtual bool OverridesActive() const = 0;
     virtual bool GetOverride(const std::string &key, long double &value, bool &missing) = 0;
     virtual void SetOverride(const std::string &key, long double &value, long double spread,
-                             int kind) = 0;
+                             TDistribution kind) = 0;
 
     // The weather station of that name; nullopt when unknown.
     virtual std::optional<TStationIrradiation> FindStation(const std::string &name) = 0;
@@ -172,7 +172,7 @@ public:
         return m_inner.GetOverride(key, value, missing);
     }
     void SetOverride(const std::string &key, long double &value, long double spread,
-                     int kind) override {
+                     TDistribution kind) override {
         m_inner.SetOverride(key, value, spread, kind);
     }
     std::optional<TStationIrradiation> FindStation(const std::string &name) override {

@@ -651,7 +651,7 @@ bool TdmCalvane::GetOverride(const std::string &key, long double &value, bool &m
 }
 
 void TdmCalvane::SetOverride(const std::string &key, long double &value, long double spread,
-                             int kind) {
+                             TDistribution kind) {
     m_overrides.Set(key, value, spread, kind);
 }
 

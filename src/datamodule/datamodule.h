@@ -344,7 +344,7 @@ public:
     TOverrideStore &Overrides() { return m_overrides; }
     bool GetOverride(const std::string &key, long double &value, bool &missing) override;
     void SetOverride(const std::string &key, long double &value, long double spread,
-                     int kind) override;
+                     TDistribution kind) override;
 
     // ---- the rest of the elements' services -----------------------------------------------------
     TElement *FindModelByName(const std::string &name, TElementType kind) override;

@@ -24,7 +24,7 @@ public:
         RealList("Widths", "0.1,0.2"),
         IntList("Codes", "1,2"),
         TextList("Layers", "brick,plaster"),
-        Real("Area_B", "10").Uncertain(0, 0.5L).ReadAlso("area|surface"),
+        Real("Area_B", "10").Uncertain().ReadAlso("area|surface"),
         Text("CommentOnly", "").NoCopy(),
         Int("VeryLongPropertyKey2", "7"), // 20 characters
     };

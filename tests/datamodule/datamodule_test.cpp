@@ -42,7 +42,7 @@ public:
 class TTestWindow : public TKind<TTestWindow, TElement, eltElemItemWindow> {
 public:
     static constexpr PropDecl Decls[] = {
-        Real("U_Value1", "1.2").Uncertain(1, 0.1L),
+        Real("U_Value1", "1.2").Uncertain(),
     };
     static constexpr PropTable Table{TElement::Table, Decls};
     static constexpr auto U_Value1 = Table.Id<Real>("U_Value1");

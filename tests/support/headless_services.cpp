@@ -119,7 +119,7 @@ bool THeadlessServices::GetOverride(const std::string &key, long double &value, 
 }
 
 void THeadlessServices::SetOverride(const std::string &key, long double &value, long double spread,
-                                    int kind) {
+                                    TDistribution kind) {
     Overrides.Set(key, value, spread, kind);
 }
 

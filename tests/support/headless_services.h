@@ -90,7 +90,7 @@ public:
     bool OverridesActive() const override { return Overrides.Active(); }
     bool GetOverride(const std::string &key, long double &value, bool &missing) override;
     void SetOverride(const std::string &key, long double &value, long double spread,
-                     int kind) override;
+                     TDistribution kind) override;
     std::optional<TStationIrradiation> FindStation(const std::string &name) override;
     std::uint64_t NextElementSerial() override { return ++m_serial; }
     TDateTime CurrentDate() override { return Clock(); }

@@ -201,20 +201,21 @@ TEST(PerturbedValue, ApproximateNormalIsOddAroundTheMedian) {
 }
 
 TEST(PerturbedValue, EachKindAppliesItsDistribution) {
-    EXPECT_NEAR(PerturbedValue(dkNormal, 10, 2, 1.5L), 13, Tol);
-    EXPECT_NEAR(PerturbedValue(dkLogNormal, 10, 0.25L, 2), 15.625L, Tol); // 10 × 1.25²
-    EXPECT_NEAR(PerturbedValue(dkLogNormal, 10, 0.25L, -1), 8, Tol);      // 10 / 1.25
-    EXPECT_NEAR(PerturbedValue(dkBounded, 0.6L, 1, 1), 0.8L, Tol);        // 1 − 0.4 × 2⁻¹
-    EXPECT_NEAR(PerturbedValue(dkBounded, 0.6L, 1, -1), 0.3L, Tol);       // 0.6 × 2⁻¹
-    for (int kind = 0; kind <= 2; ++kind)
-        EXPECT_DOUBLE_EQ(PerturbedValue(kind, 0.37L, 0.5L, 0), 0.37L) << "kind " << kind;
+    EXPECT_NEAR(PerturbedValue(TDistribution::Normal, 10, 2, 1.5L), 13, Tol);
+    EXPECT_NEAR(PerturbedValue(TDistribution::LogNormal, 10, 0.25L, 2), 15.625L, Tol); // 10 × 1.25²
+    EXPECT_NEAR(PerturbedValue(TDistribution::LogNormal, 10, 0.25L, -1), 8, Tol);      // 10 / 1.25
+    EXPECT_NEAR(PerturbedValue(TDistribution::Bounded, 0.6L, 1, 1), 0.8L, Tol); // 1 − 0.4 × 2⁻¹
+    EXPECT_NEAR(PerturbedValue(TDistribution::Bounded, 0.6L, 1, -1), 0.3L, Tol); // 0.6 × 2⁻¹
+    for (auto kind : {TDistribution::Normal, TDistribution::LogNormal, TDistribution::Bounded})
+        EXPECT_DOUBLE_EQ(PerturbedValue(kind, 0.37L, 0.5L, 0), 0.37L) << "kind " << int(kind);
 }
 
 TEST(PerturbedValue, UnknownKindIsRefused) {
     std::mt19937_64 generator(7);
-    for (int kind : {-1, 3}) {
+    // Only a value cast from an integer can stand outside the enumeration.
+    for (int kind : {3, 255}) {
         try {
-            DrawPerturbedValue(kind, 1, 0.1L, generator);
+            DrawPerturbedValue(static_cast<TDistribution>(kind), 1, 0.1L, generator);
             ADD_FAILURE() << "kind " << kind << " accepted";
         } catch (const Error &e) {
             EXPECT_EQ(std::string(e.what()), "invalid distribution function");
@@ -222,19 +223,19 @@ TEST(PerturbedValue, UnknownKindIsRefused) {
     }
     // The refused draws left the sequence untouched.
     std::mt19937_64 fresh(7);
-    EXPECT_EQ(DrawPerturbedValue(dkNormal, 1, 0.1L, generator),
-              DrawPerturbedValue(dkNormal, 1, 0.1L, fresh));
+    EXPECT_EQ(DrawPerturbedValue(TDistribution::Normal, 1, 0.1L, generator),
+              DrawPerturbedValue(TDistribution::Normal, 1, 0.1L, fresh));
 }
 
 TEST(PerturbedValue, SameSeedRepeatsTheDraws) {
     std::mt19937_64 a(42);
     std::mt19937_64 b(42);
     bool varied = false;
-    long double first = DrawPerturbedValue(dkLogNormal, 5, 0.2L, a);
-    EXPECT_EQ(first, DrawPerturbedValue(dkLogNormal, 5, 0.2L, b));
+    long double first = DrawPerturbedValue(TDistribution::LogNormal, 5, 0.2L, a);
+    EXPECT_EQ(first, DrawPerturbedValue(TDistribution::LogNormal, 5, 0.2L, b));
     for (int i = 0; i < 20; ++i) {
-        const long double x = DrawPerturbedValue(dkLogNormal, 5, 0.2L, a);
-        EXPECT_EQ(x, DrawPerturbedValue(dkLogNormal, 5, 0.2L, b));
+        const long double x = DrawPerturbedValue(TDistribution::LogNormal, 5, 0.2L, a);
+        EXPECT_EQ(x, DrawPerturbedValue(TDistribution::LogNormal, 5, 0.2L, b));
         varied = varied || x != first;
     }
     EXPECT_TRUE(varied);
@@ -244,7 +245,7 @@ TEST(PerturbedValue, BoundedDrawsStayBetweenZeroAndOne) {
     std::mt19937_64 generator(12345);
     for (long double value : {0.0L, 0.01L, 0.5L, 0.99L, 1.0L}) {
         for (int i = 0; i < 2000; ++i) {
-            const long double x = DrawPerturbedValue(dkBounded, value, 3, generator);
+            const long double x = DrawPerturbedValue(TDistribution::Bounded, value, 3, generator);
             ASSERT_GE(x, 0) << "value " << static_cast<double>(value);
             ASSERT_LE(x, 1) << "value " << static_cast<double>(value);
         }
