@@ -183,6 +183,11 @@ public:
     // declaration's fallback for Null or unconvertible values); uncertain inputs go through the
     // override hook.
     template <class Tag> typename Tag::Value Get(PropId<Tag> id) const;
+    // Item i of a list property, copying no list: Get(id)[i] for a list whose items convert
+    // (every list read from a file or set through Set). Throws std::out_of_range past the end.
+    template <class Tag> typename Tag::Item GetItem(PropId<Tag> id, std::size_t i) const;
+    // Get(id).size() under the same condition.
+    template <class Tag> std::size_t GetCount(PropId<Tag> id) const;
     // Setter: FromModel marks the property inherited (the value is ignored); Modified marks
     // the element; Notify tells the data module.
     template <class Tag>
@@ -395,7 +400,12 @@ private:
 template <class Derived, class Base, TElementType Kind> class TKind : public Base {
 public:
     using Base::Base;
-    const PropTable &Props() const override { return Derived::Table; }
+    const PropTable &Props() const override {
+        static_assert(TableFault(Derived::Table).empty(),
+                      "the property table has a key read twice or a default not of its type; "
+                      "TableFault(Table) names which");
+        return Derived::Table;
+    }
     TElementType ElementType() const override { return Kind; }
 };
 
@@ -418,6 +428,29 @@ template <class Tag> typename Tag::Value TElement::Get(PropId<Tag> id) const {
     if (m_model && p.Inherited)
         return m_model->Get(id);
     return Tag::Load(p.Value, id.Decl->Fallback());
+}
+
+template <class Tag> typename Tag::Item TElement::GetItem(PropId<Tag> id, std::size_t i) const {
+    static_assert(IsListType(Tag::Type), "GetItem reads list properties");
+    const TZorvProperty &p = m_props[static_cast<std::size_t>(Checked(id))];
+    if (m_model && p.Inherited)
+        return m_model->GetItem(id, i);
+    if (p.Value.IsArray() && i < p.Value.Items().size()) {
+        typename Tag::Item item{};
+        if (Tag::LoadItem(p.Value.Items()[i], item))
+            return item;
+    }
+    return Get(id).at(i);
+}
+
+template <class Tag> std::size_t TElement::GetCount(PropId<Tag> id) const {
+    static_assert(IsListType(Tag::Type), "GetCount reads list properties");
+    const TZorvProperty &p = m_props[static_cast<std::size_t>(Checked(id))];
+    if (m_model && p.Inherited)
+        return m_model->GetCount(id);
+    if (p.Value.IsArray())
+        return p.Value.Items().size();
+    return Get(id).size();
 }
 
 template <class Tag>

@@ -1,8 +1,8 @@
 #pragma once
-// Elements of kinds whose package is not built yet. Such an element keeps every key line it
-// reads, in order, and writes them back unchanged, so a project passes through the program
-// without losing data. Each kind has its own stub class, arranged as the real classes are; a
-// package that builds a kind registers its real class for the kind's row, replacing the stub.
+// Elements of kinds without a class of their own: the generic element. It keeps every key line
+// it reads, in order, and writes them back unchanged, so a project passes through the program
+// without losing data. Each kind has its own stub class, arranged as the real classes are; the
+// registration of a kind's real class replaces the stub of its row.
 #include "core/element.h"
 
 #include <string>

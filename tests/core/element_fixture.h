@@ -1,6 +1,6 @@
 #pragma once
 // A fresh set of headless services per test, and a wall class with a property of every value
-// type, registered for the wall kind the way a later package registers its real classes.
+// type, registered for the wall kind the way a real class is registered.
 #include "core/element.h"
 #include "core/element_io.h"
 #include "core/element_stubs.h"

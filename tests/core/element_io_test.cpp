@@ -207,7 +207,7 @@ TEST_F(BlockFormat, TreeRoundTripsByteForByte) {
     services.BuildingElement = building.get();
 }
 
-TEST_F(BlockFormat, ElementOfAKindNotBuiltKeepsItsLinesInOrder) {
+TEST_F(BlockFormat, GenericElementKeepsItsLinesInOrder) {
     const std::string block = "BEGIN ZHABIT\r\n"
                               "  guid             = " +
                               GuidZone +
@@ -234,7 +234,7 @@ TEST_F(BlockFormat, ElementOfAKindNotBuiltKeepsItsLinesInOrder) {
     EXPECT_TRUE(diff.empty()) << diff;
 }
 
-TEST_F(BlockFormat, ElementOfAKindNotBuiltKeepsItsEffectiveValuesWhenUnlinked) {
+TEST_F(BlockFormat, GenericElementKeepsItsEffectiveValuesWhenUnlinked) {
     TElement &zone = Add(eltElemZoneHeated, *building, "Zone");
     services.Models.push_back(TElement::CreateModel(eltElemItemWindow, "Type"));
     TElement &model = *services.Models.back();

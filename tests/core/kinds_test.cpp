@@ -110,7 +110,7 @@ TEST_F(KindRegistry, EveryRowHasAClassReportingItsOwnKind) {
         const auto kind = static_cast<TElementType>(k);
         auto object = plain.Kinds().NewObject(kind);
         EXPECT_EQ(object->ElementType(), kind) << KindInfo(kind).ClassName;
-        // A kind not built yet keeps its lines as read.
+        // A kind without a class of its own keeps its lines as read.
         EXPECT_EQ(dynamic_cast<TGenericElement *>(object.get()) != nullptr, kind != eltElement);
     }
 }
