@@ -4,6 +4,7 @@
 #include "calv_version.h"
 #include "core/element.h"
 #include "core/element_stubs.h"
+#include "core/overrides.h"
 #include "core/property.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/ini_file.h"
@@ -40,6 +41,18 @@ std::array<std::string *, 8> AddressFields(TAdresseBlock &b) {
 } // namespace
 
 // ---- free routines ------------------------------------------------------------------------------
+
+void RequireSoundKinds(const TKindRegistry &kinds) {
+    std::vector<std::string> problems = kinds.Check();
+    for (auto &p : CheckUncertainDeclarations(kinds))
+        problems.push_back(std::move(p));
+    if (problems.empty())
+        return;
+    std::string text = "The element classes are registered inconsistently:";
+    for (const auto &p : problems)
+        text += "\n" + p;
+    throw Error(text);
+}
 
 long double RoundDecimals(int decimals, long double value) {
     return RoundTo(value, decimals);
@@ -94,6 +107,7 @@ TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
     RegisterCoreKinds(m_kinds);
     RegisterBuildingKinds(m_kinds);
     RegisterEnvelopeKinds(m_kinds);
+    RequireSoundKinds(m_kinds);
     const TranslateFunc translate = [this](const std::string &key, const std::string &fr) {
         return Translate(key, fr);
     };

@@ -161,6 +161,10 @@ struct TDataModuleSettings {
 
 // ---- free routines ------------------------------------------------------------------------------
 
+// Throws Error listing, one line per kind, what TKindRegistry::Check and
+// CheckUncertainDeclarations find: the data module refuses to start over a half-registered
+// hierarchy rather than fail in the middle of a balance.
+void RequireSoundKinds(const TKindRegistry &kinds);
 // Half away from zero to the given number of decimals.
 long double RoundDecimals(int decimals, long double value);
 // "---" for exactly 0; else the value (rounded when decimals > 0) in the locale-free format.

@@ -77,6 +77,17 @@ public:
     long double ReductionFactor(int month) const override { return month; }
 };
 
+// Building and heated zone classes of their own without properties: a tree of them passes the
+// readiness checks, where the generic element of a kind without a class fails them.
+class TPlainBuilding : public TKind<TPlainBuilding, TElement, eltElemBuilding> {
+public:
+    static constexpr PropTable Table{TElement::Table, std::span<const PropDecl>{}};
+};
+class TPlainZone : public TKind<TPlainZone, TElement, eltElemZoneHeated> {
+public:
+    static constexpr PropTable Table{TElement::Table, std::span<const PropDecl>{}};
+};
+
 class ElementFixture : public ::testing::Test {
 protected:
     ElementFixture() {

@@ -1,11 +1,15 @@
 #include "datamodule/datamodule.h"
 
 #include "building/building.h"
+#include "building/building_kinds.h"
 #include "core/element.h"
+#include "core/element_stubs.h"
+#include "core/overrides.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/ini_file.h"
 #include "core/toolbox/text_file.h"
 #include "datamodule/paths.h"
+#include "envelope/envelope_kinds.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 
@@ -555,6 +559,50 @@ TEST(DataModuleFolders, ResolvedFromEnvironmentProgramAndHome) {
     EXPECT_EQ(ResolveUserFolder(s), "/xdg/calvane");
     env["CALVANE_USER"] = "/u";
     EXPECT_EQ(ResolveUserFolder(s), "/u");
+}
+
+// ---- kinds
+// ----------------------------------------------------------------------------------------
+
+// A zone base with a class of its own, whatever its subclass kinds have.
+class TOtherZoneBase : public TKind<TOtherZoneBase, TElement, eltElemZone> {
+public:
+    static constexpr PropDecl Decls[] = {Real("Zone_Only_Value", "0")};
+    static constexpr PropTable Table{TElement::Table, Decls};
+};
+
+TEST(KindRegistration, TheProgramsRegistryIsSoundAndAHalfRegisteredOneIsRefused) {
+    TKindRegistry registry;
+    RegisterCoreKinds(registry);
+    RegisterBuildingKinds(registry);
+    RegisterEnvelopeKinds(registry);
+    EXPECT_EQ(registry.Check(), std::vector<std::string>{});
+    EXPECT_EQ(CheckUncertainDeclarations(registry), std::vector<std::string>{});
+    EXPECT_NO_THROW(RequireSoundKinds(registry));
+
+    registry.Register<TOtherZoneBase>(eltElemZone);
+    try {
+        RequireSoundKinds(registry);
+        ADD_FAILURE() << "a half-registered hierarchy was accepted";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find(
+                      "TElemZoneHeated: its property table does not extend that of TElemZone"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(DataModuleTest, ProjectHoldingAKindWithoutAClassFailsTheReadinessCheckNamingIt) {
+    Create();
+    // Doors stay generic here, whatever class the program has for them.
+    dm->KindRegistry().Register<stub::TElemItemDoor>(eltElemItemDoor);
+    OpenSampleProject();
+    TElement::Create(eltElemItemDoor, *envelope, "Porte d'entrée");
+    TMessageList messages;
+    EXPECT_NE(dm->Building()->CheckTree(dm->NormIndex(), &messages), CheckReady);
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "Porte d'entrée : Porte n'est pas calculé par cette version"),
+              messages.end());
 }
 
 } // namespace
