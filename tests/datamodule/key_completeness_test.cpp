@@ -201,9 +201,10 @@ TEST_F(KeyCompleteness, ResavedProjectsKeepEveryKeyOfEveryBlock) {
             const auto it = after.find(block.Guid);
             ASSERT_NE(it, after.end()) << block.Where << " is gone";
             for (const auto &line : block.Lines) {
-                if (!In(ReadIntoOtherKeys, line.first))
-                    EXPECT_EQ(it->second.count(LowerCase(line.first)), 1u)
-                        << block.Where << ": " << line.first << " is no longer written";
+                if (In(ReadIntoOtherKeys, line.first))
+                    continue;
+                EXPECT_EQ(it->second.count(LowerCase(line.first)), 1u)
+                    << block.Where << ": " << line.first << " is no longer written";
             }
         }
     }
