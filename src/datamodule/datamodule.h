@@ -215,7 +215,11 @@ public:
     // The name as the system gave it (the file name takes it through SafeFileName).
     const std::string &WindowsUserName() const { return m_userName; }
     static std::string ProgramName();
+    // The name and the build's own version, as every printed report's certification line and
+    // the about window show it. The version is written once, as the project version in the
+    // top CMakeLists.txt: a report must name the version that computed it.
     static std::string ProgramTitle();
+    // "major.minor (build n)" of the same version, as project files carry it.
     static std::string VersionText();
 
     // ---- translation ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "building/building.h"
 #include "building/building_kinds.h"
+#include "calv_version.h"
 #include "core/element.h"
 #include "core/element_stubs.h"
 #include "core/overrides.h"
@@ -300,9 +301,15 @@ TEST(DataModuleRounding, FormatRoundedShowsDashesForZero) {
 
 TEST_F(DataModuleTest, ProgramTexts) {
     EXPECT_EQ(TdmCalvane::ProgramName(), "Calvane");
-    EXPECT_EQ(TdmCalvane::ProgramTitle().rfind("Calvane ", 0), 0u);
-    EXPECT_NE(TdmCalvane::VersionText().find(" (build "), std::string::npos);
-    EXPECT_EQ(Create().FileAssociation().Extension, ".bld");
+    // Title, file version text and the reports' certification line name the build's own
+    // version, written once as the project version.
+    const std::string majorMinor =
+        std::to_string(version::Major) + "." + std::to_string(version::Minor);
+    EXPECT_EQ(TdmCalvane::ProgramTitle(), "Calvane " + majorMinor);
+    EXPECT_EQ(TdmCalvane::VersionText(),
+              majorMinor + " (build " + std::to_string(version::Build) + ")");
+    EXPECT_EQ(Create().CertificationText(), "Calculation made with Calvane " + majorMinor + ".");
+    EXPECT_EQ(dm->FileAssociation().Extension, ".bld");
 }
 
 // ---- reference data -----------------------------------------------------------------------------
