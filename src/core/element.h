@@ -226,8 +226,7 @@ public:
                             const std::string &keySuffix, const std::string &frenchDefault,
                             const std::vector<Variant> &arguments) const;
 
-    // ---- the weather station of the building
-    // -----------------------------------------------------
+    // ---- the weather station of the building ----------------------------------------------------
     long double StationLatitude() const;
     // Monthly global irradiation on a vertical plane at the current building's station (0 when
     // the station is unknown).
@@ -236,9 +235,8 @@ public:
     long double IrradiationNorth(int month) const;
     long double IrradiationWest(int month) const;
 
-    // ---- virtual operations
-    // ---------------------------------------------------------------------- Each kind overrides
-    // what it needs and calls the base first where the base does something.
+    // ---- virtual operations ---------------------------------------------------------------------
+    // Each kind overrides what it needs and calls the base first where the base does something.
     virtual void InitProperties(bool allInherited);
     virtual void InitExtra(bool followModel);
     virtual void Init(TElement *parent);

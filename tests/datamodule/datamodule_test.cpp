@@ -568,8 +568,7 @@ TEST(DataModuleFolders, ResolvedFromEnvironmentProgramAndHome) {
     EXPECT_EQ(ResolveUserFolder(s), "/u");
 }
 
-// ---- kinds
-// ----------------------------------------------------------------------------------------
+// ---- kinds --------------------------------------------------------------------------------------
 
 // A zone base with a class of its own, whatever its subclass kinds have.
 class TOtherZoneBase : public TKind<TOtherZoneBase, TElement, eltElemZone> {

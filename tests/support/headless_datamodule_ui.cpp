@@ -2,8 +2,7 @@
 
 namespace calv {
 
-// ---- recording windows
-// ---------------------------------------------------------------------------
+// ---- recording windows --------------------------------------------------------------------------
 
 THeadlessDataModuleUi::THeadlessDataModuleUi() = default;
 THeadlessDataModuleUi::~THeadlessDataModuleUi() = default;

@@ -59,8 +59,7 @@ TEST(PhysicsTables, SpotValuesMatchTheReferenceTables) {
     EXPECT_EQ(CatalogueFiles[2][2], "U-Wert-Berechnung_und_Bauteilekatalog_Sanierungen_f.pdf");
 }
 
-// ---- interpolation
-// --------------------------------------------------------------------------------
+// ---- interpolation ------------------------------------------------------------------------------
 
 TEST(Interpolation, LinearAndBetweenAgreeOnDistinctPoints) {
     // 2 + (5 − 0) / 10 × (4 − 2) = 3
@@ -75,8 +74,7 @@ TEST(Interpolation, EqualGridPointsGiveMeanOrLowerValue) {
     EXPECT_NEAR(InterpolateBetween(2, 6, 1, 1, 7), 2, Tol);
 }
 
-// ---- thirds of a month
-// ---------------------------------------------------------------------------
+// ---- thirds of a month --------------------------------------------------------------------------
 
 struct ThirdCase {
     long double previous, current, next;
@@ -190,8 +188,7 @@ TEST(AirHeatCapacity, FallsWithAltitude) {
     EXPECT_NEAR(AirHeatCapacity(500), 1150.0L / 3600, Tol); // (1220 − 70) / 3600 = 0.319444
 }
 
-// ---- perturbed draws
-// -----------------------------------------------------------------------------
+// ---- perturbed draws ----------------------------------------------------------------------------
 
 TEST(PerturbedValue, ApproximateNormalIsOddAroundTheMedian) {
     // u = 0.8413: t = √(−2 ln 0.1601) = 1.91411; z = t − 2.0316 / (1 + 0.6204 t) = 0.98542
@@ -354,8 +351,7 @@ TEST(SaturationVapourPressure, OverWaterAndOverIce) {
     EXPECT_NEAR(SaturationVapourPressure(-10), 259.69L, 0.01);
 }
 
-// ---- days
-// -----------------------------------------------------------------------------------------
+// ---- days ---------------------------------------------------------------------------------------
 
 TEST(DayArithmetic, WeekdayKeepsTheSignOfTheDay) {
     EXPECT_EQ(WeekdayIndex(8), 1);
@@ -370,8 +366,7 @@ TEST(DayArithmetic, MonthOfDayAtMonthEdges) {
         EXPECT_EQ(MonthOfDay(c[0]), c[1]) << "day " << c[0];
 }
 
-// ---- solar collectors
-// -------------------------------------------------------------------------------
+// ---- solar collectors ---------------------------------------------------------------------------
 
 TEST(SolarOrientationFactor, BandsByTiltAndOrientation) {
     const struct {
