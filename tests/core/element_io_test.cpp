@@ -326,7 +326,7 @@ TEST_F(BlockFormat, ManyTrashedSiblingsAreReadInLinearTime) {
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     EXPECT_EQ(b->ChildCount(), half);
     EXPECT_EQ(b->Trash().size(), static_cast<std::size_t>(half));
-    EXPECT_LT(seconds.count(), 10.0);
+    EXPECT_LT(seconds.count(), 10.0 * TimeAllowance);
 }
 
 TEST_F(BlockFormat, DeepNestingIsRefusedWithItsLine) {
