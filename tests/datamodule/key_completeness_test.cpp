@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace calv::test {
@@ -26,10 +28,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keys the format drops on purpose when a project is read: each is written again from the
-// program's own state.
-//   WindowState  whether the element's editor is open, written from the editor of the session
-const std::set<std::string, std::less<>> DroppedOnPurpose = {"windowstate"};
+// Keys the format drops on purpose when a project is read, by kind (the rows of a kind hold for
+// the kinds derived from it).
+struct TDroppedKey {
+    TElementType Kind;
+    std::string_view Key;
+    std::string_view Why;
+};
+constexpr TDroppedKey DroppedOnPurpose[] = {
+    {eltElement, "WindowState", "whether the editor is open: written from the session's editor"},
+    {eltElemBuilding, "File", "the project's path: written from where the project is saved"},
+    {eltElemBuilding, "Remarque",
+     "no key of the building (the test project holds it for its escapes); unknown keys are "
+     "ignored on reading"},
+};
+
+bool Dropped(TElementType kind, const std::string &key) {
+    return std::any_of(
+        std::begin(DroppedOnPurpose), std::end(DroppedOnPurpose),
+        [&](const TDroppedKey &d) { return KindInherits(kind, d.Kind) && SameText(d.Key, key); });
+}
+
 // Keys of older files read into other keys, which a save writes instead.
 //   against      the legacy adjacency code, read into Against_P and Against_S
 //   periode      "first, last", read into two period properties
@@ -130,7 +149,7 @@ protected:
         for (const auto &[key, value] : block.Lines) {
             if (SameText(key, "status"))
                 continue; // read as the trash mark, never stored
-            if (!probe->ReadProperty(key, value) && !In(DroppedOnPurpose, key))
+            if (!probe->ReadProperty(key, value) && !Dropped(block.Kind, key))
                 lost.push_back(block.Where + " " + std::string(KindInfo(block.Kind).ClassName) +
                                ": " + key);
         }
@@ -182,7 +201,7 @@ TEST_F(KeyCompleteness, ClassReadingTooFewKeysIsCaught) {
 }
 
 // Opened and saved again, each element block (found by its GUID) still holds every key it had,
-// but for the keys of older files written under their present keys.
+// but for the keys dropped on purpose and those of older files written under their present keys.
 TEST_F(KeyCompleteness, ResavedProjectsKeepEveryKeyOfEveryBlock) {
     for (const auto &file : Projects()) {
         SCOPED_TRACE(file.filename().string());
@@ -201,7 +220,7 @@ TEST_F(KeyCompleteness, ResavedProjectsKeepEveryKeyOfEveryBlock) {
             const auto it = after.find(block.Guid);
             ASSERT_NE(it, after.end()) << block.Where << " is gone";
             for (const auto &line : block.Lines) {
-                if (In(ReadIntoOtherKeys, line.first))
+                if (In(ReadIntoOtherKeys, line.first) || Dropped(block.Kind, line.first))
                     continue;
                 EXPECT_EQ(it->second.count(LowerCase(line.first)), 1u)
                     << block.Where << ": " << line.first << " is no longer written";
