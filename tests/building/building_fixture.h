@@ -4,10 +4,10 @@
 #include "building/building_kinds.h"
 #include "core/element_io.h"
 #include "core/services.h"
-#include "support/headless_services.h"
 #include "core/toolbox/text_file.h"
 #include "refdata/meteo.h"
 #include "refdata/ref_data.h"
+#include "support/headless_services.h"
 
 #include <gtest/gtest.h>
 
