@@ -46,6 +46,8 @@ std::vector<std::string> CheckUncertainDeclarations(const TKindRegistry &kinds);
 template <class PlainFn>
 long double UncertainValue(IElementServices &services, const std::string &key, long double spread,
                            TDistribution kind, PlainFn &&plain) {
+    if (!services.OverridesActive())
+        return plain();
     long double value = 0;
     bool missing = false;
     if (services.GetOverride(key, value, missing))
