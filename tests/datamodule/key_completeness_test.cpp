@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -186,18 +187,32 @@ public:
 
 TEST_F(KeyCompleteness, ClassReadingTooFewKeysIsCaught) {
     dm->KindRegistry().Register<TAreaOnlyWall>(eltElemEnvWalls);
+    const fs::path file = tmp / "walls.bld";
+    std::ofstream(file) << "BEGIN BUILDING\n  Name = B\n  BEGIN ENVELOPPE_WALL\n"
+                           "    guid = 11223344-5566-4778-899A-ABBCCDDEEFF0\n    status = 0\n"
+                           "    WindowState = -1\n    Name = Sud\n    Against_P = 0\n"
+                           "    Area_B = 33.6\n    Incline = 90\n  END\nEND\n";
     std::vector<std::string> lost;
-    for (const auto &block : ElementBlocks(fs::path(ExamplesFolder()) / "sample.bld"))
+    for (const auto &block : ElementBlocks(file))
         if (block.Kind == eltElemEnvWalls)
             lost = LostKeys(block);
-    EXPECT_EQ(lost, (std::vector<std::string>{
-                        "sample.bld:291 TElemEnvWalls: Against_P",
-                        "sample.bld:291 TElemEnvWalls: Incline",
-                        "sample.bld:291 TElemEnvWalls: Orientation",
-                        "sample.bld:291 TElemEnvWalls: U_Element_calculated",
-                        "sample.bld:291 TElemEnvWalls: U_Element_Type",
-                        "sample.bld:291 TElemEnvWalls: U_Element_Width",
-                    }));
+    EXPECT_EQ(lost, (std::vector<std::string>{"walls.bld:3 TElemEnvWalls: Against_P",
+                                              "walls.bld:3 TElemEnvWalls: Incline"}));
+}
+
+// The value of a key of the block; empty when it has none.
+std::string ValueOf(const TRawBlock &block, std::string_view key) {
+    for (const auto &[k, v] : block.Lines)
+        if (SameText(k, key))
+            return v;
+    return {};
+}
+
+// A line read but not written again on purpose: an envelope against the outside air (adjacency
+// 0) keeps no adjacent zone, so its "elem_adj" goes with the save.
+bool DroppedOnResave(const TRawBlock &block, const std::string &key) {
+    return KindInherits(block.Kind, eltElemEnveloppe) && SameText(key, "elem_adj") &&
+           TrimBlanks(ValueOf(block, "Against_P")) == "0";
 }
 
 // Opened and saved again, each element block (found by its GUID) still holds every key it had,
@@ -220,7 +235,8 @@ TEST_F(KeyCompleteness, ResavedProjectsKeepEveryKeyOfEveryBlock) {
             const auto it = after.find(block.Guid);
             ASSERT_NE(it, after.end()) << block.Where << " is gone";
             for (const auto &line : block.Lines) {
-                if (In(ReadIntoOtherKeys, line.first) || Dropped(block.Kind, line.first))
+                if (In(ReadIntoOtherKeys, line.first) || Dropped(block.Kind, line.first) ||
+                    DroppedOnResave(block, line.first))
                     continue;
                 EXPECT_EQ(it->second.count(LowerCase(line.first)), 1u)
                     << block.Where << ": " << line.first << " is no longer written";

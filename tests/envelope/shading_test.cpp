@@ -3,6 +3,7 @@
 #include "core/element_stubs.h"
 #include "core/overrides.h"
 #include "core/services.h"
+#include "support/headless_services.h"
 
 #include <gtest/gtest.h>
 
