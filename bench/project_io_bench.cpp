@@ -170,7 +170,7 @@ private:
     }
 
     fs::path m_folder;
-    THeadlessDataModuleUi m_ui;
+    TPlainDataModuleUi m_ui;
     TdmCalvane m_dm;
     TServicesInstaller m_installer;
     TRefDataInstaller m_refInstaller;

@@ -19,7 +19,7 @@ function(calv_engine_library name)
     endif()
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE calv_warnings)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE calv_warnings calv_engine_warnings)
 endfunction()
 
 # calv_gui_library(NAME DIR <folder under src> [DEPS <targets>...])
@@ -34,10 +34,11 @@ function(calv_gui_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE calv_warnings)
 endfunction()
 
-# calv_add_gtest(NAME DIR <folder under tests> DEPS <targets>...)
-# One test executable per library: every *_test.cpp of the folder.
+# calv_add_gtest(NAME DIR <folder under tests> [OWN_MAIN] DEPS <targets>...)
+# One test executable per library: every *_test.cpp of the folder. OWN_MAIN: a *_support.cpp
+# of the folder holds main() instead of GoogleTest's.
 function(calv_add_gtest name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*_test.cpp
                                         ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*_support.cpp)
     if(NOT sources)
@@ -45,7 +46,10 @@ function(calv_add_gtest name)
     endif()
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main calv_warnings)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest calv_warnings)
+    if(NOT ARG_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
     target_compile_definitions(${name} PRIVATE
         CALV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
         CALV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -3,3 +3,8 @@ add_library(calv_warnings INTERFACE)
 target_compile_options(calv_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
     $<$<BOOL:${CALV_WERROR}>:-Werror>)
+
+# Engine code also refuses silent narrowing: physics values and file numbers pass through many
+# integer and floating types, and a lost digit there is a wrong result, not a crash.
+add_library(calv_engine_warnings INTERFACE)
+target_compile_options(calv_engine_warnings INTERFACE -Wconversion)

@@ -161,7 +161,7 @@ int main(int argc, char *argv[]) {
         return 2;
     }
     try {
-        THeadlessDataModuleUi ui;
+        TPlainDataModuleUi ui;
         TdmCalvane dm(TDataModuleSettings::FromSystem(), ui);
         TServicesInstaller installer(dm);
         TRefDataInstaller refInstaller(dm.ReferenceData());

@@ -11,7 +11,7 @@ using namespace calv;
 namespace {
 
 struct TSession {
-    THeadlessDataModuleUi ui;
+    TPlainDataModuleUi ui;
     TdmCalvane dm;
     TServicesInstaller installer;
 

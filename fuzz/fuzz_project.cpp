@@ -53,7 +53,7 @@ TDataModuleSettings Settings() {
 
 // One start of the program: reference data loaded, the project opened and saved.
 void Session(const std::string &in, const std::string &out) {
-    THeadlessDataModuleUi ui;
+    TPlainDataModuleUi ui;
     TdmCalvane dm(Settings(), ui);
     TServicesInstaller installer(dm);
     dm.LoadReferenceData();

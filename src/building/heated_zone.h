@@ -31,7 +31,7 @@ public:
         Real("dCHli", "90"),
         Int("DLGTypeBat", "0").Norms(Italian).NoCopy(),
         Real("Fact_Elect", "0.7"),
-        Real("Heat_People", "70").Uncertain(1, 0.1L),
+        Real("Heat_People", "70").Uncertain(),
         Int("Htg_Reg", "3"),
         Int("IntElectHeat", "0").NoCopy(),
         Int("InterHeating", "0").NoCopy(),
@@ -134,15 +134,15 @@ public:
         Text("SBEMVentMechExhNCM", "D07F2321-347F-4B3C-A9D3-B0003B66F641").Norms(Sbem),
         Text("SBEMZoneSelectedDHW", "").Norms(Sbem),
         Text("SBEMZoneSelectedHVAC", "").Norms(Sbem),
-        Real("T_avg_ref", "8.5").Uncertain(0, 1.0L),
+        Real("T_avg_ref", "8.5").Uncertain(),
         Real("tao0", "16"),
-        Real("Temp_CW", "15").Uncertain(0, 1.0L),
-        Real("Temp_WW", "55").Uncertain(0, 1.0L),
+        Real("Temp_CW", "15").Uncertain(),
+        Real("Temp_WW", "55").Uncertain(),
         Real("UNIRendMedioEau", "0.85").Norms(Italian).NoCopy(),
         Real("UNIRendProd", "0.85").Norms(Italian).NoCopy(),
         Real("UNIRenewableEau", "0").Norms(Italian).NoCopy(),
         Real("UNIVolumeEau", "0").Norms(Italian).NoCopy(),
-        Real("Water_Needs", "0").Uncertain(1, 0.1L),
+        Real("Water_Needs", "0").Uncertain(),
     };
     static constexpr PropTable Table{TElemZone::Table, Decls};
     static constexpr auto a0 = Table.Id<Real>("a0");

@@ -17,10 +17,10 @@ bool CheckKindUnknownToUK(const TElement &element, int normIndex, TMessageList *
 class TElemZoneOther : public TKind<TElemZoneOther, TElemZone, eltElemZoneOther> {
 public:
     static constexpr PropDecl Decls[] = {
-        Real("Area_B", "0").Uncertain(1, 0.01L).ReadAlso("g_area"),
+        Real("Area_B", "0").Uncertain().ReadAlso("g_area"),
         // Kept in the file only.
         Real("Area_E", "0").NoCopy().ReadAlso("area"),
-        Real("Volume_net", "0").Uncertain(1, 0.015L),
+        Real("Volume_net", "0").Uncertain(),
     };
     static constexpr PropTable Table{TElemZone::Table, Decls};
     static constexpr auto Area_B = Table.Id<Real>("Area_B");

@@ -26,7 +26,7 @@ int Usage() {
 // The headless data module with the shipped and the user's reference data; loading problems
 // only mean fewer known entries, so they are reported and the command goes on.
 struct TSession {
-    calv::THeadlessDataModuleUi ui;
+    calv::TPlainDataModuleUi ui;
     calv::TdmCalvane dm;
     calv::TServicesInstaller installer;
     calv::TRefDataInstaller refInstaller;

@@ -946,10 +946,6 @@ int TElement::SurfaceClassSeenFrom(const TElement *zone) const {
     return otherSide ? 1 : 2;
 }
 
-long double TElement::ItalianULimit() const {
-    return Services().ItalianULimit(*this);
-}
-
 void TElement::AfterLoadResolve() {
     for (std::size_t i = 0; i < m_children.size(); ++i)
         m_children[i]->AfterLoadResolve();

@@ -183,6 +183,11 @@ public:
     // declaration's fallback for Null or unconvertible values); uncertain inputs go through the
     // override hook.
     template <class Tag> typename Tag::Value Get(PropId<Tag> id) const;
+    // Item i of a list property, copying no list: Get(id)[i] for a list whose items convert
+    // (every list read from a file or set through Set). Throws std::out_of_range past the end.
+    template <class Tag> typename Tag::Item GetItem(PropId<Tag> id, std::size_t i) const;
+    // Get(id).size() under the same condition.
+    template <class Tag> std::size_t GetCount(PropId<Tag> id) const;
     // Setter: FromModel marks the property inherited (the value is ignored); Modified marks
     // the element; Notify tells the data module.
     template <class Tag>
@@ -221,8 +226,7 @@ public:
                             const std::string &keySuffix, const std::string &frenchDefault,
                             const std::vector<Variant> &arguments) const;
 
-    // ---- the weather station of the building
-    // -----------------------------------------------------
+    // ---- the weather station of the building ----------------------------------------------------
     long double StationLatitude() const;
     // Monthly global irradiation on a vertical plane at the current building's station (0 when
     // the station is unknown).
@@ -231,9 +235,8 @@ public:
     long double IrradiationNorth(int month) const;
     long double IrradiationWest(int month) const;
 
-    // ---- virtual operations
-    // ---------------------------------------------------------------------- Each kind overrides
-    // what it needs and calls the base first where the base does something.
+    // ---- virtual operations ---------------------------------------------------------------------
+    // Each kind overrides what it needs and calls the base first where the base does something.
     virtual void InitProperties(bool allInherited);
     virtual void InitExtra(bool followModel);
     virtual void Init(TElement *parent);
@@ -270,7 +273,9 @@ public:
     virtual TElement *OwningEnvelope() const;
     virtual int SurfaceClass() const { return 0; }
     virtual int SurfaceClassSeenFrom(const TElement *zone) const;
-    virtual long double ItalianULimit() const;
+    // The Italian limit U the element exceeds; -1 when it complies or no limit applies. The
+    // Italian rules live with the building code (building/italian.h), as functions over the tree.
+    virtual long double ItalianULimit() const { return -1; }
     virtual long double ItalianWindowULimit() const { return -1; }
     virtual void AfterLoadResolve();
     virtual TElement *SetReferenceByName(const std::string &name);
@@ -333,7 +338,8 @@ private:
     std::unique_ptr<TElement> TakeFrom(std::vector<std::unique_ptr<TElement>> &list);
     template <class Tag> int Checked(PropId<Tag> id) const;
     [[noreturn]] void BadHandle() const;
-    long double HookedReal(const PropDecl &decl, long double plain, bool missing) const;
+    // Get of an uncertain input during an uncertainty run.
+    long double DrawnReal(PropId<Real> id) const;
     long double Irradiation(int month, int plane) const;
 
     std::string m_guid;
@@ -392,7 +398,12 @@ private:
 template <class Derived, class Base, TElementType Kind> class TKind : public Base {
 public:
     using Base::Base;
-    const PropTable &Props() const override { return Derived::Table; }
+    const PropTable &Props() const override {
+        static_assert(TableFault(Derived::Table).empty(),
+                      "the property table has a key read twice or a default not of its type; "
+                      "TableFault(Table) names which");
+        return Derived::Table;
+    }
     TElementType ElementType() const override { return Kind; }
 };
 
@@ -408,21 +419,36 @@ template <class Tag> int TElement::Checked(PropId<Tag> id) const {
 template <class Tag> typename Tag::Value TElement::Get(PropId<Tag> id) const {
     const TZorvProperty &p = m_props[static_cast<std::size_t>(Checked(id))];
     if constexpr (std::is_same_v<Tag, Real>) {
-        if (id.Decl->UncertainKind != NotUncertain && HasServices() &&
-            Services().OverridesActive()) {
-            long double value = 0;
-            bool missing = false;
-            if (Services().GetOverride(OverrideKey(id.Decl->OverrideStem()), value, missing))
-                return value;
-            const long double plain = (m_model && p.Inherited)
-                                          ? m_model->Get(id)
-                                          : Tag::Load(p.Value, id.Decl->Fallback());
-            return HookedReal(*id.Decl, plain, missing);
-        }
+        // Outside an uncertainty run no override key is built.
+        if (id.Decl->Uncertain && HasServices() && Services().OverridesActive())
+            return DrawnReal(id);
     }
     if (m_model && p.Inherited)
         return m_model->Get(id);
     return Tag::Load(p.Value, id.Decl->Fallback());
+}
+
+template <class Tag> typename Tag::Item TElement::GetItem(PropId<Tag> id, std::size_t i) const {
+    static_assert(IsListType(Tag::Type), "GetItem reads list properties");
+    const TZorvProperty &p = m_props[static_cast<std::size_t>(Checked(id))];
+    if (m_model && p.Inherited)
+        return m_model->GetItem(id, i);
+    if (p.Value.IsArray() && i < p.Value.Items().size()) {
+        typename Tag::Item item{};
+        if (Tag::LoadItem(p.Value.Items()[i], item))
+            return item;
+    }
+    return Get(id).at(i);
+}
+
+template <class Tag> std::size_t TElement::GetCount(PropId<Tag> id) const {
+    static_assert(IsListType(Tag::Type), "GetCount reads list properties");
+    const TZorvProperty &p = m_props[static_cast<std::size_t>(Checked(id))];
+    if (m_model && p.Inherited)
+        return m_model->GetCount(id);
+    if (p.Value.IsArray())
+        return p.Value.Items().size();
+    return Get(id).size();
 }
 
 template <class Tag>

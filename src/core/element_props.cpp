@@ -1,6 +1,7 @@
 // The stored properties of an element, generic over its class's property table.
 #include "core/element.h"
 #include "core/element_io.h"
+#include "core/overrides.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 
@@ -14,11 +15,20 @@ void TElement::BadHandle() const {
                            std::string(KindInfo(ElementType()).ClassName));
 }
 
-long double TElement::HookedReal(const PropDecl &decl, long double plain, bool missing) const {
+long double TElement::DrawnReal(PropId<Real> id) const {
+    IElementServices &services = Services();
+    const std::string key = OverrideKey(id.Decl->OverrideStem());
+    long double value = 0;
+    bool missing = false;
+    if (services.GetOverride(key, value, missing))
+        return value;
+    // The model is drawn before the elements that follow it.
+    const TZorvProperty &p = m_props[static_cast<std::size_t>(id.Index)];
+    value = (m_model && p.Inherited) ? m_model->Get(id) : Real::Load(p.Value, id.Decl->Fallback());
     if (!missing)
-        return plain;
-    long double value = plain;
-    Services().SetOverride(OverrideKey(decl.OverrideStem()), value, decl.UncertainSpread, decl.UncertainKind);
+        return value;
+    if (const auto row = FindUncertainInput(ElementType(), id.Decl->OverrideStem()))
+        services.SetOverride(key, value, row->Spread, row->Kind);
     return value;
 }
 

@@ -22,6 +22,14 @@ bool TGenericElement::ReadProperty(const std::string &key, const std::string &te
     return true;
 }
 
+bool TGenericElement::CheckSelf(int /*normIndex*/, TMessageList *messages) {
+    bool failed = false;
+    AddCheckMessageFmt(true, failed, messages, "NotCalculated",
+                       "%s : %s n'est pas calculé par cette version",
+                       {Variant(Name()), Variant(DisplayName())});
+    return failed;
+}
+
 void TGenericElement::WriteProperties(const std::string &indent, TextFileWriter &file) const {
     TElement::WriteProperties(indent, file);
     for (const auto &[key, value] : m_lines)

@@ -1,8 +1,8 @@
 #pragma once
-// Elements of kinds whose package is not built yet. Such an element keeps every key line it
-// reads, in order, and writes them back unchanged, so a project passes through the program
-// without losing data. Each kind has its own stub class, arranged as the real classes are; a
-// package that builds a kind registers its real class for the kind's row, replacing the stub.
+// Elements of kinds without a class of their own: the generic element. It keeps every key line
+// it reads, in order, and writes them back unchanged, so a project passes through the program
+// without losing data. Each kind has its own stub class, arranged as the real classes are; the
+// registration of a kind's real class replaces the stub of its row.
 #include "core/element.h"
 
 #include <string>
@@ -24,6 +24,9 @@ public:
     // "." and the keys it has no line for take the model's lines, and ".." becomes ".".
     void CopyValuesTo(TElement &dest) const override;
     bool PropertyTextOf(std::string_view key, std::string &text) const override;
+    // Fails under every norm: nothing computes the losses and gains of such a kind, and a
+    // balance that counted them as zero would give a plausible, wrong demand.
+    bool CheckSelf(int normIndex, TMessageList *messages) override;
     // The identifiers their link and layer lines name ("glz_type", "glz_type2",
     // "U_Element_Type"), so a saved project keeps the reference blocks these kinds need.
     void CollectGlazings(TGlazingRefs &list, bool activeOnly) override;

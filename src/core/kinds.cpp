@@ -69,6 +69,34 @@ bool TKindRegistry::IsRegistered(TElementType kind) const {
     return static_cast<bool>(m_factories[kind]);
 }
 
+std::vector<std::string> TKindRegistry::Check() const {
+    std::vector<std::string> problems;
+    for (int k = 0; k < ElementTypeCount; ++k) {
+        const auto kind = static_cast<TElementType>(k);
+        if (!IsRegistered(kind))
+            continue;
+        const std::string name(KindInfo(kind).ClassName);
+        const auto object = NewObject(kind);
+        if (object->ElementType() != kind) {
+            problems.push_back(name + ": its class answers the kind " +
+                               std::string(KindInfo(object->ElementType()).ClassName));
+            continue;
+        }
+        const TElementType base = KindInfo(kind).BaseKind;
+        if (base == kind)
+            continue;
+        if (!IsRegistered(base)) {
+            problems.push_back(name + ": its base kind " + std::string(KindInfo(base).ClassName) +
+                               " has no class");
+            continue;
+        }
+        if (!object->Props().Extends(NewObject(base)->Props()))
+            problems.push_back(name + ": its property table does not extend that of " +
+                               std::string(KindInfo(base).ClassName));
+    }
+    return problems;
+}
+
 std::unique_ptr<TElement> TKindRegistry::NewObject(TElementType kind) const {
     if (!m_factories[kind])
         throw Error("No class registered for the element kind " +

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace calv {
 
@@ -186,6 +187,12 @@ public:
     // A plain object of the kind's class, not yet initialised (the element constructors of
     // element.h run the initialisation); throws Error when the kind has no class.
     std::unique_ptr<TElement> NewObject(TElementType kind) const;
+
+    // What is wrong with the registered classes, one line each naming the kind: a class that
+    // answers another kind, a kind whose base kind has no class, a class whose property table
+    // does not extend that of its base kind's class (a half-registered hierarchy: the typed
+    // handles of the base would not fit its elements). Empty when sound.
+    std::vector<std::string> Check() const;
 
 private:
     std::array<ElementFactory, ElementTypeCount> m_factories;

@@ -333,23 +333,15 @@ std::optional<std::size_t> CheckFlatBlocks(const std::vector<std::string> &lines
 // ---- read scope --------------------------------------------------------------------------
 
 TReadScope::TReadScope(TModelList &models, int fileVersion)
-    : m_outer(Services()), m_models(models), m_fileVersion(fileVersion) {}
+    : TForwardingServices(Services()), m_models(models), m_fileVersion(fileVersion) {}
 
 void TReadScope::SetBuilding(TElement *building) {
     m_ownBuilding = true;
     m_building = building;
 }
 
-std::string TReadScope::Translate(const std::string &key, const std::string &frenchDefault) {
-    return m_outer.Translate(key, frenchDefault);
-}
-
-std::string TReadScope::TranslateKey(const std::string &key, const std::string &frenchDefault) {
-    return m_outer.TranslateKey(key, frenchDefault);
-}
-
 TElement *TReadScope::Building() {
-    return m_ownBuilding ? m_building : m_outer.Building();
+    return m_ownBuilding ? m_building : Inner().Building();
 }
 
 TElement *TReadScope::FindModelByName(const std::string &name, TElementType kind) {
@@ -358,27 +350,6 @@ TElement *TReadScope::FindModelByName(const std::string &name, TElementType kind
 
 TElement *TReadScope::FindModelByGuid(const std::string &guid) {
     return m_models.FindModelByGuid(guid);
-}
-
-bool TReadScope::GetOverride(const std::string &key, long double &value, bool &missing) {
-    return m_outer.GetOverride(key, value, missing);
-}
-
-void TReadScope::SetOverride(const std::string &key, long double &value, long double spread,
-                             int kind) {
-    m_outer.SetOverride(key, value, spread, kind);
-}
-
-std::optional<TStationIrradiation> TReadScope::FindStation(const std::string &name) {
-    return m_outer.FindStation(name);
-}
-
-long double TReadScope::ItalianULimit(const TElement &element) {
-    return m_outer.ItalianULimit(element);
-}
-
-TDateTime TReadScope::CurrentDate() {
-    return m_outer.CurrentDate();
 }
 
 } // namespace calv

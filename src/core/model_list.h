@@ -147,7 +147,7 @@ std::optional<std::size_t> CheckFlatBlocks(const std::vector<std::string> &lines
 // file's version, a fresh GUID registry, the models and building being read, and no change
 // notifications (nothing read belongs to the open project yet). Everything else goes to the
 // services installed before. Installs itself for its lifetime.
-class TReadScope final : public IElementServices {
+class TReadScope final : public TForwardingServices {
 public:
     TReadScope(TModelList &models, int fileVersion);
     ~TReadScope() override = default;
@@ -159,33 +159,16 @@ public:
     void SetBuilding(TElement *building);
     TGuidRegistry &Guids() { return m_guids; }
 
-    std::string Translate(const std::string &key, const std::string &frenchDefault) override;
-    std::string TranslateKey(const std::string &key, const std::string &frenchDefault) override;
     void ElementAdded(TElement *, TElement &) override {}
     void ElementChanged(TElement &) override {}
     void ElementRemoved(TElement &) override {}
     int FileVersion() const override { return m_fileVersion; }
     TGuidRegistry &GuidRegistry() override { return m_guids; }
     TElement *Building() override;
-    int NormIndex() const override { return m_outer.NormIndex(); }
-    int CalcFirstMonth() override { return m_outer.CalcFirstMonth(); }
-    int CalcLastMonth() override { return m_outer.CalcLastMonth(); }
-    const std::string &ProjectPath() const override { return m_outer.ProjectPath(); }
-    bool ReportE1() const override { return m_outer.ReportE1(); }
     TElement *FindModelByName(const std::string &name, TElementType kind) override;
     TElement *FindModelByGuid(const std::string &guid) override;
-    const TKindRegistry &Kinds() const override { return m_outer.Kinds(); }
-    bool GetOverride(const std::string &key, long double &value, bool &missing) override;
-    void SetOverride(const std::string &key, long double &value, long double spread,
-                     int kind) override;
-    std::optional<TStationIrradiation> FindStation(const std::string &name) override;
-    long double ItalianULimit(const TElement &element) override;
-    TDateTime CurrentDate() override;
-    std::uint64_t NextElementSerial() override { return m_outer.NextElementSerial(); }
-    IUiServices &Ui() override { return m_outer.Ui(); }
 
 private:
-    IElementServices &m_outer;
     TModelList &m_models;
     int m_fileVersion;
     TGuidRegistry m_guids;

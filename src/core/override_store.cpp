@@ -51,7 +51,8 @@ bool TOverrideStore::Get(const std::string &key, long double &value, bool &missi
     return true;
 }
 
-void TOverrideStore::Set(const std::string &key, long double &value, long double spread, int kind) {
+void TOverrideStore::Set(const std::string &key, long double &value, long double spread,
+                         TDistribution kind) {
     long double drawn = 0;
     try {
         drawn = DrawPerturbedValue(kind, value, spread, m_generator);

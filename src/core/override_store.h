@@ -1,6 +1,8 @@
 #pragma once
 // The values drawn in one run of the uncertainty analysis, with the one generator of the whole
 // analysis.
+#include "core/toolbox/physics.h"
+
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -31,7 +33,7 @@ public:
     // Draws around value with spread and kind, replaces value by the draw and keeps it under the
     // key. A failed draw (an unknown kind, a result that is not a finite number) leaves value
     // as it was and stores nothing.
-    void Set(const std::string &key, long double &value, long double spread, int kind);
+    void Set(const std::string &key, long double &value, long double spread, TDistribution kind);
 
     std::size_t Count() const { return m_values.size(); }
     // The value kept under the key, for inspection.

@@ -12,9 +12,9 @@ namespace calv {
 
 namespace {
 
-constexpr int N = UncertainNormal;
-constexpr int L = UncertainLogNormal;
-constexpr int F = UncertainFraction;
+constexpr TDistribution N = TDistribution::Normal;
+constexpr TDistribution L = TDistribution::LogNormal;
+constexpr TDistribution F = TDistribution::Bounded;
 
 // clang-format off
 constexpr TUncertainInput Inputs[] = {
@@ -136,7 +136,7 @@ std::optional<TUncertainInput> FindUncertainInput(TElementType kind, std::string
 // ---- store --------------------------------------------------------------------------------------
 
 long double OverriddenValue(IElementServices &services, const std::string &key, long double spread,
-                            int kind, long double plain) {
+                            TDistribution kind, long double plain) {
     return UncertainValue(services, key, spread, kind, [plain] { return plain; });
 }
 
@@ -153,13 +153,11 @@ std::vector<std::string> CheckUncertainDeclarations(const TKindRegistry &kinds) 
             const auto row = FindUncertainInput(kind, decl.OverrideStem());
             const std::string where =
                 std::string(KindInfo(kind).ClassName) + "." + std::string(decl.Key);
-            if (decl.UncertainKind == NotUncertain) {
+            if (!decl.Uncertain) {
                 if (row && decl.Type == TValueType::Real)
                     problems.push_back(where + ": uncertain input declared without its draw");
             } else if (!row) {
                 problems.push_back(where + ": drawn but not an uncertain input");
-            } else if (row->Kind != decl.UncertainKind || row->Spread != decl.UncertainSpread) {
-                problems.push_back(where + ": spread or distribution differs from the table");
             }
         }
     }

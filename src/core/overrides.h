@@ -19,17 +19,14 @@
 
 namespace calv {
 
-// Distribution kinds of the draw (kinds 0 to 2 of DrawPerturbedValue).
-inline constexpr int UncertainNormal = 0;
-inline constexpr int UncertainLogNormal = 1;
-inline constexpr int UncertainFraction = 2;
-
-// One uncertain input: the rows of a class apply to the classes derived from it.
+// One uncertain input: the rows of a class apply to the classes derived from it. The table is
+// the one place its spread and distribution are written; a property declaration only marks the
+// input as drawn (PropDeclBuilder::Uncertain).
 struct TUncertainInput {
     TElementType Class;
     std::string_view Key;
     long double Spread;
-    int Kind;
+    TDistribution Kind;
 };
 
 // Every uncertain input of the element classes; any other property is never perturbed.
@@ -39,8 +36,8 @@ std::span<const TUncertainInput> UncertainInputs();
 std::optional<TUncertainInput> FindUncertainInput(TElementType kind, std::string_view key);
 
 // Property declarations that disagree with the table of uncertain inputs, over every kind the
-// registry holds: a declared draw absent from the table or with another spread or kind, and a
-// real input of the table declared without its draw. One line each; empty when they agree.
+// registry holds: a declared draw absent from the table, and a real input of the table declared
+// without its draw. One line each; empty when they agree.
 std::vector<std::string> CheckUncertainDeclarations(const TKindRegistry &kinds);
 
 // The getter protocol of an uncertain input, for getters that do not go through the property
@@ -48,7 +45,9 @@ std::vector<std::string> CheckUncertainDeclarations(const TKindRegistry &kinds);
 // model is drawn before the elements that follow it), drawn around when a run is active.
 template <class PlainFn>
 long double UncertainValue(IElementServices &services, const std::string &key, long double spread,
-                           int kind, PlainFn &&plain) {
+                           TDistribution kind, PlainFn &&plain) {
+    if (!services.OverridesActive())
+        return plain();
     long double value = 0;
     bool missing = false;
     if (services.GetOverride(key, value, missing))
@@ -61,6 +60,6 @@ long double UncertainValue(IElementServices &services, const std::string &key, l
 
 // The same with the ordinary value already at hand: value in, possibly perturbed value out.
 long double OverriddenValue(IElementServices &services, const std::string &key, long double spread,
-                            int kind, long double plain);
+                            TDistribution kind, long double plain);
 
 } // namespace calv

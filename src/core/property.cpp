@@ -1,48 +1,94 @@
 #include "core/property.h"
 
-#include "core/toolbox/helpers.h"
-
 #include <cmath>
-#include <string>
-#include <unordered_map>
+#include <memory>
 
 namespace calv {
 
-namespace {
-
-int ScanForKey(const PropTable *t, std::string_view key) {
-    for (;; t = t->Base) {
-        for (std::size_t i = 0; i < t->Own.size(); ++i) {
-            const PropDecl &d = t->Own[i];
-            if (SameText(d.Key, key))
-                return t->Offset + static_cast<int>(i);
-            std::string_view also = d.ReadAlso;
-            while (!also.empty()) {
-                const auto bar = also.find('|');
-                if (SameText(also.substr(0, bar), key))
-                    return t->Offset + static_cast<int>(i);
-                also = bar == std::string_view::npos ? std::string_view() : also.substr(bar + 1);
-            }
+// Every key a table chain reads (written and ReadAlso keys) in an open-addressing hash table
+// over the ASCII-folded text; the keys are views of the declarations, which live as long as
+// the program.
+class TKeyIndex {
+public:
+    explicit TKeyIndex(const PropTable &table) {
+        std::size_t keys = 0;
+        for (int i = 0; i < table.Count(); ++i)
+            table_check::ForEachKey(table.At(i), [&](std::string_view) { ++keys; });
+        std::size_t size = 8;
+        while (size < 2 * keys)
+            size *= 2;
+        m_slots.resize(size);
+        m_mask = size - 1;
+        // Derived tables first: where a key was declared twice the derived declaration wins, as
+        // in a scan of the chain.
+        for (const PropTable *t = &table;; t = t->Base) {
+            for (std::size_t i = 0; i < t->Own.size(); ++i)
+                table_check::ForEachKey(t->Own[i], [&](std::string_view key) {
+                    Add(key, t->Offset + static_cast<int>(i));
+                });
+            if (t->IsRoot)
+                break;
         }
-        if (t->IsRoot)
-            return -1;
     }
+
+    int Find(std::string_view key) const {
+        const std::uint32_t hash = Hash(key);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const TSlot &s = m_slots[i];
+            if (s.Index < 0)
+                return -1;
+            if (s.Hash == hash && SameText(s.Key, key))
+                return s.Index;
+        }
+    }
+
+private:
+    struct TSlot {
+        std::uint32_t Hash = 0;
+        int Index = -1;
+        std::string_view Key;
+    };
+
+    // FNV-1a over the folded bytes.
+    static std::uint32_t Hash(std::string_view key) {
+        std::uint32_t h = 2166136261u;
+        for (char c : key) {
+            h ^= static_cast<unsigned char>(table_check::Fold(c));
+            h *= 16777619u;
+        }
+        return h;
+    }
+
+    void Add(std::string_view key, int index) {
+        const std::uint32_t hash = Hash(key);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            TSlot &s = m_slots[i];
+            if (s.Index < 0) {
+                s = {hash, index, key};
+                return;
+            }
+            if (s.Hash == hash && SameText(s.Key, key))
+                return;
+        }
+    }
+
+    std::vector<TSlot> m_slots;
+    std::size_t m_mask = 0;
+};
+
+const TKeyIndex &PropTable::Index() const {
+    if (const TKeyIndex *index = m_index.load(std::memory_order_acquire))
+        return *index;
+    // Built at most once per thread racing here; the first one stored is kept for good.
+    auto built = std::make_unique<TKeyIndex>(*this);
+    const TKeyIndex *expected = nullptr;
+    if (m_index.compare_exchange_strong(expected, built.get(), std::memory_order_acq_rel))
+        return *built.release();
+    return *expected;
 }
 
-} // namespace
-
 int PropTable::IndexOfKey(std::string_view key) const {
-    // The tables never change: a key found once is remembered per table. Keys not found are
-    // not kept, so a file full of unknown keys cannot grow the memo.
-    thread_local std::unordered_map<const PropTable *, std::unordered_map<std::string, int>> memo;
-    auto &known = memo[this];
-    std::string upper = UpperCase(key);
-    if (const auto it = known.find(upper); it != known.end())
-        return it->second;
-    const int index = ScanForKey(this, key);
-    if (index >= 0)
-        known.emplace(std::move(upper), index);
-    return index;
+    return Index().Find(key);
 }
 
 std::string ValueToText(TValueType type, const Variant &value) {
@@ -185,6 +231,27 @@ std::vector<std::int32_t> ToIntList(const Variant &v, std::string_view fallback)
 
 TAString ToTextList(const Variant &v, std::string_view fallback) {
     return ToList<std::string>(v, fallback, &TextToStringArray, TextItems);
+}
+
+bool ToRealItem(const Variant &item, long double &out) {
+    if (!(item.IsReal() || item.IsInt()))
+        return false;
+    out = VariantToFloatDef(item, 0);
+    return true;
+}
+
+bool ToIntItem(const Variant &item, std::int32_t &out) {
+    if (!(item.IsReal() || item.IsInt()))
+        return false;
+    out = VariantToIntDef(item, 0);
+    return true;
+}
+
+bool ToTextItem(const Variant &item, std::string &out) {
+    if (item.IsArray())
+        return false;
+    out = VariantToText(item);
+    return true;
 }
 
 Variant RealListToStored(const std::vector<long double> &value) {

@@ -12,7 +12,7 @@
 //       static constexpr PropDecl Decls[] = {
 //           Real("Volume_net", "0"),
 //           Int("Air_Change", "1").Norms(15),
-//           Real("El_Cons").Uncertain(1, 0.1L),
+//           Real("El_Cons").Uncertain(),
 //           RealList("MonthTemps", "0,0,0").NoCopy(),
 //       };
 //       static constexpr PropTable Table{TElement::Table, Decls};
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -75,9 +76,6 @@ constexpr bool HasFlag(TSet flags, TSet flag) {
 // Flags of a declaration.
 inline constexpr std::uint8_t PropNoCopy = 1; // kept by CopyValuesTo's destination
 
-// Distribution kinds of the uncertainty hook; NotUncertain: no hook.
-inline constexpr std::int8_t NotUncertain = -1;
-
 struct PropDecl {
     std::string_view Key; // written key; read ignoring the case of ASCII letters
     TValueType Type = TValueType::Text;
@@ -86,8 +84,9 @@ struct PropDecl {
     std::uint8_t Flags = 0;
     // The getter's value for a Null or unconvertible stored value; a null view: the default.
     std::string_view FallbackText{};
-    std::int8_t UncertainKind = NotUncertain;
-    long double UncertainSpread = 0;
+    // Drawn in an uncertainty run, with the spread and distribution of its row in the table of
+    // uncertain inputs (core/overrides.h).
+    bool Uncertain = false;
     // Further keys accepted when reading, separated by "|".
     std::string_view ReadAlso{};
     // The override key's stem when it is not the key itself (older drafts of some inputs
@@ -124,6 +123,10 @@ std::string ToText(const Variant &v, std::string_view fallback);
 std::vector<long double> ToRealList(const Variant &v, std::string_view fallback);
 std::vector<std::int32_t> ToIntList(const Variant &v, std::string_view fallback);
 TAString ToTextList(const Variant &v, std::string_view fallback);
+// One item of a stored list as the list getters convert it; false when it does not convert.
+bool ToRealItem(const Variant &item, long double &out);
+bool ToIntItem(const Variant &item, std::int32_t &out);
+bool ToTextItem(const Variant &item, std::string &out);
 Variant RealListToStored(const std::vector<long double> &value);
 Variant IntListToStored(const std::vector<std::int32_t> &value);
 Variant TextListToStored(const TAString &value);
@@ -146,11 +149,10 @@ template <class Tag> struct PropDeclBuilder {
     constexpr Tag Fallback(std::string_view text) const {
         return With([&](PropDecl &d) { d.FallbackText = text; });
     }
-    constexpr Tag Uncertain(std::int8_t kind, long double spread,
-                            std::string_view overrideStem = {}) const {
+    // The override key's stem, when it is not the key itself.
+    constexpr Tag Uncertain(std::string_view overrideStem = {}) const {
         return With([&](PropDecl &d) {
-            d.UncertainKind = kind;
-            d.UncertainSpread = spread;
+            d.Uncertain = true;
             d.UncertainKey = overrideStem;
         });
     }
@@ -196,6 +198,9 @@ struct Real : PropDeclBuilder<Real> {
 struct RealList : PropDeclBuilder<RealList> {
     using PropDeclBuilder::PropDeclBuilder;
     using Value = std::vector<long double>;
+    using Item = long double;
+    // One stored item; false when it is no number.
+    static bool LoadItem(const Variant &v, Item &out) { return ToRealItem(v, out); }
     static constexpr TValueType Type = TValueType::RealList;
     static constexpr std::string_view DefaultDefault = "";
     static Value Load(const Variant &v, std::string_view fb) { return ToRealList(v, fb); }
@@ -204,6 +209,8 @@ struct RealList : PropDeclBuilder<RealList> {
 struct IntList : PropDeclBuilder<IntList> {
     using PropDeclBuilder::PropDeclBuilder;
     using Value = std::vector<std::int32_t>;
+    using Item = std::int32_t;
+    static bool LoadItem(const Variant &v, Item &out) { return ToIntItem(v, out); }
     static constexpr TValueType Type = TValueType::IntList;
     static constexpr std::string_view DefaultDefault = "";
     static Value Load(const Variant &v, std::string_view fb) { return ToIntList(v, fb); }
@@ -212,6 +219,8 @@ struct IntList : PropDeclBuilder<IntList> {
 struct TextList : PropDeclBuilder<TextList> {
     using PropDeclBuilder::PropDeclBuilder;
     using Value = TAString;
+    using Item = std::string;
+    static bool LoadItem(const Variant &v, Item &out) { return ToTextItem(v, out); }
     static constexpr TValueType Type = TValueType::TextList;
     static constexpr std::string_view DefaultDefault = "";
     static Value Load(const Variant &v, std::string_view fb) { return ToTextList(v, fb); }
@@ -231,6 +240,7 @@ constexpr std::array<PropDecl, (N + ...)> JoinDecls(const std::array<PropDecl, N
 }
 
 struct PropTable;
+class TKeyIndex;
 
 // A property of a class's table, with its value type checked at compile time.
 template <class Tag> struct PropId {
@@ -248,9 +258,9 @@ struct PropTable {
     bool IsRoot;
 
     constexpr explicit PropTable(std::span<const PropDecl> own = {})
-        : Base(this), Own(own), Offset(0), IsRoot(true) {}
+        : Base(this), Own(own), Offset(0), IsRoot(true), m_index(nullptr) {}
     constexpr PropTable(const PropTable &base, std::span<const PropDecl> own)
-        : Base(&base), Own(own), Offset(base.Count()), IsRoot(false) {}
+        : Base(&base), Own(own), Offset(base.Count()), IsRoot(false), m_index(nullptr) {}
     PropTable(const PropTable &) = delete;
     PropTable &operator=(const PropTable &) = delete;
 
@@ -290,8 +300,154 @@ struct PropTable {
     }
 
     // Position of a key as read from a file (written key or a ReadAlso key, ignoring the case
-    // of ASCII letters); -1 when none.
+    // of ASCII letters); -1 when none. A hash look-up: the index of the chain's keys is built at
+    // the first call and kept for the program's life.
     int IndexOfKey(std::string_view key) const;
+
+private:
+    const TKeyIndex &Index() const;
+    mutable std::atomic<const TKeyIndex *> m_index;
 };
+
+// ---- checks of a table at compile time ------------------------------------------------------
+
+namespace table_check {
+
+constexpr char Fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr bool SameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i]))
+            return false;
+    return true;
+}
+constexpr std::string_view Trim(std::string_view t) {
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32)
+        t.remove_prefix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32)
+        t.remove_suffix(1);
+    return t;
+}
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool IsIntText(std::string_view t) {
+    t = Trim(t);
+    if (!t.empty() && (t.front() == '+' || t.front() == '-'))
+        t.remove_prefix(1);
+    if (t.empty())
+        return false;
+    long long v = 0;
+    for (char c : t) {
+        if (!IsDigit(c))
+            return false;
+        v = v * 10 + (c - '0');
+        if (v > 2147483648LL)
+            return false;
+    }
+    return true;
+}
+constexpr bool IsRealText(std::string_view t) {
+    t = Trim(t);
+    if (!t.empty() && (t.front() == '+' || t.front() == '-'))
+        t.remove_prefix(1);
+    std::size_t i = 0, digits = 0;
+    while (i < t.size() && IsDigit(t[i]))
+        ++i, ++digits;
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && IsDigit(t[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        const std::size_t start = i;
+        while (i < t.size() && IsDigit(t[i]))
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return i == t.size();
+}
+// Comma-separated numbers; an empty text is the empty list.
+constexpr bool IsNumberListText(std::string_view t, bool integers) {
+    if (Trim(t).empty())
+        return true;
+    while (true) {
+        const std::size_t comma = t.find(',');
+        const std::string_view item = t.substr(0, comma);
+        if (!(integers ? IsIntText(item) : IsRealText(item)))
+            return false;
+        if (comma == std::string_view::npos)
+            return true;
+        t.remove_prefix(comma + 1);
+    }
+}
+constexpr bool ParsesAs(TValueType type, std::string_view text) {
+    switch (type) {
+    case TValueType::Int:
+        return IsIntText(text);
+    case TValueType::Real:
+        return IsRealText(text);
+    case TValueType::RealList:
+        return IsNumberListText(text, false);
+    case TValueType::IntList:
+        return IsNumberListText(text, true);
+    default:
+        return true;
+    }
+}
+
+// Calls f(key) for the written key and each ReadAlso key of a declaration.
+template <class F> constexpr void ForEachKey(const PropDecl &d, F f) {
+    f(d.Key);
+    std::string_view also = d.ReadAlso;
+    while (!also.empty()) {
+        const std::size_t bar = also.find('|');
+        f(also.substr(0, bar));
+        also = bar == std::string_view::npos ? std::string_view() : also.substr(bar + 1);
+    }
+}
+
+} // namespace table_check
+
+// What is wrong with a table and its chain: a key read for two properties (written and ReadAlso
+// keys, ASCII case ignored), an empty key, or a default or fallback that is not a value of its
+// type; empty when the table is sound. TKind checks every kind's table with it at compile time.
+constexpr std::string_view TableFault(const PropTable &table) {
+    using namespace table_check;
+    for (int i = 0; i < table.Count(); ++i) {
+        const PropDecl &d = table.At(i);
+        if (!ParsesAs(d.Type, d.DefaultText))
+            return "a default is not a value of its type";
+        if (d.FallbackText.data() && !ParsesAs(d.Type, d.FallbackText))
+            return "a fallback is not a value of its type";
+        std::string_view fault;
+        int k = 0;
+        ForEachKey(d, [&](std::string_view key) {
+            if (key.empty())
+                fault = "an empty key";
+            // Each key against every key after it: the declaration's own later keys, then
+            // those of the declarations after it.
+            for (int j = i; j < table.Count(); ++j) {
+                int m = 0;
+                ForEachKey(table.At(j), [&](std::string_view other) {
+                    if ((j > i || m > k) && SameFolded(key, other))
+                        fault = "a key is read for two properties (ASCII case ignored)";
+                    ++m;
+                });
+            }
+            ++k;
+        });
+        if (!fault.empty())
+            return fault;
+    }
+    return {};
+}
 
 } // namespace calv

@@ -114,19 +114,16 @@ public:
     // The classes standing behind the element kinds.
     virtual const TKindRegistry &Kinds() const = 0;
 
-    // Uncertainty overrides: GetOverride answers true with the value drawn earlier in this run;
-    // false with missing set when a run is active and nothing was drawn yet for the key.
+    // Uncertainty overrides: asked first, so that outside a run no key is built; GetOverride
+    // answers true with the value drawn earlier in this run; false with missing set when a run
+    // is active and nothing was drawn yet for the key.
+    virtual bool OverridesActive() const = 0;
     virtual bool GetOverride(const std::string &key, long double &value, bool &missing) = 0;
     virtual void SetOverride(const std::string &key, long double &value, long double spread,
-                             int kind) = 0;
-    // False when no run is active, so that reading an uncertain input needs no override key.
-    virtual bool OverridesActive() const { return true; }
+                             TDistribution kind) = 0;
 
     // The weather station of that name; nullopt when unknown.
     virtual std::optional<TStationIrradiation> FindStation(const std::string &name) = 0;
-
-    // The Italian limit U of an element (Italian rules); -1 when none applies.
-    virtual long double ItalianULimit(const TElement &element) = 0;
 
     // A number unique to each element created while the module lives.
     virtual std::uint64_t NextElementSerial() = 0;
@@ -135,6 +132,58 @@ public:
     virtual TDateTime CurrentDate() { return NowDateTime(); }
 
     virtual IUiServices &Ui() = 0;
+};
+
+// Services that pass every call on to others: a decorator derives from it and overrides only
+// what it changes.
+class TForwardingServices : public IElementServices {
+public:
+    explicit TForwardingServices(IElementServices &inner) : m_inner(inner) {}
+    IElementServices &Inner() const { return m_inner; }
+
+    std::string Translate(const std::string &key, const std::string &frenchDefault) override {
+        return m_inner.Translate(key, frenchDefault);
+    }
+    std::string TranslateKey(const std::string &key, const std::string &frenchDefault) override {
+        return m_inner.TranslateKey(key, frenchDefault);
+    }
+    void ElementAdded(TElement *parent, TElement &element) override {
+        m_inner.ElementAdded(parent, element);
+    }
+    void ElementChanged(TElement &element) override { m_inner.ElementChanged(element); }
+    void ElementRemoved(TElement &element) override { m_inner.ElementRemoved(element); }
+    int FileVersion() const override { return m_inner.FileVersion(); }
+    TGuidRegistry &GuidRegistry() override { return m_inner.GuidRegistry(); }
+    TElement *Building() override { return m_inner.Building(); }
+    int NormIndex() const override { return m_inner.NormIndex(); }
+    int CalcFirstMonth() override { return m_inner.CalcFirstMonth(); }
+    int CalcLastMonth() override { return m_inner.CalcLastMonth(); }
+    const std::string &ProjectPath() const override { return m_inner.ProjectPath(); }
+    bool ReportE1() const override { return m_inner.ReportE1(); }
+    TElement *FindModelByName(const std::string &name, TElementType kind) override {
+        return m_inner.FindModelByName(name, kind);
+    }
+    TElement *FindModelByGuid(const std::string &guid) override {
+        return m_inner.FindModelByGuid(guid);
+    }
+    const TKindRegistry &Kinds() const override { return m_inner.Kinds(); }
+    bool OverridesActive() const override { return m_inner.OverridesActive(); }
+    bool GetOverride(const std::string &key, long double &value, bool &missing) override {
+        return m_inner.GetOverride(key, value, missing);
+    }
+    void SetOverride(const std::string &key, long double &value, long double spread,
+                     TDistribution kind) override {
+        m_inner.SetOverride(key, value, spread, kind);
+    }
+    std::optional<TStationIrradiation> FindStation(const std::string &name) override {
+        return m_inner.FindStation(name);
+    }
+    std::uint64_t NextElementSerial() override { return m_inner.NextElementSerial(); }
+    TDateTime CurrentDate() override { return m_inner.CurrentDate(); }
+    IUiServices &Ui() override { return m_inner.Ui(); }
+
+private:
+    IElementServices &m_inner;
 };
 
 // The installed services; throws Error when none is installed.
@@ -151,109 +200,6 @@ public:
 
 private:
     IElementServices *m_previous;
-};
-
-// ---- headless implementations ----------------------------------------------------------------
-
-// An editor window that only records what it was asked.
-class THeadlessEditorForm : public IEditorForm {
-public:
-    THeadlessEditorForm(std::string formClass, TElement &element, std::vector<std::string> &log);
-    void Show() override;
-    void BringToFront() override;
-    void Close() override;
-    void Release() override;
-    void LoadControls() override;
-    void UpdateCaption() override;
-    void UpdateDependent() override;
-    void ChildRestored(TElement &child) override;
-    const std::string &FormClass() const { return m_formClass; }
-    bool IsGone() const { return m_element == nullptr; }
-
-private:
-    void Log(const std::string &what);
-    std::string m_formClass;
-    TElement *m_element;
-    std::string m_name;
-    std::vector<std::string> &m_log;
-};
-
-// Windows that record their calls in Log ("Show Mur", "Close Mur", ...).
-class THeadlessUi : public IUiServices {
-public:
-    IEditorForm *CreateEditorForm(const std::string &formClass, TElement &element) override;
-    void ProcessMessages() override {}
-    std::vector<std::string> Log;
-    // When false no window can be made (as without a user interface).
-    bool CanCreateForms = true;
-
-private:
-    std::vector<std::unique_ptr<THeadlessEditorForm>> m_forms;
-};
-
-enum class TNotification { Added, Changed, Removed };
-
-struct TNotificationRecord {
-    TNotification Kind;
-    const TElement *Element;
-    const TElement *Parent;
-    std::string Name;
-};
-
-// Data-module services without a user interface: French texts (or those of Dictionary, keyed
-// as looked up), recorded notifications, configurable project state, models held in Models.
-class THeadlessServices : public IElementServices {
-public:
-    THeadlessServices();
-    ~THeadlessServices() override;
-
-    std::string Translate(const std::string &key, const std::string &frenchDefault) override;
-    std::string TranslateKey(const std::string &key, const std::string &frenchDefault) override;
-    void ElementAdded(TElement *parent, TElement &element) override;
-    void ElementChanged(TElement &element) override;
-    void ElementRemoved(TElement &element) override;
-    int FileVersion() const override { return FileVersionValue; }
-    TGuidRegistry &GuidRegistry() override { return Guids; }
-    TElement *Building() override { return BuildingElement; }
-    int NormIndex() const override { return NormIndexValue; }
-    int CalcFirstMonth() override { return FirstMonth; }
-    int CalcLastMonth() override { return LastMonth; }
-    const std::string &ProjectPath() const override { return ProjectPathValue; }
-    bool ReportE1() const override { return ReportE1Value; }
-    TElement *FindModelByName(const std::string &name, TElementType kind) override;
-    TElement *FindModelByGuid(const std::string &guid) override;
-    const TKindRegistry &Kinds() const override { return Registry; }
-    bool GetOverride(const std::string &key, long double &value, bool &missing) override;
-    void SetOverride(const std::string &key, long double &value, long double spread,
-                     int kind) override;
-    std::optional<TStationIrradiation> FindStation(const std::string &name) override;
-    long double ItalianULimit(const TElement &) override { return -1; }
-    std::uint64_t NextElementSerial() override { return ++m_serial; }
-    TDateTime CurrentDate() override { return Clock(); }
-    IUiServices &Ui() override { return UiServices; }
-
-    // Notifications of one kind, in order.
-    std::vector<const TElement *> Notified(TNotification kind) const;
-
-    std::map<std::string, std::string> Dictionary; // key as looked up -> text
-    std::vector<TNotificationRecord> Notifications;
-    int FileVersionValue = 3;
-    TGuidRegistry Guids;
-    TElement *BuildingElement = nullptr;
-    int NormIndexValue = 0;
-    int FirstMonth = 1;
-    int LastMonth = 12;
-    std::string ProjectPathValue;
-    bool ReportE1Value = false;
-    std::vector<std::unique_ptr<TElement>> Models;
-    TKindRegistry Registry; // the core kinds registered
-    TOverrideStore Overrides{12345};
-    std::map<std::string, TStationIrradiation> Stations;
-    std::function<TDateTime()> Clock = NowDateTime;
-    THeadlessUi UiServices;
-
-private:
-    std::uint64_t m_serial = 0;
 };
 
 // ---- texts -----------------------------------------------------------------------------------

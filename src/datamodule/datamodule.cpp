@@ -4,6 +4,7 @@
 #include "calv_version.h"
 #include "core/element.h"
 #include "core/element_stubs.h"
+#include "core/overrides.h"
 #include "core/property.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/ini_file.h"
@@ -41,6 +42,18 @@ std::array<std::string *, 8> AddressFields(TAdresseBlock &b) {
 
 // ---- free routines ------------------------------------------------------------------------------
 
+void RequireSoundKinds(const TKindRegistry &kinds) {
+    std::vector<std::string> problems = kinds.Check();
+    for (auto &p : CheckUncertainDeclarations(kinds))
+        problems.push_back(std::move(p));
+    if (problems.empty())
+        return;
+    std::string text = "The element classes are registered inconsistently:";
+    for (const auto &p : problems)
+        text += "\n" + p;
+    throw Error(text);
+}
+
 long double RoundDecimals(int decimals, long double value) {
     return RoundTo(value, decimals);
 }
@@ -70,105 +83,6 @@ TDataModuleSettings TDataModuleSettings::FromSystem() {
     return s;
 }
 
-// ---- headless windows ---------------------------------------------------------------------------
-
-THeadlessDataModuleUi::THeadlessDataModuleUi() = default;
-THeadlessDataModuleUi::~THeadlessDataModuleUi() = default;
-
-IEditorForm *THeadlessDataModuleUi::CreateEditorForm(const std::string &formClass,
-                                                     TElement &element) {
-    if (!CanCreateForms)
-        return nullptr;
-    m_forms.push_back(std::make_unique<THeadlessEditorForm>(formClass, element, Log));
-    return m_forms.back().get();
-}
-
-int THeadlessDataModuleUi::ShowBigMessage(const std::string &caption, const std::string &text,
-                                          int /*cancelIndex*/, int defaultIndex,
-                                          const TAString & /*buttons*/) {
-    Log.push_back("BigMessage " + caption);
-    BigMessages.push_back(text);
-    return BigMessageAnswer.value_or(defaultIndex);
-}
-
-void THeadlessDataModuleUi::ShowAbout(bool nonModal) {
-    Log.push_back(nonModal ? "About splash" : "About modal");
-}
-
-void THeadlessDataModuleUi::ShowContact(const TContactRecord &contact) {
-    Log.push_back("Contact " + contact.Company);
-}
-
-bool THeadlessDataModuleUi::OpenHelp(const std::string &helpFile) {
-    Log.push_back("Help " + helpFile);
-    return false;
-}
-
-void THeadlessDataModuleUi::SetBusy(bool busy) {
-    Log.push_back(busy ? "Busy on" : "Busy off");
-}
-
-void THeadlessDataModuleUi::UpdateMenuState() {
-    Log.push_back("UpdateMenuState");
-}
-
-std::vector<IEditorForm *> THeadlessDataModuleUi::OpenEditorForms() {
-    std::vector<IEditorForm *> open;
-    for (const auto &f : m_forms)
-        if (!f->IsGone())
-            open.push_back(f.get());
-    return open;
-}
-
-IElementListView *THeadlessDataModuleUi::CreateElementListWindow() {
-    if (!CanCreateListWindow)
-        return nullptr;
-    m_listWindow = std::make_unique<THeadlessElementListView>(Log);
-    return m_listWindow.get();
-}
-
-TSaveAnswer THeadlessDataModuleUi::AskToSave(const std::string &text) {
-    Log.push_back("AskToSave " + text);
-    return SaveAnswer;
-}
-
-bool THeadlessDataModuleUi::RunSaveCommand() {
-    Log.push_back("SaveCommand");
-    return SaveCommand ? SaveCommand() : false;
-}
-
-void THeadlessDataModuleUi::ShowMessage(const std::string &text) {
-    Log.push_back("Message");
-    Messages.push_back(text);
-}
-
-void THeadlessDataModuleUi::ShowError(const std::string &text) {
-    Log.push_back("Error");
-    Messages.push_back(text);
-}
-
-std::optional<std::string> THeadlessDataModuleUi::AskModelFileToOpen(const std::string &folder) {
-    Log.push_back("OpenModelDialog " + folder);
-    return ModelFileAnswer;
-}
-
-std::optional<std::string> THeadlessDataModuleUi::AskModelFileToSave(const std::string &folder) {
-    Log.push_back("SaveModelDialog " + folder);
-    return ModelFileAnswer;
-}
-
-bool THeadlessDataModuleUi::AskYesNo(const std::string &text) {
-    Log.push_back("Ask " + text);
-    return YesNoAnswer;
-}
-
-void THeadlessDataModuleUi::DestroyElementListWindow(IElementListView &window) {
-    if (&window == m_listWindow.get()) {
-        Log.push_back("CloseList");
-        m_listWindow.reset();
-    }
-}
-
 // ---- creation and destruction -------------------------------------------------------------------
 
 TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
@@ -193,6 +107,7 @@ TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
     RegisterCoreKinds(m_kinds);
     RegisterBuildingKinds(m_kinds);
     RegisterEnvelopeKinds(m_kinds);
+    RequireSoundKinds(m_kinds);
     const TranslateFunc translate = [this](const std::string &key, const std::string &fr) {
         return Translate(key, fr);
     };
@@ -824,7 +739,7 @@ bool TdmCalvane::GetOverride(const std::string &key, long double &value, bool &m
 }
 
 void TdmCalvane::SetOverride(const std::string &key, long double &value, long double spread,
-                             int kind) {
+                             TDistribution kind) {
     m_overrides.Set(key, value, spread, kind);
 }
 

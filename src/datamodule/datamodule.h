@@ -8,6 +8,7 @@
 #include "core/change_hub.h"
 #include "core/model_list.h"
 #include "core/overrides.h"
+#include "core/refresh_plan.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/mem_table.h"
@@ -130,55 +131,37 @@ public:
     virtual bool MainWindowExists() = 0;
 };
 
-// Windows that only record what they were asked, in one log.
-class THeadlessDataModuleUi : public IDataModuleUi {
+// Windows for a program without any: no editor or list window can be made, every question is
+// refused (the cancel answer) and nothing is recorded.
+class TPlainDataModuleUi : public IDataModuleUi {
 public:
-    THeadlessDataModuleUi();
-    ~THeadlessDataModuleUi() override;
-
-    IEditorForm *CreateEditorForm(const std::string &formClass, TElement &element) override;
+    IEditorForm *CreateEditorForm(const std::string &, TElement &) override { return nullptr; }
     void ProcessMessages() override {}
-    int ShowBigMessage(const std::string &caption, const std::string &text, int cancelIndex,
-                       int defaultIndex, const TAString &buttons) override;
-    void ShowAbout(bool nonModal) override;
-    void ShowContact(const TContactRecord &contact) override;
-    bool OpenHelp(const std::string &helpFile) override;
-    void SetBusy(bool busy) override;
-    void UpdateMenuState() override;
-    std::vector<IEditorForm *> OpenEditorForms() override;
-    IElementListView *CreateElementListWindow() override;
-    void DestroyElementListWindow(IElementListView &window) override;
-    bool WarnUnsavedProject() override { return WarnUnsaved; }
-    TSaveAnswer AskToSave(const std::string &text) override;
-    bool RunSaveCommand() override;
-    void ShowMessage(const std::string &text) override;
-    void ShowError(const std::string &text) override;
-    bool AskYesNo(const std::string &text) override;
-    bool MainWindowExists() override { return MainWindowShown; }
-    std::optional<std::string> AskModelFileToOpen(const std::string &folder) override;
-    std::optional<std::string> AskModelFileToSave(const std::string &folder) override;
-
-    std::vector<std::string> Log;
-    // The answer of the message window; unset: its default button.
-    std::optional<int> BigMessageAnswer;
-    std::vector<std::string> BigMessages; // texts shown
-    bool CanCreateForms = true;
-    bool CanCreateListWindow = true;
-    bool WarnUnsaved = true;
-    // Without a person to answer, nothing is lost: the close is refused.
-    TSaveAnswer SaveAnswer = TSaveAnswer::Cancel;
-    // What the save command does; unset: it fails.
-    std::function<bool()> SaveCommand;
-    // The answer to every Yes/No question; without a person to answer it is No.
-    bool YesNoAnswer = false;
-    bool MainWindowShown = false;
-    // The file the model dialogs choose; unset: they are cancelled.
-    std::optional<std::string> ModelFileAnswer;
-    std::vector<std::string> Messages; // texts of the plain and error boxes shown
-
-private:
-    std::vector<std::unique_ptr<THeadlessEditorForm>> m_forms;
-    std::unique_ptr<THeadlessElementListView> m_listWindow;
+    int ShowBigMessage(const std::string &, const std::string &, int cancelIndex, int,
+                       const TAString &) override {
+        return cancelIndex;
+    }
+    void ShowAbout(bool) override {}
+    void ShowContact(const TContactRecord &) override {}
+    bool OpenHelp(const std::string &) override { return false; }
+    void SetBusy(bool) override {}
+    void UpdateMenuState() override {}
+    std::vector<IEditorForm *> OpenEditorForms() override { return {}; }
+    IElementListView *CreateElementListWindow() override { return nullptr; }
+    void DestroyElementListWindow(IElementListView &) override {}
+    bool WarnUnsavedProject() override { return false; }
+    TSaveAnswer AskToSave(const std::string &) override { return TSaveAnswer::Cancel; }
+    bool RunSaveCommand() override { return false; }
+    void ShowMessage(const std::string &) override {}
+    void ShowError(const std::string &) override {}
+    bool AskYesNo(const std::string &) override { return false; }
+    bool MainWindowExists() override { return false; }
+    std::optional<std::string> AskModelFileToOpen(const std::string &) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> AskModelFileToSave(const std::string &) override {
+        return std::nullopt;
+    }
 };
 
 // ---- creation settings --------------------------------------------------------------------------
@@ -199,6 +182,10 @@ struct TDataModuleSettings {
 
 // ---- free routines ------------------------------------------------------------------------------
 
+// Throws Error listing, one line per kind, what TKindRegistry::Check and
+// CheckUncertainDeclarations find: the data module refuses to start over a half-registered
+// hierarchy rather than fail in the middle of a balance.
+void RequireSoundKinds(const TKindRegistry &kinds);
 // Half away from zero to the given number of decimals.
 long double RoundDecimals(int decimals, long double value);
 // "---" for exactly 0; else the value (rounded when decimals > 0) in the locale-free format.
@@ -249,7 +236,11 @@ public:
     // The name as the system gave it (the file name takes it through SafeFileName).
     const std::string &WindowsUserName() const { return m_userName; }
     static std::string ProgramName();
+    // The name and the build's own version, as every printed report's certification line and
+    // the about window show it. The version is written once, as the project version in the
+    // top CMakeLists.txt: a report must name the version that computed it.
     static std::string ProgramTitle();
+    // "major.minor (build n)" of the same version, as project files carry it.
     static std::string VersionText();
 
     // ---- translation ----------------------------------------------------------------------------
@@ -440,17 +431,14 @@ public:
     TOverrideStore &Overrides() { return m_overrides; }
     bool GetOverride(const std::string &key, long double &value, bool &missing) override;
     void SetOverride(const std::string &key, long double &value, long double spread,
-                     int kind) override;
+                     TDistribution kind) override;
 
     // ---- the rest of the elements' services -----------------------------------------------------
     TElement *FindModelByName(const std::string &name, TElementType kind) override;
     TElement *FindModelByGuid(const std::string &guid) override;
     const TKindRegistry &Kinds() const override { return m_kinds; }
-    // Later packages register their classes here.
     TKindRegistry &KindRegistry() { return m_kinds; }
     std::optional<TStationIrradiation> FindStation(const std::string &name) override;
-    // No Italian limit is known to the module itself.
-    long double ItalianULimit(const TElement &) override { return -1; }
     std::uint64_t NextElementSerial() override { return ++m_serial; }
     TDateTime CurrentDate() override { return Now(); }
     IUiServices &Ui() override { return m_ui; }

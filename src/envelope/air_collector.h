@@ -13,26 +13,25 @@ long double CollectorThresholdIrradiance(long double x);
 
 class TElemItemWinColl : public TKind<TElemItemWinColl, TElemItem, eltElemItemWinColl> {
 public:
-    static constexpr auto Decls =
-        JoinDecls(std::to_array<PropDecl>({
-                      Real("Shd_Hor_model", "0"),
-                      Real("Absorption", "0.8").Uncertain(2, 0.05L),
-                      Real("Air_Flow_E", "0").Uncertain(1, 0.1L),
-                      Real("Crtn_Fraction", "0").Uncertain(2, 0.02L),
-                      Real("Frm_Fraction", "0.3").Uncertain(2, 0.05L),
-                      Real("Frm_Fraction2", "0.3").Uncertain(2, 0.05L),
-                      Real("Frm_U_Value", "1.9").Uncertain(1, 0.1L),
-                      Real("Frm_U_Value2", "1.9").Uncertain(1, 0.1L),
-                      Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
-                      Real("Length2", "0").Uncertain(1, 0.05L),
-                  }),
-                  ShadingDecls(PlainShadingDefaults),
-                  std::to_array<PropDecl>({
-                      Real("Threshold", "300").Uncertain(1, 0.1L),
-                      Real("U_Value_Lin", "0").Uncertain(1, 0.1L),
-                      Real("U_Value_Lin2", "0").Uncertain(1, 0.1L),
-                      Real("U_Value_2", "0").Uncertain(1, 0.1L, "U_Value2"),
-                  }));
+    static constexpr auto Decls = JoinDecls(std::to_array<PropDecl>({
+                                                Real("Shd_Hor_model", "0"),
+                                                Real("Absorption", "0.8").Uncertain(),
+                                                Real("Air_Flow_E", "0").Uncertain(),
+                                                Real("Crtn_Fraction", "0").Uncertain(),
+                                                Real("Frm_Fraction", "0.3").Uncertain(),
+                                                Real("Frm_Fraction2", "0.3").Uncertain(),
+                                                Real("Frm_U_Value", "1.9").Uncertain(),
+                                                Real("Frm_U_Value2", "1.9").Uncertain(),
+                                                Real("Length", "0").Uncertain("Length1"),
+                                                Real("Length2", "0").Uncertain(),
+                                            }),
+                                            ShadingDecls(PlainShadingDefaults),
+                                            std::to_array<PropDecl>({
+                                                Real("Threshold", "300").Uncertain(),
+                                                Real("U_Value_Lin", "0").Uncertain(),
+                                                Real("U_Value_Lin2", "0").Uncertain(),
+                                                Real("U_Value_2", "0").Uncertain("U_Value2"),
+                                            }));
     static constexpr PropTable Table{TElemItem::Table, Decls};
     static constexpr auto Shd_Hor_model = Table.Id<Real>("Shd_Hor_model");
     static constexpr auto Absorption = Table.Id<Real>("Absorption");

@@ -35,13 +35,13 @@ public:
 
     static constexpr auto Decls =
         JoinDecls(std::to_array<PropDecl>({
-                      Real("Absorption", "0.7").Uncertain(2, 0.05L),
+                      Real("Absorption", "0.7").Uncertain(),
                       Int("B_Radiatif", "0"),
                       Real("Cm", "50"),
                       Real("Cm2", "50").Norms(SbemNorm),
                       Int("DoorPlus", "0"),
-                      Real("Emissivity", "0.9").Uncertain(2, 0.05L),
-                      Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
+                      Real("Emissivity", "0.9").Uncertain(),
+                      Real("Length", "0").Uncertain("Length1"),
                       Int("NbObjects", "1"),
                       Int("SBEMMETAL_CLADDING", "0").Norms(SbemNorm),
                       Text("SBEMTypeDoor", SBEMDoorTypes[0].Id).Norms(SbemNorm),
@@ -49,7 +49,7 @@ public:
                   }),
                   LayerDecls(),
                   std::to_array<PropDecl>({
-                      Real("U_Value_Lin", "0").Uncertain(1, 0.1L),
+                      Real("U_Value_Lin", "0").Uncertain(),
                       Int("UNIPermSerr", "1").Norms(ItalianNorm),
                       Int("VentilatedWall", "0"),
                   }));

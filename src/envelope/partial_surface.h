@@ -11,22 +11,22 @@ public:
     static constexpr std::uint8_t SbemNorm = 0b1000000;
 
     static constexpr auto Decls = JoinDecls(std::to_array<PropDecl>({
-                                                Real("Absorption", "0.7").Uncertain(2, 0.05L),
+                                                Real("Absorption", "0.7").Uncertain(),
                                                 Int("B_Radiatif", "0"),
                                                 Real("Cm", "50"),
                                                 Real("Cm2", "50").Norms(SbemNorm),
-                                                Real("ElemHtg_RelPWr", "4").Uncertain(1, 0.2L),
-                                                Real("Emissivity", "0").Uncertain(2, 0.05L),
-                                                Real("Heat_Max_Temp", "45").Uncertain(0, 1),
+                                                Real("ElemHtg_RelPWr", "4").Uncertain(),
+                                                Real("Emissivity", "0").Uncertain(),
+                                                Real("Heat_Max_Temp", "45").Uncertain(),
                                                 Int("Heating_Elem", "1"),
-                                                Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
+                                                Real("Length", "0").Uncertain("Length1"),
                                                 Int("SBEMMETAL_CLADDING", "0").Norms(SbemNorm),
                                                 Int("Type_ThermalBriges", "2"),
                                             }),
                                             LayerDecls(),
                                             std::to_array<PropDecl>({
-                                                Real("U_Value_ElemInt", "10").Uncertain(1, 0.1L),
-                                                Real("U_Value_Lin", "0").Uncertain(1, 0.1L),
+                                                Real("U_Value_ElemInt", "10").Uncertain(),
+                                                Real("U_Value_Lin", "0").Uncertain(),
                                                 Int("VentilatedWall", "0"),
                                             }));
     static constexpr PropTable Table{TElemItem::Table, Decls};

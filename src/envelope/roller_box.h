@@ -12,13 +12,13 @@ public:
     static constexpr auto Decls = JoinDecls(std::to_array<PropDecl>({
                                                 Real("Cm", "50"),
                                                 Real("Cm2", "50").Norms(SbemNorm),
-                                                Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
+                                                Real("Length", "0").Uncertain("Length1"),
                                                 Int("SBEMMETAL_CLADDING", "0").Norms(SbemNorm),
                                                 Int("Type_ThermalBriges", "4"),
                                             }),
                                             LayerDecls(),
                                             std::to_array<PropDecl>({
-                                                Real("U_Value_Lin", "0").Uncertain(1, 0.1L),
+                                                Real("U_Value_Lin", "0").Uncertain(),
                                                 Int("VentilatedWall", "0"),
                                                 Int("NbObjects", "1"),
                                             }));

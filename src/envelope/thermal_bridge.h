@@ -45,10 +45,10 @@ class TElemItemThermLin
     : public TKind<TElemItemThermLin, TElemItemBridgeCalc, eltElemItemThermLin> {
 public:
     static constexpr PropDecl Decls[] = {
-        Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
+        Real("Length", "0").Uncertain("Length1"),
         Int("NbObjects", "1"),
         Int("Type_ThermalBriges", "1"),
-        Real("U_Value_Lin", "0").Uncertain(1, 0.1L),
+        Real("U_Value_Lin", "0").Uncertain(),
     };
     static constexpr PropTable Table{TElemItemThermBridge::Table, Decls};
     static constexpr auto Length = Table.Id<Real>("Length");
@@ -73,7 +73,7 @@ public:
     static constexpr PropDecl Decls[] = {
         Int("NbThermalPtBriges", "0"),
         Int("NbObjects", "1"),
-        Real("U_Value_Pt", "0").Uncertain(1, 0.1L),
+        Real("U_Value_Pt", "0").Uncertain(),
     };
     static constexpr PropTable Table{TElemItemThermBridge::Table, Decls};
     static constexpr auto NbThermalPtBriges = Table.Id<Int>("NbThermalPtBriges");

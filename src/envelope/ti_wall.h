@@ -19,16 +19,16 @@ public:
     static constexpr auto Decls =
         JoinDecls(std::to_array<PropDecl>({
                       Real("Shd_Hor_model", "0"),
-                      Real("Absorption", "0.9").Uncertain(2, 0.05L),
-                      Real("Frm_Fraction2", "0.3").Uncertain(2, 0.05L),
-                      Real("Frm_U_Value2", "1.9").Uncertain(1, 0.1L),
-                      Real("Length2", "0").Uncertain(1, 0.05L),
+                      Real("Absorption", "0.9").Uncertain(),
+                      Real("Frm_Fraction2", "0.3").Uncertain(),
+                      Real("Frm_U_Value2", "1.9").Uncertain(),
+                      Real("Length2", "0").Uncertain(),
                   }),
                   ShadingDecls(PlainShadingDefaults),
                   std::to_array<PropDecl>({Int("Type_ThermalBriges", "1")}), LayerDecls(),
                   std::to_array<PropDecl>({
-                      Real("U_Value_Lin2", "0").Uncertain(1, 0.1L),
-                      Real("U_Value_2", "0").Uncertain(1, 0.1L, "U_Value2"),
+                      Real("U_Value_Lin2", "0").Uncertain(),
+                      Real("U_Value_2", "0").Uncertain("U_Value2"),
                       Int("VentilatedWall", "0"),
                   }));
     static constexpr PropTable Table{TElemItem::Table, Decls};

@@ -38,13 +38,13 @@ public:
     static constexpr auto Decls =
         JoinDecls(std::to_array<PropDecl>({
                       Real("Shd_Hor_model", "0"),
-                      Real("Crtn_Fraction", "0").Uncertain(2, 0.02L),
-                      Real("ElemHtg_RelPWr", "4").Uncertain(1, 0.2L),
-                      Real("Frm_Fraction", "0.3").Uncertain(2, 0.05L),
-                      Real("Frm_U_Value", "1.9").Uncertain(1, 0.1L),
-                      Real("Heat_Max_Temp", "45").Uncertain(0, 1),
+                      Real("Crtn_Fraction", "0").Uncertain(),
+                      Real("ElemHtg_RelPWr", "4").Uncertain(),
+                      Real("Frm_Fraction", "0.3").Uncertain(),
+                      Real("Frm_U_Value", "1.9").Uncertain(),
+                      Real("Heat_Max_Temp", "45").Uncertain(),
                       Int("Heating_Elem", "0"),
-                      Real("Length", "0").Uncertain(1, 0.05L, "Length1"),
+                      Real("Length", "0").Uncertain("Length1"),
                       Int("NbObjects", "1"),
                       Int("SBEMDisplayWindow", "0").Norms(SbemNorm),
                       Real("SBEMWindowRatio", "1").Norms(SbemNorm),
@@ -54,8 +54,8 @@ public:
                   std::to_array<PropDecl>({
                       Int("Type_ThermalBriges", "4"),
                       Int("TypeIntercalaire", "0"),
-                      Real("U_Value_ElemInt", "0").Uncertain(1, 0.1L),
-                      Real("U_Value_Lin", "0.07").Uncertain(1, 0.1L),
+                      Real("U_Value_ElemInt", "0").Uncertain(),
+                      Real("U_Value_Lin", "0.07").Uncertain(),
                       Int("UNIPermSerr", "1").Norms(ItalianNorm),
                   }));
     static constexpr PropTable Table{TElemItem::Table, Decls};

@@ -7,6 +7,7 @@
 #include "core/toolbox/text_file.h"
 #include "refdata/meteo.h"
 #include "refdata/ref_data.h"
+#include "support/headless_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "zone_fixture.h"
 
 #include "core/element_io.h"
+#include "core/overrides.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/text_file.h"
 #include "refdata/ncm.h"
@@ -207,13 +208,16 @@ TEST_F(HeatedZoneProperties, FiveOwnInputsAreUncertain) {
         {*TElemZoneHeated::T_avg_ref.Decl, 1.0L},   {*TElemZoneHeated::Temp_CW.Decl, 1.0L},
         {*TElemZoneHeated::Temp_WW.Decl, 1.0L},
     };
+    // Declared drawn; spread from the table of uncertain inputs.
     for (const auto &[decl, spread] : uncertain) {
-        EXPECT_NE(decl.UncertainKind, NotUncertain) << decl.Key;
-        EXPECT_EQ(decl.UncertainSpread, spread) << decl.Key;
+        EXPECT_TRUE(decl.Uncertain) << decl.Key;
+        const auto row = FindUncertainInput(eltElemZoneHeated, decl.OverrideStem());
+        ASSERT_TRUE(row.has_value()) << decl.Key;
+        EXPECT_EQ(row->Spread, spread) << decl.Key;
     }
     int count = 0;
     for (const PropDecl &d : TElemZoneHeated::Decls)
-        count += d.UncertainKind != NotUncertain;
+        count += d.Uncertain;
     EXPECT_EQ(count, 5);
     // The uncertainty key: property key and the zone's identity in hexadecimal.
     auto &zone = AddHeated();

@@ -10,6 +10,7 @@
 #include "core/services.h"
 #include "refdata/meteo.h"
 #include "refdata/ref_data.h"
+#include "support/headless_services.h"
 
 #include <gtest/gtest.h>
 

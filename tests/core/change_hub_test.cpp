@@ -2,8 +2,10 @@
 
 #include "core/element.h"
 #include "core/element_stubs.h"
+#include "core/refresh_plan.h"
 #include "core/services.h"
 #include "element_fixture.h"
+#include "support/headless_services.h"
 
 #include <gtest/gtest.h>
 

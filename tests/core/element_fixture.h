@@ -1,10 +1,11 @@
 #pragma once
 // A fresh set of headless services per test, and a wall class with a property of every value
-// type, registered for the wall kind the way a later package registers its real classes.
+// type, registered for the wall kind the way a real class is registered.
 #include "core/element.h"
 #include "core/element_io.h"
 #include "core/element_stubs.h"
 #include "core/services.h"
+#include "support/headless_services.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ public:
         RealList("Widths", "0.1,0.2"),
         IntList("Codes", "1,2"),
         TextList("Layers", "brick,plaster"),
-        Real("Area_B", "10").Uncertain(0, 0.5L).ReadAlso("area|surface"),
+        Real("Area_B", "10").Uncertain().ReadAlso("area|surface"),
         Text("CommentOnly", "").NoCopy(),
         Int("VeryLongPropertyKey2", "7"), // 20 characters
     };
@@ -74,6 +75,17 @@ public:
     }
     // Month number as b factor: averages are easy to work by hand.
     long double ReductionFactor(int month) const override { return month; }
+};
+
+// Building and heated zone classes of their own without properties: a tree of them passes the
+// readiness checks, where the generic element of a kind without a class fails them.
+class TPlainBuilding : public TKind<TPlainBuilding, TElement, eltElemBuilding> {
+public:
+    static constexpr PropTable Table{TElement::Table, std::span<const PropDecl>{}};
+};
+class TPlainZone : public TKind<TPlainZone, TElement, eltElemZoneHeated> {
+public:
+    static constexpr PropTable Table{TElement::Table, std::span<const PropDecl>{}};
 };
 
 class ElementFixture : public ::testing::Test {

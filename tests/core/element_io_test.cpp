@@ -207,7 +207,7 @@ TEST_F(BlockFormat, TreeRoundTripsByteForByte) {
     services.BuildingElement = building.get();
 }
 
-TEST_F(BlockFormat, ElementOfAKindNotBuiltKeepsItsLinesInOrder) {
+TEST_F(BlockFormat, GenericElementKeepsItsLinesInOrder) {
     const std::string block = "BEGIN ZHABIT\r\n"
                               "  guid             = " +
                               GuidZone +
@@ -234,7 +234,7 @@ TEST_F(BlockFormat, ElementOfAKindNotBuiltKeepsItsLinesInOrder) {
     EXPECT_TRUE(diff.empty()) << diff;
 }
 
-TEST_F(BlockFormat, ElementOfAKindNotBuiltKeepsItsEffectiveValuesWhenUnlinked) {
+TEST_F(BlockFormat, GenericElementKeepsItsEffectiveValuesWhenUnlinked) {
     TElement &zone = Add(eltElemZoneHeated, *building, "Zone");
     services.Models.push_back(TElement::CreateModel(eltElemItemWindow, "Type"));
     TElement &model = *services.Models.back();
@@ -326,7 +326,7 @@ TEST_F(BlockFormat, ManyTrashedSiblingsAreReadInLinearTime) {
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     EXPECT_EQ(b->ChildCount(), half);
     EXPECT_EQ(b->Trash().size(), static_cast<std::size_t>(half));
-    EXPECT_LT(seconds.count(), 10.0);
+    EXPECT_LT(seconds.count(), 10.0 * TimeAllowance);
 }
 
 TEST_F(BlockFormat, DeepNestingIsRefusedWithItsLine) {

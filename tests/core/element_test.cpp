@@ -438,7 +438,23 @@ TEST_F(ElementTree, RestoredChildIsListedInTheParentsEditor) {
 
 // ---- checks and calculation queries -----------------------------------------------------------
 
-TEST_F(ElementTree, CheckTreeReportsWhereTheFailureIs) {
+// A tree whose building and zones have classes of their own.
+class CheckedTree : public ElementFixture {
+protected:
+    CheckedTree() {
+        services.Registry.Register<TPlainBuilding>(eltElemBuilding);
+        services.Registry.Register<TPlainZone>(eltElemZoneHeated);
+        building = TElement::CreateRoot(eltElemBuilding, "Bâtiment");
+        services.BuildingElement = building.get();
+        heatedA = &Add(eltElemZoneHeated, *building, "Zone A");
+        heatedB = &Add(eltElemZoneHeated, *building, "Zone B");
+    }
+    TElement *heatedA;
+    TElement *heatedB;
+};
+
+TEST_F(CheckedTree, CheckTreeReportsWhereTheFailureIs) {
+    TElement &zoneA = *heatedA, &zoneB = *heatedB;
     TTestWall &wall = AddWall(zoneA, "Mur");
     EXPECT_EQ(building->CheckTree(0, nullptr), CheckReady);
     wall.Set(TTestWall::U_Value, 0.0L);
@@ -448,7 +464,8 @@ TEST_F(ElementTree, CheckTreeReportsWhereTheFailureIs) {
     EXPECT_EQ(zoneB.CheckTree(0, nullptr), CheckReady);
 }
 
-TEST_F(ElementTree, CheckMessagesNameTheElement) {
+TEST_F(CheckedTree, CheckMessagesNameTheElement) {
+    TElement &zoneA = *heatedA;
     TTestWall &wall = AddWall(zoneA, "Mur");
     wall.Set(TTestWall::Area_B, -1.0L);
     TMessageList messages;
@@ -465,6 +482,25 @@ TEST_F(ElementTree, CheckMessagesNameTheElement) {
     messages.clear();
     wall.CheckSelf(0, &messages);
     EXPECT_EQ(messages.front(), "U de Mur nul");
+}
+
+TEST_F(CheckedTree, KindWithoutAClassOfItsOwnFailsUnderEveryNormNamingItsKind) {
+    Add(eltElemItemWindow, *heatedA, "Fenêtre sud");
+    for (int norm = 0; norm < NormCount; ++norm) {
+        services.NormIndexValue = norm;
+        EXPECT_EQ(building->CheckTree(norm, nullptr), CheckChildFails) << "norm " << norm;
+        TMessageList messages;
+        building->CheckTree(norm, &messages);
+        EXPECT_EQ(messages,
+                  TMessageList{"Fenêtre sud : Fenêtre n'est pas calculé par cette version"})
+            << "norm " << norm;
+    }
+    // The text and the kind's name come from the dictionary.
+    services.Dictionary["manual_staErrNotCalculated"] = "%s: %s is not calculated by this version";
+    services.Dictionary["manual_itemWindow"] = "Window";
+    TMessageList messages;
+    heatedA->CheckTree(0, &messages);
+    EXPECT_EQ(messages, TMessageList{"Fenêtre sud: Window is not calculated by this version"});
 }
 
 TEST_F(ElementTree, MeanReductionFactorAveragesTheHeatingPeriod) {

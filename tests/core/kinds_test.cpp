@@ -2,6 +2,7 @@
 
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
+#include "support/headless_services.h"
 
 #include <set>
 
@@ -109,7 +110,7 @@ TEST_F(KindRegistry, EveryRowHasAClassReportingItsOwnKind) {
         const auto kind = static_cast<TElementType>(k);
         auto object = plain.Kinds().NewObject(kind);
         EXPECT_EQ(object->ElementType(), kind) << KindInfo(kind).ClassName;
-        // A kind not built yet keeps its lines as read.
+        // A kind without a class of its own keeps its lines as read.
         EXPECT_EQ(dynamic_cast<TGenericElement *>(object.get()) != nullptr, kind != eltElement);
     }
 }
@@ -131,3 +132,39 @@ TEST_F(KindRegistry, DisplayNameIsTheTranslatedKindName) {
 }
 
 } // namespace
+
+namespace calv::test {
+namespace {
+
+// A zone base with a class of its own, its subclass kinds left generic.
+class TRealZoneBase : public TKind<TRealZoneBase, TElement, eltElemZone> {
+public:
+    static constexpr PropDecl Decls[] = {Real("Volume_net", "0")};
+    static constexpr PropTable Table{TElement::Table, Decls};
+};
+
+TEST(KindRegistryCheck, HalfRegisteredHierarchyIsNamedKindByKind) {
+    TKindRegistry registry;
+    RegisterCoreKinds(registry);
+    EXPECT_EQ(registry.Check(), std::vector<std::string>{});
+    registry.Register<TTestWall>(eltElemEnvWalls); // its base kind stays generic: sound
+    EXPECT_EQ(registry.Check(), std::vector<std::string>{});
+
+    registry.Register<TRealZoneBase>(eltElemZone);
+    EXPECT_EQ(registry.Check(),
+              (std::vector<std::string>{
+                  "TElemZoneHeated: its property table does not extend that of TElemZone",
+                  "TElemZoneOther: its property table does not extend that of TElemZone"}));
+}
+
+TEST(KindRegistryCheck, ClassOfAnotherKindAndMissingBaseClassAreReported) {
+    TKindRegistry registry;
+    registry.Register<TTestWall>(eltElemEnvWalls);
+    registry.Register<TTestWall>(eltElemEnvRoof);
+    EXPECT_EQ(registry.Check(), (std::vector<std::string>{
+                                    "TElemEnvRoof: its class answers the kind TElemEnvWalls",
+                                    "TElemEnvWalls: its base kind TElemEnveloppe has no class"}));
+}
+
+} // namespace
+} // namespace calv::test

@@ -3,6 +3,7 @@
 #include "core/element.h"
 #include "core/toolbox/physics.h"
 #include "element_fixture.h"
+#include "support/headless_services.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@
 namespace calv::test {
 namespace {
 
-// TTestWall's "Area_B" (default 10) is an uncertain input of kind 0 (normal) with spread 0.5.
+// TTestWall's "Area_B" (default 10) is an uncertain input; the table of uncertain inputs gives
+// envelopes a log-normal draw with spread 0.01.
 class OverridesTest : public ::testing::Test {
 protected:
     OverridesTest() {
@@ -85,17 +87,17 @@ TEST_F(OverridesTest, ModelLinkedElementIsDrawnAroundTheModelsDraw) {
     // The same generator replayed: the model's draw around 20 comes first (asked by W1's
     // getter), then W1 around it, then W2 around the same stored model draw.
     std::mt19937_64 replay(42);
-    const long double m = DrawPerturbedValue(0, 20, 0.5L, replay);
+    const long double m = DrawPerturbedValue(TDistribution::LogNormal, 20, 0.01L, replay);
     EXPECT_EQ(Store().Find(model.OverrideKey("Area_B")), m);
-    EXPECT_EQ(e1, DrawPerturbedValue(0, m, 0.5L, replay));
-    EXPECT_EQ(e2, DrawPerturbedValue(0, m, 0.5L, replay));
+    EXPECT_EQ(e1, DrawPerturbedValue(TDistribution::LogNormal, m, 0.01L, replay));
+    EXPECT_EQ(e2, DrawPerturbedValue(TDistribution::LogNormal, m, 0.01L, replay));
     EXPECT_EQ(Store().Count(), 3u);
 }
 
 TEST_F(OverridesTest, UnknownKindLeavesValueAndStoresNothing) {
     Store().Start(true);
     long double v = 3.5L;
-    Store().Set("X00000001", v, 0.1L, 3);
+    Store().Set("X00000001", v, 0.1L, static_cast<TDistribution>(3));
     EXPECT_EQ(v, 3.5L);
     EXPECT_EQ(Store().Count(), 0u);
     bool missing = false;
@@ -128,12 +130,14 @@ TEST_F(OverridesTest, GetterProtocolAsksOrdinaryValueOnlyWhenNotYetDrawn) {
         ++asked;
         return 4.0L;
     };
-    EXPECT_EQ(UncertainValue(services, "K00000001", 0.1L, 1, plain), 4); // inactive
+    EXPECT_EQ(UncertainValue(services, "K00000001", 0.1L, TDistribution::LogNormal, plain),
+              4); // inactive
     Store().Start(true);
-    const long double v = UncertainValue(services, "K00000001", 0.1L, 1, plain);
-    EXPECT_EQ(UncertainValue(services, "K00000001", 0.1L, 1, plain), v);
+    const long double v =
+        UncertainValue(services, "K00000001", 0.1L, TDistribution::LogNormal, plain);
+    EXPECT_EQ(UncertainValue(services, "K00000001", 0.1L, TDistribution::LogNormal, plain), v);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(OverriddenValue(services, "k00000001", 0.1L, 1, 99), v);
+    EXPECT_EQ(OverriddenValue(services, "k00000001", 0.1L, TDistribution::LogNormal, 99), v);
 }
 
 TEST(UncertainInputs, RowsOfABaseClassApplyToItsSubclasses) {
@@ -142,21 +146,23 @@ TEST(UncertainInputs, RowsOfABaseClassApplyToItsSubclasses) {
         const char *key;
         bool uncertain;
         long double spread;
-        int distribution;
+        TDistribution distribution;
     };
+    constexpr auto N = TDistribution::Normal, L = TDistribution::LogNormal,
+                   B = TDistribution::Bounded;
     const Case cases[] = {
-        {eltElemZoneHeated, "Int_Temp", true, 1, 0},       // from the zone
-        {eltElemZoneHeated, "Heat_People", true, 0.1L, 1}, // its own row
-        {eltElemZone, "Heat_People", false, 0, 0},         // not for the base
-        {eltElemZoneRoof, "Area_B", true, 0.01L, 1},       // unheated zones
-        {eltElemEnvWalls, "u_value1", true, 0.1L, 1},      // key case ignored
-        {eltElemItemWindow, "U_Value1", true, 0.1L, 1},    // from the component
-        {eltElemItemWindow, "Crtn_Fraction", true, 0.02L, 2},
-        {eltElemItemThermLin, "Length1", true, 0.05L, 1},
-        {eltElemItemThermBridge, "Length1", false, 0, 0}, // only its subclasses
-        {eltElemSolarStock, "Temp_Adj", true, 1, 0},
-        {eltElemSysHotWater, "Volume_net", true, 0.015L, 1},
-        {eltElemBuilding, "Area_B", false, 0, 0},
+        {eltElemZoneHeated, "Int_Temp", true, 1, N},       // from the zone
+        {eltElemZoneHeated, "Heat_People", true, 0.1L, L}, // its own row
+        {eltElemZone, "Heat_People", false, 0, N},         // not for the base
+        {eltElemZoneRoof, "Area_B", true, 0.01L, L},       // unheated zones
+        {eltElemEnvWalls, "u_value1", true, 0.1L, L},      // key case ignored
+        {eltElemItemWindow, "U_Value1", true, 0.1L, L},    // from the component
+        {eltElemItemWindow, "Crtn_Fraction", true, 0.02L, B},
+        {eltElemItemThermLin, "Length1", true, 0.05L, L},
+        {eltElemItemThermBridge, "Length1", false, 0, N}, // only its subclasses
+        {eltElemSolarStock, "Temp_Adj", true, 1, N},
+        {eltElemSysHotWater, "Volume_net", true, 0.015L, L},
+        {eltElemBuilding, "Area_B", false, 0, N},
     };
     for (const auto &c : cases) {
         const auto row = FindUncertainInput(c.kind, c.key);
@@ -168,16 +174,29 @@ TEST(UncertainInputs, RowsOfABaseClassApplyToItsSubclasses) {
     }
 }
 
+// Draws where the table has none, and an input of the table without its draw.
+class TMisdeclaredWall : public TKind<TMisdeclaredWall, TElement, eltElemEnvWalls> {
+public:
+    static constexpr PropDecl Decls[] = {
+        Real("Area_B", "10").Uncertain(),
+        Real("U_Value", "0.3").Uncertain(),
+        Real("Absorption", "0.6"),
+    };
+    static constexpr PropTable Table{TElement::Table, Decls};
+};
+
 TEST(UncertainDeclarations, AgreeWithTheTableOrAreReported) {
     // The core kinds declare no draws of their own: nothing to report.
     THeadlessServices services;
     EXPECT_TRUE(CheckUncertainDeclarations(services.Registry).empty());
-    // The test wall draws "Area_B" normally with spread 0.5; the table gives envelopes a
-    // log-normal draw with spread 0.01, so the declaration is reported.
+    // The test wall draws "Area_B", an input of the envelopes' rows.
     services.Registry.Register<TTestWall>(eltElemEnvWalls);
+    EXPECT_TRUE(CheckUncertainDeclarations(services.Registry).empty());
+    services.Registry.Register<TMisdeclaredWall>(eltElemEnvWalls);
     const auto problems = CheckUncertainDeclarations(services.Registry);
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("Area_B"), std::string::npos);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0], "TElemEnvWalls.U_Value: drawn but not an uncertain input");
+    EXPECT_EQ(problems[1], "TElemEnvWalls.Absorption: uncertain input declared without its draw");
 }
 
 } // namespace

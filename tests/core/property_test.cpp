@@ -212,3 +212,104 @@ TEST(PropertyTexts, NullAndWrongTypesGiveEmptyTexts) {
 }
 
 } // namespace
+
+namespace {
+
+// A subclass of the test wall, for look-ups over a chain of tables.
+class TTestWallPlus : public TKind<TTestWallPlus, TTestWall, eltElemEnvWalls> {
+public:
+    static constexpr PropDecl Decls[] = {
+        Int("Plus", "1").ReadAlso("plus_old"),
+    };
+    static constexpr PropTable Table{TTestWall::Table, Decls};
+};
+
+TEST(PropertyTables, KeyLookUpCoversTheChainIgnoringCaseWithReadAlsoKeys) {
+    const PropTable &t = TTestWallPlus::Table;
+    struct Case {
+        const char *key;
+        int index;
+    };
+    const Case cases[] = {
+        {"U_Value", 0}, {"u_value", 0},   {"AREA_B", 7},    {"Surface", 7},
+        {"area", 7},    {"Plus", 10},     {"PLUS_OLD", 10}, {"plus_", -1},
+        {"", -1},       {"U_Value ", -1}, {"Ü_Value", -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(t.IndexOfKey(c.key), c.index) << c.key;
+    // The base table answers its own keys only.
+    EXPECT_EQ(TTestWall::Table.IndexOfKey("Plus"), -1);
+    EXPECT_EQ(TTestWall::Table.IndexOfKey("surface"), 7);
+}
+
+// Tables the compile-time check refuses, checked here as constant expressions.
+constexpr PropDecl TwiceByCase[] = {Real("Depth", "0"), Real("DEPTH", "0")};
+constexpr PropDecl TwiceByReadAlso[] = {Real("Depth", "0"), Real("Width", "0").ReadAlso("x|depth")};
+constexpr PropDecl TwiceInOneDecl[] = {Real("Depth", "0").ReadAlso("d|D")};
+constexpr PropDecl OverBase[] = {Real("remark", "0")};
+constexpr PropDecl BadInt[] = {Int("Count", "1.5")};
+constexpr PropDecl BadReal[] = {Real("Depth", "")};
+constexpr PropDecl BadList[] = {RealList("Months", "1,2,x")};
+constexpr PropDecl BadFallback[] = {Int("Count", "1").Fallback("none")};
+constexpr PropDecl Sound[] = {
+    Real("Depth", "-1.5e-3").ReadAlso("d|dp"),
+    Int("Count", " +12 "),
+    RealList("Months", ""),
+    IntList("Ids", "1, 2,3"),
+    Text("Note", "anything, really"),
+    Real("Width", "2.").Fallback("0"),
+};
+constexpr PropTable TwiceByCaseT{TElement::Table, TwiceByCase};
+constexpr PropTable TwiceByReadAlsoT{TElement::Table, TwiceByReadAlso};
+constexpr PropTable TwiceInOneDeclT{TElement::Table, TwiceInOneDecl};
+constexpr PropTable OverBaseT{TTestWall::Table, OverBase};
+constexpr PropTable BadIntT{TElement::Table, BadInt};
+constexpr PropTable BadRealT{TElement::Table, BadReal};
+constexpr PropTable BadListT{TElement::Table, BadList};
+constexpr PropTable BadFallbackT{TElement::Table, BadFallback};
+constexpr PropTable SoundT{TTestWall::Table, Sound};
+
+TEST(PropertyTables, CompileTimeCheckFindsKeysReadTwiceAndDefaultsNotOfTheirType) {
+    constexpr std::string_view twice = "a key is read for two properties (ASCII case ignored)";
+    static_assert(TableFault(TwiceByCaseT) == twice);
+    static_assert(TableFault(TwiceByReadAlsoT) == twice);
+    static_assert(TableFault(TwiceInOneDeclT) == twice);
+    static_assert(TableFault(OverBaseT) == twice); // "Remark" of the base table
+    static_assert(TableFault(BadIntT) == "a default is not a value of its type");
+    static_assert(TableFault(BadRealT) == "a default is not a value of its type");
+    static_assert(TableFault(BadListT) == "a default is not a value of its type");
+    static_assert(TableFault(BadFallbackT) == "a fallback is not a value of its type");
+    static_assert(TableFault(SoundT).empty());
+    static_assert(TableFault(TTestWall::Table).empty());
+    // Every default of a sound table parses at run time too, as the check promised.
+    for (int i = 0; i < SoundT.Count(); ++i) {
+        const PropDecl &d = SoundT.At(i);
+        Variant v;
+        EXPECT_TRUE(ParseValueText(d.Type, d.DefaultText, v)) << d.Key;
+    }
+}
+
+} // namespace
+
+TEST_F(Properties, ListItemsAreReadWithoutTheWholeList) {
+    TTestWall &w = AddWall(zone, "Mur");
+    // The default, then a value read from a file.
+    EXPECT_EQ(w.GetCount(TTestWall::Widths), 2u);
+    EXPECT_EQ(w.GetItem(TTestWall::Widths, 1), 0.2L);
+    ReadLine(w, "Widths", "1.5,2.5,3.5");
+    EXPECT_EQ(w.GetCount(TTestWall::Widths), 3u);
+    EXPECT_EQ(w.GetItem(TTestWall::Widths, 2), 3.5L);
+    EXPECT_EQ(w.GetItem(TTestWall::Codes, 0), 1);
+    EXPECT_EQ(w.GetItem(TTestWall::Layers, 1), "plaster");
+    EXPECT_THROW(w.GetItem(TTestWall::Widths, 3), std::out_of_range);
+    // Inherited from a model.
+    TTestWall &model = AddWallModel("Modèle");
+    model.Set(TTestWall::Widths, {4, 5});
+    ASSERT_TRUE(w.SetModel(&model));
+    w.Set(TTestWall::Widths, {}, TSet::FromModel);
+    EXPECT_EQ(w.GetCount(TTestWall::Widths), 2u);
+    EXPECT_EQ(w.GetItem(TTestWall::Widths, 1), 5);
+    // A stored list that is not one of numbers: the getter's fallback list, item by item too.
+    w.SetPropertyVariant(TTestWall::Widths.Index, Variant(Variant::Array{Variant("x")}));
+    EXPECT_EQ(w.GetItem(TTestWall::Widths, 0), w.Get(TTestWall::Widths).at(0));
+}

@@ -16,6 +16,7 @@
 #include "envelope/window.h"
 #include "refdata/glazing.h"
 #include "refdata/ref_data.h"
+#include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "core/toolbox/error.h"
 #include "datamodule/balance_table.h"
 #include "datamodule/datamodule.h"
+#include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

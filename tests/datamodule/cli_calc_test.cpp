@@ -6,6 +6,7 @@
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "refdata/ref_data.h"
+#include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,17 @@
 #include "datamodule/datamodule.h"
 
 #include "building/building.h"
+#include "building/building_kinds.h"
+#include "calv_version.h"
 #include "core/element.h"
+#include "core/element_stubs.h"
+#include "core/overrides.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/ini_file.h"
 #include "core/toolbox/text_file.h"
 #include "datamodule/paths.h"
+#include "envelope/envelope_kinds.h"
+#include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +47,7 @@ public:
 class TTestWindow : public TKind<TTestWindow, TElement, eltElemItemWindow> {
 public:
     static constexpr PropDecl Decls[] = {
-        Real("U_Value1", "1.2").Uncertain(1, 0.1L),
+        Real("U_Value1", "1.2").Uncertain(),
     };
     static constexpr PropTable Table{TElement::Table, Decls};
     static constexpr auto U_Value1 = Table.Id<Real>("U_Value1");
@@ -295,9 +301,15 @@ TEST(DataModuleRounding, FormatRoundedShowsDashesForZero) {
 
 TEST_F(DataModuleTest, ProgramTexts) {
     EXPECT_EQ(TdmCalvane::ProgramName(), "Calvane");
-    EXPECT_EQ(TdmCalvane::ProgramTitle().rfind("Calvane ", 0), 0u);
-    EXPECT_NE(TdmCalvane::VersionText().find(" (build "), std::string::npos);
-    EXPECT_EQ(Create().FileAssociation().Extension, ".bld");
+    // Title, file version text and the reports' certification line name the build's own
+    // version, written once as the project version.
+    const std::string majorMinor =
+        std::to_string(version::Major) + "." + std::to_string(version::Minor);
+    EXPECT_EQ(TdmCalvane::ProgramTitle(), "Calvane " + majorMinor);
+    EXPECT_EQ(TdmCalvane::VersionText(),
+              majorMinor + " (build " + std::to_string(version::Build) + ")");
+    EXPECT_EQ(Create().CertificationText(), "Calculation made with Calvane " + majorMinor + ".");
+    EXPECT_EQ(dm->FileAssociation().Extension, ".bld");
 }
 
 // ---- reference data -----------------------------------------------------------------------------
@@ -554,6 +566,49 @@ TEST(DataModuleFolders, ResolvedFromEnvironmentProgramAndHome) {
     EXPECT_EQ(ResolveUserFolder(s), "/xdg/calvane");
     env["CALVANE_USER"] = "/u";
     EXPECT_EQ(ResolveUserFolder(s), "/u");
+}
+
+// ---- kinds --------------------------------------------------------------------------------------
+
+// A zone base with a class of its own, whatever its subclass kinds have.
+class TOtherZoneBase : public TKind<TOtherZoneBase, TElement, eltElemZone> {
+public:
+    static constexpr PropDecl Decls[] = {Real("Zone_Only_Value", "0")};
+    static constexpr PropTable Table{TElement::Table, Decls};
+};
+
+TEST(KindRegistration, TheProgramsRegistryIsSoundAndAHalfRegisteredOneIsRefused) {
+    TKindRegistry registry;
+    RegisterCoreKinds(registry);
+    RegisterBuildingKinds(registry);
+    RegisterEnvelopeKinds(registry);
+    EXPECT_EQ(registry.Check(), std::vector<std::string>{});
+    EXPECT_EQ(CheckUncertainDeclarations(registry), std::vector<std::string>{});
+    EXPECT_NO_THROW(RequireSoundKinds(registry));
+
+    registry.Register<TOtherZoneBase>(eltElemZone);
+    try {
+        RequireSoundKinds(registry);
+        ADD_FAILURE() << "a half-registered hierarchy was accepted";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find(
+                      "TElemZoneHeated: its property table does not extend that of TElemZone"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(DataModuleTest, ProjectHoldingAKindWithoutAClassFailsTheReadinessCheckNamingIt) {
+    Create();
+    // Doors stay generic here, whatever class the program has for them.
+    dm->KindRegistry().Register<stub::TElemItemDoor>(eltElemItemDoor);
+    OpenSampleProject();
+    TElement::Create(eltElemItemDoor, *envelope, "Porte d'entrée");
+    TMessageList messages;
+    EXPECT_NE(dm->Building()->CheckTree(dm->NormIndex(), &messages), CheckReady);
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "Porte d'entrée : Porte n'est pas calculé par cette version"),
+              messages.end());
 }
 
 } // namespace

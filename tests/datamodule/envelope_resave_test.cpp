@@ -9,6 +9,7 @@
 #include "refdata/glazing.h"
 #include "refdata/material.h"
 #include "refdata/meteo.h"
+#include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,8 @@
 #include "refdata/glazing.h"
 #include "refdata/material.h"
 #include "refdata/meteo.h"
+#include "support/headless_datamodule_ui.h"
+#include "support/headless_services.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

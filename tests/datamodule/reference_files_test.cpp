@@ -6,6 +6,7 @@
 #include "datamodule/datamodule.h"
 #include "refdata/glazing.h"
 #include "refdata/material.h"
+#include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

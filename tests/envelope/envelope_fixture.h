@@ -13,6 +13,7 @@
 #include "refdata/material.h"
 #include "refdata/meteo.h"
 #include "refdata/ref_data.h"
+#include "support/headless_services.h"
 
 #include <gtest/gtest.h>
 

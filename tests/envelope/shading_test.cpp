@@ -1,7 +1,9 @@
 #include "envelope/shading.h"
 
 #include "core/element_stubs.h"
+#include "core/overrides.h"
 #include "core/services.h"
+#include "support/headless_services.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +74,13 @@ TEST_F(ShadingTest, BlockSitsInTheComponentsTableWithItsOwnDefaults) {
 
 TEST_F(ShadingTest, FractionsAreDrawnBoundedInUncertaintyRuns) {
     for (const auto id : {p.Factor, p.FactorMin, p.FactorMax}) {
-        EXPECT_EQ(id.Decl->UncertainKind, 2);
-        EXPECT_EQ(id.Decl->UncertainSpread, 0.05L);
+        EXPECT_TRUE(id.Decl->Uncertain);
+        const auto row = FindUncertainInput(eltElemItemWindow, id.Decl->OverrideStem());
+        ASSERT_TRUE(row.has_value()) << id.Decl->Key;
+        EXPECT_EQ(row->Kind, TDistribution::Bounded);
+        EXPECT_EQ(row->Spread, 0.05L);
     }
-    EXPECT_EQ(p.HorizonAngle.Decl->UncertainKind, NotUncertain);
+    EXPECT_FALSE(p.HorizonAngle.Decl->Uncertain);
 }
 
 TEST_F(ShadingTest, VariableShadingRunsFromMinimumToMaximum) {

@@ -88,6 +88,14 @@ inline std::string FirstDifference(const std::string &expected, const std::strin
     return "line " + std::to_string(line) + ": the line ends differ";
 }
 
+// How many times slower than a plain build the code may run: AddressSanitizer's checks make the
+// same work several times slower, so time limits of tests are multiplied by it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double TimeAllowance = 6;
+#else
+inline constexpr double TimeAllowance = 1;
+#endif
+
 // The reference data shipped with the program: $CALVANE_DATA (ctest sets it), else the source
 // tree's data/.
 inline std::string ShippedDataFolder() {

@@ -232,13 +232,14 @@ long double ApproximateNormal(long double u) {
     return 2.0316L / (1 + 0.6204L * t) - t;
 }
 
-long double PerturbedValue(int kind, long double value, long double spread, long double z) {
+long double PerturbedValue(TDistribution kind, long double value, long double spread,
+                           long double z) {
     switch (kind) {
-    case dkNormal:
+    case TDistribution::Normal:
         return value + spread * z;
-    case dkLogNormal:
+    case TDistribution::LogNormal:
         return value * std::pow(1 + spread, z);
-    case dkBounded:
+    case TDistribution::Bounded:
         if (z >= 0)
             return 1 - (1 - value) * std::pow(1 + spread, -z);
         return value * std::pow(1 + spread, z);
@@ -247,10 +248,10 @@ long double PerturbedValue(int kind, long double value, long double spread, long
     }
 }
 
-long double DrawPerturbedValue(int kind, long double value, long double spread,
+long double DrawPerturbedValue(TDistribution kind, long double value, long double spread,
                                std::mt19937_64 &generator) {
     // A bad kind must not consume a number, so that the rest of the run draws as before.
-    if (kind < dkNormal || kind > dkBounded)
+    if (kind > TDistribution::Bounded)
         throw Error("invalid distribution function");
     std::uniform_real_distribution<long double> uniform(0.0L, 1.0L);
     return PerturbedValue(kind, value, spread, ApproximateNormal(uniform(generator)));

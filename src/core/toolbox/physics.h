@@ -36,16 +36,17 @@ long double ValueByOrientationAndTilt(long double orientation, long double tilt,
 long double AirHeatCapacity(long double altitude);
 
 // Distribution kinds of uncertain inputs.
-enum DistributionKind { dkNormal = 0, dkLogNormal = 1, dkBounded = 2 };
+enum class TDistribution : std::uint8_t { Normal, LogNormal, Bounded };
 
 // Rational approximation of the standard normal quantile of a uniform number u in [0, 1).
 long double ApproximateNormal(long double u);
 // The perturbed value for the normal number z: kind 0 normal, 1 log-normal, 2 a fraction kept in
 // 0 to 1. Throws Error("invalid distribution function") for any other kind.
-long double PerturbedValue(int kind, long double value, long double spread, long double z);
+long double PerturbedValue(TDistribution kind, long double value, long double spread,
+                           long double z);
 // One draw of an uncertain input. The caller owns the generator, seeded once per analysis so
 // that a run can be repeated.
-long double DrawPerturbedValue(int kind, long double value, long double spread,
+long double DrawPerturbedValue(TDistribution kind, long double value, long double spread,
                                std::mt19937_64 &generator);
 
 // Shading factors (1 = no shading). family: norm family of the building, 0 SIA 380/1 (its own

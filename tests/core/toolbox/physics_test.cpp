@@ -59,8 +59,7 @@ TEST(PhysicsTables, SpotValuesMatchTheReferenceTables) {
     EXPECT_EQ(CatalogueFiles[2][2], "U-Wert-Berechnung_und_Bauteilekatalog_Sanierungen_f.pdf");
 }
 
-// ---- interpolation
-// --------------------------------------------------------------------------------
+// ---- interpolation ------------------------------------------------------------------------------
 
 TEST(Interpolation, LinearAndBetweenAgreeOnDistinctPoints) {
     // 2 + (5 − 0) / 10 × (4 − 2) = 3
@@ -75,8 +74,7 @@ TEST(Interpolation, EqualGridPointsGiveMeanOrLowerValue) {
     EXPECT_NEAR(InterpolateBetween(2, 6, 1, 1, 7), 2, Tol);
 }
 
-// ---- thirds of a month
-// ---------------------------------------------------------------------------
+// ---- thirds of a month --------------------------------------------------------------------------
 
 struct ThirdCase {
     long double previous, current, next;
@@ -190,8 +188,7 @@ TEST(AirHeatCapacity, FallsWithAltitude) {
     EXPECT_NEAR(AirHeatCapacity(500), 1150.0L / 3600, Tol); // (1220 − 70) / 3600 = 0.319444
 }
 
-// ---- perturbed draws
-// -----------------------------------------------------------------------------
+// ---- perturbed draws ----------------------------------------------------------------------------
 
 TEST(PerturbedValue, ApproximateNormalIsOddAroundTheMedian) {
     // u = 0.8413: t = √(−2 ln 0.1601) = 1.91411; z = t − 2.0316 / (1 + 0.6204 t) = 0.98542
@@ -201,20 +198,21 @@ TEST(PerturbedValue, ApproximateNormalIsOddAroundTheMedian) {
 }
 
 TEST(PerturbedValue, EachKindAppliesItsDistribution) {
-    EXPECT_NEAR(PerturbedValue(dkNormal, 10, 2, 1.5L), 13, Tol);
-    EXPECT_NEAR(PerturbedValue(dkLogNormal, 10, 0.25L, 2), 15.625L, Tol); // 10 × 1.25²
-    EXPECT_NEAR(PerturbedValue(dkLogNormal, 10, 0.25L, -1), 8, Tol);      // 10 / 1.25
-    EXPECT_NEAR(PerturbedValue(dkBounded, 0.6L, 1, 1), 0.8L, Tol);        // 1 − 0.4 × 2⁻¹
-    EXPECT_NEAR(PerturbedValue(dkBounded, 0.6L, 1, -1), 0.3L, Tol);       // 0.6 × 2⁻¹
-    for (int kind = 0; kind <= 2; ++kind)
-        EXPECT_DOUBLE_EQ(PerturbedValue(kind, 0.37L, 0.5L, 0), 0.37L) << "kind " << kind;
+    EXPECT_NEAR(PerturbedValue(TDistribution::Normal, 10, 2, 1.5L), 13, Tol);
+    EXPECT_NEAR(PerturbedValue(TDistribution::LogNormal, 10, 0.25L, 2), 15.625L, Tol); // 10 × 1.25²
+    EXPECT_NEAR(PerturbedValue(TDistribution::LogNormal, 10, 0.25L, -1), 8, Tol);      // 10 / 1.25
+    EXPECT_NEAR(PerturbedValue(TDistribution::Bounded, 0.6L, 1, 1), 0.8L, Tol); // 1 − 0.4 × 2⁻¹
+    EXPECT_NEAR(PerturbedValue(TDistribution::Bounded, 0.6L, 1, -1), 0.3L, Tol); // 0.6 × 2⁻¹
+    for (auto kind : {TDistribution::Normal, TDistribution::LogNormal, TDistribution::Bounded})
+        EXPECT_DOUBLE_EQ(PerturbedValue(kind, 0.37L, 0.5L, 0), 0.37L) << "kind " << int(kind);
 }
 
 TEST(PerturbedValue, UnknownKindIsRefused) {
     std::mt19937_64 generator(7);
-    for (int kind : {-1, 3}) {
+    // Only a value cast from an integer can stand outside the enumeration.
+    for (int kind : {3, 255}) {
         try {
-            DrawPerturbedValue(kind, 1, 0.1L, generator);
+            DrawPerturbedValue(static_cast<TDistribution>(kind), 1, 0.1L, generator);
             ADD_FAILURE() << "kind " << kind << " accepted";
         } catch (const Error &e) {
             EXPECT_EQ(std::string(e.what()), "invalid distribution function");
@@ -222,19 +220,19 @@ TEST(PerturbedValue, UnknownKindIsRefused) {
     }
     // The refused draws left the sequence untouched.
     std::mt19937_64 fresh(7);
-    EXPECT_EQ(DrawPerturbedValue(dkNormal, 1, 0.1L, generator),
-              DrawPerturbedValue(dkNormal, 1, 0.1L, fresh));
+    EXPECT_EQ(DrawPerturbedValue(TDistribution::Normal, 1, 0.1L, generator),
+              DrawPerturbedValue(TDistribution::Normal, 1, 0.1L, fresh));
 }
 
 TEST(PerturbedValue, SameSeedRepeatsTheDraws) {
     std::mt19937_64 a(42);
     std::mt19937_64 b(42);
     bool varied = false;
-    long double first = DrawPerturbedValue(dkLogNormal, 5, 0.2L, a);
-    EXPECT_EQ(first, DrawPerturbedValue(dkLogNormal, 5, 0.2L, b));
+    long double first = DrawPerturbedValue(TDistribution::LogNormal, 5, 0.2L, a);
+    EXPECT_EQ(first, DrawPerturbedValue(TDistribution::LogNormal, 5, 0.2L, b));
     for (int i = 0; i < 20; ++i) {
-        const long double x = DrawPerturbedValue(dkLogNormal, 5, 0.2L, a);
-        EXPECT_EQ(x, DrawPerturbedValue(dkLogNormal, 5, 0.2L, b));
+        const long double x = DrawPerturbedValue(TDistribution::LogNormal, 5, 0.2L, a);
+        EXPECT_EQ(x, DrawPerturbedValue(TDistribution::LogNormal, 5, 0.2L, b));
         varied = varied || x != first;
     }
     EXPECT_TRUE(varied);
@@ -244,7 +242,7 @@ TEST(PerturbedValue, BoundedDrawsStayBetweenZeroAndOne) {
     std::mt19937_64 generator(12345);
     for (long double value : {0.0L, 0.01L, 0.5L, 0.99L, 1.0L}) {
         for (int i = 0; i < 2000; ++i) {
-            const long double x = DrawPerturbedValue(dkBounded, value, 3, generator);
+            const long double x = DrawPerturbedValue(TDistribution::Bounded, value, 3, generator);
             ASSERT_GE(x, 0) << "value " << static_cast<double>(value);
             ASSERT_LE(x, 1) << "value " << static_cast<double>(value);
         }
@@ -353,8 +351,7 @@ TEST(SaturationVapourPressure, OverWaterAndOverIce) {
     EXPECT_NEAR(SaturationVapourPressure(-10), 259.69L, 0.01);
 }
 
-// ---- days
-// -----------------------------------------------------------------------------------------
+// ---- days ---------------------------------------------------------------------------------------
 
 TEST(DayArithmetic, WeekdayKeepsTheSignOfTheDay) {
     EXPECT_EQ(WeekdayIndex(8), 1);
@@ -369,8 +366,7 @@ TEST(DayArithmetic, MonthOfDayAtMonthEdges) {
         EXPECT_EQ(MonthOfDay(c[0]), c[1]) << "day " << c[0];
 }
 
-// ---- solar collectors
-// -------------------------------------------------------------------------------
+// ---- solar collectors ---------------------------------------------------------------------------
 
 TEST(SolarOrientationFactor, BandsByTiltAndOrientation) {
     const struct {
