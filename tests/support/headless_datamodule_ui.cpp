@@ -101,5 +101,4 @@ bool THeadlessDataModuleUi::AskYesNo(const std::string &text) {
     return YesNoAnswer;
 }
 
-
 } // namespace calv
