@@ -7,4 +7,7 @@ target_compile_options(calv_warnings INTERFACE
 # Engine code also refuses silent narrowing: physics values and file numbers pass through many
 # integer and floating types, and a lost digit there is a wrong result, not a crash.
 add_library(calv_engine_warnings INTERFACE)
-target_compile_options(calv_engine_warnings INTERFACE -Wconversion)
+# clang's -Wconversion also takes in -Wsign-conversion, which GCC's does not in C++: the same
+# set under both compilers (the fuzz targets build with clang).
+target_compile_options(calv_engine_warnings INTERFACE -Wconversion
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-sign-conversion>)
