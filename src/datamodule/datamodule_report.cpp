@@ -2,6 +2,7 @@
 // and file lines of printed pages, labels, and the PDF catalogues.
 #include "building/post_calc.h"
 #include "core/toolbox/helpers.h"
+#include "core/toolbox/physics_tables.h"
 #include "datamodule/datamodule.h"
 
 #include <array>
@@ -79,21 +80,9 @@ std::string TdmCalvane::BoundaryLabel(int adjacencyCode, long double depth) {
 }
 
 std::string TdmCalvane::CatalogueFileName(int kind) const {
-    static constexpr std::array<std::array<const char *, 4>, 3> files{{
-        {"Warmebruckenkatalog_f.pdf", "Warmebruckenkatalog_d.pdf", "Warmebruckenkatalog_f.pdf",
-         "Warmebruckenkatalog_f.pdf"},
-        {"U-Wert-Berechnung_und_Bauteilekatalog_Neubauten_f.pdf",
-         "U-Wert-Berechnung_und_Bauteilekatalog_Neubauten_d.pdf",
-         "U-Wert-Berechnung_und_Bauteilekatalog_Neubauten_f.pdf",
-         "U-Wert-Berechnung_und_Bauteilekatalog_Neubauten_i.pdf"},
-        {"U-Wert-Berechnung_und_Bauteilekatalog_Sanierungen_f.pdf",
-         "U-Wert-Berechnung_und_Bauteilekatalog_Sanierungen_d.pdf",
-         "U-Wert-Berechnung_und_Bauteilekatalog_Sanierungen_f.pdf",
-         "U-Wert-Berechnung_und_Bauteilekatalog_Sanierungen_i.pdf"},
-    }};
     // Any other kind opens the thermal-bridge catalogue.
     const std::size_t row = kind >= 0 && kind <= 2 ? static_cast<std::size_t>(kind) : 0;
-    return files[row][CatalogueLanguage(m_translator->Language)];
+    return std::string(CatalogueFiles[row][CatalogueLanguage(m_translator->Language)]);
 }
 
 } // namespace calv
