@@ -1,4 +1,5 @@
 // The desktop program: the data module, the main window, and the start-up once the window shows.
+#include "core/gui/widget_translator.h"
 #include "core/services.h"
 #include "datamodule/datamodule.h"
 #include "ui/gui_services.h"
@@ -19,7 +20,10 @@ int main(int argc, char *argv[]) {
         calv::TdmCalvane dm(calv::TDataModuleSettings::FromSystem(), services);
         calv::TServicesInstaller installer(dm);
         calv::ui::TfmMain window(dm, services, calv::ui::DefaultSettingsFile());
-        calv::ui::TSplashWindow splash;
+        // Standard buttons of message boxes and dialogs in the program's language.
+        calv::gui::TStandardTextTranslator standardTexts(dm.Translator());
+        QCoreApplication::installTranslator(&standardTexts);
+        calv::ui::TAboutSplash splash(&dm.Translator(), services);
 
         std::vector<std::string> parameters;
         const QStringList arguments = QApplication::arguments();

@@ -1,24 +1,18 @@
 #include "ui/gui_services.h"
 
 #include "core/element.h"
+#include "core/gui/widget_translator.h"
+#include "ui/dialogs.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <filesystem>
 
@@ -44,37 +38,6 @@ QString ModelFilter() {
 
 // ---- free routines ------------------------------------------------------------------------------
 
-int ShowBigMessageWindow(QWidget *parent, const QString &caption, const QString &text,
-                         const std::vector<QString> &buttons, int defaultIndex, int cancelIndex) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("fmBigMessage"));
-    dialog.setWindowTitle(caption);
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *memo = new QPlainTextEdit(text, &dialog);
-    memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(memo);
-    auto *box = new QDialogButtonBox(&dialog);
-    int pressed = -1;
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        QPushButton *b = box->addButton(buttons[i], QDialogButtonBox::ActionRole);
-        const int index = static_cast<int>(i);
-        b->setDefault(index == defaultIndex);
-        b->setAutoDefault(index == defaultIndex);
-        QObject::connect(b, &QPushButton::clicked, &dialog, [&dialog, &pressed, index] {
-            pressed = index;
-            dialog.done(QDialog::Accepted);
-        });
-    }
-    layout->addWidget(box);
-    dialog.resize(640, 420);
-    // Escape chooses the cancel button; without one it closes the window.
-    if (dialog.exec() != QDialog::Accepted)
-        return cancelIndex >= 0 && cancelIndex < static_cast<int>(buttons.size()) ? cancelIndex
-                                                                                  : -1;
-    return pressed;
-}
-
 QString DialogFilter(const std::string &pairs) {
     const QStringList parts = Q(pairs).split(QLatin1Char('|'));
     QStringList filters;
@@ -94,49 +57,28 @@ QString DialogFilter(const std::string &pairs) {
 
 // ---- splash window ------------------------------------------------------------------------------
 
-TSplashWindow::TSplashWindow() : m_window(new QWidget(nullptr, Qt::SplashScreen)) {
-    m_window->setObjectName(QStringLiteral("fmAbout"));
-    auto *layout = new QVBoxLayout(m_window);
-    layout->setContentsMargins(40, 30, 40, 30);
-    auto *title = new QLabel(Q(TdmCalvane::ProgramName()), m_window);
-    title->setObjectName(QStringLiteral("laTitle"));
-    title->setStyleSheet(QStringLiteral(
-        "QLabel { color: #1f3f7f; font-size: 36px; font-weight: bold; font-style: italic; }"));
-    auto *version = new QLabel(Q(TdmCalvane::VersionText()), m_window);
-    version->setObjectName(QStringLiteral("laVersion"));
-    version->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(version, 0, Qt::AlignHCenter);
-    m_window->setStyleSheet(QStringLiteral("QWidget#fmAbout { background: white; "
-                                           "border: 1px solid #808080; }"));
+TAboutSplash::TAboutSplash(TTranslater *translator, IUrlOpener &opener)
+    : m_about(std::make_unique<TfmAbout>(translator, opener)) {
+    if (translator)
+        gui::TranslateForm(*translator, *m_about);
 }
 
-TSplashWindow::~TSplashWindow() {
-    delete m_window;
+TAboutSplash::~TAboutSplash() = default;
+
+void TAboutSplash::Show() {
+    m_about->ShowAbout(true);
 }
 
-void TSplashWindow::Show() {
-    m_window->adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
-    m_window->show();
-    m_window->raise();
+bool TAboutSplash::IsVisible() const {
+    return m_about->isVisible();
 }
 
-bool TSplashWindow::IsVisible() const {
-    return m_window->isVisible();
+void TAboutSplash::CloseNow() {
+    m_about->close();
 }
 
-void TSplashWindow::CloseNow() {
-    m_window->hide();
-}
-
-void TSplashWindow::CloseAfter(std::chrono::milliseconds delay) {
-    if (delay.count() <= 0) {
-        CloseNow();
-        return;
-    }
-    QTimer::singleShot(delay, m_window, [this] { CloseNow(); });
+void TAboutSplash::CloseAfter(std::chrono::milliseconds delay) {
+    m_about->CloseAfter(TfmAbout::SplashMilliseconds - static_cast<int>(delay.count()));
 }
 
 // ---- services -----------------------------------------------------------------------------------
@@ -152,11 +94,8 @@ QWidget *TGuiServices::DialogParent() const {
     return m_main;
 }
 
-QString TGuiServices::ButtonText(const std::string &name, const char *fallback) const {
-    if (m_dm)
-        if (const auto text = m_dm->Translator().StandardText(name); text && !text->empty())
-            return Q(*text);
-    return QString::fromUtf8(fallback);
+TTranslater *TGuiServices::Translator() const {
+    return m_dm ? &m_dm->Translator() : nullptr;
 }
 
 IEditorForm *TGuiServices::CreateEditorForm(const std::string &, TElement &) {
@@ -169,27 +108,25 @@ void TGuiServices::ProcessMessages() {
 
 int TGuiServices::ShowBigMessage(const std::string &caption, const std::string &text,
                                  int cancelIndex, int defaultIndex, const TAString &buttons) {
-    std::vector<QString> captions;
-    for (const auto &b : buttons)
-        captions.push_back(Q(b));
-    return ShowBigMessageWindow(DialogParent(), Q(caption), Q(text), captions, defaultIndex,
-                                cancelIndex);
+    return calv::ui::ShowBigMessage(Translator(), caption, text, cancelIndex, defaultIndex, buttons,
+                                    DialogParent());
 }
 
 void TGuiServices::ShowAbout(bool nonModal) {
+    // The start-up shows its own splash window.
     if (nonModal)
-        return; // the start-up shows its own splash window
-    QMessageBox::about(DialogParent(), Q(TdmCalvane::ProgramName()),
-                       Q(TdmCalvane::ProgramTitle() + "\n" + TdmCalvane::VersionText()));
+        return;
+    TfmAbout about(Translator(), *this, {}, DialogParent());
+    if (TTranslater *t = Translator())
+        gui::TranslateForm(*t, about);
+    about.ShowAbout(false);
 }
 
-void TGuiServices::ShowContact(const TContactRecord &c) {
-    QStringList lines{Q(c.Company), Q(c.Contact)};
-    for (const auto &line : c.Address)
-        lines << Q(line);
-    lines << Q(c.Web) << Q(c.EMail) << Q(c.Telephone);
-    lines.removeAll(QString());
-    QMessageBox::information(DialogParent(), Q(c.Company), lines.join(QLatin1Char('\n')));
+void TGuiServices::ShowContact(const TContactRecord &contact) {
+    TfmContact dialog(Translator(), contact, *this, DialogParent());
+    if (TTranslater *t = Translator())
+        gui::TranslateForm(*t, dialog);
+    dialog.exec();
 }
 
 bool TGuiServices::OpenHelp(const std::string &helpFile) {
@@ -241,9 +178,6 @@ bool TGuiServices::WarnUnsavedProject() {
 TSaveAnswer TGuiServices::AskToSave(const std::string &text) {
     QMessageBox box(QMessageBox::Warning, Q(TdmCalvane::ProgramName()), Q(text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, DialogParent());
-    box.button(QMessageBox::Yes)->setText(ButtonText("Yes", "&Yes"));
-    box.button(QMessageBox::No)->setText(ButtonText("No", "&No"));
-    box.button(QMessageBox::Cancel)->setText(ButtonText("Cancel", "Cancel"));
     switch (box.exec()) {
     case QMessageBox::Yes:
         return TSaveAnswer::Yes;
@@ -277,22 +211,18 @@ std::optional<std::string> TGuiServices::AskModelFileToSave(const std::string &f
 void TGuiServices::ShowMessage(const std::string &text) {
     QMessageBox box(QMessageBox::Information, Q(TdmCalvane::ProgramName()), Q(text),
                     QMessageBox::Ok, DialogParent());
-    box.button(QMessageBox::Ok)->setText(ButtonText("OK", "OK"));
     box.exec();
 }
 
 void TGuiServices::ShowError(const std::string &text) {
     QMessageBox box(QMessageBox::Critical, Q(TdmCalvane::ProgramName()), Q(text),
                     QMessageBox::Cancel, DialogParent());
-    box.button(QMessageBox::Cancel)->setText(ButtonText("Cancel", "Cancel"));
     box.exec();
 }
 
 bool TGuiServices::AskYesNo(const std::string &text) {
     QMessageBox box(QMessageBox::Warning, Q(TdmCalvane::ProgramName()), Q(text),
                     QMessageBox::Yes | QMessageBox::No, DialogParent());
-    box.button(QMessageBox::Yes)->setText(ButtonText("Yes", "&Yes"));
-    box.button(QMessageBox::No)->setText(ButtonText("No", "&No"));
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -5,9 +5,11 @@
 // its place.
 #include "datamodule/datamodule.h"
 #include "ui/startup.h"
+#include "ui/url_opener.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +19,10 @@ class QWidget;
 
 namespace calv::ui {
 
+class TfmAbout;
 class TfmMain;
 
-class TGuiServices : public IDataModuleUi {
+class TGuiServices : public IDataModuleUi, public IUrlOpener {
 public:
     TGuiServices() = default;
     // The main window and the data module the services answer for; null detaches them.
@@ -58,39 +61,33 @@ public:
     virtual std::optional<std::string> AskFileToSave(const std::string &suggested,
                                                      const QString &filter);
     // Web pages, help pages and documents in the user's programs; false when none opened.
-    virtual bool OpenUrl(const QUrl &url);
+    bool OpenUrl(const QUrl &url) override;
 
 protected:
     QWidget *DialogParent() const;
-    // A standard button's caption in the current language ("rsc" + name).
-    QString ButtonText(const std::string &name, const char *fallback) const;
+    TTranslater *Translator() const;
 
 private:
     TfmMain *m_main = nullptr;
     TdmCalvane *m_dm = nullptr;
 };
 
-// The about window shown while the program starts: the program's name and version.
-class TSplashWindow : public ISplash {
+// The about window as the start-up's splash screen.
+class TAboutSplash : public ISplash {
 public:
-    TSplashWindow();
-    ~TSplashWindow() override;
-    TSplashWindow(const TSplashWindow &) = delete;
-    TSplashWindow &operator=(const TSplashWindow &) = delete;
+    TAboutSplash(TTranslater *translator, IUrlOpener &opener);
+    ~TAboutSplash() override;
+    TAboutSplash(const TAboutSplash &) = delete;
+    TAboutSplash &operator=(const TAboutSplash &) = delete;
     void Show() override;
     bool IsVisible() const override;
     void CloseNow() override;
     void CloseAfter(std::chrono::milliseconds delay) override;
-    QWidget *Window() const { return m_window; }
+    TfmAbout &Window() const { return *m_about; }
 
 private:
-    QWidget *m_window;
+    std::unique_ptr<TfmAbout> m_about;
 };
-
-// The scrollable message window: the text, then one button per caption; the index of the
-// pressed button, -1 when closed otherwise.
-int ShowBigMessageWindow(QWidget *parent, const QString &caption, const QString &text,
-                         const std::vector<QString> &buttons, int defaultIndex, int cancelIndex);
 
 // "Fichier bâtiment (*.%s)|*.%s|…" (the dictionary's form: description and pattern pairs) in
 // the form of Qt's file dialogs: "Fichier bâtiment (*.bld);;…", "*.*" becoming "*".

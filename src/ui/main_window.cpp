@@ -5,7 +5,6 @@
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/ini_file.h"
 #include "core/toolbox/text_file.h"
-#include "core/translator.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/paths.h"
 #include "ui/gui_services.h"
@@ -38,9 +37,6 @@ using C = TMainCommand;
 
 constexpr const char *WindowSection = "forms\\TfmMain";
 constexpr const char *RecentSection = "forms";
-// The French text a component was built with: the default of its translation in any language.
-constexpr const char *FrenchText = "calvFrenchText";
-constexpr const char *FrenchHint = "calvFrenchHint";
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -125,7 +121,7 @@ TfmMain::TfmMain(TdmCalvane &dm, TGuiServices &services, std::string settingsFil
     setCentralWidget(empty);
     setMinimumWidth(576);
     LoadSettings();
-    AfterTranslate();
+    gui::TranslateForm(m_dm.Translator(), *this);
     UpdateMenuState();
     FitHeight();
 }
@@ -141,13 +137,10 @@ void TfmMain::BuildActions() {
     for (const TCommandRow &row : MainCommands) {
         auto *action = new QAction(Q(row.Text), this);
         action->setObjectName(Q(row.Name));
-        action->setProperty(FrenchText, Q(row.Text));
         if (!row.Shortcut.empty())
             action->setShortcut(QKeySequence(Q(row.Shortcut)));
-        if (!row.Hint.empty()) {
+        if (!row.Hint.empty())
             action->setToolTip(Q(row.Hint));
-            action->setProperty(FrenchHint, Q(row.Hint));
-        }
         action->setCheckable(row.Checkable);
         const C id = row.Id;
         connect(action, &QAction::triggered, this, [this, id] { Guarded([&] { Execute(id); }); });
@@ -161,7 +154,6 @@ void TfmMain::BuildActions() {
 QMenu *TfmMain::AddMenu(QMenu *parent, const char *name, const char *text) {
     QMenu *menu = parent ? parent->addMenu(Q(text)) : menuBar()->addMenu(Q(text));
     menu->setObjectName(QString::fromUtf8(name));
-    menu->setProperty(FrenchText, Q(text));
     menu->setToolTipsVisible(true);
     return menu;
 }
@@ -267,7 +259,6 @@ void TfmMain::BuildToolbar() {
     normLayout->setContentsMargins(6, 0, 6, 0);
     auto *normLabel = new QLabel(QStringLiteral("Norme et Contrôle des performance: "), normPanel);
     normLabel->setObjectName(QStringLiteral("la__NormControl"));
-    normLabel->setProperty(FrenchText, normLabel->text());
     m_normButton = new QToolButton(normPanel);
     m_normButton->setObjectName(QStringLiteral("sbNorm"));
     m_normButton->setMenu(m_normMenu);
@@ -375,7 +366,7 @@ void TfmMain::SetLanguage(int language) {
         language = LanguageFrench;
     m_dm.ApplyLanguage(language);
     Action(LanguageCommands[static_cast<std::size_t>(language)])->setChecked(true);
-    TranslateAll();
+    gui::SwitchLanguage(m_dm.Translator(), language);
 }
 
 bool TfmMain::ReopenLastProject() const {
@@ -428,42 +419,22 @@ void TfmMain::closeEvent(QCloseEvent *event) {
 
 // ---- translation --------------------------------------------------------------------------------
 
-void TfmMain::TranslateAll() {
-    if (m_formTranslator) {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window == this || window->isVisible())
-                m_formTranslator(*window);
-    } else {
-        TranslateOwnComponents();
-    }
+void TfmMain::BeforeTranslate(int) {
+    // Cleared, the hints of the commands without their window are not taken for texts to look up.
+    ShowMissingHints(false);
+}
+
+void TfmMain::AfterTranslate(int) {
     AfterTranslate();
 }
 
-// Until the program's widget translation pass is installed, the window translates its own
-// menus, toolbar hints and labels by the same key rules.
-void TfmMain::TranslateOwnComponents() {
-    const auto translate = [this](QObject &o, const std::string &key, const char *property) {
-        const QVariant french = o.property(property);
-        return french.isValid() ? Q(m_dm.TranslateKey(key, S(french.toString()))) : QString();
-    };
-    for (QAction *a : findChildren<QAction *>()) {
-        const std::string key = ComponentKeyOf(S(a->objectName()));
-        if (key.empty())
-            continue;
-        a->setText(translate(*a, key, FrenchText));
-        if (a->property(FrenchHint).isValid())
-            a->setToolTip(translate(*a, HintKey(key, "").key, FrenchHint));
-    }
-    for (QMenu *m : findChildren<QMenu *>()) {
-        const std::string key = ComponentKeyOf(S(m->objectName()));
-        if (!key.empty())
-            m->setTitle(translate(*m, key, FrenchText));
-    }
-    for (QLabel *l : findChildren<QLabel *>()) {
-        const std::string key = ComponentKeyOf(S(l->objectName()));
-        if (!key.empty())
-            l->setText(translate(*l, key, FrenchText));
-    }
+void TfmMain::ShowMissingHints(bool shown) {
+    const QString missing =
+        shown ? Q(m_dm.Translate("NotAvailable", "Pas disponible dans cette version du programme"))
+              : QString();
+    for (const TCommandRow &row : MainCommands)
+        if (!row.Available)
+            Action(row.Id)->setToolTip(missing);
 }
 
 void TfmMain::AfterTranslate() {
@@ -483,11 +454,7 @@ void TfmMain::AfterTranslate() {
     }
     m_normButton->setText(Q(m_norms[static_cast<std::size_t>(m_normTag)].Caption));
     // Commands whose window this version lacks say so in their hint.
-    const QString missing =
-        Q(m_dm.Translate("NotAvailable", "Pas disponible dans cette version du programme"));
-    for (const TCommandRow &row : MainCommands)
-        if (!row.Available)
-            Action(row.Id)->setToolTip(missing);
+    ShowMissingHints(true);
     FitHeight();
 }
 

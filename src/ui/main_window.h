@@ -4,6 +4,10 @@
 // its menus in step with the project, and keeps its options, the recently used projects and its
 // placement in the settings file.
 #include "core/kinds.h"
+// moc cannot read the C++20 standard headers below the translator; it needs only the first base.
+#ifndef Q_MOC_RUN
+#include "core/gui/widget_translator.h"
+#endif
 #include "ui/menu_state.h"
 #include "ui/recent_files.h"
 #include "ui/startup.h"
@@ -40,13 +44,10 @@ struct TNormEntry {
     int Group = -1; // rows of one group share a submenu; -1 stands alone
 };
 
-// Translates a window's components by their names (the program's widget translation pass).
-using TFormTranslator = std::function<void(QWidget &form)>;
-
 // $XDG_CONFIG_HOME/Zorv/Calvane.ini (~/.config when unset or not absolute).
 std::string DefaultSettingsFile();
 
-class TfmMain : public QMainWindow, public IStartupWindow {
+class TfmMain : public QMainWindow, public IStartupWindow, public gui::ITranslatedWindow {
     Q_OBJECT
 public:
     // The options, the recent projects and the placement come from settingsFile and go back
@@ -60,6 +61,9 @@ public:
     void SetStartup(std::function<void()> startup) { m_startup = std::move(startup); }
     bool StartupDone() const { return m_startupDone; }
     void AfterTranslate() override;
+    // The translation pass: the hints of commands without their window say so.
+    void BeforeTranslate(int language) override;
+    void AfterTranslate(int language) override;
     int CheckedLanguage() const override;
     void SetLanguage(int language) override;
     void SetStartupDone() override { m_startupDone = true; }
@@ -81,9 +85,6 @@ public:
     // The recent-file command: opens the project, or drops an entry whose file has gone.
     void OpenRecent(const std::string &path);
     const TRecentFiles &RecentFiles() const { return m_recent; }
-    // Every open window in the translator's language.
-    void TranslateAll();
-    void SetFormTranslator(TFormTranslator translator) { m_formTranslator = std::move(translator); }
     void SaveSettings();
 
     QAction *Action(TMainCommand command) const { return m_actions[Bit(command)]; }
@@ -117,7 +118,7 @@ private:
     void FitHeight();
     void UpdateMainCaption();
     void RebuildRecentMenu();
-    void TranslateOwnComponents();
+    void ShowMissingHints(bool shown);
     void LoadSettings();
     std::string ProjectFilter();
     std::string ProjectFolder() const;
@@ -128,7 +129,6 @@ private:
     std::function<void()> m_startup;
     bool m_startupDone = false;
     bool m_startupPosted = false;
-    TFormTranslator m_formTranslator;
 
     std::array<QAction *, MainCommandCount> m_actions{};
     QActionGroup *m_languages = nullptr;

@@ -1,6 +1,7 @@
 #include "core/element.h"
 #include "core/toolbox/ini_file.h"
 #include "main_window_fixture.h"
+#include "translation_check.h"
 #include "ui/menu_state.h"
 
 #include <QAction>
@@ -326,21 +327,13 @@ TEST_F(MainWindow, TheLanguageSwitchTranslatesTheMenusAndBack) {
     EXPECT_EQ(window->NormButton()->text(), QStringLiteral("SIA 380/1 (CH et LU) Comparaison"));
 }
 
-// Every text the window shows has its row in the dictionary: no language falls back to the
-// missing-key form "key[de]".
+// Every text the window shows has its row in the dictionary, also with a project open (the
+// norm selector and the caption then show more).
 TEST_F(MainWindow, EveryLanguageHasAllTheWindowsTexts) {
-    for (const C language :
-         {C::LanguageGerman, C::LanguageEnglish, C::LanguageItalian, C::LanguageFrench}) {
-        window->Action(language)->trigger();
-        QStringList texts;
-        for (QAction *a : window->findChildren<QAction *>())
-            texts << a->text() << a->toolTip();
-        for (QMenu *m : window->findChildren<QMenu *>())
-            texts << m->title();
-        for (const QString &t : texts)
-            EXPECT_FALSE(t.contains(QLatin1Char('[')) && t.contains(QLatin1Char(']')))
-                << t.toStdString();
-    }
+    EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(*window, dm->Translator()));
+    services.FileToOpen = CopyExample("sample.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(*window, dm->Translator()));
 }
 
 TEST_F(MainWindow, ScreenshotWithAProjectOpen) {

@@ -151,7 +151,7 @@ TEST_F(Startup, ASlowStartClosesTheSplashAtOnce) {
 }
 
 TEST_F(Startup, TheSplashWindowClosesItselfWhenItsTimeHasPassed) {
-    TSplashWindow real;
+    TAboutSplash real(&dm->Translator(), services);
     real.Show();
     EXPECT_TRUE(real.IsVisible());
     real.CloseAfter(30ms);
