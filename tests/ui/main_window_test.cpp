@@ -298,6 +298,15 @@ TEST_F(MainWindow, HelpOpensTheHelpPageInTheBrowser) {
     EXPECT_TRUE(services.Errors.empty());
 }
 
+TEST_F(MainWindow, AMissingCatalogueIsNamedInAnError) {
+    window->Action(C::CatalogueBridges)->trigger();
+    ASSERT_EQ(services.Errors.size(), 1u);
+    const std::string expected =
+        "Fichier introuvable : " + dm->DataFolder() + "/pdf/" + dm->CatalogueFileName(0);
+    EXPECT_EQ(services.Errors[0], expected);
+    EXPECT_TRUE(services.OpenedUrls.empty());
+}
+
 TEST_F(MainWindow, HidingTheToolbarLeavesOnlyTheMenuBar) {
     window->show();
     const int full = window->height();
