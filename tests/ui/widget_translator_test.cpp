@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -247,6 +248,29 @@ TEST_F(WidgetTranslation, SwitchLeavesWindowsNeverTranslatedAlone) {
     EXPECT_EQ(translated.windowTitle(), QStringLiteral("Example"));
     EXPECT_EQ(untouched.windowTitle(), QStringLiteral("Exemple"));
     EXPECT_TRUE(untouched.after.empty());
+}
+
+TEST_F(WidgetTranslation, RadioGroupItemsAreTranslatedAndTheCheckedOneStays) {
+    AddRows(dictionary, {{"Heating", "Chauffage", "Heizung", "Heating", "Riscaldamento"},
+                         {"Heating_items_0", "Aucun", "Keine", "None", "Nessuno"},
+                         {"Heating_items_1", "Radiateurs", "Heizkörper", "Radiators", "Radiatori"},
+                         {"Solar", "Solaire", "Solar", "Solar", "Solare"}});
+    QWidget window;
+    window.setObjectName(QStringLiteral("fmRadio"));
+    auto *group = new QGroupBox(QStringLiteral("Chauffage"), &window);
+    group->setObjectName(QStringLiteral("rg__Heating"));
+    auto *none = new QRadioButton(QStringLiteral("Aucun"), group);
+    auto *solar = new QRadioButton(QStringLiteral("Solaire"), group);
+    solar->setObjectName(QStringLiteral("rb__Solar"));
+    auto *radiators = new QRadioButton(QStringLiteral("Radiateurs"), group);
+    radiators->setChecked(true);
+    translator.Language = LanguageGerman;
+    TranslateForm(translator, window);
+    EXPECT_EQ(group->title(), QStringLiteral("Heizung"));
+    EXPECT_EQ(none->text(), QStringLiteral("Keine"));
+    EXPECT_EQ(radiators->text(), QString::fromUtf8("Heizkörper"));
+    EXPECT_EQ(solar->text(), QStringLiteral("Solar")) << "a radio button with its own key";
+    EXPECT_TRUE(radiators->isChecked());
 }
 
 TEST_F(WidgetTranslation, NewKeysAreAddedWithTheCurrentTextAndWhereTheyWereFound) {
