@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -343,6 +344,11 @@ TEST_F(WidgetTranslation, StandardButtonTextsComeFromTheDictionary) {
         EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QString::fromUtf8(c.ok));
         // Not one of the standard texts: Qt's own.
         EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Save"));
+        // A message box made now.
+        QMessageBox message(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("x"),
+                            QMessageBox::Yes | QMessageBox::Cancel);
+        EXPECT_EQ(message.button(QMessageBox::Yes)->text(), QString::fromUtf8(c.yes));
+        EXPECT_EQ(message.button(QMessageBox::Cancel)->text(), QString::fromUtf8(c.cancel));
     }
     QCoreApplication::removeTranslator(&standard);
 }
