@@ -1,5 +1,6 @@
 #include "core/element.h"
 #include "core/toolbox/ini_file.h"
+#include "core/toolbox/text_file.h"
 #include "main_window_fixture.h"
 #include "translation_check.h"
 #include "ui/menu_state.h"
@@ -296,6 +297,19 @@ TEST_F(MainWindow, HelpOpensTheHelpPageInTheBrowser) {
     ASSERT_EQ(services.OpenedUrls.size(), 1u);
     EXPECT_EQ(services.OpenedUrls[0].toLocalFile().toStdString(), dm->HelpFileName());
     EXPECT_TRUE(services.Errors.empty());
+}
+
+TEST_F(MainWindow, ViewSourceShowsTheProjectFileUnderItsPath) {
+    const std::string file = CopyExample("house.bld", "house.bld");
+    services.FileToOpen = file;
+    window->Action(C::FileOpen)->trigger();
+    window->Action(C::ViewSource)->trigger();
+    ASSERT_EQ(services.BigMessages.size(), 1u);
+    const auto &m = services.BigMessages[0];
+    EXPECT_EQ(m.Caption, file);
+    EXPECT_EQ(m.Text, ReadTextFile(file));
+    EXPECT_EQ(m.Buttons, TAString{"&ok"});
+    EXPECT_EQ(m.CancelIndex, -1);
 }
 
 TEST_F(MainWindow, AMissingCatalogueIsNamedInAnError) {
