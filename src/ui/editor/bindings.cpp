@@ -123,6 +123,17 @@ void FitComboDropWidth(QComboBox &combo) {
         combo.view()->setMinimumWidth(std::max(combo.width(), widest + 30));
 }
 
+void ShowFirstVisiblePage(QTabWidget &pages, bool keepActive) {
+    const int active = pages.currentIndex();
+    if (keepActive && active >= 0 && pages.isTabVisible(active))
+        return;
+    for (int i = 0; i < pages.count(); ++i)
+        if (pages.isTabVisible(i)) {
+            pages.setCurrentIndex(i);
+            return;
+        }
+}
+
 void SetTextColor(QWidget &widget, std::uint32_t bgr) {
     const QColor color(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                        static_cast<int>((bgr >> 16) & 0xFF));

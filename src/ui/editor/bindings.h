@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QWidget>
 #include <cmath>
 #include <cstdint>
@@ -85,6 +86,9 @@ void FillComboFromEnum(QComboBox &combo, std::span<const std::string_view> names
                        std::span<const std::string_view> defaults, bool sorted);
 // The drop-down list as wide as the widest item text plus 30 pixels, at least the combo's.
 void FitComboDropWidth(QComboBox &combo);
+// keepActive and the active page's tab visible: nothing; otherwise the first page whose tab is
+// visible becomes active (nothing when none is).
+void ShowFirstVisiblePage(QTabWidget &pages, bool keepActive);
 // The text colour of an input, from the 0xBBGGRR colour of the data module.
 void SetTextColor(QWidget &widget, std::uint32_t bgr);
 

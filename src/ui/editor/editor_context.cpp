@@ -1,5 +1,6 @@
 #include "ui/editor/editor_context.h"
 
+#include "core/gui/widget_translator.h"
 #include "ui/editor/element_form.h"
 
 #include <algorithm>
@@ -8,6 +9,10 @@ namespace calv::ui {
 
 std::vector<IEditorForm *> TEditorContext::OpenEditorForms() const {
     return {m_open.begin(), m_open.end()};
+}
+
+void TEditorContext::UseTranslator(TTranslater &translator) {
+    TranslateWindow = [&translator](QWidget &window) { gui::TranslateForm(translator, window); };
 }
 
 void TEditorContext::Opened(TfmElement &form) {

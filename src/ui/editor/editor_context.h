@@ -12,7 +12,8 @@
 
 namespace calv {
 class IEditorForm;
-}
+class TTranslater;
+} // namespace calv
 
 namespace calv::ui {
 
@@ -28,6 +29,8 @@ public:
     // Translates a window's texts into the current language; unset: the French source texts
     // stay.
     std::function<void(QWidget &)> TranslateWindow;
+    // Translates the windows through the translator's widget pass (and its language switches).
+    void UseTranslator(TTranslater &translator);
     // The parent of the editor windows and the anchor of their placement; null: none.
     QPointer<QWidget> MainWindow;
     // The element list window while it is open; unset or null: closed.

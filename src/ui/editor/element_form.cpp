@@ -147,10 +147,15 @@ void TfmElement::SetElement(TElement &element) {
 void TfmElement::Translate() {
     if (m_context.TranslateWindow)
         m_context.TranslateWindow(*this);
-    AfterTranslate();
+    else
+        AfterTranslate(0);
 }
 
-void TfmElement::AfterTranslate() {
+void TfmElement::BeforeTranslate(int /*language*/) {
+    setWindowTitle(QString());
+}
+
+void TfmElement::AfterTranslate(int /*language*/) {
     UpdateCaption();
 }
 

@@ -15,6 +15,7 @@
 // (bindings.h); it overrides LoadOwnControls for controls that are not bound, and
 // UpdateDependent (calling the base first) for its own results.
 #include "core/element.h"
+#include "core/gui/widget_translator.h"
 #include "ui/editor/bindings.h"
 
 #include <QPushButton>
@@ -29,7 +30,7 @@ namespace calv::ui {
 
 class TEditorContext;
 
-class TfmElement : public QWidget, public IEditorForm {
+class TfmElement : public QWidget, public IEditorForm, public gui::ITranslatedWindow {
     Q_OBJECT
 public:
     explicit TfmElement(TEditorContext &context, QWidget *parent = nullptr);
@@ -52,8 +53,14 @@ public:
     TElement *Element() const { return m_element; }
     // True while controls are being filled from the element.
     bool Updating() const { return m_updating > 0; }
-    // Runs the widget translation pass of the context, then AfterTranslate.
+    // Runs the widget translation pass of the context (which ends with AfterTranslate); without
+    // one, AfterTranslate alone.
     void Translate();
+    // The pass would take the element's caption as the default text of the form's caption
+    // key: it is cleared first and set again after the pass.
+    void BeforeTranslate(int language) override;
+    // After every translation pass: the caption again.
+    void AfterTranslate(int language) override;
 
     // The area between the model panel and the bottom buttons, for the derived form's controls.
     QWidget *Body() const { return m_body; }
@@ -76,10 +83,6 @@ public:
     static constexpr int MinHeight = 389;
     // Money green: the background of a model's editor.
     static QColor ModelColor() { return {192, 220, 192}; }
-
-public slots:
-    // After every translation pass: the caption again (the pass sets the form's own caption).
-    virtual void AfterTranslate();
 
 protected:
     // Fills the controls that are not bound; runs under Updating, after the bindings.

@@ -8,7 +8,10 @@
 namespace calv::ui {
 
 void TFormClassTable::Register(const std::string &formClass, TEditorFormFactory factory) {
-    m_factories[formClass] = std::move(factory);
+    if (factory)
+        m_factories[formClass] = std::move(factory);
+    else
+        m_factories.erase(formClass);
 }
 
 const TEditorFormFactory *TFormClassTable::Find(std::string_view formClass) const {

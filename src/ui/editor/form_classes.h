@@ -23,7 +23,7 @@ using TEditorFormFactory = std::function<TfmElement *(TEditorContext &, QWidget 
 
 class TFormClassTable {
 public:
-    // A later registration of a name replaces the earlier one.
+    // A later registration of a name replaces the earlier one; an empty factory removes it.
     void Register(const std::string &formClass, TEditorFormFactory factory);
     template <class Form> void Register(const std::string &formClass) {
         Register(formClass, [](TEditorContext &context, QWidget *parent) -> TfmElement * {

@@ -1,45 +1,22 @@
 #pragma once
 // The numeric input the property bindings fill and read. Bindings reach it only through the
-// three functions below, so putting the program's full numeric edit in its place changes the
-// alias and these bodies, nothing in the forms.
-#include <QLineEdit>
+// alias and the three functions below.
+#include "ui/numeric_edit.h"
 
 namespace calv::ui {
 
-// A plain number field: shows a value with a fixed number of decimals ("." as separator) and
-// reports the user's edits.
-class TNumberField : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TNumberField(QWidget *parent = nullptr);
+using TNumericField = TNumericEdit;
 
-    // Digits after the point; 0 shows whole numbers; below 0 the general format with up to 15
-    // significant digits (nothing of a stored value is lost by showing it).
-    int Decimals() const { return m_decimals; }
-    void SetDecimals(int decimals);
-    // The value as shown (rounded to the fixed decimals); text that is no number reads as 0.
-    long double Value() const;
-    void SetValue(long double value);
-
-signals:
-    // The user changed the text (not a programmatic fill).
-    void ValueEdited();
-
-private:
-    int m_decimals = 2;
-};
-
-using TNumericField = TNumberField;
-
-// The glue the bindings use.
+// The value the field receives (the change it fires is ignored under the form's Updating).
 inline void ShowNumber(TNumericField &field, long double value) {
     field.SetValue(value);
 }
+// What is written back: the value rounded to the field's shown digits.
 inline long double ReadNumber(const TNumericField &field) {
-    return field.Value();
+    return field.asFloat();
 }
 template <class F> void OnNumberEdited(TNumericField &field, QObject *context, F handler) {
-    QObject::connect(&field, &TNumberField::ValueEdited, context, handler);
+    QObject::connect(&field, &TNumericEdit::OnChange, context, handler);
 }
 
 } // namespace calv::ui

@@ -38,8 +38,8 @@ TfmPropertyGrid::TfmPropertyGrid(TEditorContext &context, QWidget *parent)
     layout->addWidget(m_grid, 1);
 }
 
-void TfmPropertyGrid::AfterTranslate() {
-    TfmElement::AfterTranslate();
+void TfmPropertyGrid::AfterTranslate(int language) {
+    TfmElement::AfterTranslate(language);
     m_grid->setHorizontalHeaderLabels({QString::fromStdString(Tr("PropGridKey", "Propriété")),
                                        QString::fromStdString(Tr("PropGridValue", "Valeur"))});
 }
@@ -59,21 +59,24 @@ void TfmPropertyGrid::BindProperty(const PropTable &table, int index) {
     // Handles made at run time from the element's own table fit it as the compile-time ones do.
     TBinding *binding = nullptr;
     switch (decl.Type) {
-    case TValueType::Text: {
+    case calv::TValueType::Text: {
         auto *edit = new QLineEdit;
         AddRow(std::string(decl.Key), edit);
         binding = &Bind(PropId<calv::Text>{index, &table, &decl}, edit);
         break;
     }
-    case TValueType::Int:
-    case TValueType::Real: {
+    case calv::TValueType::Int:
+    case calv::TValueType::Real: {
         auto *edit = new TNumericField;
         AddRow(std::string(decl.Key), edit);
-        if (decl.Type == TValueType::Int) {
-            edit->SetDecimals(0);
+        if (decl.Type == calv::TValueType::Int) {
+            edit->SetValueType(TValueType::vtInteger);
             binding = &Bind(PropId<Int>{index, &table, &decl}, edit);
         } else {
-            edit->SetDecimals(-1);
+            // Every digit of the stored value shows, so that looking changes nothing.
+            edit->SetValueType(TValueType::vtFloat);
+            edit->SetFloatFormat(TFloatFormat::ffGeneral);
+            edit->SetPrecision(15);
             binding = &Bind(PropId<Real>{index, &table, &decl}, edit);
         }
         break;

@@ -15,7 +15,7 @@ class TfmPropertyGrid : public TfmElement {
 public:
     explicit TfmPropertyGrid(TEditorContext &context, QWidget *parent = nullptr);
     void SetElement(TElement &element) override;
-    void AfterTranslate() override;
+    void AfterTranslate(int language) override;
 
     QTableWidget *Grid() const { return m_grid; }
 
