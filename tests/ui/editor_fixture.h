@@ -44,6 +44,7 @@ protected:
         dm = std::make_unique<TdmCalvane>(s, ui);
         installer = std::make_unique<TServicesInstaller>(*dm);
         ui.Context.UseTranslator(dm->Translator());
+        ui.Context.ChangeHub = &dm->ChangeHub();
     }
     ~EditorTest() override {
         dm->CloseAllEditors();

@@ -12,6 +12,7 @@
 
 namespace calv {
 class IEditorForm;
+class TChangeHub;
 class TTranslater;
 } // namespace calv
 
@@ -33,6 +34,9 @@ public:
     void UseTranslator(TTranslater &translator);
     // The parent of the editor windows and the anchor of their placement; null: none.
     QPointer<QWidget> MainWindow;
+    // The data module's change hub: a form setting several properties in one action tells the
+    // change once. Null: each setter tells its own.
+    TChangeHub *ChangeHub = nullptr;
     // The element list window while it is open; unset or null: closed.
     std::function<QWidget *()> ListWindow;
 
