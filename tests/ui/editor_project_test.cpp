@@ -119,7 +119,7 @@ TEST_F(EditorProjectTest, ProjectsWithModelsAndKeptKeyLinesStayUnchanged) {
 }
 
 TEST_F(EditorProjectTest, EditorWindowsAreTranslatedInEveryLanguage) {
-    Open(ExamplesFolder() + "/house.bld");
+    Open(ProjectOfEveryKind());
     std::vector<TElement *> all;
     Collect(Building(), all);
     for (TElement *e : all) {

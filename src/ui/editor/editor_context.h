@@ -14,6 +14,7 @@ namespace calv {
 class IEditorForm;
 class TChangeHub;
 class TTranslater;
+class TdmCalvane;
 } // namespace calv
 
 namespace calv::ui {
@@ -22,7 +23,8 @@ class TfmElement;
 
 class TEditorContext {
 public:
-    TEditorContext() = default;
+    // The form-class table starts with every editor window of the program.
+    TEditorContext();
     TEditorContext(const TEditorContext &) = delete;
     TEditorContext &operator=(const TEditorContext &) = delete;
 
@@ -32,6 +34,8 @@ public:
     std::function<void(QWidget &)> TranslateWindow;
     // Translates the windows through the translator's widget pass (and its language switches).
     void UseTranslator(TTranslater &translator);
+    // The data module's translator and change hub.
+    void UseDataModule(TdmCalvane &dm);
     // The parent of the editor windows and the anchor of their placement; null: none.
     QPointer<QWidget> MainWindow;
     // The data module's change hub: a form setting several properties in one action tells the
