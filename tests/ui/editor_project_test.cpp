@@ -131,7 +131,8 @@ TEST_F(EditorProjectTest, EditorWindowsAreTranslatedInEveryLanguage) {
 // ---- screenshots ----------------------------------------------------------------------------
 
 // With CALV_SHOT_DIR set, the grid editor of a window of the sample house and a bound form are
-// saved there in each language (editor_grid_<code>.png, editor_form_<code>.png).
+// saved there in each language (editor_grid_<code>.png, editor_form_<code>.png), with the
+// form of the door's model (editor_model_<code>.png).
 TEST_F(EditorProjectTest, ScreenshotsInEveryLanguage) {
     Open(ExamplesFolder() + "/house.bld");
     dm->KindRegistry().Register<TTestDoor>(eltElemItemDoor);
@@ -166,15 +167,18 @@ TEST_F(EditorProjectTest, ScreenshotsInEveryLanguage) {
     door.Set(TTestDoor::Width, 1.1L);
     window->OpenEditor();
     door.OpenEditor();
+    model.OpenEditor();
     ui::TfmElement *grid = Form(*window);
     ui::TfmElement *form = Form(door);
+    ui::TfmElement *modelForm = Form(model);
     EXPECT_TRUE(TranslatesInEveryLanguage(*form, dm->Translator()));
 
     const QByteArray dir = qgetenv("CALV_SHOT_DIR");
     for (int language = 0; language < 4; ++language) {
         gui::SwitchLanguage(dm->Translator(), language);
         const QString code = QString::fromStdString(dm->Translator().LanguageCode(language));
-        for (auto [w, name] : {std::pair{grid, "grid"}, std::pair{form, "form"}}) {
+        for (auto [w, name] :
+             {std::pair{grid, "grid"}, std::pair{form, "form"}, std::pair{modelForm, "model"}}) {
             w->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
             // The layouts follow the new texts.
