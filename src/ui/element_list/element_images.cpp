@@ -64,6 +64,11 @@ void Sun(QPainter &p, QPointF c) {
 // The picture of one image index of the kinds table.
 void DrawKind(QPainter &p, int index) {
     switch (index) {
+    case 0: // the model library
+        Box(p, QRectF(2, 3, 3.5, 11), QColor(70, 120, 190));
+        Box(p, QRectF(5.5, 2, 3.5, 12), QColor(190, 70, 60));
+        Poly(p, {{9.5, 3.6}, {12.6, 2.8}, {15, 13.2}, {11.9, 14}}, QColor(90, 160, 90));
+        break;
     case 1: // building
         Box(p, QRectF(3, 7, 10, 8), QColor(240, 225, 190));
         Poly(p, {{1, 8}, {8, 1.5}, {15, 8}}, QColor(180, 60, 40));
@@ -300,6 +305,23 @@ QIcon KindIcon(TElementClass elementClass, bool alternate) {
 QIcon CheckStateIcon(int status) {
     return DrawnIcon(QStringLiteral("calv-state-%1").arg(status),
                      [status](QPainter &p) { DrawState(p, status); });
+}
+
+QPixmap StateAndKindPixmap(int status, int imageIndex, int size) {
+    const QString key =
+        QStringLiteral("calv-stated-%1-%2@%3").arg(status).arg(imageIndex).arg(size);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(2 * size + 2, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.drawPixmap(0, 0, CheckStateIcon(status).pixmap(size, size));
+    if (imageIndex >= 0)
+        p.drawPixmap(size + 2, 0, ElementImage(imageIndex).pixmap(size, size));
+    p.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 QPixmap KindPixmap(TElementClass elementClass, int size) {

@@ -16,6 +16,9 @@ QIcon KindIcon(TElementClass elementClass, bool alternate = false);
 // The check status of CheckTree: 0 ready, 1 the element fails, 2 a descendant fails; any other
 // status a picture of its own.
 QIcon CheckStateIcon(int status);
+// The check status's picture beside the picture of the image index, as the element tree
+// shows its nodes: two squares of the given size with a gap of 2 pixels.
+QPixmap StateAndKindPixmap(int status, int imageIndex, int size = 16);
 // The kind's picture as a pixmap of the given size (the drag picture).
 QPixmap KindPixmap(TElementClass elementClass, int size = 24);
 
