@@ -43,6 +43,15 @@ QPushButton *Button(const QString &objectName, const QString &text, QWidget *par
     return button;
 }
 
+// A page of the window's tab widget with its column layout.
+std::pair<QWidget *, QVBoxLayout *> Page(const QString &objectName, QWidget *parent) {
+    auto *page = new QWidget(parent);
+    page->setObjectName(objectName);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 4, 2, 2);
+    return {page, layout};
+}
+
 } // namespace
 
 TfmObjectInspector::TfmObjectInspector(TdmCalvane &dm, QWidget *mainWindow)
@@ -60,10 +69,7 @@ TfmObjectInspector::TfmObjectInspector(TdmCalvane &dm, QWidget *mainWindow)
     layout->addWidget(m_pages, 1);
 
     // ---- project page
-    auto *project = new QWidget(m_pages);
-    project->setObjectName(QStringLiteral("ts__InspProject"));
-    auto *projectLayout = new QVBoxLayout(project);
-    projectLayout->setContentsMargins(2, 4, 2, 2);
+    auto [project, projectLayout] = Page(QStringLiteral("ts__InspProject"), m_pages);
     m_cbFindElem = new QComboBox(project);
     m_cbFindElem->setObjectName(QStringLiteral("cbFindElem"));
     m_findSorted->setSourceModel(m_findModel);
@@ -88,10 +94,7 @@ TfmObjectInspector::TfmObjectInspector(TdmCalvane &dm, QWidget *mainWindow)
     m_pages->addTab(project, QStringLiteral("&Projet"));
 
     // ---- repository page
-    auto *repository = new QWidget(m_pages);
-    repository->setObjectName(QStringLiteral("ts__InspRepository"));
-    auto *repositoryLayout = new QVBoxLayout(repository);
-    repositoryLayout->setContentsMargins(2, 4, 2, 2);
+    auto [repository, repositoryLayout] = Page(QStringLiteral("ts__InspRepository"), m_pages);
     m_tvRepository = new TRepositoryTree(repository);
     m_tvRepository->setObjectName(QStringLiteral("tvRepository"));
     repositoryLayout->addWidget(m_tvRepository, 1);

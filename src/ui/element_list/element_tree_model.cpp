@@ -170,26 +170,23 @@ void TElementTreeModel::UpdateElement(TElement &element) {
     UpdateStates(element);
 }
 
+void TElementTreeModel::RefreshStatus(Node &node) {
+    const int status = StatusOf(*node.Element);
+    if (status == node.Status)
+        return;
+    node.Status = status;
+    const QModelIndex index = IndexOfNode(node);
+    emit dataChanged(index, index, {Qt::DecorationRole, CheckStatusRole});
+}
+
 void TElementTreeModel::UpdateStates(TElement &element) {
-    for (Node *node = NodeOf(element); node; node = node->Parent) {
-        const int status = StatusOf(*node->Element);
-        if (status == node->Status)
-            continue;
-        node->Status = status;
-        const QModelIndex index = IndexOfNode(*node);
-        emit dataChanged(index, index, {Qt::DecorationRole, CheckStatusRole});
-    }
+    for (Node *node = NodeOf(element); node; node = node->Parent)
+        RefreshStatus(*node);
 }
 
 void TElementTreeModel::UpdateAllStates() {
-    for (const auto &[element, node] : m_nodes) {
-        const int status = StatusOf(*node->Element);
-        if (status == node->Status)
-            continue;
-        node->Status = status;
-        const QModelIndex index = IndexOfNode(*node);
-        emit dataChanged(index, index, {Qt::DecorationRole, CheckStatusRole});
-    }
+    for (const auto &[element, node] : m_nodes)
+        RefreshStatus(*node);
 }
 
 void TElementTreeModel::RefreshTexts() {

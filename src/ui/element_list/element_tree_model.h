@@ -70,6 +70,7 @@ private:
     void AddMissingChildren(Node &node);
     void Forget(const Node &node);
     int StatusOf(TElement &element) const;
+    void RefreshStatus(Node &node);
 
     std::unique_ptr<Node> m_root;
     std::unordered_map<const TElement *, Node *> m_nodes;
