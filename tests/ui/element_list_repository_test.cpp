@@ -38,20 +38,8 @@ protected:
         return kinds;
     }
 
-    // What a drop of the object on the repository does.
     bool Drop(std::unique_ptr<TZQDragObject> object) { return Drop(object.get()); }
-    bool Drop(QMimeData *mime) {
-        QWidget *viewport = Repository().viewport();
-        const QPointF at(10, 10);
-        // Qt delivers the move and the drop to the widget that accepted the drag's entry.
-        QDragEnterEvent over(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &over);
-        if (!over.isAccepted())
-            return false;
-        QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &drop);
-        return drop.isAccepted();
-    }
+    bool Drop(QMimeData *mime) { return DropOnRepository(*window, mime); }
 
     TElement &DropAsModel(TElement &element) {
         const int before = dm->Models().Count();
@@ -118,6 +106,8 @@ TEST_F(RepositoryTest, DroppedElementBecomesALinkedModelShownAndSelected) {
     TElement *wall = First(eltElemItemWindow)->Parent();
     TElement &model = DropAsModel(*wall);
     EXPECT_EQ(model.ElementClass(), eltElemEnvWalls);
+    EXPECT_EQ(model.Name(), wall->Name());
+    EXPECT_EQ(Repository().ModelNode(model)->text(0).toStdString(), wall->Name());
     EXPECT_EQ(wall->Model(), &model);
     ASSERT_NE(Repository().ModelNode(model), nullptr);
     EXPECT_EQ(Repository().ModelNode(model)->parent(), Repository().KindNode(eltElemEnvWalls));
@@ -125,9 +115,11 @@ TEST_F(RepositoryTest, DroppedElementBecomesALinkedModelShownAndSelected) {
     EXPECT_EQ(dm->SelectedModel(), &model);
     EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("bb__SaveModel"))->isEnabled());
 
-    // A second wall of the same name gives a second model named apart.
-    TElement &other = DropAsModel(*First(eltElemEnvWalls));
+    // The same wall again gives a second model named apart.
+    TElement &other = DropAsModel(*wall);
     EXPECT_NE(other.Name(), model.Name());
+    EXPECT_EQ(Repository().ModelNode(other)->text(0).toStdString(), other.Name());
+    EXPECT_EQ(wall->Model(), &other);
     EXPECT_EQ(Repository().Models().size(), 2u);
 
     // The model dragged onto a container creates an element linked to it; the tree shows it.

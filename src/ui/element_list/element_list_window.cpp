@@ -27,6 +27,9 @@ namespace calv::ui {
 
 namespace {
 
+// Narrow, yet wide enough for the names of a component and its kind in today's fonts.
+constexpr int WindowWidth = 240;
+
 QString Qs(const std::string &text) {
     return QString::fromStdString(text);
 }
@@ -79,7 +82,6 @@ TfmObjectInspector::TfmObjectInspector(TdmCalvane &dm, QWidget *mainWindow)
     m_cbFindElem->setModel(m_findSorted);
     m_cbFindElem->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cbFindElem->setMinimumContentsLength(8);
-    m_cbFindElem->setCurrentIndex(-1);
     projectLayout->addWidget(m_cbFindElem);
     m_tvElements = new QTreeView(project);
     m_tvElements->setObjectName(QStringLiteral("tvElements"));
@@ -156,11 +158,13 @@ TfmObjectInspector::TfmObjectInspector(TdmCalvane &dm, QWidget *mainWindow)
     connect(m_deleteModel, &QAction::triggered, this, &TfmObjectInspector::DeleteSelectedModel);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
-    resize(200, 600);
+    resize(WindowWidth, 600);
     if (mainWindow)
         PlaceBelow(*mainWindow);
     m_pages->setCurrentIndex(0);
     BuildProjectTree();
+    m_cbFindElem->setCurrentIndex(-1);
+    gui::TranslateForm(m_dm.Translator(), *this);
     UpdateModelButtons();
 }
 
@@ -173,7 +177,7 @@ void TfmObjectInspector::PlaceBelow(QWidget &mainWindow) {
     const int top = main.top() + main.height();
     // A main window filling the screen would leave no height at all.
     const int height = std::max(screenHeight - top - 50, 300);
-    setGeometry(main.left(), top, 200, height);
+    setGeometry(main.left(), top, WindowWidth, height);
 }
 
 // ---- building the trees -------------------------------------------------------------------------
@@ -227,6 +231,10 @@ void TfmObjectInspector::AddElementNode(TElement &parent, TElement &element) {
 }
 
 void TfmObjectInspector::UpdateElementNode(TElement &element, bool select) {
+    if (QTreeWidgetItem *item = m_tvRepository->ModelNode(element)) {
+        const QSignalBlocker block(m_tvRepository);
+        item->setText(0, Qs(element.Name()));
+    }
     if (!m_treeModel->Contains(element))
         return;
     m_treeModel->UpdateElement(element);
@@ -400,12 +408,15 @@ void TfmObjectInspector::DeleteSelectedModel() {
 }
 
 void TfmObjectInspector::MakeModelFrom(TElement &element) {
-    m_dm.Models().AddModelFrom(element);
+    // The library names a new model after its kind; one made by a drop is named like the
+    // element it comes from.
+    TElement &model = m_dm.Models().AddModelFrom(element).Model();
+    m_dm.Models().MakeUniqueName(model, element.Name());
 }
 
 // ---- translation and closing --------------------------------------------------------------------
 
-void TfmObjectInspector::AfterTranslate() {
+void TfmObjectInspector::AfterTranslate(int /*language*/) {
     if (QTreeWidgetItem *root = m_tvRepository->RootItem()) {
         const QSignalBlocker block(m_tvRepository);
         root->setText(0, Qs(m_dm.Translate("Library", "librairie")));
