@@ -122,8 +122,14 @@ TEST_F(RepositoryTest, DroppedElementBecomesALinkedModelShownAndSelected) {
     EXPECT_EQ(wall->Model(), &other);
     EXPECT_EQ(Repository().Models().size(), 2u);
 
-    // The model dragged onto a container creates an element linked to it; the tree shows it.
-    std::unique_ptr<TZQDragObject> out(TZQDragObject::CreateForElement(model, TDragMode::Model));
+    // The model dragged out onto a container creates an element linked to it; the tree shows
+    // it. Root and kind nodes are not dragged.
+    Repository().setCurrentItem(Repository().KindNode(eltElemEnvWalls));
+    EXPECT_EQ(Repository().CurrentDragObject(), nullptr);
+    Repository().setCurrentItem(Repository().ModelNode(model));
+    std::unique_ptr<TZQDragObject> out(Repository().CurrentDragObject());
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->Mode(), TDragMode::Model);
     ASSERT_EQ(out->Element(), &model);
     TElement &linked = TElement::CreateFromModel(*wall->Parent(), *out->Element());
     EXPECT_EQ(linked.Model(), &model);
@@ -160,6 +166,14 @@ TEST_F(RepositoryTest, ContextMenuListsEachDerivedElementLastFirst) {
     // No menu on the root or a kind node.
     EXPECT_EQ(window->PrepareLibraryMenu(Repository().RootItem()), nullptr);
     EXPECT_EQ(window->PrepareLibraryMenu(Repository().KindNode(eltElemItemWindow)), nullptr);
+
+    // Double clicks open a model's editor, nothing on the root or a kind node.
+    ui.Log.clear();
+    emit Repository().itemDoubleClicked(Repository().RootItem(), 0);
+    emit Repository().itemDoubleClicked(Repository().KindNode(eltElemItemWindow), 0);
+    EXPECT_TRUE(ui.Log.empty());
+    emit Repository().itemDoubleClicked(Repository().ModelNode(model), 0);
+    EXPECT_NE(model.EditorForm(), nullptr);
 
     // Choosing an item opens that element's editor.
     QMenu *menu = window->PrepareLibraryMenu(Repository().ModelNode(model));
