@@ -242,6 +242,12 @@ TEST_F(ElementTreeTest, ClosingTheWindowOrTheProjectLetsGoOfIt) {
     EXPECT_EQ(dm->ElementListWindow(), nullptr);
     EXPECT_EQ(again->TreeModel().NodeCount(), 0) << "nothing shown refers to the freed tree";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A window freed with its owner leaves the data module without one.
+    dm->OpenProject(calv::test::ExamplesFolder() + "/house.bld", OpenShowList);
+    ASSERT_NE(dm->ElementListWindow(), nullptr);
+    delete dynamic_cast<TfmObjectInspector *>(dm->ElementListWindow());
+    EXPECT_EQ(dm->ElementListWindow(), nullptr);
 }
 
 } // namespace

@@ -168,7 +168,11 @@ TfmObjectInspector::TfmObjectInspector(TdmCalvane &dm, QWidget *mainWindow)
     UpdateModelButtons();
 }
 
-TfmObjectInspector::~TfmObjectInspector() = default;
+TfmObjectInspector::~TfmObjectInspector() {
+    // Freed with the main window it belongs to: the data module must not call it any more.
+    if (m_dm.ElementListWindow() == this)
+        m_dm.ElementListWindowClosed();
+}
 
 void TfmObjectInspector::PlaceBelow(QWidget &mainWindow) {
     const QRect main = mainWindow.frameGeometry();
