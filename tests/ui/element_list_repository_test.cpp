@@ -156,13 +156,13 @@ TEST_F(RepositoryTest, ContextMenuListsEachDerivedElementLastFirst) {
     TElement *window1 = First(eltElemItemWindow);
     TElement &model = DropAsModel(*window1);
     TElement &second = TElement::CreateFromModel(*window1->Parent(), model, "Deuxième");
-    TElement &third = TElement::CreateFromModel(*window1->Parent(), model, "Troisième");
+    TElement &third = TElement::CreateFromModel(*window1->Parent(), model, "Salon & cuisine");
     EXPECT_EQ(DerivedItems(model),
-              (std::vector<std::string>{"-> " + third.Name(), "-> " + second.Name(),
+              (std::vector<std::string>{"-> Salon && cuisine", "-> " + second.Name(),
                                         "-> " + window1->Name()}));
     second.UnlinkFromModel();
     EXPECT_EQ(DerivedItems(model),
-              (std::vector<std::string>{"-> " + third.Name(), "-> " + window1->Name()}));
+              (std::vector<std::string>{"-> Salon && cuisine", "-> " + window1->Name()}));
     // No menu on the root or a kind node.
     EXPECT_EQ(window->PrepareLibraryMenu(Repository().RootItem()), nullptr);
     EXPECT_EQ(window->PrepareLibraryMenu(Repository().KindNode(eltElemItemWindow)), nullptr);

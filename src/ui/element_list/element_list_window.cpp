@@ -379,7 +379,10 @@ QMenu *TfmObjectInspector::PrepareLibraryMenu(QTreeWidgetItem *item) {
         action->deleteLater();
     }
     for (TElement *derived : model->Derived()) {
-        auto *action = new QAction(Qs("-> " + derived->Name()), m_pmLibContext);
+        // A "&" of the name is shown, not taken for a shortcut mark.
+        QString caption = QStringLiteral("-> ") + Qs(derived->Name());
+        auto *action =
+            new QAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")), m_pmLibContext);
         connect(action, &QAction::triggered, this, [this, model, derived] {
             // The model or the link may have gone since the menu was made.
             const std::vector<TElement *> shown = m_tvRepository->Models();
