@@ -114,15 +114,18 @@ protected:
 
     void SetUp() override {
         window = &OpenHouse();
-        tester = std::make_unique<QAbstractItemModelTester>(
-            &window->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        for (QAbstractItemModel *model :
+             {static_cast<QAbstractItemModel *>(&window->TreeModel()),
+              static_cast<QAbstractItemModel *>(&window->FindModel()), window->FindBox().model()})
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::Warning));
         resets =
             std::make_unique<QSignalSpy>(&window->TreeModel(), &QAbstractItemModel::modelReset);
     }
 
     TModelTesterLog log;
     TfmObjectInspector *window = nullptr;
-    std::unique_ptr<QAbstractItemModelTester> tester;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
     std::unique_ptr<QSignalSpy> resets;
 };
 
