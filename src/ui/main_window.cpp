@@ -597,6 +597,9 @@ void TfmMain::Execute(TMainCommand command) {
     case C::CloseEditors:
         m_dm.CloseAllEditors();
         break;
+    case C::ElementList:
+        m_dm.ShowElementList();
+        break;
     case C::HelpIndex:
         m_dm.ApplicationHelp();
         break;

@@ -42,7 +42,7 @@ const std::array<TCommandRow, MainCommandCount> MainCommands{{
     {C::ReportE2A, "meOptions__RapportE2A", "Exporter vers E2.A", "", "", true, true},
     {C::ReportE2, "meOptions__RapportE2", "Ajouter rapport E2", "", "", true, true},
     {C::ElementList, "me__ElementList", "&Liste des éléments", "Ctrl+E", "Liste des éléments",
-     Missing},
+     true},
     {C::ElementSummary, "me__ElementSummary", "&Résumé des éléments", "Ctrl+R",
      "Récapitulation des éléments créés", Missing},
     {C::EditGlazings, "me__EditGlazings", "Edition des types de &vitrage...", "", "", Missing},
