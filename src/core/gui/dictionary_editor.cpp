@@ -1,6 +1,7 @@
 #include "core/gui/dictionary_editor.h"
 
 #include "core/gui/trans_edit_text.h"
+#include "core/gui/widget_translator.h"
 #include "datamodule/datamodule.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ RowPredicate DictionaryFilter(const QString &text) {
     return [wanted](const TMemTable &table, std::size_t row) {
         for (const char *field : {"ident", "txt0", "txt1", "txt2", "txt3"}) {
             const auto f = table.FindField(field);
-            if (f && ToQString(table.AsString(row, *f)).contains(wanted, Qt::CaseInsensitive))
+            if (f && ToQ(table.AsString(row, *f)).contains(wanted, Qt::CaseInsensitive))
                 return true;
         }
         return false;
@@ -131,15 +132,14 @@ TfmTranslate::TfmTranslate(TTranslater &translator, TDictionaryEditorHooks hooks
 
     SetCurrentViewRow(0);
     resize(1180, 640);
-    if (m_hooks.TranslateWindow)
-        m_hooks.TranslateWindow(this);
+    TranslateForm(m_translator, *this);
     // Translating the window may have added its own keys to the dictionary.
     m_model->SyncWithTable();
     SetCurrentViewRow(0);
 }
 
 QString TfmTranslate::Text(const char *key, const char *french) const {
-    return ToQString(m_translator.TranslateManual(key, french));
+    return ToQ(m_translator.TranslateManual(key, french));
 }
 
 std::optional<std::size_t> TfmTranslate::CurrentTableRow() const {
@@ -172,8 +172,6 @@ void TfmTranslate::SetFilterText(const QString &text) {
 void TfmTranslate::OpenEntryEditor(std::optional<std::size_t> tableRow) {
     TfmTransEditText editor(m_translator, *m_model, tableRow, this);
     editor.Inform = m_hooks.Inform;
-    if (m_hooks.TranslateWindow)
-        m_hooks.TranslateWindow(&editor);
     m_model->SyncWithTable();
     const int result = m_hooks.RunEntryEditor(editor);
     m_model->SyncWithTable();
@@ -240,9 +238,8 @@ void TfmTranslate::FindNextDuplicate() {
     int v = std::max(m_grid->currentIndex().row(), 0);
     for (; v < count; ++v) {
         const QString key =
-            identField
-                ? ToQString(m_model->Table().AsString(m_view->TableRow(v), *identField)).toUpper()
-                : QString();
+            identField ? ToQ(m_model->Table().AsString(m_view->TableRow(v), *identField)).toUpper()
+                       : QString();
         if (key == previous)
             break;
         previous = key;

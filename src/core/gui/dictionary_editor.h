@@ -29,8 +29,6 @@ struct TDictionaryEditorHooks {
     std::function<void(QWidget *owner, const QString &text)> Inform;
     // Runs the entry editor modally; returns the dialog's result. Default: exec().
     std::function<int(TfmTransEditText &editor)> RunEntryEditor;
-    // Translates a window of the editor once it is built. Default: nothing.
-    std::function<void(QWidget *window)> TranslateWindow;
 };
 
 // Keeps a dictionary row when its key or one of its four texts contains text (letter case

@@ -1,18 +1,11 @@
 #include "core/gui/mem_table_model.h"
 
+#include "core/gui/widget_translator.h"
 #include "core/toolbox/error.h"
 
 #include <QDateTime>
 
 namespace calv::gui {
-
-QString ToQString(const std::string &text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToStdString(const QString &text) {
-    return text.toStdString();
-}
 
 // ---- table model ------------------------------------------------------------------------------
 
@@ -37,7 +30,7 @@ bool TMemTableModel::ValidCell(const QModelIndex &index) const {
 QVariant TMemTableModel::ValueToVariant(const FieldValue &value) {
     struct Visitor {
         QVariant operator()(std::monostate) const { return {}; }
-        QVariant operator()(const std::string &s) const { return ToQString(s); }
+        QVariant operator()(const std::string &s) const { return ToQ(s); }
         QVariant operator()(std::int64_t i) const { return QVariant::fromValue<qlonglong>(i); }
         QVariant operator()(double d) const { return d; }
         QVariant operator()(bool b) const { return b; }
@@ -67,7 +60,7 @@ FieldValue TMemTableModel::VariantToValue(const QVariant &value) {
                          dt.time().hour(), dt.time().minute(), dt.time().second()};
     }
     default:
-        return ToStdString(value.toString());
+        return value.toString().toStdString();
     }
 }
 
@@ -80,7 +73,7 @@ QVariant TMemTableModel::data(const QModelIndex &index, int role) const {
     const bool boolean = m_table.Field(column).type == FieldType::Boolean;
     switch (role) {
     case Qt::DisplayRole:
-        return boolean ? QVariant() : QVariant(ToQString(TMemTable::ValueToText(value)));
+        return boolean ? QVariant() : QVariant(ToQ(TMemTable::ValueToText(value)));
     case Qt::EditRole:
         return ValueToVariant(value);
     case Qt::CheckStateRole:
@@ -99,7 +92,7 @@ QVariant TMemTableModel::headerData(int section, Qt::Orientation orientation, in
         return section + 1;
     if (static_cast<std::size_t>(section) >= m_table.FieldCount())
         return {};
-    return ToQString(m_table.Field(static_cast<std::size_t>(section)).DisplayLabel());
+    return ToQ(m_table.Field(static_cast<std::size_t>(section)).DisplayLabel());
 }
 
 Qt::ItemFlags TMemTableModel::flags(const QModelIndex &index) const {

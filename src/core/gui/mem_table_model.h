@@ -11,9 +11,6 @@
 
 namespace calv::gui {
 
-QString ToQString(const std::string &text);
-std::string ToStdString(const QString &text);
-
 // Display and edit values of the table's cells. Boolean columns show a check box; every other
 // value shows its table-file text. Changes made through the model reach the views at once; a
 // change made to the table behind the model's back is picked up by SyncWithTable.

@@ -101,16 +101,13 @@ TfmTransEditText::TfmTransEditText(TTranslater &translator, TMemTableModel &mode
     m_tabs->setObjectName(QStringLiteral("pcLanguages"));
     layout->addWidget(m_tabs, 1);
 
-    auto *buttons = new QDialogButtonBox(this);
-    auto *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("bt__DicoOk"));
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
-    auto *cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("bt__DicoCancel"));
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &TfmTransEditText::Ok);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("bbOkCancel"));
+    for (QAbstractButton *b : buttons->buttons())
+        if (auto *push = qobject_cast<QPushButton *>(b))
+            push->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfmTransEditText::Ok);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
     m_status = new QStatusBar(this);
@@ -124,12 +121,40 @@ TfmTransEditText::TfmTransEditText(TTranslater &translator, TMemTableModel &mode
 
     Load();
     resize(760, 480);
+    TranslateForm(m_translator, *this);
+}
+
+void TfmTransEditText::BeforeTranslate(int) {
+    setWindowTitle(QString());
+}
+
+void TfmTransEditText::AfterTranslate(int) {
+    if (m_row)
+        setWindowTitle(RowText("ident") + QStringLiteral(" (") + RowText("CreateInfo") +
+                       QStringLiteral(")"));
+}
+
+QString TfmTransEditText::RowText(std::string_view field) const {
+    const TMemTable &table = m_model.Table();
+    const auto f = table.FindField(field);
+    return m_row && f ? ToQ(table.AsString(*m_row, *f)) : QString();
 }
 
 void TfmTransEditText::BuildToolBar() {
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("tbFormat"));
-    m_toolBar->setIconSize(QSize(IconSize, IconSize));
+    // Two rows: the editing commands, then the formatting.
+    m_toolBar = new QWidget(this);
+    m_toolBar->setObjectName(QStringLiteral("pnTools"));
+    auto *rows = new QVBoxLayout(m_toolBar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    QToolBar *bar = nullptr;
+    const auto newBar = [&](const char *name) {
+        bar = new QToolBar(m_toolBar);
+        bar->setObjectName(QString::fromLatin1(name));
+        bar->setIconSize(QSize(IconSize, IconSize));
+        rows->addWidget(bar);
+    };
+    newBar("tbEdit");
     // Every action works on the current editor and is ignored while the controls are filled.
     const auto act = [this](auto &&f) {
         return [this, f] {
@@ -137,13 +162,13 @@ void TfmTransEditText::BuildToolBar() {
                 f(*e);
         };
     };
-    const auto button = [this](const char *name, const QString &text, bool checkable) {
-        auto *b = new QToolButton(m_toolBar);
+    const auto button = [&bar](const char *name, const QString &text, bool checkable) {
+        auto *b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setCheckable(checkable);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        m_toolBar->addWidget(b);
+        bar->addWidget(b);
         return b;
     };
     const auto iconButton = [&](const char *name, const QString &hint, const QIcon &icon) {
@@ -162,13 +187,16 @@ void TfmTransEditText::BuildToolBar() {
             act([](QTextEdit &e) { e.paste(); }));
     connect(button("tb__DicoUndo", QStringLiteral("Annuler la frappe"), false),
             &QToolButton::clicked, this, act([](QTextEdit &e) { e.undo(); }));
-    connect(button("tb__DicoCopyFirst", QStringLiteral("Copier le français"), false),
-            &QToolButton::clicked, this, &TfmTransEditText::CopyFromFirstLanguage);
-    m_toolBar->addSeparator();
+    QToolButton *copyFirst =
+        button("tb__DicoCopyFirst", QStringLiteral("Copier le français"), false);
+    copyFirst->setToolTip(
+        QStringLiteral("Remplace le texte par celui du français, mise en forme comprise"));
+    connect(copyFirst, &QToolButton::clicked, this, &TfmTransEditText::CopyFromFirstLanguage);
+    newBar("tbFormat");
 
-    m_fontName = new QFontComboBox(m_toolBar);
+    m_fontName = new QFontComboBox(bar);
     m_fontName->setObjectName(QStringLiteral("cbFontName"));
-    m_toolBar->addWidget(m_fontName);
+    bar->addWidget(m_fontName);
     connect(m_fontName, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
         if (m_updating)
             return;
@@ -176,13 +204,13 @@ void TfmTransEditText::BuildToolBar() {
         f.setFontFamilies({font.family()});
         MergeFormat(f);
     });
-    m_fontSize = new QComboBox(m_toolBar);
+    m_fontSize = new QComboBox(bar);
     m_fontSize->setObjectName(QStringLiteral("cbFontSize"));
     m_fontSize->setEditable(true);
     for (int size : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})
         m_fontSize->addItem(QString::number(size));
     m_fontSize->setMinimumContentsLength(3);
-    m_toolBar->addWidget(m_fontSize);
+    bar->addWidget(m_fontSize);
     connect(m_fontSize, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         bool ok = false;
         const double size = text.toDouble(&ok);
@@ -192,7 +220,7 @@ void TfmTransEditText::BuildToolBar() {
         f.setFontPointSize(size);
         MergeFormat(f);
     });
-    m_toolBar->addSeparator();
+    bar->addSeparator();
 
     QFont bold = font();
     bold.setBold(true);
@@ -232,7 +260,7 @@ void TfmTransEditText::BuildToolBar() {
         if (chosen.isValid())
             SetTextColor(chosen);
     });
-    m_toolBar->addSeparator();
+    bar->addSeparator();
 
     m_alignLeft = iconButton("tb__DicoAlignLeft", QStringLiteral("Aligner à gauche"),
                              AlignIcon(Qt::AlignLeft));
@@ -250,7 +278,7 @@ void TfmTransEditText::BuildToolBar() {
         connect(b, &QToolButton::clicked, this,
                 act([alignment](QTextEdit &e) { e.setAlignment(alignment); }));
     }
-    m_toolBar->addSeparator();
+    bar->addSeparator();
 
     m_superscript = iconButton("tb__DicoSuperscript", QStringLiteral("Exposant"),
                                LetterIcon(QStringLiteral("x²"), font()));
@@ -270,16 +298,8 @@ void TfmTransEditText::BuildToolBar() {
 
 void TfmTransEditText::Load() {
     const QScopedValueRollback<bool> updating(m_updating, true);
-    const TMemTable &table = m_model.Table();
-    const auto text = [&](std::string_view field) -> std::string {
-        const auto f = table.FindField(field);
-        return m_row && f ? table.AsString(*m_row, *f) : std::string();
-    };
-
-    m_maj->setText(ToQString(text("maj")));
-    m_key->setText(ToQString(text("ident")));
-    if (m_row)
-        setWindowTitle(ToQString(text("ident") + " (" + text("CreateInfo") + ")"));
+    m_maj->setText(RowText("maj"));
+    m_key->setText(RowText("ident"));
     m_toolBar->setVisible(m_richText);
 
     const int languages = static_cast<int>(m_translator.Languages.size());
@@ -287,7 +307,7 @@ void TfmTransEditText::Load() {
     for (int i = 0; i < languages; ++i) {
         TPage &page = m_pages[static_cast<std::size_t>(i)];
         const QString number = QString::number(i);
-        const QString stored = ToQString(text(m_translator.TextField(i)));
+        const QString stored = RowText(m_translator.TextField(i));
         auto *sheet = new QWidget(m_tabs);
         sheet->setObjectName(QStringLiteral("tsTxt") + number);
         auto *sheetLayout = new QVBoxLayout(sheet);
@@ -322,7 +342,7 @@ void TfmTransEditText::Load() {
         }
         page.loaded = EditorText(page);
         sheetLayout->addWidget(editor);
-        m_tabs->addTab(sheet, ToQString(m_translator.LanguageName(i)));
+        m_tabs->addTab(sheet, ToQ(m_translator.LanguageName(i)));
     }
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
         if (QTextEdit *e = CurrentEditor())
@@ -404,8 +424,8 @@ void TfmTransEditText::Ok() {
     if (key.isEmpty()) {
         // A row without a key can never be found by a lookup.
         if (Inform)
-            Inform(this, ToQString(m_translator.TranslateManual(
-                             "DicoKeyMissing", "Une traduction a besoin d'une clé.")));
+            Inform(this, ToQ(m_translator.TranslateManual("DicoKeyMissing",
+                                                          "Une traduction a besoin d'une clé.")));
         m_key->setFocus();
         return;
     }
@@ -416,14 +436,14 @@ void TfmTransEditText::Ok() {
         if (const auto f = table.FindField(field))
             m_model.SetValue(row, static_cast<int>(*f), std::move(value));
     };
-    if (ToStdString(key) != table.AsString(*m_row, "ident"))
-        set("ident", ToStdString(key));
+    if (key.toStdString() != table.AsString(*m_row, "ident"))
+        set("ident", key.toStdString());
     for (int i = 0; i < LanguageCount(); ++i) {
         const TPage &page = m_pages[static_cast<std::size_t>(i)];
         // A text left alone keeps its stored form (line ends, HTML as written).
         const QString now = EditorText(page);
         if (now != page.loaded)
-            set(m_translator.TextField(i), ToStdString(now));
+            set(m_translator.TextField(i), now.toStdString());
     }
     set("maj", m_translator.Clock ? m_translator.Clock() : NowDateTime());
     accept();

@@ -2,6 +2,7 @@
 // The entry editor: the four language texts of one dictionary row, as plain text or, for a row
 // marked rich text, as formatted text stored as HTML.
 #include "core/gui/mem_table_model.h"
+#include "core/gui/widget_translator.h"
 #include "core/translator.h"
 
 #include <QDialog>
@@ -24,7 +25,7 @@ class QToolButton;
 
 namespace calv::gui {
 
-class TfmTransEditText : public QDialog {
+class TfmTransEditText : public QDialog, public ITranslatedWindow {
 public:
     // tableRow: the row to edit; none: a new row, appended on OK.
     TfmTransEditText(TTranslater &translator, TMemTableModel &model,
@@ -36,7 +37,8 @@ public:
     QWidget *LanguageEditor(int language) const;
     QTabWidget *Pages() const { return m_tabs; }
     QLineEdit *KeyEdit() const { return m_key; }
-    QToolBar *FormatBar() const { return m_toolBar; }
+    // The tool bars, shown in rich-text mode only.
+    QWidget *FormatBar() const { return m_toolBar; }
     // The rich-text editor the tool bar acts on (the active page's); none in plain mode.
     QTextEdit *CurrentEditor() const;
     // The row edited; after OK on a new row, the row appended.
@@ -48,6 +50,10 @@ public:
     // Replaces the current editor's content by the French one, formatting included.
     void CopyFromFirstLanguage();
     void SetTextColor(const QColor &color);
+
+    // The caption names the row, not a dictionary key: it is set aside while translating.
+    void BeforeTranslate(int language) override;
+    void AfterTranslate(int language) override;
 
     // Shows a message for the refused key (a message box unless replaced).
     std::function<void(QWidget *, const QString &)> Inform;
@@ -62,6 +68,7 @@ private:
     void BuildToolBar();
     void Load();
     QString EditorText(const TPage &page) const;
+    QString RowText(std::string_view field) const;
     void MergeFormat(const QTextCharFormat &format);
     void ShowAttributes();
     void EditorActivated(QTextEdit *editor);
@@ -73,7 +80,7 @@ private:
     bool m_updating = false;
     std::vector<TPage> m_pages;
 
-    QToolBar *m_toolBar = nullptr;
+    QWidget *m_toolBar = nullptr;
     QLineEdit *m_key = nullptr;
     QLabel *m_maj = nullptr;
     QTabWidget *m_tabs = nullptr;
