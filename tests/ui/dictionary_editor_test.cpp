@@ -97,7 +97,8 @@ TEST(MemTableModel, AppendsRemovesAndPicksUpChangesMadeBehindIt) {
     model.SyncWithTable();
     EXPECT_EQ(reset.count(), 0); // its own changes are known
 
-    table.Append(); // a lookup adding a key, say
+    table.Append();                 // a lookup adding a key, say
+    EXPECT_EQ(model.rowCount(), 3); // what the views were told
     model.SyncWithTable();
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(model.rowCount(), 4);

@@ -10,10 +10,13 @@ namespace calv::gui {
 // ---- table model ------------------------------------------------------------------------------
 
 TMemTableModel::TMemTableModel(TMemTable &table, QObject *parent)
-    : QAbstractTableModel(parent), m_table(table), m_revision(table.Revision()) {}
+    : QAbstractTableModel(parent), m_table(table) {
+    Seen();
+}
 
 int TMemTableModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_table.RowCount());
+    // The count the views were told of, until SyncWithTable tells them the table's.
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int TMemTableModel::columnCount(const QModelIndex &parent) const {
@@ -133,34 +136,37 @@ bool TMemTableModel::setData(const QModelIndex &index, const QVariant &value, in
 }
 
 int TMemTableModel::AppendRow() {
+    SyncWithTable();
     const int row = rowCount();
     beginInsertRows({}, row, row);
     m_table.Append();
-    endInsertRows();
     Seen();
+    endInsertRows();
     return row;
 }
 
 bool TMemTableModel::insertRows(int row, int count, const QModelIndex &parent) {
+    SyncWithTable();
     // The table only appends: rows are inserted at its end.
     if (parent.isValid() || count < 1 || row != rowCount())
         return false;
     beginInsertRows({}, row, row + count - 1);
     for (int i = 0; i < count; ++i)
         m_table.Append();
-    endInsertRows();
     Seen();
+    endInsertRows();
     return true;
 }
 
 bool TMemTableModel::removeRows(int row, int count, const QModelIndex &parent) {
+    SyncWithTable();
     if (parent.isValid() || count < 1 || row < 0 || row + count > rowCount())
         return false;
     beginRemoveRows({}, row, row + count - 1);
     for (int i = count - 1; i >= 0; --i)
         m_table.Delete(static_cast<std::size_t>(row + i));
-    endRemoveRows();
     Seen();
+    endRemoveRows();
     return true;
 }
 

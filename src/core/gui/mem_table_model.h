@@ -45,11 +45,15 @@ public:
 
 private:
     bool ValidCell(const QModelIndex &index) const;
-    void Seen() { m_revision = m_table.Revision(); }
+    void Seen() {
+        m_revision = m_table.Revision();
+        m_rowCount = static_cast<int>(m_table.RowCount());
+    }
 
     TMemTable &m_table;
     bool m_editable = false;
     std::uint64_t m_revision = 0;
+    int m_rowCount = 0;
 };
 
 // Sorts by the table's own order of values (null first; texts folded by sortCaseSensitivity)
