@@ -59,7 +59,7 @@ const std::array<TCommandRow, MainCommandCount> MainCommands{{
     {C::LanguageGerman, "meOptions_LangDe", "&Deutsch", "", "", true, true},
     {C::LanguageEnglish, "meOptions_LangEn", "&English", "", "", true, true},
     {C::LanguageItalian, "meOptions_LangIt", "&Italiano", "", "", true, true},
-    {C::EditTranslations, "me__EditTranslations", "Editer les &traductions...", "", "", Missing},
+    {C::EditTranslations, "me__EditTranslations", "Editer les &traductions...", "", "", true},
     {C::ReopenLastProject, "meOptions__ReopenLastProject", "Réouvrir le dernier projet", "", "",
      true, true},
     {C::WarnIfNotSaved, "meOptions__WarnIfProjectNotSaved", "Prévenir si projet non sauvé", "", "",
