@@ -226,15 +226,6 @@ public:
                             const std::string &keySuffix, const std::string &frenchDefault,
                             const std::vector<Variant> &arguments) const;
 
-    // ---- the weather station of the building ----------------------------------------------------
-    long double StationLatitude() const;
-    // Monthly global irradiation on a vertical plane at the current building's station (0 when
-    // the station is unknown).
-    long double IrradiationSouth(int month) const;
-    long double IrradiationEast(int month) const;
-    long double IrradiationNorth(int month) const;
-    long double IrradiationWest(int month) const;
-
     // ---- virtual operations ---------------------------------------------------------------------
     // Each kind overrides what it needs and calls the base first where the base does something.
     virtual void InitProperties(bool allInherited);
@@ -340,7 +331,6 @@ private:
     [[noreturn]] void BadHandle() const;
     // Get of an uncertain input during an uncertainty run.
     long double DrawnReal(PropId<Real> id) const;
-    long double Irradiation(int month, int plane) const;
 
     std::string m_guid;
     std::vector<std::unique_ptr<TElement>> m_children;

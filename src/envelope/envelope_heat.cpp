@@ -253,13 +253,7 @@ long double TElemEnveloppe::SunspaceCurtainFraction() const {
 // ---- monthly loss and gains ------------------------------------------------------------------
 
 long double TElemEnveloppe::PlaneIrradiation(int month) const {
-    const TMeteo *station = envctx::Station();
-    if (!station || !ValidMonth(month))
-        return 0;
-    return ValueByOrientationAndTilt(AbsoluteOrientation(), Get(Incline),
-                                     station->GH_Mth[static_cast<std::size_t>(month)],
-                                     IrradiationWest(month), IrradiationSouth(month),
-                                     IrradiationNorth(month), IrradiationEast(month));
+    return envctx::PlaneIrradiation(month, AbsoluteOrientation(), Get(Incline));
 }
 
 long double TElemEnveloppe::HeatLoss(int month, const TElement *zone) const {

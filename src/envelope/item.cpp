@@ -119,12 +119,7 @@ std::string TElemItem::SummaryUAndArea(int areaDecimals) const {
 // ---- glazed components -------------------------------------------------------------------------
 
 long double TElemItem::PlaneIrradiation(int month) const {
-    const TMeteo *station = envctx::Station();
-    if (!station || month < 1 || month > 12)
-        return 0;
-    return ValueByOrientationAndTilt(
-        Azimuth(), Tilt(), station->GH_Mth[static_cast<std::size_t>(month)], IrradiationWest(month),
-        IrradiationSouth(month), IrradiationNorth(month), IrradiationEast(month));
+    return envctx::PlaneIrradiation(month, Azimuth(), Tilt());
 }
 
 bool TElemItem::HorizontalPlane(const PropId<Real> &horizontalModel) const {
@@ -136,7 +131,7 @@ void TElemItem::CopyHorizontalFlag(TElement &dest, const PropId<Real> &horizonta
 }
 
 TShadingPlace TElemItem::ShadingPlace() const {
-    return {NormFamily(), Tilt() == 0, StationLatitude(), Azimuth()};
+    return {NormFamily(), Tilt() == 0, envctx::StationLatitude(*this), Azimuth()};
 }
 
 long double TElemItem::GeometricShadingOf(const TShadingProps &props, TShadingParts &parts) const {

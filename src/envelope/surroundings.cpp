@@ -7,6 +7,9 @@
 #include "core/element.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
+#include "core/toolbox/physics.h"
+#include "core/toolbox/physics_tables.h"
+#include "refdata/meteo.h"
 #include "refdata/ref_data.h"
 
 namespace calv::envctx {
@@ -18,7 +21,7 @@ TElement *Building() {
 }
 
 const TElemBuilding *RealBuilding() {
-    return dynamic_cast<const TElemBuilding *>(Building());
+    return CurrentBuilding();
 }
 
 // A stored number of an element of a kind whose class is not registered (tests, tools).
@@ -54,6 +57,23 @@ const TMeteo *Station() {
             b->PropertyTextOf("Station", name);
         return RefData().FindStation(TrimBlanks(name));
     });
+}
+
+long double StationLatitude(const TElement &element) {
+    if (!element.Root().IsA(eltElemBuilding))
+        return 0;
+    const TMeteo *station = Station();
+    return station ? station->Latitude : 0;
+}
+
+long double PlaneIrradiation(int month, long double azimuth, long double tilt) {
+    const TMeteo *station = Station();
+    if (!station || month < 1 || month > 12)
+        return 0;
+    return ValueByOrientationAndTilt(
+        azimuth, tilt, station->GH_Mth[static_cast<std::size_t>(month)],
+        station->VerticalIrradiation(month, ipWest), station->VerticalIrradiation(month, ipSouth),
+        station->VerticalIrradiation(month, ipNorth), station->VerticalIrradiation(month, ipEast));
 }
 
 int NormFamily() {
@@ -143,7 +163,7 @@ long double MeanWindowCurtainFraction(TElement &zone, const TElement &excluded) 
 }
 
 TWhatIfGlazing WhatIfGlazing() {
-    const auto *b = dynamic_cast<const TElemBuilding *>(Building());
+    const TElemBuilding *b = RealBuilding();
     if (!b || b->Variation.Active != 1)
         return {};
     return {b->Variation.VarGlazingU, b->Variation.VarGg, b->Variation.VarGp};

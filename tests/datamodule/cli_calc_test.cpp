@@ -5,7 +5,6 @@
 #include "core/toolbox/error.h"
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
-#include "refdata/ref_data.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 
@@ -52,12 +51,10 @@ protected:
         s.UserName = "anna";
         dm = std::make_unique<TdmCalvane>(s, ui);
         installer = std::make_unique<TServicesInstaller>(*dm);
-        refInstaller = std::make_unique<TRefDataInstaller>(dm->ReferenceData());
         dm->LoadReferenceData();
     }
     ~CliCalc() override {
         dm.reset();
-        refInstaller.reset();
         installer.reset();
     }
     int Calc(const std::string &file, TCalcOptions options = {}) {
@@ -73,7 +70,6 @@ protected:
     THeadlessDataModuleUi ui;
     std::unique_ptr<TdmCalvane> dm;
     std::unique_ptr<TServicesInstaller> installer;
-    std::unique_ptr<TRefDataInstaller> refInstaller;
     std::ostringstream out, err;
 };
 
