@@ -6,6 +6,7 @@
 // whole tree. A pass opened while another is open joins it.
 #include "building/results.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -34,6 +35,11 @@ public:
         // Reduction factor b of an unheated zone by month: coefficients only, the same for
         // every zone of the pass.
         std::map<std::pair<const TElement *, int>, long double> BFactors;
+        // Reduction factor b of an envelope against the ground: the same in every month.
+        std::map<const TElement *, long double> GroundFactors;
+        // Geometric shading of a component, the same in every month: the fraction, then the
+        // horizon, overhang and fin factors.
+        std::map<const TElement *, std::array<long double, 4>> GeometricShadings;
         std::optional<const TMeteo *> Station;
         std::optional<TElemBuilding *> Building;
     };

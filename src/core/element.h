@@ -28,6 +28,9 @@ class TMaterial;
 struct TLibraryRecord;
 
 class TElement;
+class IZoneEnvelope;
+class IZoneItem;
+class IZoneWindow;
 using TElementList = std::vector<TElement *>;
 using TKindCounts = std::array<int, ElementTypeCount>;
 using TMessageList = std::vector<std::string>;
@@ -289,6 +292,12 @@ public:
                                  bool & /*continueWalk*/) {}
     virtual void ReadSBEMProperty(const std::string & /*key*/, const std::string & /*value*/,
                                   TSBEMDataReaderCustom & /*reader*/) {}
+    // The element as the zones' heat balance reads it (building/envelope_contract.h): an
+    // envelope, a component, a window; nullptr when it is none. A virtual call where a cast
+    // across the class tree would be asked for every element in every month.
+    virtual const IZoneEnvelope *ZoneEnvelope() const { return nullptr; }
+    virtual const IZoneItem *ZoneItem() const { return nullptr; }
+    virtual const IZoneWindow *ZoneWindow() const { return nullptr; }
     // Calculation queries. They change no input: an element that caches a result keeps it in a
     // mutable member (m_cachedH), reset by the calculation entry points.
     virtual long double TransmissionCoefficient() const { return 0; }
@@ -396,6 +405,16 @@ public:
     }
     TElementType ElementType() const override { return Kind; }
 };
+
+// The element as kind class T (or nullptr): a table that extends T's belongs to a class derived
+// from T, as Get's handle check takes it. A downcast without a search of the class tree, for code
+// asked for every element in every month of a calculation.
+template <class T, class E> T *KindCast(E *element) {
+    static_assert(std::is_base_of_v<TElement, std::remove_const_t<T>>);
+    return element && element->Props().Extends(std::remove_const_t<T>::Table)
+               ? static_cast<T *>(element)
+               : nullptr;
+}
 
 // ---- property accessors -------------------------------------------------------------------------
 

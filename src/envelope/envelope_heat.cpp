@@ -1,5 +1,6 @@
 // The envelope's heat transfer: U, H, reduction factor, temperatures on both sides, air flow to
 // a zone behind, coupling coefficients, monthly loss and sunspace gains.
+#include "building/balance_pass.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
 #include "envelope/envelope.h"
@@ -130,7 +131,8 @@ long double TElemEnveloppe::ReductionFactor(int month) const {
         return 0;
     switch (Get(Against_P)) {
     case adjGround:
-        return GroundFactor();
+        return TCalcPass::Memoized(&TCalcPass::TMemo::GroundFactors, this,
+                                   [this] { return GroundFactor(); });
     case adjUnheated:
         return UnheatedSpaceFactor(Get(Against_S));
     case adjZone: {

@@ -102,33 +102,33 @@ long double WhatIfU(TElementType envelopeKind) {
 }
 
 long double RoomTemperature(const TElement &zone, int month) {
-    const auto *z = dynamic_cast<const TElemZoneHeated *>(&zone);
+    const auto *z = KindCast<const TElemZoneHeated>(&zone);
     return z ? z->RoomTemperature(month, true) : 0;
 }
 
 int HeatingRegulation(const TElement &zone) {
-    const auto *z = dynamic_cast<const TElemZoneHeated *>(&zone);
+    const auto *z = KindCast<const TElemZoneHeated>(&zone);
     return z ? z->Get(TElemZoneHeated::Htg_Reg) : 0;
 }
 
 long double HoursOfUse(const TElement &zone) {
-    if (const auto *z = dynamic_cast<const TElemZone *>(&zone))
+    if (const auto *z = KindCast<const TElemZone>(&zone))
         return z->Get(TElemZone::Occ_People);
     return Number(&zone, "Occ_People", 0);
 }
 
 long double GrossFloorArea(const TElement &zone) {
-    const auto *z = dynamic_cast<const TElemZoneHeated *>(&zone);
+    const auto *z = KindCast<const TElemZoneHeated>(&zone);
     return z ? z->GrossFloorArea() : 0;
 }
 
 void FloorAreaAndVolume(const TElement &zone, long double &area, long double &volume) {
     area = 0;
     volume = 0;
-    if (const auto *heated = dynamic_cast<const TElemZoneHeated *>(&zone)) {
+    if (const auto *heated = KindCast<const TElemZoneHeated>(&zone)) {
         area = heated->GrossFloorArea();
         volume = heated->NetVolume();
-    } else if (const auto *other = dynamic_cast<const TElemZoneOther *>(&zone)) {
+    } else if (const auto *other = KindCast<const TElemZoneOther>(&zone)) {
         area = other->Get(TElemZoneOther::Area_B);
         volume = other->Get(TElemZoneOther::Volume_net);
     } else if (zone.IsA(eltElemZoneOther)) {
@@ -138,27 +138,27 @@ void FloorAreaAndVolume(const TElement &zone, long double &area, long double &vo
 }
 
 long double BFactor(TElement &zone, int month) {
-    auto *z = dynamic_cast<TElemZoneOther *>(&zone);
+    auto *z = KindCast<TElemZoneOther>(&zone);
     return z ? z->BFactor(month) : 0;
 }
 
 long double MeanWindowG(TElement &zone, const TElement &excluded) {
-    auto *z = dynamic_cast<TElemZone *>(&zone);
+    auto *z = KindCast<TElemZone>(&zone);
     return z ? z->MeanWindowG(&excluded) : 0;
 }
 
 long double MeanWindowShadedFraction(TElement &zone, const TElement &excluded, int month) {
-    auto *z = dynamic_cast<TElemZone *>(&zone);
+    auto *z = KindCast<TElemZone>(&zone);
     return z ? z->MeanWindowShadedFraction(&excluded, month) : 0;
 }
 
 long double MeanWindowFrameFraction(TElement &zone, const TElement &excluded) {
-    auto *z = dynamic_cast<TElemZone *>(&zone);
+    auto *z = KindCast<TElemZone>(&zone);
     return z ? z->MeanWindowFrameFraction(&excluded) : 0;
 }
 
 long double MeanWindowCurtainFraction(TElement &zone, const TElement &excluded) {
-    auto *z = dynamic_cast<TElemZone *>(&zone);
+    auto *z = KindCast<TElemZone>(&zone);
     return z ? z->MeanWindowCurtainFraction(&excluded) : 0;
 }
 
@@ -170,7 +170,7 @@ TWhatIfGlazing WhatIfGlazing() {
 }
 
 long double MonthTemperature(TElement &zone, int month) {
-    auto *z = dynamic_cast<TElemZoneOther *>(&zone);
+    auto *z = KindCast<TElemZoneOther>(&zone);
     return z ? z->MonthTemperature(month) : 0;
 }
 
