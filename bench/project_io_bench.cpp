@@ -11,7 +11,6 @@
 #include "datamodule/datamodule.h"
 #include "datamodule/project_file.h"
 #include "datamodule/zone_calculation.h"
-#include "refdata/ref_data.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,7 +127,7 @@ public:
 private:
     TEnvironment()
         : m_folder(fs::temp_directory_path() / ("calv_bench_" + std::to_string(::getpid()))),
-          m_dm(Settings(m_folder), m_ui), m_installer(m_dm), m_refInstaller(m_dm.ReferenceData()) {
+          m_dm(Settings(m_folder), m_ui), m_installer(m_dm) {
         for (const auto &m : m_dm.StartupMessages())
             std::fprintf(stderr, "calv_bench: %s\n", m.c_str());
         for (const auto &m : m_dm.LoadReferenceData())
@@ -173,7 +172,6 @@ private:
     TPlainDataModuleUi m_ui;
     TdmCalvane m_dm;
     TServicesInstaller m_installer;
-    TRefDataInstaller m_refInstaller;
     std::map<int, TSample> m_samples;
 };
 

@@ -6,13 +6,16 @@
 // whole tree. A pass opened while another is open joins it.
 #include "building/results.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace calv {
 
 class TElement;
+class TElemBuilding;
 class TMeteo;
 
 class TCalcPass {
@@ -29,17 +32,45 @@ public:
         using TPowerKey = std::tuple<const TElement *, int /*mode*/>;
         std::map<TRoomKey, long double> RoomTemperatures;
         std::map<TPowerKey, TAHeatingPower> HeatingPowers;
+        // Reduction factor b of an unheated zone by month: coefficients only, the same for
+        // every zone of the pass.
+        std::map<std::pair<const TElement *, int>, long double> BFactors;
+        // Reduction factor b of an envelope against the ground: the same in every month.
+        std::map<const TElement *, long double> GroundFactors;
+        // Geometric shading of a component, the same in every month: the fraction, then the
+        // horizon, overhang and fin factors.
+        std::map<const TElement *, std::array<long double, 4>> GeometricShadings;
         std::optional<const TMeteo *> Station;
+        std::optional<TElemBuilding *> Building;
     };
     static TMemo *Current();
-    // The building's station, found by lookup once per pass (and at each call outside one).
-    template <class Lookup> static const TMeteo *Station(Lookup &&lookup) {
+    // The value of key in the open pass's map, computed once; computed each time outside a pass.
+    template <class Map, class Compute>
+    static typename Map::mapped_type Memoized(Map TMemo::*map, const typename Map::key_type &key,
+                                              Compute &&compute) {
+        TMemo *memo = Current();
+        if (!memo)
+            return compute();
+        Map &values = memo->*map;
+        if (const auto found = values.find(key); found != values.end())
+            return found->second;
+        const auto value = compute();
+        values.emplace(key, value);
+        return value;
+    }
+    // What lookup finds, found once per pass (and at each call outside one): the building's
+    // station, the building itself.
+    template <class T, class Lookup> static T Once(std::optional<T> TMemo::*slot, Lookup &&lookup) {
         TMemo *memo = Current();
         if (!memo)
             return lookup();
-        if (!memo->Station)
-            memo->Station = lookup();
-        return *memo->Station;
+        std::optional<T> &value = memo->*slot;
+        if (!value)
+            value = lookup();
+        return *value;
+    }
+    template <class Lookup> static const TMeteo *Station(Lookup &&lookup) {
+        return Once(&TMemo::Station, std::forward<Lookup>(lookup));
     }
 
 private:

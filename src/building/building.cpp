@@ -1,5 +1,6 @@
 #include "building/building.h"
 
+#include "building/balance_pass.h"
 #include "core/element_io.h"
 #include "core/toolbox/helpers.h"
 #include "refdata/meteo.h"
@@ -148,7 +149,10 @@ int TElemBuilding::CalcLastMonth() const {
 // ---- lookups -----------------------------------------------------------------------------------
 
 TElemBuilding *CurrentBuilding() {
-    return HasServices() ? dynamic_cast<TElemBuilding *>(Services().Building()) : nullptr;
+    // Asked by nearly every element in every month of a calculation.
+    return TCalcPass::Once(&TCalcPass::TMemo::Building, [] {
+        return HasServices() ? dynamic_cast<TElemBuilding *>(Services().Building()) : nullptr;
+    });
 }
 
 std::string TElemBuilding::StationText() {

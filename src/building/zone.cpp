@@ -9,19 +9,19 @@ namespace calv {
 const IZoneEnvelope *AsEnvelope(const TElement *element) {
     if (!element || !element->IsA(eltElemEnveloppe))
         return nullptr;
-    return dynamic_cast<const IZoneEnvelope *>(element);
+    return element->ZoneEnvelope();
 }
 
 const IZoneWindow *AsWindow(const TElement *element) {
     if (!element || !element->IsA(eltElemItemWindow))
         return nullptr;
-    return dynamic_cast<const IZoneWindow *>(element);
+    return element->ZoneWindow();
 }
 
 const IZoneItem *AsItem(const TElement *element) {
     if (!element || !element->IsA(eltElemItem))
         return nullptr;
-    return dynamic_cast<const IZoneItem *>(element);
+    return element->ZoneItem();
 }
 
 // ---- properties ------------------------------------------------------------------------------

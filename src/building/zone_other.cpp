@@ -1,5 +1,6 @@
 #include "building/zone_other.h"
 
+#include "building/balance_pass.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
 #include "core/toolbox/physics_tables.h"
@@ -130,18 +131,21 @@ long double TElemZoneOther::ElectricityGains(int month) const {
 // ---- reduction factor and temperature --------------------------------------------------------
 
 long double TElemZoneOther::BFactor(int month) {
-    long double hOut = VentilationCoefficient(month);
-    long double hIn = 0;
-    for (TElement *e : Descendants()) {
-        const IZoneEnvelope *envelope = AsEnvelope(e);
-        if (!envelope)
-            continue;
-        if (e->IsWithin(*this))
-            hOut += envelope->ReducedCoefficient(month);
-        else
-            hIn += envelope->TotalTransmissionCoefficient();
-    }
-    return hOut + hIn != 0 ? hOut / (hOut + hIn) : 0;
+    // Every element against the zone asks for it in every month.
+    return TCalcPass::Memoized(&TCalcPass::TMemo::BFactors, {this, month}, [&] {
+        long double hOut = VentilationCoefficient(month);
+        long double hIn = 0;
+        for (TElement *e : Descendants()) {
+            const IZoneEnvelope *envelope = AsEnvelope(e);
+            if (!envelope)
+                continue;
+            if (e->IsWithin(*this))
+                hOut += envelope->ReducedCoefficient(month);
+            else
+                hIn += envelope->TotalTransmissionCoefficient();
+        }
+        return hOut + hIn != 0 ? hOut / (hOut + hIn) : 0;
+    });
 }
 
 long double TElemZoneOther::MonthTemperature(int month) {

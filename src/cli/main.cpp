@@ -6,7 +6,6 @@
 #include "core/toolbox/helpers.h"
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
-#include "refdata/ref_data.h"
 
 #include <iostream>
 #include <string>
@@ -29,11 +28,8 @@ struct TSession {
     calv::TPlainDataModuleUi ui;
     calv::TdmCalvane dm;
     calv::TServicesInstaller installer;
-    calv::TRefDataInstaller refInstaller;
 
-    TSession()
-        : dm(calv::TDataModuleSettings::FromSystem(), ui), installer(dm),
-          refInstaller(dm.ReferenceData()) {
+    TSession() : dm(calv::TDataModuleSettings::FromSystem(), ui), installer(dm) {
         for (const auto &m : dm.StartupMessages())
             std::cerr << "calvane-cli: " << m << "\n";
         for (const auto &m : dm.LoadReferenceData())

@@ -2,7 +2,6 @@
 
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
-#include "core/toolbox/physics_tables.h"
 
 #include <algorithm>
 #include <charconv>
@@ -1006,63 +1005,6 @@ long double TElement::ShadedFraction(int month) const {
 void TElement::ConvertLegacyMaterialCodes() {
     for (std::size_t i = 0; i < m_children.size(); ++i)
         m_children[i]->ConvertLegacyMaterialCodes();
-}
-
-// ---- the weather station -----------------------------------------------------------------------
-
-long double TElement::StationLatitude() const {
-    const TElement &root = Root();
-    std::string station;
-    if (!root.IsA(eltElemBuilding) || !root.PropertyTextOf("Station", station))
-        return 0;
-    const auto s = Services().FindStation(station);
-    return s ? s->Latitude : 0;
-}
-
-long double TElement::Irradiation(int month, int plane) const {
-    const TElement *building = Services().Building();
-    std::string station;
-    if (month < 1 || month > 12 || !building || !building->PropertyTextOf("Station", station))
-        return 0;
-    // An unknown station gives 0 so that a calculation reports it instead of failing.
-    const auto s = Services().FindStation(station);
-    if (!s)
-        return 0;
-    const auto m = static_cast<std::size_t>(month);
-    long double value = 0;
-    switch (plane) {
-    case ipSouth:
-        value = s->GS[m];
-        break;
-    case ipEast:
-        value = s->GE[m];
-        break;
-    case ipNorth:
-        value = s->GN[m];
-        break;
-    default:
-        value = s->GW[m];
-        break;
-    }
-    if (value == 0)
-        value = s->GH[m] * VerticalIrradiationRatios[m][plane];
-    return RoundTo(value, 0);
-}
-
-long double TElement::IrradiationSouth(int month) const {
-    return Irradiation(month, ipSouth);
-}
-
-long double TElement::IrradiationEast(int month) const {
-    return Irradiation(month, ipEast);
-}
-
-long double TElement::IrradiationNorth(int month) const {
-    return Irradiation(month, ipNorth);
-}
-
-long double TElement::IrradiationWest(int month) const {
-    return Irradiation(month, ipWest);
 }
 
 } // namespace calv

@@ -28,6 +28,9 @@ class TMaterial;
 struct TLibraryRecord;
 
 class TElement;
+class IZoneEnvelope;
+class IZoneItem;
+class IZoneWindow;
 using TElementList = std::vector<TElement *>;
 using TKindCounts = std::array<int, ElementTypeCount>;
 using TMessageList = std::vector<std::string>;
@@ -226,15 +229,6 @@ public:
                             const std::string &keySuffix, const std::string &frenchDefault,
                             const std::vector<Variant> &arguments) const;
 
-    // ---- the weather station of the building ----------------------------------------------------
-    long double StationLatitude() const;
-    // Monthly global irradiation on a vertical plane at the current building's station (0 when
-    // the station is unknown).
-    long double IrradiationSouth(int month) const;
-    long double IrradiationEast(int month) const;
-    long double IrradiationNorth(int month) const;
-    long double IrradiationWest(int month) const;
-
     // ---- virtual operations ---------------------------------------------------------------------
     // Each kind overrides what it needs and calls the base first where the base does something.
     virtual void InitProperties(bool allInherited);
@@ -298,6 +292,12 @@ public:
                                  bool & /*continueWalk*/) {}
     virtual void ReadSBEMProperty(const std::string & /*key*/, const std::string & /*value*/,
                                   TSBEMDataReaderCustom & /*reader*/) {}
+    // The element as the zones' heat balance reads it (building/envelope_contract.h): an
+    // envelope, a component, a window; nullptr when it is none. A virtual call where a cast
+    // across the class tree would be asked for every element in every month.
+    virtual const IZoneEnvelope *ZoneEnvelope() const { return nullptr; }
+    virtual const IZoneItem *ZoneItem() const { return nullptr; }
+    virtual const IZoneWindow *ZoneWindow() const { return nullptr; }
     // Calculation queries. They change no input: an element that caches a result keeps it in a
     // mutable member (m_cachedH), reset by the calculation entry points.
     virtual long double TransmissionCoefficient() const { return 0; }
@@ -340,7 +340,6 @@ private:
     [[noreturn]] void BadHandle() const;
     // Get of an uncertain input during an uncertainty run.
     long double DrawnReal(PropId<Real> id) const;
-    long double Irradiation(int month, int plane) const;
 
     std::string m_guid;
     std::vector<std::unique_ptr<TElement>> m_children;
@@ -406,6 +405,16 @@ public:
     }
     TElementType ElementType() const override { return Kind; }
 };
+
+// The element as kind class T (or nullptr): a table that extends T's belongs to a class derived
+// from T, as Get's handle check takes it. A downcast without a search of the class tree, for code
+// asked for every element in every month of a calculation.
+template <class T, class E> T *KindCast(E *element) {
+    static_assert(std::is_base_of_v<TElement, std::remove_const_t<T>>);
+    return element && element->Props().Extends(std::remove_const_t<T>::Table)
+               ? static_cast<T *>(element)
+               : nullptr;
+}
 
 // ---- property accessors -------------------------------------------------------------------------
 

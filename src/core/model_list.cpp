@@ -201,7 +201,8 @@ void TModelList::CollectMaterials(TMaterialRefs &list) {
 
 // ---- text --------------------------------------------------------------------------------
 
-bool TModelList::ReadFromText(TLineSource &file, std::optional<int> fileVersion) {
+bool TModelList::ReadFromText(TLineSource &file, std::optional<int> fileVersion,
+                              TGuidRenames *renewed) {
     struct TPending {
         std::unique_ptr<TElement> Model;
         std::string FormerName;
@@ -231,8 +232,15 @@ bool TModelList::ReadFromText(TLineSource &file, std::optional<int> fileVersion)
         const auto sameGuid = [&](const TPending &q) {
             return SameText(q.Model->Guid(), p.Model->Guid());
         };
-        if (FindByGuid(p.Model->Guid()) || std::any_of(pending.begin(), pending.end(), sameGuid))
+        const bool takenInLibrary = FindByGuid(p.Model->Guid()) != nullptr;
+        const bool takenInText = std::any_of(pending.begin(), pending.end(), sameGuid);
+        if (takenInLibrary || takenInText) {
+            const std::string former = UpperCase(TrimBlanks(p.Model->Guid()));
             p.Model->SetGuid(NewGuidText());
+            // A GUID met twice in the text names the first model of it.
+            if (renewed && !takenInText)
+                renewed->try_emplace(former, p.Model->Guid());
+        }
         pending.push_back(std::move(p));
     }
     // Named once every block was read, so that a refused text costs no naming.

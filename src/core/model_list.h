@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ struct TModelAlias {
     std::string Text;
     TModelElement *Entry;
 };
+
+// Former GUID (trimmed, upper case) to the new GUID of the same model.
+using TGuidRenames = std::map<std::string, std::string>;
 
 class TModelList {
 public:
@@ -106,8 +110,11 @@ public:
     // is renamed with a ".N" suffix and its former name kept as an alias; one whose GUID is
     // already taken gets a new GUID. More than MaxModelsPerRead blocks are refused. On error
     // nothing is added. No announcement: the caller refreshes the repository. The values are
-    // read in the given file version, else in the data module's.
-    bool ReadFromText(TLineSource &file, std::optional<int> fileVersion = std::nullopt);
+    // read in the given file version, else in the data module's. With renewed, each GUID that
+    // was taken in the library is mapped to the new GUID of the model read under it, so that
+    // elements read from the same text can follow their model.
+    bool ReadFromText(TLineSource &file, std::optional<int> fileVersion = std::nullopt,
+                      TGuidRenames *renewed = nullptr);
     // A models file, always read as file version 3 (values unescaped), whatever project was
     // read before. Throws Error naming the file and line; nothing is added then. Nothing is
     // announced: the caller reloads the repository.

@@ -1,7 +1,7 @@
 #pragma once
 // What elements ask of the central data module: translated texts, change notifications, the
 // project's GUID registry, model-library lookups, the current file version, building and norm,
-// the uncertainty overrides, the weather stations and the editor windows. Reached through one
+// the uncertainty overrides and the editor windows. Reached through one
 // accessor that whoever creates the data module installs (the program, the command-line tool or
 // a test), so each test runs against a fresh one.
 #include "core/kinds.h"
@@ -9,12 +9,10 @@
 #include "core/toolbox/mem_table.h"
 #include "core/toolbox/variant.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -69,15 +67,6 @@ private:
     std::set<std::string> m_guids; // upper case
 };
 
-// ---- weather stations ------------------------------------------------------------------------
-
-// What elements read of a weather station: latitude and monthly irradiation (index 1 to 12) on
-// the horizontal and on the four vertical orientations.
-struct TStationIrradiation {
-    long double Latitude = 0;
-    std::array<long double, 13> GH{}, GS{}, GE{}, GN{}, GW{};
-};
-
 // ---- the data module as elements see it ------------------------------------------------------
 
 class IElementServices {
@@ -121,9 +110,6 @@ public:
     virtual bool GetOverride(const std::string &key, long double &value, bool &missing) = 0;
     virtual void SetOverride(const std::string &key, long double &value, long double spread,
                              TDistribution kind) = 0;
-
-    // The weather station of that name; nullopt when unknown.
-    virtual std::optional<TStationIrradiation> FindStation(const std::string &name) = 0;
 
     // A number unique to each element created while the module lives.
     virtual std::uint64_t NextElementSerial() = 0;
@@ -174,9 +160,6 @@ public:
     void SetOverride(const std::string &key, long double &value, long double spread,
                      TDistribution kind) override {
         m_inner.SetOverride(key, value, spread, kind);
-    }
-    std::optional<TStationIrradiation> FindStation(const std::string &name) override {
-        return m_inner.FindStation(name);
     }
     std::uint64_t NextElementSerial() override { return m_inner.NextElementSerial(); }
     TDateTime CurrentDate() override { return m_inner.CurrentDate(); }

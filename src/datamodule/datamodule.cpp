@@ -389,7 +389,13 @@ bool TdmCalvane::LoadItalianTowns() {
     return calv::LoadItalianTowns(InFolder(DataFolder(), ItalianTownsFile), m_italianTowns);
 }
 
+void TdmCalvane::UseReferenceData() {
+    if (!m_refInstaller)
+        m_refInstaller.emplace(m_refData);
+}
+
 bool TdmCalvane::LoadGlazings(TAString &errors) {
+    UseReferenceData();
     bool ok = true;
     try {
         ok = m_glazings->LoadGlazings(errors);
@@ -402,6 +408,7 @@ bool TdmCalvane::LoadGlazings(TAString &errors) {
 }
 
 bool TdmCalvane::LoadClimates(TAString &errors) {
+    UseReferenceData();
     try {
         return m_stations->LoadClimates(InFolder(DataFolder(), "CLM"), errors, m_regions);
     } catch (const std::exception &e) {
@@ -411,6 +418,7 @@ bool TdmCalvane::LoadClimates(TAString &errors) {
 }
 
 bool TdmCalvane::LoadMaterials(TAString &errors) {
+    UseReferenceData();
     m_ui.ProcessMessages();
     // Warnings of the user files written while loading belong to this list.
     m_loadErrors = &errors;
@@ -507,6 +515,8 @@ TProjectParts TdmCalvane::Parts() {
 bool TdmCalvane::OpenProject(const std::string &fileName, int flags) {
     if (!CloseProject(true))
         return false;
+    // The project's reference blocks join the lists the calculation reads.
+    UseReferenceData();
     TProjectParts parts = Parts();
     try {
         ReadProject(fileName, parts);
@@ -558,6 +568,7 @@ void TdmCalvane::ImportZones(const std::string &fileName) {
     CloseAllEditors();
     CloseElementList();
     const bool wasOpen = m_building != nullptr;
+    UseReferenceData();
     TProjectParts parts = Parts();
     calv::ImportZones(fileName, parts);
     if (!wasOpen)
@@ -756,20 +767,6 @@ TElement *TdmCalvane::FindModelByName(const std::string &name, TElementType kind
 
 TElement *TdmCalvane::FindModelByGuid(const std::string &guid) {
     return m_models->FindModelByGuid(guid);
-}
-
-std::optional<TStationIrradiation> TdmCalvane::FindStation(const std::string &name) {
-    const TMeteo *m = m_stations->Find(name);
-    if (!m)
-        return std::nullopt;
-    TStationIrradiation s;
-    s.Latitude = m->Latitude;
-    s.GH = m->GH_Mth;
-    s.GS = m->GS_Mth;
-    s.GE = m->GE_Mth;
-    s.GN = m->GN_Mth;
-    s.GW = m->GW_Mth;
-    return s;
 }
 
 } // namespace calv

@@ -295,7 +295,8 @@ public:
     TMeteoList &Stations() { return *m_stations; }
     const TAString &Regions() const { return m_regions; }
     TMaterialList &Materials() { return *m_materials; }
-    // The lists as the calculation reads them (install with TRefDataInstaller).
+    // The lists as the calculation reads them. Loading reference data or a project installs
+    // them for the calculation (RefData()) until the module goes.
     const TReferenceData &ReferenceData() const { return m_refData; }
     TModelList &Models() { return *m_models; }
     TMemTable &GlazingTable() { return m_glazingTable; }
@@ -441,7 +442,6 @@ public:
     TElement *FindModelByGuid(const std::string &guid) override;
     const TKindRegistry &Kinds() const override { return m_kinds; }
     TKindRegistry &KindRegistry() { return m_kinds; }
-    std::optional<TStationIrradiation> FindStation(const std::string &name) override;
     std::uint64_t NextElementSerial() override { return ++m_serial; }
     TDateTime CurrentDate() override { return Now(); }
     IUiServices &Ui() override { return m_ui; }
@@ -453,6 +453,8 @@ private:
     void WriteDictionaryBack() noexcept;
     void ApplyChange(const TChangeEvent &event);
     TProjectParts Parts();
+    // Makes the module's lists those the calculation reads, once.
+    void UseReferenceData();
     void MaterialWarning(const std::string &message);
     std::string PropertyText(const std::string &key) const;
 
@@ -481,6 +483,7 @@ private:
     TAString m_regions;
     std::unique_ptr<TMaterialList> m_materials;
     TReferenceData m_refData;
+    std::optional<TRefDataInstaller> m_refInstaller;
     TAString *m_loadErrors = nullptr; // the list of the load in progress
     TMemTable m_glazingTable;
     TMemTable m_materialTable;

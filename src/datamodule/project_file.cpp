@@ -97,6 +97,23 @@ std::string WrittenDateText(const TDateTime &t) {
            TwoDigits(t.hour) + ":" + TwoDigits(t.minute);
 }
 
+// The services while imported elements are read: a model GUID that was taken in the library
+// names the model read under its new GUID.
+class TRenewedModelGuids final : public TForwardingServices {
+public:
+    TRenewedModelGuids(IElementServices &inner, const TGuidRenames &renewed)
+        : TForwardingServices(inner), m_renewed(renewed) {}
+
+    TElement *FindModelByGuid(const std::string &guid) override {
+        const auto it = m_renewed.find(UpperCase(TrimBlanks(guid)));
+        return Inner().FindModelByGuid(it == m_renewed.end() ? guid : it->second);
+    }
+
+private:
+    const TGuidRenames &m_renewed;
+    TServicesInstaller m_installer{*this}; // last: installs a fully built object
+};
+
 } // namespace
 
 std::optional<int> FileVersionOfLine(const std::string &trimmedLine) {
@@ -245,16 +262,23 @@ void ImportZones(const std::string &fileName, TProjectParts &parts) {
         parts.FileVersion = version;
     }
     const std::vector<std::string> lines = ReadTextFileLines(fileName);
-    TLineSource source(lines, fileName);
-    while (!source.AtEnd()) {
-        std::string name;
-        if (UpperCase(FirstWord(TrimBlanks(source.Next()), name)) != "BEGIN")
-            continue;
-        name = UpperCase(name);
-        if (name == "MODELS")
-            parts.Models.ReadFromText(source, parts.FileVersion);
-        else if (name == "BUILDING")
-            LoadChildElements(*building, source);
+    // The models first, wherever they stand, so that the elements find them; then the building's
+    // elements, following every model whose GUID was taken in the library to its new GUID.
+    TGuidRenames renewed;
+    for (const std::string_view section : {"MODELS", "BUILDING"}) {
+        TLineSource source(lines, fileName);
+        while (!source.AtEnd()) {
+            std::string name;
+            if (UpperCase(FirstWord(TrimBlanks(source.Next()), name)) != "BEGIN" ||
+                UpperCase(name) != section)
+                continue;
+            if (section == "MODELS") {
+                parts.Models.ReadFromText(source, parts.FileVersion, &renewed);
+            } else {
+                TRenewedModelGuids follow(Services(), renewed);
+                LoadChildElements(*building, source);
+            }
+        }
     }
     {
         TNameIndexScope names(*building);

@@ -211,6 +211,7 @@ public:
     std::string NormLabel() override;
 
     // ---- what the zones read (IZoneEnvelope) ---------------------------------------------------
+    const IZoneEnvelope *ZoneEnvelope() const override { return this; }
     int GetAgainst_P() const override { return Get(Against_P); }
     long double GetArea_B() const override { return Get(Area_B); }
     long double GetDepth() const override { return Get(Depth); }

@@ -1,5 +1,6 @@
 // The envelope's heat transfer: U, H, reduction factor, temperatures on both sides, air flow to
 // a zone behind, coupling coefficients, monthly loss and sunspace gains.
+#include "building/balance_pass.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
 #include "envelope/envelope.h"
@@ -130,7 +131,8 @@ long double TElemEnveloppe::ReductionFactor(int month) const {
         return 0;
     switch (Get(Against_P)) {
     case adjGround:
-        return GroundFactor();
+        return TCalcPass::Memoized(&TCalcPass::TMemo::GroundFactors, this,
+                                   [this] { return GroundFactor(); });
     case adjUnheated:
         return UnheatedSpaceFactor(Get(Against_S));
     case adjZone: {
@@ -253,13 +255,7 @@ long double TElemEnveloppe::SunspaceCurtainFraction() const {
 // ---- monthly loss and gains ------------------------------------------------------------------
 
 long double TElemEnveloppe::PlaneIrradiation(int month) const {
-    const TMeteo *station = envctx::Station();
-    if (!station || !ValidMonth(month))
-        return 0;
-    return ValueByOrientationAndTilt(AbsoluteOrientation(), Get(Incline),
-                                     station->GH_Mth[static_cast<std::size_t>(month)],
-                                     IrradiationWest(month), IrradiationSouth(month),
-                                     IrradiationNorth(month), IrradiationEast(month));
+    return envctx::PlaneIrradiation(month, AbsoluteOrientation(), Get(Incline));
 }
 
 long double TElemEnveloppe::HeatLoss(int month, const TElement *zone) const {

@@ -1,5 +1,6 @@
 #include "envelope/item.h"
 
+#include "building/balance_pass.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics_tables.h"
 #include "envelope/envelope.h"
@@ -8,12 +9,14 @@
 #include "refdata/meteo.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace calv {
 
 TElemEnveloppe *TElemItem::Envelope() const {
-    return dynamic_cast<TElemEnveloppe *>(Parent());
+    // Asked by every component in every month.
+    return KindCast<TElemEnveloppe>(Parent());
 }
 
 int TElemItem::NormFamily() {
@@ -119,12 +122,7 @@ std::string TElemItem::SummaryUAndArea(int areaDecimals) const {
 // ---- glazed components -------------------------------------------------------------------------
 
 long double TElemItem::PlaneIrradiation(int month) const {
-    const TMeteo *station = envctx::Station();
-    if (!station || month < 1 || month > 12)
-        return 0;
-    return ValueByOrientationAndTilt(
-        Azimuth(), Tilt(), station->GH_Mth[static_cast<std::size_t>(month)], IrradiationWest(month),
-        IrradiationSouth(month), IrradiationNorth(month), IrradiationEast(month));
+    return envctx::PlaneIrradiation(month, Azimuth(), Tilt());
 }
 
 bool TElemItem::HorizontalPlane(const PropId<Real> &horizontalModel) const {
@@ -136,17 +134,25 @@ void TElemItem::CopyHorizontalFlag(TElement &dest, const PropId<Real> &horizonta
 }
 
 TShadingPlace TElemItem::ShadingPlace() const {
-    return {NormFamily(), Tilt() == 0, StationLatitude(), Azimuth()};
+    return {NormFamily(), Tilt() == 0, envctx::StationLatitude(*this), Azimuth()};
 }
 
 long double TElemItem::GeometricShadingOf(const TShadingProps &props, TShadingParts &parts) const {
-    return GeometricShading(*this, props, ShadingPlace(), parts);
+    // The same in every month: computed once per calculation pass.
+    const auto shading = TCalcPass::Memoized(&TCalcPass::TMemo::GeometricShadings, this, [&] {
+        TShadingParts p;
+        const long double fraction = GeometricShading(*this, props, ShadingPlace(), p);
+        return std::array<long double, 4>{fraction, p.Horizon, p.Overhang, p.Fins};
+    });
+    parts = {shading[1], shading[2], shading[3]};
+    return shading[0];
 }
 
 long double TElemItem::ShadedFractionOf(int month, const TShadingProps &props,
                                         TShadingParts &parts) const {
     return ShadedFractionByKind(
-        *this, props, [this] { return ShadingPlace(); },
+        *this, props,
+        [&](TShadingParts &geometric) { return GeometricShadingOf(props, geometric); },
         [this, month] { return ShadingIrradiancePerKelvin(month); }, parts);
 }
 

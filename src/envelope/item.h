@@ -24,6 +24,8 @@ public:
     static constexpr auto RsiNull = Table.Id<Int>("RsiNull");
     static constexpr auto U_Value = Table.Id<Real>("U_Value");
 
+    const IZoneItem *ZoneItem() const override { return this; }
+
     // ---- element operations --------------------------------------------------------------------
     std::string EditorFormClass() const override { return "TfmItem"; }
     int SurfaceClass() const override;

@@ -40,7 +40,7 @@ long double VariableShading(const TElement &e, const TShadingProps &p,
 }
 
 long double ShadedFractionByKind(const TElement &e, const TShadingProps &p,
-                                 const std::function<TShadingPlace()> &place,
+                                 const std::function<long double(TShadingParts &)> &geometric,
                                  const std::function<long double()> &irradiancePerKelvin,
                                  TShadingParts &parts) {
     parts = {};
@@ -48,7 +48,7 @@ long double ShadedFractionByKind(const TElement &e, const TShadingProps &p,
     case ShadingVariable:
         return VariableShading(e, p, irradiancePerKelvin());
     case ShadingGeometric:
-        return GeometricShading(e, p, place(), parts);
+        return geometric(parts);
     default:
         return e.Get(p.Factor);
     }

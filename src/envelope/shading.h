@@ -101,10 +101,11 @@ long double IrradiancePerKelvin(long double irradiation, long double deltaT, lon
 long double VariableShading(const TElement &element, const TShadingProps &p,
                             long double irradiancePerKelvin);
 
-// The month's shaded fraction by "Shading" (any kind but 2 and 3 is fixed); the place and the
-// irradiance are asked only for the kinds that need them. parts: 0, or the geometric factors.
+// The month's shaded fraction by "Shading" (any kind but 2 and 3 is fixed); the geometric
+// shading (GeometricShading at the element's place, filling its parts) and the irradiance are
+// asked only for the kinds that need them. parts: 0, or the geometric factors.
 long double ShadedFractionByKind(const TElement &element, const TShadingProps &p,
-                                 const std::function<TShadingPlace()> &place,
+                                 const std::function<long double(TShadingParts &)> &geometric,
                                  const std::function<long double()> &irradiancePerKelvin,
                                  TShadingParts &parts);
 

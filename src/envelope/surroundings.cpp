@@ -7,6 +7,9 @@
 #include "core/element.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
+#include "core/toolbox/physics.h"
+#include "core/toolbox/physics_tables.h"
+#include "refdata/meteo.h"
 #include "refdata/ref_data.h"
 
 namespace calv::envctx {
@@ -18,7 +21,7 @@ TElement *Building() {
 }
 
 const TElemBuilding *RealBuilding() {
-    return dynamic_cast<const TElemBuilding *>(Building());
+    return CurrentBuilding();
 }
 
 // A stored number of an element of a kind whose class is not registered (tests, tools).
@@ -56,6 +59,23 @@ const TMeteo *Station() {
     });
 }
 
+long double StationLatitude(const TElement &element) {
+    if (!element.Root().IsA(eltElemBuilding))
+        return 0;
+    const TMeteo *station = Station();
+    return station ? station->Latitude : 0;
+}
+
+long double PlaneIrradiation(int month, long double azimuth, long double tilt) {
+    const TMeteo *station = Station();
+    if (!station || month < 1 || month > 12)
+        return 0;
+    return ValueByOrientationAndTilt(
+        azimuth, tilt, station->GH_Mth[static_cast<std::size_t>(month)],
+        station->VerticalIrradiation(month, ipWest), station->VerticalIrradiation(month, ipSouth),
+        station->VerticalIrradiation(month, ipNorth), station->VerticalIrradiation(month, ipEast));
+}
+
 int NormFamily() {
     if (const TElemBuilding *b = RealBuilding())
         return b->NormFamily();
@@ -82,33 +102,33 @@ long double WhatIfU(TElementType envelopeKind) {
 }
 
 long double RoomTemperature(const TElement &zone, int month) {
-    const auto *z = dynamic_cast<const TElemZoneHeated *>(&zone);
+    const auto *z = KindCast<const TElemZoneHeated>(&zone);
     return z ? z->RoomTemperature(month, true) : 0;
 }
 
 int HeatingRegulation(const TElement &zone) {
-    const auto *z = dynamic_cast<const TElemZoneHeated *>(&zone);
+    const auto *z = KindCast<const TElemZoneHeated>(&zone);
     return z ? z->Get(TElemZoneHeated::Htg_Reg) : 0;
 }
 
 long double HoursOfUse(const TElement &zone) {
-    if (const auto *z = dynamic_cast<const TElemZone *>(&zone))
+    if (const auto *z = KindCast<const TElemZone>(&zone))
         return z->Get(TElemZone::Occ_People);
     return Number(&zone, "Occ_People", 0);
 }
 
 long double GrossFloorArea(const TElement &zone) {
-    const auto *z = dynamic_cast<const TElemZoneHeated *>(&zone);
+    const auto *z = KindCast<const TElemZoneHeated>(&zone);
     return z ? z->GrossFloorArea() : 0;
 }
 
 void FloorAreaAndVolume(const TElement &zone, long double &area, long double &volume) {
     area = 0;
     volume = 0;
-    if (const auto *heated = dynamic_cast<const TElemZoneHeated *>(&zone)) {
+    if (const auto *heated = KindCast<const TElemZoneHeated>(&zone)) {
         area = heated->GrossFloorArea();
         volume = heated->NetVolume();
-    } else if (const auto *other = dynamic_cast<const TElemZoneOther *>(&zone)) {
+    } else if (const auto *other = KindCast<const TElemZoneOther>(&zone)) {
         area = other->Get(TElemZoneOther::Area_B);
         volume = other->Get(TElemZoneOther::Volume_net);
     } else if (zone.IsA(eltElemZoneOther)) {
@@ -118,39 +138,39 @@ void FloorAreaAndVolume(const TElement &zone, long double &area, long double &vo
 }
 
 long double BFactor(TElement &zone, int month) {
-    auto *z = dynamic_cast<TElemZoneOther *>(&zone);
+    auto *z = KindCast<TElemZoneOther>(&zone);
     return z ? z->BFactor(month) : 0;
 }
 
 long double MeanWindowG(TElement &zone, const TElement &excluded) {
-    auto *z = dynamic_cast<TElemZone *>(&zone);
+    auto *z = KindCast<TElemZone>(&zone);
     return z ? z->MeanWindowG(&excluded) : 0;
 }
 
 long double MeanWindowShadedFraction(TElement &zone, const TElement &excluded, int month) {
-    auto *z = dynamic_cast<TElemZone *>(&zone);
+    auto *z = KindCast<TElemZone>(&zone);
     return z ? z->MeanWindowShadedFraction(&excluded, month) : 0;
 }
 
 long double MeanWindowFrameFraction(TElement &zone, const TElement &excluded) {
-    auto *z = dynamic_cast<TElemZone *>(&zone);
+    auto *z = KindCast<TElemZone>(&zone);
     return z ? z->MeanWindowFrameFraction(&excluded) : 0;
 }
 
 long double MeanWindowCurtainFraction(TElement &zone, const TElement &excluded) {
-    auto *z = dynamic_cast<TElemZone *>(&zone);
+    auto *z = KindCast<TElemZone>(&zone);
     return z ? z->MeanWindowCurtainFraction(&excluded) : 0;
 }
 
 TWhatIfGlazing WhatIfGlazing() {
-    const auto *b = dynamic_cast<const TElemBuilding *>(Building());
+    const TElemBuilding *b = RealBuilding();
     if (!b || b->Variation.Active != 1)
         return {};
     return {b->Variation.VarGlazingU, b->Variation.VarGg, b->Variation.VarGp};
 }
 
 long double MonthTemperature(TElement &zone, int month) {
-    auto *z = dynamic_cast<TElemZoneOther *>(&zone);
+    auto *z = KindCast<TElemZoneOther>(&zone);
     return z ? z->MonthTemperature(month) : 0;
 }
 

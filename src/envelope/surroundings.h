@@ -17,6 +17,12 @@ long double SoilConductivity();
 long double Altitude();
 // The building's weather station; nullptr when unknown.
 const TMeteo *Station();
+// Latitude of the station of the building the element stands in; 0 for an element outside a
+// building (a model) and for an unknown station.
+long double StationLatitude(const TElement &element);
+// Global irradiation of the month on a plane of that azimuth and tilt at the building's
+// station, MJ/m²; 0 for an unknown station or another month than 1 to 12.
+long double PlaneIrradiation(int month, long double azimuth, long double tilt);
 // Norm family of the building's own standard.
 int NormFamily();
 // The building's what-if U for an envelope of that kind while its variation record is active;

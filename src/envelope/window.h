@@ -78,6 +78,8 @@ public:
     static constexpr auto U_Value_Lin = Table.Id<Real>("U_Value_Lin");
     static constexpr auto UNIPermSerr = Table.Id<Int>("UNIPermSerr");
 
+    const IZoneWindow *ZoneWindow() const override { return this; }
+
     // ---- glazing -------------------------------------------------------------------------------
     // The own glazing, or the model's own glazing while the link follows the model.
     const TGlazing *GetGlazing() const;

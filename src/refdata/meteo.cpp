@@ -164,6 +164,31 @@ void TMeteo::WriteToProject(TextFileWriter &out) const {
         line(MonthProjectKeys[k], FloatArrayToText(*months[k], 12));
 }
 
+long double TMeteo::VerticalIrradiation(int month, int plane) const {
+    if (month < 1 || month > 12)
+        return 0;
+    const auto m = static_cast<std::size_t>(month);
+    long double value = 0;
+    switch (plane) {
+    case ipSouth:
+        value = GS_Mth[m];
+        break;
+    case ipEast:
+        value = GE_Mth[m];
+        break;
+    case ipNorth:
+        value = GN_Mth[m];
+        break;
+    default:
+        plane = ipWest;
+        value = GW_Mth[m];
+        break;
+    }
+    if (value == 0)
+        value = GH_Mth[m] * VerticalIrradiationRatios[m][plane];
+    return RoundTo(value, 0);
+}
+
 long double TMeteo::AnnualMeanTemperature() const {
     long double sum = 0;
     for (int m = 1; m <= 12; ++m)

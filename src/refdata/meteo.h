@@ -74,6 +74,10 @@ public:
     void WriteToProject(TextFileWriter &out) const;
     // Day-weighted mean of the monthly temperatures, unrounded.
     long double AnnualMeanTemperature() const;
+    // Global irradiation of a month (1 to 12) on a vertical plane (ipEast, ipSouth, ipNorth,
+    // any other plane west), MJ/m² rounded to a whole number: the station's own figure, or its
+    // horizontal one times the standard ratio where the station gives none; 0 for another month.
+    long double VerticalIrradiation(int month, int plane) const;
 
     // The twelve monthly arrays in file order, for the comparisons and the readers.
     std::array<MonthArray *, 12> MonthArrays();

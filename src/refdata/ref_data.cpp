@@ -2,11 +2,19 @@
 
 #include "refdata/meteo.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace calv {
 
 namespace {
 const TReferenceData g_none;
-const TReferenceData *g_refData = &g_none;
+// The installed records, the last one answering. An installer may go before one installed
+// after it (a data module freed before a test's own lists): it takes out only its own entry.
+std::vector<const TReferenceData *> &Installed() {
+    static std::vector<const TReferenceData *> installed;
+    return installed;
+}
 } // namespace
 
 const TMeteo *TReferenceData::FindStation(std::string_view name) const {
@@ -14,15 +22,19 @@ const TMeteo *TReferenceData::FindStation(std::string_view name) const {
 }
 
 const TReferenceData &RefData() {
-    return *g_refData;
+    const auto &installed = Installed();
+    return installed.empty() ? g_none : *installed.back();
 }
 
-TRefDataInstaller::TRefDataInstaller(const TReferenceData &data) : m_previous(g_refData) {
-    g_refData = &data;
+TRefDataInstaller::TRefDataInstaller(const TReferenceData &data) : m_data(&data) {
+    Installed().push_back(m_data);
 }
 
 TRefDataInstaller::~TRefDataInstaller() {
-    g_refData = m_previous;
+    auto &installed = Installed();
+    const auto it = std::find(installed.rbegin(), installed.rend(), m_data);
+    if (it != installed.rend())
+        installed.erase(std::next(it).base());
 }
 
 } // namespace calv

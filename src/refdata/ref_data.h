@@ -24,7 +24,8 @@ struct TReferenceData {
 // The installed lists; a record without lists when none is installed.
 const TReferenceData &RefData();
 
-// Installs the lists for its lifetime and puts back the previous ones when it goes.
+// Installs the lists for its lifetime; the lists installed last answer. When it goes, the lists
+// installed before it answer again, also when it goes before an installer made after it.
 class TRefDataInstaller {
 public:
     explicit TRefDataInstaller(const TReferenceData &data);
@@ -33,7 +34,7 @@ public:
     TRefDataInstaller &operator=(const TRefDataInstaller &) = delete;
 
 private:
-    const TReferenceData *m_previous;
+    const TReferenceData *m_data;
 };
 
 } // namespace calv

@@ -33,6 +33,7 @@ public:
     long double U = 0;     // MeanU
     mutable int OutsideAsked = 0;
 
+    const IZoneEnvelope *ZoneEnvelope() const override { return this; }
     int GetAgainst_P() const override { return AgainstP; }
     int AdjacencyCode() const override { return Code; }
     long double GetArea_B() const override { return AreaB; }
@@ -77,6 +78,7 @@ public:
     long double U = 0;                // MeanU
     int Surface = 0;                  // SurfaceClass
 
+    const IZoneItem *ZoneItem() const override { return this; }
     long double ItemArea() const override { return AreaB; }
     long double TotalArea() const override { return AreaB * Objects; }
     long double DesignSolarGains(const std::array<long double, 5> &irradiance) const override {
@@ -108,6 +110,7 @@ public:
     long double Curtain = 0;
     long double Shaded = 0; // shaded fraction of every month
 
+    const IZoneWindow *ZoneWindow() const override { return this; }
     long double TotalArea_B() const override { return Area; }
     long double CalcGValue() const override { return G; }
     long double GetFrm_Fraction() const override { return Frame; }

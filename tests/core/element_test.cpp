@@ -530,25 +530,6 @@ TEST_F(ElementTree, SurfaceClassDependsOnTheSideTheEnvelopeIsSeenFrom) {
     EXPECT_EQ(zoneA.SurfaceClassSeenFrom(&zoneA), 0);
 }
 
-TEST_F(ElementTree, VerticalIrradiationFallsBackOnTheHorizontalRatio) {
-    EXPECT_EQ(zoneA.IrradiationSouth(1), 0.0L); // the building names no station yet
-    // The stub building keeps its "Station" line as read.
-    building->ReadProperty("Station", "Sion");
-    EXPECT_EQ(zoneA.IrradiationSouth(1), 0.0L); // a station missing from the list
-    EXPECT_EQ(zoneA.StationLatitude(), 0.0L);
-    TStationIrradiation sion;
-    sion.Latitude = 46.2L;
-    sion.GH[1] = 100;
-    sion.GS[1] = 0;     // January south missing: 100 x 1.59 = 159
-    sion.GE[1] = 60.4L; // given: rounded to 60
-    services.Stations["Sion"] = sion;
-    EXPECT_EQ(zoneA.IrradiationSouth(1), 159.0L);
-    EXPECT_EQ(zoneA.IrradiationEast(1), 60.0L);
-    EXPECT_EQ(zoneA.IrradiationNorth(1), 35.0L); // 100 x 0.35
-    EXPECT_EQ(zoneA.IrradiationWest(13), 0.0L);
-    EXPECT_EQ(zoneA.StationLatitude(), 46.2L);
-}
-
 // Records the order in which the SBEM walk reaches the elements.
 class TSbemWall : public TTestWall {
 public:

@@ -15,7 +15,6 @@
 #include "envelope/walls_roof_floor.h"
 #include "envelope/window.h"
 #include "refdata/glazing.h"
-#include "refdata/ref_data.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 
@@ -122,7 +121,6 @@ TEST(AllComponents, ProjectChecksComputesAndResavesUnchanged) {
     TdmCalvane dm(settings, ui);
     TServicesInstaller installer(dm);
     ASSERT_TRUE(dm.LoadReferenceData().empty());
-    TRefDataInstaller refs(dm.ReferenceData());
     const TGlazing *glazing = dm.Glazings().Find(DefaultGlazing);
     ASSERT_NE(glazing, nullptr);
 

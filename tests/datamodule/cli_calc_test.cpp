@@ -2,10 +2,12 @@
 // area-weighted total, projects that are not ready, and files damaged in every way a test can
 // think of, none of which may crash or hang the tool.
 #include "core/element.h"
+#include "core/model_list.h"
 #include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/text_file.h"
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
-#include "refdata/ref_data.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 
@@ -52,12 +54,10 @@ protected:
         s.UserName = "anna";
         dm = std::make_unique<TdmCalvane>(s, ui);
         installer = std::make_unique<TServicesInstaller>(*dm);
-        refInstaller = std::make_unique<TRefDataInstaller>(dm->ReferenceData());
         dm->LoadReferenceData();
     }
     ~CliCalc() override {
         dm.reset();
-        refInstaller.reset();
         installer.reset();
     }
     int Calc(const std::string &file, TCalcOptions options = {}) {
@@ -73,7 +73,6 @@ protected:
     THeadlessDataModuleUi ui;
     std::unique_ptr<TdmCalvane> dm;
     std::unique_ptr<TServicesInstaller> installer;
-    std::unique_ptr<TRefDataInstaller> refInstaller;
     std::ostringstream out, err;
 };
 
@@ -290,6 +289,69 @@ TEST_F(CliCalc, ImportedZonesJoinTheBuildingWithUniqueGuidsAndStillCalculate) {
     EXPECT_TRUE(dm->ProjectModified());
     EXPECT_TRUE(dm->IsReadyForCalculus(false))
         << (dm->CheckMessages().empty() ? std::string() : dm->CheckMessages().front());
+}
+
+// The window of the fixture project and its model.
+constexpr const char *WindowModelGuid = "7D3C2B1A-0F9E-4D8C-B7A6-958473625140";
+
+const TElement &FirstWindowOf(const TElement &zone) {
+    // Zone > first wall > its first child, the window linked to the model.
+    return *zone.Children().at(0)->Children().at(0);
+}
+
+TEST_F(CliCalc, ImportedElementsFollowTheirModelWhoseGuidWasTaken) {
+    const std::string fixture = TestDataFolder() + "/projects/roundtrip.bld";
+    ASSERT_TRUE(dm->OpenProject(fixture, 0));
+    TElement *own = dm->Models().FindModelByGuid(WindowModelGuid);
+    ASSERT_NE(own, nullptr);
+    const std::string fileModelName = own->Name();
+    // The open project's model is another one now; only its GUID is the file's.
+    own->Rename("Fenêtre du projet");
+    const std::size_t before = dm->Building()->Children().size();
+
+    dm->ImportZones(fixture);
+
+    const TElement &ownWindow = FirstWindowOf(*dm->Building()->Children().at(0));
+    const TElement &imported = FirstWindowOf(*dm->Building()->Children().at(before));
+    EXPECT_EQ(ownWindow.Model(), own);
+    const TElement *model = imported.Model();
+    ASSERT_NE(model, nullptr);
+    EXPECT_NE(model, own);
+    EXPECT_EQ(model->Name(), fileModelName);
+    EXPECT_FALSE(SameText(model->Guid(), WindowModelGuid));
+    EXPECT_EQ(dm->Models().FindModelByGuid(model->Guid()), model);
+    // Saved and read back, each window names its own model.
+    const std::string saved = tmp.File("merged.bld");
+    ASSERT_TRUE(dm->SaveProject(saved));
+    ASSERT_TRUE(dm->OpenProject(saved, 0));
+    EXPECT_EQ(FirstWindowOf(*dm->Building()->Children().at(0)).Model()->Name(),
+              "Fenêtre du projet");
+    EXPECT_EQ(FirstWindowOf(*dm->Building()->Children().at(before)).Model()->Name(), fileModelName);
+}
+
+TEST_F(CliCalc, ImportedElementsFindModelsWrittenAfterTheBuilding) {
+    const auto lines = SplitLines(ReadBytes(TestDataFolder() + "/projects/roundtrip.bld"));
+    const auto modelsAt = std::find(lines.begin(), lines.end(), "BEGIN MODELS");
+    const auto buildingAt = std::find(lines.begin(), lines.end(), "BEGIN BUILDING");
+    ASSERT_TRUE(modelsAt < buildingAt);
+    std::string bytes;
+    for (auto it = lines.begin(); it != modelsAt; ++it)
+        bytes += *it + "\r\n";
+    for (auto it = buildingAt; it != lines.end(); ++it)
+        bytes += *it + "\r\n";
+    for (auto it = modelsAt; it != buildingAt; ++it)
+        bytes += *it + "\r\n";
+    const std::string file = tmp.File("models_last.bld");
+    std::ofstream(file, std::ios::binary) << bytes;
+    ASSERT_TRUE(dm->OpenProject(Example("house.bld"), 0));
+    ASSERT_EQ(dm->Models().Count(), 0);
+    const std::size_t before = dm->Building()->Children().size();
+
+    dm->ImportZones(file);
+
+    const TElement *model = FirstWindowOf(*dm->Building()->Children().at(before)).Model();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(SameText(model->Guid(), WindowModelGuid));
 }
 
 TEST_F(CliCalc, ImportOfADamagedFileAddsNothing) {

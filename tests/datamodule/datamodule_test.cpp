@@ -333,11 +333,38 @@ TEST_F(DataModuleTest, ShippedReferenceDataLoadsWithoutError) {
     EXPECT_FALSE(m.Regions().empty());
     EXPECT_GT(m.Materials().Count(), 0);
     EXPECT_GT(m.ItalianTowns().RowCount(), 0u);
-    const auto lausanne = m.FindStation("lausanne");
-    ASSERT_TRUE(lausanne.has_value());
+    // The calculation reads the loaded lists.
+    const TMeteo *lausanne = RefData().FindStation("lausanne");
+    ASSERT_NE(lausanne, nullptr);
+    EXPECT_EQ(lausanne, m.Stations().Find("Lausanne"));
     EXPECT_GT(lausanne->Latitude, 45);
     EXPECT_TRUE(m.ConfirmStartupErrors(errors));
     EXPECT_TRUE(ui.BigMessages.empty());
+}
+
+TEST_F(DataModuleTest, LoadedListsAreTheCalculationsWhileTheModuleLives) {
+    TMeteoList own;
+    const TReferenceData ownData{&own, nullptr, nullptr};
+    TRefDataInstaller before(ownData);
+    {
+        TDataModuleSettings s = Settings();
+        s.DataFolder = ShippedData;
+        TdmCalvane m(s, ui);
+        TServicesInstaller install(m);
+        EXPECT_EQ(RefData().Stations, &own); // nothing loaded yet
+        TAString errors;
+        m.LoadClimates(errors);
+        EXPECT_EQ(RefData().Stations, &m.Stations());
+        EXPECT_EQ(RefData().Glazings, &m.Glazings());
+        EXPECT_EQ(RefData().Materials, &m.Materials());
+        {
+            // A test may still put lists of its own in front.
+            TRefDataInstaller mine(ownData);
+            EXPECT_EQ(RefData().Stations, &own);
+        }
+        EXPECT_EQ(RefData().Stations, &m.Stations());
+    }
+    EXPECT_EQ(RefData().Stations, &own);
 }
 
 TEST_F(DataModuleTest, StartupErrorsAreShownOnceWithTheChoiceToClose) {

@@ -122,9 +122,9 @@ TEST_F(ShadingTest, KindChoosesTheFractionAndAsksOnlyWhatItNeeds) {
     Set(p.FactorMin, 0.1L);
     Set(p.FactorMax, 0.6L);
     int placeAsked = 0, climateAsked = 0;
-    const auto place = [&] {
+    const auto place = [&](TShadingParts &geometric) {
         ++placeAsked;
-        return TShadingPlace{0, false, 46.5L, 180};
+        return GeometricShading(*thing, p, TShadingPlace{0, false, 46.5L, 180}, geometric);
     };
     const auto climate = [&] {
         ++climateAsked;

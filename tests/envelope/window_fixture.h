@@ -1,6 +1,6 @@
 #pragma once
 // The envelope fixture with the building and zone classes, the window kind, three glazings (the
-// default one among them) and the station's irradiation as the elements read it.
+// default one among them) and the station's irradiation.
 #include "envelope_fixture.h"
 
 #include "building/building.h"
@@ -25,7 +25,6 @@ protected:
         doubleGlazing =
             AddGlazing("{22222222-2222-3333-4444-555555555555}", "Double", 1.1L, 0.62L, 0.6L, 0.8L);
         fallback = AddGlazing(std::string(DefaultGlazingId), "Standard", 1.3L, 0.6L, 0, 0.8L);
-        services.Stations["Testville"] = irradiation;
     }
 
     TGlazing *AddGlazing(const std::string &id, const std::string &name, long double u,
@@ -48,18 +47,16 @@ protected:
     // The vertical irradiation of a month on the four facades, MJ/m².
     void SetFacades(int month, long double south, long double east, long double west,
                     long double north) {
-        auto &s = services.Stations["Testville"];
         const auto m = static_cast<std::size_t>(month);
-        s.GS[m] = south;
-        s.GE[m] = east;
-        s.GW[m] = west;
-        s.GN[m] = north;
+        station->GS_Mth[m] = south;
+        station->GE_Mth[m] = east;
+        station->GW_Mth[m] = west;
+        station->GN_Mth[m] = north;
     }
 
     TGlazingList glazings{"", ""};
     TReferenceData withGlazings{&stations, &glazings, &materials};
     TRefDataInstaller glazingInstaller{withGlazings};
-    TStationIrradiation irradiation;
     TGlazing *triple = nullptr;
     TGlazing *doubleGlazing = nullptr;
     TGlazing *fallback = nullptr;

@@ -92,8 +92,7 @@ TEST_F(EnvelopeZones, TemperaturesOnTheFarSide) {
 
 TEST_F(EnvelopeZones, RadiativeBalanceActsOnlyTowardsOutsideAir) {
     station->GH_Mth[1] = 100;
-    // The facades' irradiation comes through the element services' copy of the station.
-    services.Stations["Testville"].GS[1] = 100;
+    station->GS_Mth[1] = 100;
     TElemEnveloppe &roof = Plain(AddRoof(*zone), 20, 0.5L); // H = 10 W/K
     roof.Set(TElemEnveloppe::Absorption, 0.9L);
     roof.Set(TElemEnveloppe::Emissivity, 0.9L);

@@ -1,6 +1,7 @@
 #include "refdata/meteo.h"
 
 #include "core/toolbox/error.h"
+#include "core/toolbox/physics_tables.h"
 #include "core/toolbox/text_file.h"
 #include "support/test_support.h"
 
@@ -352,6 +353,22 @@ std::vector<std::string> Written(const TMeteoList &list, std::string_view statio
     TextFileWriter w;
     list.WriteToProject(w, station);
     return SplitLines(w.Text());
+}
+
+TEST(MeteoStation, VerticalIrradiationFallsBackOnTheHorizontalRatio) {
+    TMeteo sion;
+    sion.GH_Mth[1] = 100;
+    sion.GS_Mth[1] = 0;     // January south missing: 100 x 1.59 = 159
+    sion.GE_Mth[1] = 60.4L; // given: rounded to 60
+    sion.GW_Mth[7] = 80.5L; // given: rounded half away from zero to 81
+    EXPECT_EQ(sion.VerticalIrradiation(1, ipSouth), 159.0L);
+    EXPECT_EQ(sion.VerticalIrradiation(1, ipEast), 60.0L);
+    EXPECT_EQ(sion.VerticalIrradiation(1, ipNorth), 35.0L); // 100 x 0.35
+    EXPECT_EQ(sion.VerticalIrradiation(1, ipWest), 71.0L);  // 100 x 0.71
+    EXPECT_EQ(sion.VerticalIrradiation(7, ipWest), 81.0L);
+    EXPECT_EQ(sion.VerticalIrradiation(7, ipSouth), 0.0L); // nothing given, nothing horizontal
+    EXPECT_EQ(sion.VerticalIrradiation(0, ipWest), 0.0L);
+    EXPECT_EQ(sion.VerticalIrradiation(13, ipWest), 0.0L);
 }
 
 TEST(MeteoBlock, WritesTheSectionLinesInOrder) {

@@ -123,13 +123,6 @@ void THeadlessServices::SetOverride(const std::string &key, long double &value, 
     Overrides.Set(key, value, spread, kind);
 }
 
-std::optional<TStationIrradiation> THeadlessServices::FindStation(const std::string &name) {
-    for (const auto &[n, s] : Stations)
-        if (SameText(n, name))
-            return s;
-    return std::nullopt;
-}
-
 // ---- headless list window -----------------------------------------------------------------------
 
 void THeadlessElementListView::Log(const std::string &what) {

@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,7 +90,6 @@ public:
     bool GetOverride(const std::string &key, long double &value, bool &missing) override;
     void SetOverride(const std::string &key, long double &value, long double spread,
                      TDistribution kind) override;
-    std::optional<TStationIrradiation> FindStation(const std::string &name) override;
     std::uint64_t NextElementSerial() override { return ++m_serial; }
     TDateTime CurrentDate() override { return Clock(); }
     IUiServices &Ui() override { return UiServices; }
@@ -112,7 +110,6 @@ public:
     std::vector<std::unique_ptr<TElement>> Models;
     TKindRegistry Registry; // the core kinds registered
     TOverrideStore Overrides{12345};
-    std::map<std::string, TStationIrradiation> Stations;
     std::function<TDateTime()> Clock = NowDateTime;
     THeadlessUi UiServices;
 

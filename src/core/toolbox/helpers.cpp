@@ -4,6 +4,7 @@
 #include "core/toolbox/error.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -14,8 +15,26 @@ namespace calv {
 
 // ---- numbers ------------------------------------------------------------------------------
 
+namespace {
+
+// The powers of ten a long double holds exactly, as std::pow gives them; a table look-up instead
+// of a pow call where the calculation rounds in every month of every element.
+constexpr auto ExactPowersOfTen = [] {
+    std::array<long double, 19> powers{};
+    long double p = 1;
+    for (long double &q : powers) {
+        q = p;
+        p *= 10;
+    }
+    return powers;
+}();
+
+} // namespace
+
 long double RoundTo(long double value, int decimals) {
-    const long double scale = std::pow(10.0L, decimals);
+    const long double scale = decimals >= 0 && decimals < static_cast<int>(ExactPowersOfTen.size())
+                                  ? ExactPowersOfTen[static_cast<std::size_t>(decimals)]
+                                  : std::pow(10.0L, decimals);
     const long double sign = value < 0 ? -1.0L : (value > 0 ? 1.0L : 0.0L);
     return std::trunc(sign * 0.5L + value * scale) / scale;
 }
