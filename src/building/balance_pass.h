@@ -7,9 +7,11 @@
 #include "building/results.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace calv {
@@ -40,6 +42,13 @@ public:
         // Geometric shading of a component, the same in every month: the fraction, then the
         // horizon, overhang and fin factors.
         std::map<const TElement *, std::array<long double, 4>> GeometricShadings;
+        // Reduction factor b of an envelope by month (-1 to 12), asked by every component under
+        // it, by the zone's heat-loss coefficient and by the area breakdown.
+        struct TMonthly {
+            std::array<long double, 14> Values{};
+            std::uint16_t Known = 0;
+        };
+        std::unordered_map<const TElement *, TMonthly> EnvelopeFactors;
         std::optional<const TMeteo *> Station;
         std::optional<TElemBuilding *> Building;
     };
@@ -68,6 +77,24 @@ public:
         if (!value)
             value = lookup();
         return *value;
+    }
+    // The value of element in month (-1 to 12) in the open pass's monthly map, computed once;
+    // computed each time outside a pass or for another month.
+    template <class Compute>
+    static long double
+    MemoizedMonthly(std::unordered_map<const TElement *, TMemo::TMonthly> TMemo::*map,
+                    const TElement *element, int month, Compute &&compute) {
+        TMemo *memo = Current();
+        if (!memo || month < -1 || month > 12)
+            return compute();
+        TMemo::TMonthly &slot = (memo->*map)[element];
+        const auto index = static_cast<std::size_t>(month + 1);
+        const auto bit = static_cast<std::uint16_t>(1U << index);
+        if ((slot.Known & bit) == 0) {
+            slot.Values[index] = compute();
+            slot.Known = static_cast<std::uint16_t>(slot.Known | bit);
+        }
+        return slot.Values[index];
     }
     template <class Lookup> static const TMeteo *Station(Lookup &&lookup) {
         return Once(&TMemo::Station, std::forward<Lookup>(lookup));
