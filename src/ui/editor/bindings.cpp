@@ -1,0 +1,148 @@
+#include "ui/editor/bindings.h"
+
+#include "datamodule/datamodule.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QPalette>
+#include <algorithm>
+
+namespace calv::ui {
+
+// ---- one binding --------------------------------------------------------------------------------
+
+TBinding &TBinding::Label(QWidget *label) {
+    m_label = label;
+    return *this;
+}
+
+TBinding &TBinding::Norms(std::uint8_t normSet) {
+    m_norms = normSet;
+    return *this;
+}
+
+TBinding &TBinding::Visibility(std::function<void(bool)> apply) {
+    m_visibility = std::move(apply);
+    return *this;
+}
+
+bool TBinding::UpdateDependent(const TElement &element, int normIndex) {
+    if (m_index >= 0 && m_index < element.PropertyCount())
+        SetTextColor(*m_input, PropertyColor(element.Property(m_index)));
+    if (m_visibility) {
+        const bool shown = ShowForNorm(normIndex, m_norms, {});
+        m_visibility(shown);
+        return shown;
+    }
+    return ShowForNorm(normIndex, m_norms, {m_input, m_label});
+}
+
+TTextDisplayBinding::TTextDisplayBinding(std::string key, int index, QLineEdit &widget)
+    : TBinding(index, 0, &widget), m_key(std::move(key)), m_widget(widget) {
+    widget.setReadOnly(true);
+}
+
+void TTextDisplayBinding::Load(const TElement &element) {
+    std::string text;
+    element.PropertyTextOf(m_key, text);
+    m_widget.setText(QString::fromStdString(text));
+    m_widget.setCursorPosition(0);
+}
+
+// ---- the bindings of a form ---------------------------------------------------------------------
+
+TBinding &TBindings::Add(std::unique_ptr<TBinding> binding) {
+    m_items.push_back(std::move(binding));
+    return *m_items.back();
+}
+
+void TBindings::Load(const TElement &element) {
+    for (const auto &b : m_items)
+        b->Load(element);
+}
+
+void TBindings::UpdateDependent(const TElement &element, int normIndex) {
+    for (const auto &b : m_items)
+        b->UpdateDependent(element, normIndex);
+}
+
+// ---- helpers ------------------------------------------------------------------------------------
+
+bool ShowForNorm(int normIndex, std::uint8_t normSet, std::initializer_list<QWidget *> controls) {
+    const bool shown =
+        normSet == 0 || (normIndex >= 0 && normIndex < 8 && (normSet & (1u << normIndex)) != 0);
+    for (QWidget *c : controls)
+        if (c)
+            c->setVisible(shown);
+    return shown;
+}
+
+int SelectByObject(QComboBox &combo, int code, int fallback) {
+    int index = fallback >= 0 && fallback < combo.count() ? fallback : -1;
+    for (int i = 0; i < combo.count(); ++i)
+        if (combo.itemData(i).isValid() && combo.itemData(i).toInt() == code) {
+            index = i;
+            break;
+        }
+    combo.setCurrentIndex(index);
+    return index;
+}
+
+void FillComboFromEnum(QComboBox &combo, std::span<const std::string_view> names,
+                       std::span<const std::string_view> defaults, bool sorted) {
+    const QVariant selected = combo.currentData();
+    combo.clear();
+    struct Item {
+        QString text;
+        int code;
+    };
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < defaults.size(); ++i) {
+        const std::string name = i < names.size() ? std::string(names[i]) : std::string();
+        const std::string text = HasServices()
+                                     ? Services().TranslateKey(name, std::string(defaults[i]))
+                                     : std::string(defaults[i]);
+        items.push_back({QString::fromStdString(text), static_cast<int>(i)});
+    }
+    if (sorted)
+        std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+            return QString::localeAwareCompare(a.text, b.text) < 0;
+        });
+    for (const Item &item : items)
+        combo.addItem(item.text, item.code);
+    combo.setCurrentIndex(selected.isValid() ? combo.findData(selected) : -1);
+    FitComboDropWidth(combo);
+}
+
+void FitComboDropWidth(QComboBox &combo) {
+    const QFontMetrics metrics(combo.font());
+    int widest = 0;
+    for (int i = 0; i < combo.count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(combo.itemText(i)));
+    if (combo.view())
+        combo.view()->setMinimumWidth(std::max(combo.width(), widest + 30));
+}
+
+void ShowFirstVisiblePage(QTabWidget &pages, bool keepActive) {
+    const int active = pages.currentIndex();
+    if (keepActive && active >= 0 && pages.isTabVisible(active))
+        return;
+    for (int i = 0; i < pages.count(); ++i)
+        if (pages.isTabVisible(i)) {
+            pages.setCurrentIndex(i);
+            return;
+        }
+}
+
+void SetTextColor(QWidget &widget, std::uint32_t bgr) {
+    const QColor color(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                       static_cast<int>((bgr >> 16) & 0xFF));
+    QPalette palette = widget.palette();
+    if (palette.color(QPalette::Text) == color && palette.color(QPalette::WindowText) == color)
+        return;
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, color);
+    widget.setPalette(palette);
+}
+
+} // namespace calv::ui

@@ -1,0 +1,39 @@
+#include "ui/editor/form_classes.h"
+
+#include "core/element.h"
+#include "ui/editor/editor_context.h"
+#include "ui/editor/element_form.h"
+#include "ui/editor/property_grid_form.h"
+
+namespace calv::ui {
+
+void TFormClassTable::Register(const std::string &formClass, TEditorFormFactory factory) {
+    if (factory)
+        m_factories[formClass] = std::move(factory);
+    else
+        m_factories.erase(formClass);
+}
+
+const TEditorFormFactory *TFormClassTable::Find(std::string_view formClass) const {
+    const auto it = m_factories.find(formClass);
+    return it == m_factories.end() ? nullptr : &it->second;
+}
+
+void RegisterEditorForms(TFormClassTable & /*table*/) {
+    // Every kind opens the property grid until its own form is registered here.
+}
+
+IEditorForm *CreateEditorForm(TEditorContext &context, const std::string &formClass,
+                              TElement &element) {
+    QWidget *parent = context.MainWindow;
+    TfmElement *form = nullptr;
+    if (const TEditorFormFactory *factory = context.FormClasses.Find(formClass))
+        form = (*factory)(context, parent);
+    if (!form)
+        form = new TfmPropertyGrid(context, parent);
+    form->Translate();
+    form->SetElement(element);
+    return form;
+}
+
+} // namespace calv::ui

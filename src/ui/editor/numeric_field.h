@@ -1,0 +1,22 @@
+#pragma once
+// The numeric input the property bindings fill and read. Bindings reach it only through the
+// alias and the three functions below.
+#include "ui/numeric_edit.h"
+
+namespace calv::ui {
+
+using TNumericField = TNumericEdit;
+
+// The value the field receives (the change it fires is ignored under the form's Updating).
+inline void ShowNumber(TNumericField &field, long double value) {
+    field.SetValue(value);
+}
+// What is written back: the value rounded to the field's shown digits.
+inline long double ReadNumber(const TNumericField &field) {
+    return field.asFloat();
+}
+template <class F> void OnNumberEdited(TNumericField &field, QObject *context, F handler) {
+    QObject::connect(&field, &TNumericEdit::OnChange, context, handler);
+}
+
+} // namespace calv::ui

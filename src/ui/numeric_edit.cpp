@@ -1,0 +1,302 @@
+#include "ui/numeric_edit.h"
+
+#include "core/services.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QStyle>
+#include <cmath>
+
+namespace calv::ui {
+
+namespace {
+
+std::string ToStd(const QString &text) {
+    return text.toStdString();
+}
+QString ToQt(const std::string &text) {
+    return QString::fromStdString(text);
+}
+
+QString FormulaErrorText() {
+    const std::string fr = "Erreur dans la formule.";
+    return ToQt(HasServices() ? Services().Translate("ErrorInFormula", fr) : fr);
+}
+
+} // namespace
+
+TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent) {
+    m_changeTimer.setSingleShot(true);
+    connect(&m_changeTimer, &QTimer::timeout, this, &TNumericEdit::DeferredChangeDue);
+    connect(this, &QLineEdit::textChanged, this, &TNumericEdit::TextChanged);
+    m_silent = true;
+    setText(QStringLiteral("0"));
+    m_silent = false;
+}
+
+TNumericEdit::~TNumericEdit() {
+    m_destroying = true;
+    m_changeTimer.stop();
+}
+
+TParsedText TNumericEdit::Parse() const {
+    return m_format.ParseText(ToStd(text()));
+}
+
+long double TNumericEdit::Value() const {
+    const TParsedText parsed = Parse();
+    return parsed.Value;
+}
+
+void TNumericEdit::SetValue(long double value) {
+    if (!m_formula.isEmpty()) {
+        m_formula.clear();
+        m_formulaFailed = false;
+        ShowFormulaState();
+    }
+    ShowValue(value);
+}
+
+void TNumericEdit::ShowValue(long double value) {
+    m_formulaInText = false;
+    setText(ToQt(m_format.FormatValue(value, true)));
+}
+
+void TNumericEdit::Reformat() {
+    ShowValue(Value());
+}
+
+long double TNumericEdit::asFloat() const {
+    return m_format.AsFloat(Value());
+}
+
+long long TNumericEdit::RoundedValue() const {
+    return std::llround(asFloat());
+}
+
+void TNumericEdit::SetValueType(TValueType type) {
+    m_format.ValueType = type;
+    Reformat();
+}
+
+void TNumericEdit::SetDecimal(int decimal) {
+    m_format.Decimal = decimal;
+    Reformat();
+}
+
+void TNumericEdit::SetPrecision(int precision) {
+    m_format.Precision = precision;
+    Reformat();
+}
+
+void TNumericEdit::SetFloatFormat(TFloatFormat format) {
+    m_format.FloatFormat = format;
+    Reformat();
+}
+
+void TNumericEdit::SetScaleValue(long double factor) {
+    if (factor == 0)
+        return;
+    m_format.ScaleValue = factor;
+    Reformat();
+}
+
+void TNumericEdit::SetValueRange(TValueRange range) {
+    m_format.ValueRange = range;
+    Reformat();
+}
+
+void TNumericEdit::SetFormula(const QString &formula) {
+    m_formula = formula;
+    m_formulaFailed = false;
+    if (m_format.ValueType == TValueType::vtFloat && m_format.AcceptFormula && !formula.isEmpty()) {
+        const TParsedText parsed = m_format.ParseText(ToStd(QStringLiteral("=") + formula));
+        m_formulaFailed = parsed.FormulaFailed;
+        ShowValue(parsed.Value);
+    }
+    ShowFormulaState();
+    Validate();
+}
+
+QString TNumericEdit::FormulaError() const {
+    return m_formulaFailed ? FormulaErrorText() : QString();
+}
+
+void TNumericEdit::SetDeferredChange(bool deferred) {
+    FlushChange(true);
+    m_deferredChange = deferred;
+}
+
+void TNumericEdit::SetDeferredChangeTimeMs(int ms) {
+    FlushChange(true);
+    m_deferredChangeTimeMs = ms;
+}
+
+void TNumericEdit::Validate() {
+    const long double value = Value();
+    const QString trimmed = text().trimmed();
+    if (m_format.ClampValue(value) != value || trimmed.isEmpty() ||
+        trimmed != ToQt(m_format.FormatValue(value, true)))
+        Reformat();
+    CheckWarnings();
+}
+
+void TNumericEdit::CheckWarnings() {
+    if (!(m_minWarning < m_maxWarning))
+        return;
+    const long double value = Value();
+    if (value > m_maxWarning)
+        emit onValueWarning(static_cast<double>(value), true);
+    else if (value < m_minWarning)
+        emit onValueWarning(static_cast<double>(value), false);
+}
+
+void TNumericEdit::FlushChange(bool flush) {
+    if (!m_changeTimer.isActive())
+        return;
+    m_changeTimer.stop();
+    if (flush)
+        DeferredChangeDue();
+}
+
+void TNumericEdit::TextChanged() {
+    if (m_destroying || m_silent)
+        return;
+    const TParsedText parsed = Parse();
+    if (parsed.IsFormula) {
+        m_formula = ToQt(parsed.Formula);
+        m_formulaFailed = parsed.FormulaFailed;
+        ShowFormulaState();
+    }
+    if (parsed.Value == m_lastValue && m_formula == m_lastFormula)
+        return;
+    if (m_deferredChange)
+        m_changeTimer.start(m_deferredChangeTimeMs);
+    else
+        FireChange(parsed.Value);
+}
+
+void TNumericEdit::DeferredChangeDue() {
+    m_changeTimer.stop();
+    if (m_destroying)
+        return;
+    const long double value = Value();
+    if (value == m_lastValue && m_formula == m_lastFormula)
+        return;
+    try {
+        FireChange(value);
+    } catch (...) {
+        // A failing handler must not take the event loop down with it.
+    }
+}
+
+void TNumericEdit::FireChange(long double value) {
+    m_lastValue = value;
+    m_lastFormula = m_formula;
+    emit OnChange();
+}
+
+void TNumericEdit::ShowFormulaState() {
+    setToolTip(FormulaError());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text,
+                 m_formulaFailed ? QColor(Qt::red) : QApplication::palette().color(QPalette::Text));
+    setPalette(pal);
+}
+
+void TNumericEdit::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        FlushChange(true);
+        // The line edit lets Enter through to the dialog (default button).
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        event->ignore(); // the dialog's cancel button
+        return;
+    }
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).unicode() >= 32 &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!isReadOnly() && (printable || key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
+        QString next = text();
+        int caret = cursorPosition();
+        if (hasSelectedText()) {
+            caret = selectionStart();
+            next.remove(caret, selectedText().size());
+        } else if (key == Qt::Key_Backspace && caret > 0) {
+            next.remove(--caret, 1);
+        } else if (key == Qt::Key_Delete) {
+            next.remove(caret, 1);
+        }
+        if (printable)
+            next.insert(caret, typed);
+        if (!m_format.IsValidText(ToStd(next))) {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TNumericEdit::focusInEvent(QFocusEvent *event) {
+    if (m_format.ValueType == TValueType::vtFloat && m_format.AcceptFormula &&
+        !m_formula.isEmpty()) {
+        m_silent = true;
+        setText(QStringLiteral("=") + m_formula);
+        m_silent = false;
+        m_formulaInText = true;
+        end(false);
+        m_lastValue = Value();
+        m_lastFormula = m_formula;
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void TNumericEdit::focusOutEvent(QFocusEvent *event) {
+    if (m_formulaInText) {
+        const QString shown = text();
+        if (m_format.ValueType == TValueType::vtFloat && m_format.AcceptFormula &&
+            shown.startsWith(QLatin1Char('=')))
+            m_formula = shown.mid(1);
+        else
+            m_formula.clear();
+        if (m_formula.isEmpty())
+            m_formulaFailed = false;
+        ShowFormulaState();
+    }
+    Validate();
+    FlushChange(true);
+    QLineEdit::focusOutEvent(event);
+}
+
+void TNumericEdit::enterEvent(QEnterEvent *event) {
+    QLineEdit::enterEvent(event);
+    emit OnMouseEnter();
+}
+
+void TNumericEdit::leaveEvent(QEvent *event) {
+    QLineEdit::leaveEvent(event);
+    emit OnMouseLeave();
+}
+
+int TNumericEdit::MinimumHeight() const {
+    return fontMetrics().height() + 4 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 1;
+}
+
+QSize TNumericEdit::minimumSizeHint() const {
+    QSize size = QLineEdit::minimumSizeHint();
+    size.setHeight(std::max(size.height(), MinimumHeight()));
+    return size;
+}
+
+QSize TNumericEdit::sizeHint() const {
+    QSize size = QLineEdit::sizeHint();
+    size.setHeight(std::max(size.height(), MinimumHeight()));
+    return size;
+}
+
+} // namespace calv::ui

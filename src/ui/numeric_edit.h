@@ -1,0 +1,122 @@
+#pragma once
+// The single-line field through which every editor form shows and takes a number.
+#include "ui/numeric/numeric_text.h"
+
+#include <QLineEdit>
+#include <QString>
+#include <QTimer>
+
+namespace calv::ui {
+
+// Shows Value × ScaleValue (per-cent fields use 100) in the chosen format, refuses keys that
+// would make the text something other than a number being typed, holds the value inside the
+// minimum, maximum and sign range when the field is left, and optionally takes "=" and a
+// formula. OnChange fires when the value or the formula changes, at once or, with
+// deferredChange, once typing pauses. Enter and Escape go on to the dialog.
+class TNumericEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TNumericEdit(QWidget *parent = nullptr);
+    ~TNumericEdit() override;
+
+    // The value in stored units (the shown number ÷ ScaleValue). Setting it from outside
+    // drops a formula the field held.
+    long double Value() const;
+    void SetValue(long double value);
+    // The value as shown: clamped and rounded to the shown digits, in stored units.
+    long double asFloat() const;
+    void SetAsFloat(long double value) { SetValue(value); }
+    // asFloat rounded to the nearest integer.
+    long long RoundedValue() const;
+
+    TValueType ValueType() const { return m_format.ValueType; }
+    void SetValueType(TValueType type);
+    // Decimals (fixed) or minimum exponent digits; the absolute value counts.
+    int Decimal() const { return m_format.Decimal; }
+    void SetDecimal(int decimal);
+    // Significant digits; the absolute value counts.
+    int Precision() const { return m_format.Precision; }
+    void SetPrecision(int precision);
+    TFloatFormat FloatFormat() const { return m_format.FloatFormat; }
+    void SetFloatFormat(TFloatFormat format);
+    // Display factor; 0 is ignored.
+    long double ScaleValue() const { return m_format.ScaleValue; }
+    void SetScaleValue(long double factor);
+    TValueRange ValueRange() const { return m_format.ValueRange; }
+    void SetValueRange(TValueRange range);
+    // Clamping interval in display units, active only when MaxValue > MinValue.
+    long double MinValue() const { return m_format.MinValue; }
+    void SetMinValue(long double value) { m_format.MinValue = value; }
+    long double MaxValue() const { return m_format.MaxValue; }
+    void SetMaxValue(long double value) { m_format.MaxValue = value; }
+    // Warning interval in stored units, active only when MinWarningValue < MaxWarningValue
+    // (see onValueWarning).
+    long double MinWarningValue() const { return m_minWarning; }
+    void SetMinWarningValue(long double value) { m_minWarning = value; }
+    long double MaxWarningValue() const { return m_maxWarning; }
+    void SetMaxWarningValue(long double value) { m_maxWarning = value; }
+
+    // A float field then takes "=" and a formula; Formula is the formula without "=".
+    bool AcceptFormula() const { return m_format.AcceptFormula; }
+    void SetAcceptFormula(bool accept) { m_format.AcceptFormula = accept; }
+    const QString &Formula() const { return m_formula; }
+    void SetFormula(const QString &formula);
+    // The translated message while the field's formula cannot be evaluated; empty otherwise.
+    QString FormulaError() const;
+
+    // OnChange waits until typing pauses for deferredChangeTimeMs.
+    bool deferredChange() const { return m_deferredChange; }
+    void SetDeferredChange(bool deferred);
+    int deferredChangeTimeMs() const { return m_deferredChangeTimeMs; }
+    void SetDeferredChangeTimeMs(int ms);
+
+    // Shows the clamped value in the display format and checks the warning interval.
+    void Validate();
+    void CheckWarnings();
+    // flush: fires a pending deferred change now; otherwise drops it.
+    void FlushChange(bool flush);
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+signals:
+    // The value or the formula changed.
+    void OnChange();
+    // The value (stored units) left the warning interval: above it when isGreater.
+    void onValueWarning(double theValue, bool isGreater);
+    void OnMouseEnter();
+    void OnMouseLeave();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void Reformat();
+    void ShowValue(long double value);
+    void TextChanged();
+    void DeferredChangeDue();
+    void FireChange(long double value);
+    void ShowFormulaState();
+    TParsedText Parse() const;
+    int MinimumHeight() const;
+
+    TNumericFormat m_format;
+    long double m_minWarning = 0;
+    long double m_maxWarning = 0;
+    QString m_formula;
+    bool m_formulaFailed = false;
+    bool m_deferredChange = false;
+    int m_deferredChangeTimeMs = 450;
+    long double m_lastValue = 0;
+    QString m_lastFormula;
+    bool m_formulaInText = false;
+    bool m_silent = false; // text set without the change logic
+    bool m_destroying = false;
+    QTimer m_changeTimer;
+};
+
+} // namespace calv::ui

@@ -1,0 +1,216 @@
+// Bindings of inputs to properties: a form that only lays out and binds its inputs loads, writes
+// back, colours and shows them under their norms without code of its own.
+#include "editor_fixture.h"
+#include "editor_test_form.h"
+
+#include "ui/editor/property_grid_form.h"
+
+#include <QTableWidget>
+#include <QTest>
+
+namespace calv::test {
+namespace {
+
+const QColor Green(0, 128, 0);
+const QColor Black(0, 0, 0);
+
+class BindingTest : public EditorTest {
+protected:
+    // Building B > heated zone Z > walls W > door D, under norm 0.
+    BindingTest() {
+        dm->KindRegistry().Register<TTestDoor>(eltElemItemDoor);
+        ui.Context.FormClasses.Register<TfmTestDoor>("TfmTestDoor");
+        auto building = TElement::CreateRoot(eltElemBuilding, "B");
+        TElement &zone = TElement::Create(eltElemZoneHeated, *building, "Z");
+        wall = &TElement::Create(eltElemEnvWalls, zone, "W");
+        door = &TElement::Create(eltElemItemDoor, *wall, "D");
+        door->Set(TTestDoor::Width, 1.25L);
+        door->Set(TTestDoor::Frame, 2);
+        door->Set(TTestDoor::Description, std::string("Entrée"));
+        dm->InstallProject(std::move(building), (tmp.Path() / "p.bld").string());
+        dm->Building()->ClearModifiedTree();
+        ui.Log.clear();
+    }
+    TfmTestDoor &OpenDoor() {
+        door->OpenEditor();
+        auto *form = dynamic_cast<TfmTestDoor *>(door->EditorForm());
+        EXPECT_NE(form, nullptr);
+        return *form;
+    }
+    static QColor TextColor(const QWidget *w) { return w->palette().color(QPalette::Text); }
+
+    TElement *wall = nullptr;
+    TElement *door = nullptr;
+};
+
+TEST_F(BindingTest, LoadingShowsEveryBoundValueAndWritesNothingBack) {
+    TfmTestDoor &f = OpenDoor();
+    EXPECT_EQ(f.edDescription->text(), QStringLiteral("Entrée"));
+    EXPECT_EQ(f.neWidth->text(), QStringLiteral("1.25"));
+    EXPECT_EQ(f.neLeaves->text(), QStringLiteral("1"));
+    EXPECT_TRUE(f.cbInsulated->isChecked());
+    EXPECT_EQ(f.cbFrame->currentText(), QStringLiteral("Plastique"));
+    f.LoadControls();
+    EXPECT_FALSE(door->Modified());
+    EXPECT_FALSE(f.Updating());
+    EXPECT_EQ(Count("UpdateMenuState"), 0);
+}
+
+TEST_F(BindingTest, EachUserChangeGoesThroughTheSetterOnce) {
+    TfmTestDoor &f = OpenDoor();
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        std::function<bool()> stored;
+    };
+    const std::vector<Case> cases = {
+        {"text", [&] { QTest::keyClick(f.edDescription, Qt::Key_S); },
+         [&] { return door->Get(TTestDoor::Description) == "Entrées"; }},
+        {"number",
+         [&] {
+             f.neWidth->selectAll();
+             QTest::keyClick(f.neWidth, Qt::Key_2);
+         },
+         [&] { return door->Get(TTestDoor::Width) == 2.0L; }},
+        {"integer",
+         [&] {
+             f.neLeaves->selectAll();
+             QTest::keyClick(f.neLeaves, Qt::Key_3);
+         },
+         [&] { return door->Get(TTestDoor::Leaves) == 3; }},
+        {"check box", [&] { f.cbInsulated->click(); },
+         [&] { return door->Get(TTestDoor::Insulated) == 0; }},
+        {"combo", [&] { QTest::keyClick(f.cbFrame, Qt::Key_Up); },
+         [&] { return door->Get(TTestDoor::Frame) == 1; }},
+    };
+    for (const Case &c : cases) {
+        door->SetModified(false);
+        ui.Log.clear();
+        const int dependents = f.Dependents;
+        c.act();
+        EXPECT_TRUE(c.stored()) << c.what;
+        EXPECT_TRUE(door->Modified()) << c.what;
+        EXPECT_EQ(Count("UpdateMenuState"), 1) << c.what;
+        EXPECT_EQ(f.Dependents, dependents + 1) << c.what;
+    }
+}
+
+TEST_F(BindingTest, InheritedValuesAreGreenUntilTheUserGivesTheirOwn) {
+    TElement &model = dm->Models().NewModel(eltElemItemDoor, "MD").Model();
+    model.Set(TTestDoor::Width, 0.8L);
+    ASSERT_TRUE(door->SetModel(&model));
+    TfmTestDoor &f = OpenDoor();
+    EXPECT_EQ(f.neWidth->text(), QStringLiteral("0.80"));
+    EXPECT_EQ(TextColor(f.neWidth), Green);
+    EXPECT_EQ(TextColor(f.edDescription), Green);
+
+    f.neWidth->selectAll();
+    QTest::keyClick(f.neWidth, Qt::Key_1);
+    EXPECT_FALSE(door->Prop(TTestDoor::Width).Inherited);
+    EXPECT_EQ(TextColor(f.neWidth), Black);
+    EXPECT_EQ(TextColor(f.edDescription), Green);
+
+    // Back to the model: every value inherited and green again, the window reloaded.
+    QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("bb__ResetModel")), Qt::LeftButton);
+    EXPECT_EQ(f.neWidth->text(), QStringLiteral("0.80"));
+    EXPECT_EQ(TextColor(f.neWidth), Green);
+}
+
+TEST_F(BindingTest, InputsShowOnlyUnderTheNormsOfTheirProperty) {
+    TfmTestDoor &f = OpenDoor();
+    f.show();
+    EXPECT_TRUE(f.neFactor->isHidden());
+    EXPECT_TRUE(f.laFactor->isHidden());
+    EXPECT_FALSE(f.neWidth->isHidden()); // no norm set: every norm
+
+    dm->SetNorm(6);
+    dm->RefreshElementForms();
+    EXPECT_FALSE(f.neFactor->isHidden());
+    EXPECT_FALSE(f.laFactor->isHidden());
+
+    // The grid hides the row.
+    ui.Context.FormClasses.Register("TfmTestDoor", nullptr);
+    f.close();
+    ui.ProcessMessages();
+    door->OpenEditor();
+    auto *grid = dynamic_cast<ui::TfmPropertyGrid *>(door->EditorForm());
+    ASSERT_NE(grid, nullptr);
+    const int row = TTestDoor::SbemFactor.Index;
+    EXPECT_FALSE(grid->Grid()->isRowHidden(row));
+    dm->SetNorm(0);
+    dm->RefreshElementForms();
+    EXPECT_TRUE(grid->Grid()->isRowHidden(row));
+}
+
+TEST_F(BindingTest, TheGridBindsEveryPropertyAndShowsListsReadOnly) {
+    ui.Context.FormClasses.Register("TfmTestDoor", nullptr);
+    door->OpenEditor();
+    auto *grid = dynamic_cast<ui::TfmPropertyGrid *>(door->EditorForm());
+    ASSERT_NE(grid, nullptr);
+    QTableWidget *t = grid->Grid();
+    ASSERT_EQ(t->rowCount(), door->PropertyCount());
+    EXPECT_EQ(t->item(1, 0)->text(), QStringLiteral("Width"));
+    EXPECT_EQ(static_cast<QLineEdit *>(t->cellWidget(1, 1))->text(), QStringLiteral("1.25"));
+    auto *list = static_cast<QLineEdit *>(t->cellWidget(6, 1));
+    EXPECT_TRUE(list->isReadOnly());
+    EXPECT_EQ(list->text(), QStringLiteral("1,2,3"));
+    EXPECT_FALSE(static_cast<QLineEdit *>(t->cellWidget(0, 1))->isReadOnly());
+}
+
+// ---- helpers ------------------------------------------------------------------------------------
+
+TEST(FormHelpers, SelectByObjectFindsTheCodeOrFallsBack) {
+    QComboBox combo;
+    combo.addItem(QStringLiteral("a"), 10);
+    combo.addItem(QStringLiteral("b"), 20);
+    struct Case {
+        int code, fallback, index;
+    } cases[] = {{20, -1, 1}, {30, -1, -1}, {30, 0, 0}, {30, 5, -1}, {10, 1, 0}};
+    for (const Case &c : cases) {
+        combo.setCurrentIndex(1);
+        EXPECT_EQ(ui::SelectByObject(combo, c.code, c.fallback), c.index) << c.code;
+        EXPECT_EQ(combo.currentIndex(), c.index) << c.code;
+    }
+}
+
+TEST(FormHelpers, ShowForNormWithAnEmptySetAlwaysShows) {
+    QWidget a, b;
+    for (int norm = 0; norm < 7; ++norm) {
+        EXPECT_TRUE(ui::ShowForNorm(norm, 0, {&a, &b}));
+        EXPECT_FALSE(a.isHidden());
+    }
+    EXPECT_FALSE(ui::ShowForNorm(0, SbemOnly, {&a, nullptr}));
+    EXPECT_TRUE(a.isHidden());
+    EXPECT_TRUE(ui::ShowForNorm(6, SbemOnly, {&a}));
+    EXPECT_TRUE(ui::ShowForNorm(1, 0b0110, {&a}));
+}
+
+TEST(FormHelpers, FillComboFromEnumKeepsTheSelectedCode) {
+    QComboBox combo;
+    ui::FillComboFromEnum(combo, FrameNames, FrameDefaults, false);
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    combo.setCurrentIndex(1);
+    ui::FillComboFromEnum(combo, FrameNames, FrameDefaults, true);
+    // Sorted: Bois, Métal, Plastique stay in order; the code 1 (Métal) is still selected.
+    EXPECT_EQ(combo.currentData().toInt(), 1);
+    EXPECT_EQ(combo.currentText(), QString::fromUtf8("Métal"));
+}
+
+TEST(FormHelpers, ShowFirstVisiblePageKeepsAVisibleActivePage) {
+    QTabWidget pages;
+    for (int i = 0; i < 3; ++i)
+        pages.addTab(new QWidget, QString::number(i));
+    pages.setCurrentIndex(2);
+    ui::ShowFirstVisiblePage(pages, true);
+    EXPECT_EQ(pages.currentIndex(), 2);
+    pages.setTabVisible(0, false);
+    ui::ShowFirstVisiblePage(pages, false);
+    EXPECT_EQ(pages.currentIndex(), 1);
+    pages.setTabVisible(1, false);
+    ui::ShowFirstVisiblePage(pages, true);
+    EXPECT_EQ(pages.currentIndex(), 2);
+}
+
+} // namespace
+} // namespace calv::test

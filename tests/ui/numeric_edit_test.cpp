@@ -1,0 +1,252 @@
+#include "ui/numeric_edit.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using calv::ui::TFloatFormat;
+using calv::ui::TNumericEdit;
+using calv::ui::TValueRange;
+using calv::ui::TValueType;
+
+// A dialog with the field and a second widget to move the focus to.
+struct NumericForm {
+    QDialog dialog;
+    TNumericEdit *edit = new TNumericEdit(&dialog);
+    QPushButton *other = new QPushButton(QStringLiteral("other"), &dialog);
+
+    NumericForm() {
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+    }
+    void Type(const char *keys) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(keys));
+    }
+    void Leave() { other->setFocus(); }
+    void Defer(int ms) {
+        edit->SetDeferredChange(true);
+        edit->SetDeferredChangeTimeMs(ms);
+    }
+};
+
+TEST(NumericEdit, StartsAsIntegerShowingZero) {
+    TNumericEdit edit;
+    EXPECT_EQ(edit.text(), QStringLiteral("0"));
+    EXPECT_EQ(edit.ValueType(), TValueType::vtInteger);
+    EXPECT_EQ(edit.Value(), 0);
+}
+
+TEST(NumericEdit, PerCentFieldShowsAndReadsScaledValues) {
+    TNumericEdit edit;
+    edit.SetValueType(TValueType::vtFloat);
+    edit.SetScaleValue(100);
+    edit.SetValue(0.4567L);
+    EXPECT_EQ(edit.text(), QStringLiteral("45.67"));
+    EXPECT_DOUBLE_EQ(static_cast<double>(edit.asFloat()), 0.4567);
+    edit.setText(QStringLiteral("45"));
+    EXPECT_DOUBLE_EQ(static_cast<double>(edit.Value()), 0.45);
+    edit.setText(QStringLiteral("45.5"));
+    EXPECT_DOUBLE_EQ(static_cast<double>(edit.asFloat()), 0.455);
+}
+
+struct TypingCase {
+    const char *keys;
+    const char *shown; // what stands in the field after typing them one by one
+};
+
+class NumericEditTyping : public testing::TestWithParam<TypingCase> {};
+
+TEST_P(NumericEditTyping, RefusesKeysThatBreakTheNumber) {
+    NumericForm form;
+    form.edit->SetValueType(TValueType::vtFloat);
+    form.Type(GetParam().keys);
+    EXPECT_EQ(form.edit->text(), QString::fromUtf8(GetParam().shown)) << GetParam().keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NumericEditTyping,
+                         testing::Values(TypingCase{".5", ".5"}, TypingCase{"1e", "1e"},
+                                         TypingCase{"1e+", "1e+"}, TypingCase{"1..2", "1.2"},
+                                         TypingCase{"12a", "12"}, TypingCase{"1e+5x", "1e+5"},
+                                         TypingCase{"-3.25", "-3.25"}, TypingCase{"=2", "2"}));
+
+TEST(NumericEdit, LeavingClampsToTheBounds) {
+    NumericForm form;
+    form.edit->SetMinValue(1);
+    form.edit->SetMaxValue(100);
+    form.Type("250");
+    EXPECT_EQ(form.edit->text(), QStringLiteral("250"));
+    form.Leave();
+    EXPECT_EQ(form.edit->text(), QStringLiteral("100"));
+    EXPECT_EQ(form.edit->Value(), 100);
+}
+
+TEST(NumericEdit, LeavingHoldsThePositiveRange) {
+    NumericForm form;
+    form.edit->SetValueType(TValueType::vtFloat);
+    form.edit->SetScaleValue(100);
+    form.edit->SetValueRange(TValueRange::vrPositive);
+    form.Type("0");
+    form.Leave();
+    EXPECT_EQ(form.edit->text(), QStringLiteral("1.00"));
+    EXPECT_DOUBLE_EQ(static_cast<double>(form.edit->Value()), 0.01); // 1 ÷ factor
+}
+
+TEST(NumericEdit, EmptyTextBecomesTheMinimumWhenLeft) {
+    NumericForm form;
+    form.edit->SetValueType(TValueType::vtFloat);
+    form.edit->SetMinValue(5);
+    form.edit->SetMaxValue(10);
+    form.edit->setFocus();
+    form.edit->selectAll();
+    QTest::keyClick(form.edit, Qt::Key_Backspace);
+    EXPECT_EQ(form.edit->text(), QString());
+    form.Leave();
+    EXPECT_EQ(form.edit->text(), QStringLiteral("5.00"));
+}
+
+struct FormulaCase {
+    const char *keys;
+    double value;
+    bool failed;
+};
+
+class NumericEditFormula : public testing::TestWithParam<FormulaCase> {};
+
+TEST_P(NumericEditFormula, TypedFormulaGivesItsValue) {
+    NumericForm form;
+    form.edit->SetValueType(TValueType::vtFloat);
+    form.edit->SetAcceptFormula(true);
+    form.Type(GetParam().keys);
+    form.Leave();
+    EXPECT_DOUBLE_EQ(static_cast<double>(form.edit->Value()), GetParam().value);
+    EXPECT_EQ(form.edit->Formula(), QString::fromUtf8(GetParam().keys + 1));
+    // Without a dictionary the French default is shown.
+    EXPECT_EQ(form.edit->FormulaError(),
+              GetParam().failed ? QStringLiteral("Erreur dans la formule.") : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, NumericEditFormula,
+    testing::Values(FormulaCase{"=2*(3+4)^2", 98, false}, FormulaCase{"=-2^2", 4, false},
+                    FormulaCase{"=-(2)^2", -4, false}, FormulaCase{"=sin(0)+sgn(-3)", -1, false},
+                    FormulaCase{"=1/0", 0, true}, FormulaCase{"=ln(0)", 0, true},
+                    FormulaCase{"=2*(3", 0, true}));
+
+TEST(NumericEdit, FormulaComesBackWhenTheFieldIsEntered) {
+    NumericForm form;
+    form.edit->SetValueType(TValueType::vtFloat);
+    form.edit->SetAcceptFormula(true);
+    form.Type("=2*3");
+    form.Leave();
+    EXPECT_EQ(form.edit->text(), QStringLiteral("6.00"));
+    form.edit->setFocus();
+    EXPECT_EQ(form.edit->text(), QStringLiteral("=2*3"));
+    // Typing a plain number over it drops the formula.
+    form.edit->selectAll();
+    QTest::keyClicks(form.edit, QStringLiteral("7"));
+    form.Leave();
+    EXPECT_EQ(form.edit->Formula(), QString());
+    EXPECT_EQ(form.edit->text(), QStringLiteral("7.00"));
+    // A value set by the form drops it too, so that entering does not bring an old one back.
+    form.Type("=5");
+    form.Leave();
+    form.edit->SetValue(3);
+    form.edit->setFocus();
+    EXPECT_EQ(form.edit->text(), QStringLiteral("3.00"));
+}
+
+TEST(NumericEdit, ChangeFiresOncePerNewValue) {
+    NumericForm form;
+    QSignalSpy changes(form.edit, &TNumericEdit::OnChange);
+    form.Type("12");
+    EXPECT_EQ(changes.count(), 2); // "1", then "12"
+    form.Leave();                  // same value: nothing new
+    EXPECT_EQ(changes.count(), 2);
+    form.edit->SetValue(12);
+    EXPECT_EQ(changes.count(), 2);
+    form.edit->SetValue(13);
+    EXPECT_EQ(changes.count(), 3);
+}
+
+TEST(NumericEdit, DeferredChangeWaitsForAPauseInTyping) {
+    NumericForm form;
+    form.Defer(100);
+    QSignalSpy changes(form.edit, &TNumericEdit::OnChange);
+    form.Type("123");
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(changes.wait(1000));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(form.edit->Value(), 123);
+}
+
+TEST(NumericEdit, EnterFiresThePendingChangeAndReachesTheDefaultButton) {
+    NumericForm form;
+    form.other->setDefault(true);
+    QSignalSpy clicked(form.other, &QPushButton::clicked);
+    form.Defer(10000);
+    QSignalSpy changes(form.edit, &TNumericEdit::OnChange);
+    form.Type("45");
+    EXPECT_EQ(changes.count(), 0);
+    QTest::keyClick(form.edit, Qt::Key_Return);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(NumericEdit, EscapeReachesTheDialog) {
+    NumericForm form;
+    QSignalSpy rejected(&form.dialog, &QDialog::rejected);
+    form.Type("4");
+    QTest::keyClick(form.edit, Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+}
+
+TEST(NumericEdit, FlushWithoutFiringDropsThePendingChange) {
+    NumericForm form;
+    form.Defer(50);
+    QSignalSpy changes(form.edit, &TNumericEdit::OnChange);
+    form.Type("9");
+    form.edit->FlushChange(false);
+    EXPECT_FALSE(changes.wait(200));
+}
+
+TEST(NumericEdit, WarningsWhenTheValueLeavesTheInterval) {
+    NumericForm form;
+    form.edit->SetMinWarningValue(10);
+    form.edit->SetMaxWarningValue(20);
+    QSignalSpy warnings(form.edit, &TNumericEdit::onValueWarning);
+    for (const char *keys : {"25", "15", "5"}) {
+        form.Type(keys);
+        form.Leave();
+    }
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_EQ(warnings.at(0).at(0).toDouble(), 25);
+    EXPECT_TRUE(warnings.at(0).at(1).toBool());
+    EXPECT_EQ(warnings.at(1).at(0).toDouble(), 5);
+    EXPECT_FALSE(warnings.at(1).at(1).toBool());
+}
+
+TEST(NumericEdit, FormatSettersRewriteTheText) {
+    TNumericEdit edit;
+    edit.SetValueType(TValueType::vtFloat);
+    edit.SetValue(1.5L);
+    EXPECT_EQ(edit.text(), QStringLiteral("1.50"));
+    edit.SetDecimal(3);
+    EXPECT_EQ(edit.text(), QStringLiteral("1.500"));
+    edit.SetFloatFormat(TFloatFormat::ffGeneral);
+    EXPECT_EQ(edit.text(), QStringLiteral("1.5"));
+    edit.SetScaleValue(0); // ignored
+    EXPECT_EQ(edit.ScaleValue(), 1);
+}
+
+} // namespace
