@@ -337,3 +337,28 @@ TEST(StandardTextNames, QtSourceTextsMapToTheDictionaryNames) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TranslationCheck, FailsOnATextTheShippedDictionaryLacks) {
+    test::TShippedTranslator shipped;
+    QWidget window;
+    window.setObjectName(QStringLiteral("fmCheckSample"));
+    window.setWindowTitle(QStringLiteral("Exemple"));
+    auto *known = new QPushButton(QStringLiteral("Annuler"), &window);
+    known->setObjectName(QStringLiteral("bt__ContactCancel"));
+    auto *unknown = new QPushButton(QStringLiteral("Inconnu"), &window);
+    unknown->setObjectName(QStringLiteral("bt__NoSuchKeyAnywhere"));
+    const auto result = test::TranslatesInEveryLanguage(window, shipped.Translator());
+    EXPECT_FALSE(result);
+    const std::string message = result.message();
+    for (const char *expected : {"de bt__NoSuchKeyAnywhere: NoSuchKeyAnywhere[de]",
+                                 "en bt__NoSuchKeyAnywhere: NoSuchKeyAnywhere[en]",
+                                 "it bt__NoSuchKeyAnywhere: NoSuchKeyAnywhere[it]",
+                                 "de fmCheckSample: fmCheckSample_caption[de]"})
+        EXPECT_NE(message.find(expected), std::string::npos) << expected << "\n" << message;
+    EXPECT_EQ(message.find("ContactCancel["), std::string::npos) << message;
+    EXPECT_EQ(message.find("fr "), std::string::npos) << "French shows the defaults";
+}
+
+} // namespace
