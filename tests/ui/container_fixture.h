@@ -7,11 +7,9 @@
 #include "datamodule/datamodule.h"
 #include "support/shipped_datamodule.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QLabel>
+#include "core/gui/widget_translator.h"
+
 #include <QString>
-#include <QVariant>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -37,34 +35,11 @@ protected:
         floor->SetReference(housing);
     }
 
-    // Stands in for the program's widget translation pass: every named text by its key, the
-    // window title by the window's name and "_caption".
+    // The program's translation pass, in the language given.
     void Translate(QWidget &window, int language) {
-        dm->ApplyLanguage(language);
-        const auto text = [this](QObject &o, const QString &current) {
-            if (!o.property("frenchText").isValid())
-                o.setProperty("frenchText", current);
-            const std::string key = ComponentKeyOf(o.objectName().toStdString());
-            return QString::fromStdString(
-                dm->TranslateKey(key, o.property("frenchText").toString().toStdString()));
-        };
-        if (window.isWindow()) {
-            const std::string key = window.objectName().toStdString() + "_caption";
-            if (!window.property("frenchTitle").isValid())
-                window.setProperty("frenchTitle", window.windowTitle());
-            window.setWindowTitle(QString::fromStdString(
-                dm->TranslateKey(key, window.property("frenchTitle").toString().toStdString())));
-        }
-        for (QObject *o : window.findChildren<QObject *>()) {
-            if (ComponentKeyOf(o->objectName().toStdString()).empty())
-                continue;
-            if (auto *b = qobject_cast<QAbstractButton *>(o))
-                b->setText(text(*b, b->text()));
-            else if (auto *l = qobject_cast<QLabel *>(o))
-                l->setText(text(*l, l->text()));
-            else if (auto *a = qobject_cast<QAction *>(o))
-                a->setText(text(*a, a->text()));
-        }
+        gui::SwitchLanguage(dm->Translator(), language);
+        if (!gui::IsTranslatedWindow(window))
+            gui::TranslateForm(dm->Translator(), window);
     }
 
     static std::string ShotFolder() {

@@ -127,19 +127,24 @@ TEST_F(ContainerLogic, DropOfKindModelOrRefusedClass) {
               TDropAction::Refuse);
 }
 
-TEST_F(ContainerLogic, DragDataFindsTheElementAgainOrNothing) {
-    std::unique_ptr<QMimeData> data(EncodeDrag({TDragMode::Copy, eltElemEnvWalls, wall}));
-    auto payload = DecodeDrag(data.get(), building, &dm->Models());
+TEST_F(ContainerLogic, DragObjectGivesTheElementWhileItIsStillThere) {
+    std::unique_ptr<QMimeData> drag(TZQDragObject::CreateForElement(*wall, TDragMode::Copy));
+    auto payload = PayloadOf(drag.get());
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->Element, wall);
     EXPECT_EQ(payload->Mode, TDragMode::Copy);
+    EXPECT_EQ(payload->Class, eltElemEnvWalls);
     // Gone from the active tree (trashed) by the time of the drop: nothing is dropped.
     wall->MoveToTrash();
-    EXPECT_FALSE(DecodeDrag(data.get(), building, &dm->Models()));
-    // Other data is refused.
-    QMimeData text;
-    text.setText(QStringLiteral("Mur"));
-    EXPECT_FALSE(DecodeDrag(&text, building, &dm->Models()));
+    EXPECT_FALSE(PayloadOf(drag.get()));
+    // Other data is refused, whatever format it announces.
+    QMimeData other;
+    other.setData(TZQDragObject::MimeType(), "1;12;x");
+    EXPECT_FALSE(PayloadOf(&other));
+    // A kind needs no element.
+    std::unique_ptr<QMimeData> kind(TZQDragObject::CreateForKind(eltElemEnvRoof));
+    ASSERT_TRUE(PayloadOf(kind.get()));
+    EXPECT_EQ(PayloadOf(kind.get())->Mode, TDragMode::Kind);
 }
 
 TEST_F(ContainerLogic, SortByKindButtonThenNameIgnoringCase) {

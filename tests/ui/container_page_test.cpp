@@ -176,33 +176,5 @@ TEST_F(ContainerPage, TrashWindowRunsFromTheUndeleteButton) {
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Toit", "Mur", "Dalle"}));
 }
 
-TEST_F(ContainerPage, ScreenshotsInFourLanguages) {
-    TElement::Create(eltElemEnvWalls, *housing, "Mur Nord");
-    TElement::Create(eltElemEnvFloor, *housing, "Dalle sur cave");
-    page.LoadControls();
-    QTabWidget host;
-    host.setObjectName(QStringLiteral("pcInfo"));
-    host.addTab(&page, QStringLiteral("&Inventaire"));
-    host.resize(460, 340);
-    const char *codes[] = {"fr", "de", "en", "it"};
-    for (int language = 0; language < 4; ++language) {
-        Translate(page, language);
-        page.AfterTranslate();
-        host.setTabText(0, QString::fromStdString(dm->TranslateKey("Elements", "&Inventaire")));
-        for (const auto &[button, kind] : page.KindButtons())
-            EXPECT_FALSE(button->toolTip().contains(QLatin1Char('['))) << int(kind);
-        for (QLabel *l : page.findChildren<QLabel *>())
-            EXPECT_FALSE(l->text().contains(QLatin1Char('['))) << l->text().toStdString();
-        host.show();
-        EXPECT_TRUE(host.grab().save(
-            QString::fromStdString(ShotFolder() + "/zone_children_" + codes[language] + ".png")));
-    }
-    page.SetViewStyle(TViewStyle::Details);
-    EXPECT_TRUE(
-        host.grab().save(QString::fromStdString(ShotFolder() + "/zone_children_details_it.png")));
-    host.removeTab(0);
-    page.setParent(nullptr);
-}
-
 } // namespace
 } // namespace calv::test

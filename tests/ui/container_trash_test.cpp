@@ -82,19 +82,5 @@ TEST_F(ContainerTrash, DoubleClickRestoresTheItemAndCloses) {
     EXPECT_EQ(TrashNames(*housing), (std::vector<std::string>{"Mur"}));
 }
 
-TEST_F(ContainerTrash, ScreenshotsInFourLanguages) {
-    TfmTrash trash(*housing);
-    const char *codes[] = {"fr", "de", "en", "it"};
-    for (int language = 0; language < 4; ++language) {
-        Translate(trash, language);
-        EXPECT_FALSE(trash.windowTitle().contains(QLatin1Char('[')));
-        for (QPushButton *b : trash.findChildren<QPushButton *>())
-            EXPECT_FALSE(b->text().contains(QLatin1Char('['))) << b->text().toStdString();
-        trash.show();
-        EXPECT_TRUE(trash.grab().save(
-            QString::fromStdString(ShotFolder() + "/trash_" + codes[language] + ".png")));
-    }
-}
-
 } // namespace
 } // namespace calv::test

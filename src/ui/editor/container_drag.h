@@ -1,10 +1,8 @@
 #pragma once
-// A drag of an element, a model or a kind between the element list window and the container
-// editors, as data that crosses Qt's drag and drop. It names the element by its serial number
-// and finds it again on drop, so a drag never carries a pointer that may have gone meanwhile.
+// What a drag onto a container's list carries, as the drop rules read it: the mode, the class
+// and the element or model, read back from the drag object of the element list window.
 #include "core/kinds.h"
-
-#include <QString>
+#include "ui/element_list/drag_object.h"
 
 #include <optional>
 
@@ -12,14 +10,9 @@ class QMimeData;
 
 namespace calv {
 class TElement;
-class TModelList;
-} // namespace calv
+}
 
 namespace calv::ui {
-
-// What a drop makes of a drag: a new default element of the class, a deep copy of the element,
-// a new element linked to the model.
-enum class TDragMode { Kind = 0, Copy = 1, Model = 2 };
 
 struct TDragPayload {
     TDragMode Mode = TDragMode::Kind;
@@ -27,12 +20,7 @@ struct TDragPayload {
     TElement *Element = nullptr; // the dragged element or model; none for a kind
 };
 
-QString ElementMimeType();
-
-QMimeData *EncodeDrag(const TDragPayload &payload);
-// The payload with its element found again: an active element of the building's tree (copy),
-// a model of the library (model); nullopt for other data or an element that is gone.
-std::optional<TDragPayload> DecodeDrag(const QMimeData *data, TElement *building,
-                                       const TModelList *models);
+// Nullopt for anything but a drag object, and for one whose element or model went meanwhile.
+std::optional<TDragPayload> PayloadOf(const QMimeData *data);
 
 } // namespace calv::ui

@@ -2,7 +2,7 @@
 
 #include "core/services.h"
 #include "ui/editor/container_drag.h"
-#include "ui/editor/container_icons.h"
+#include "ui/element_list/element_images.h"
 
 #include <QMimeData>
 
@@ -101,7 +101,7 @@ QVariant TChildrenModel::data(const QModelIndex &index, int role) const {
     case Qt::EditRole:
         return QString::fromStdString(e->Name());
     case Qt::DecorationRole:
-        return KindPicture(e->ElementType(), IsReferrerRow(index.row()));
+        return KindIcon(e->ElementClass(), IsReferrerRow(index.row()));
     case Qt::ToolTipRole:
         return ItemTip;
     default:
@@ -135,29 +135,25 @@ bool TChildrenModel::setData(const QModelIndex &index, const QVariant &value, in
 }
 
 QStringList TChildrenModel::mimeTypes() const {
-    return {ElementMimeType()};
+    return {TZQDragObject::MimeType()};
 }
 
 QMimeData *TChildrenModel::mimeData(const QModelIndexList &indexes) const {
     for (const QModelIndex &i : indexes)
         if (TElement *e = ElementAt(i.row()); e && !IsReferrerRow(i.row()))
-            return EncodeDrag({TDragMode::Copy, e->ElementClass(), e});
+            return TZQDragObject::CreateForElement(*e, TDragMode::Copy);
     return nullptr;
-}
-
-std::optional<TDragPayload> TChildrenModel::Payload(const QMimeData *data) const {
-    return DecodeDrag(data, HasServices() ? Services().Building() : nullptr, m_models);
 }
 
 bool TChildrenModel::canDropMimeData(const QMimeData *data, Qt::DropAction /*action*/, int /*row*/,
                                      int /*column*/, const QModelIndex & /*parent*/) const {
-    const auto payload = Payload(data);
+    const auto payload = PayloadOf(data);
     return m_container && payload && AcceptsDrag(*m_container, *payload);
 }
 
 bool TChildrenModel::dropMimeData(const QMimeData *data, Qt::DropAction /*action*/, int /*row*/,
                                   int /*column*/, const QModelIndex & /*parent*/) {
-    const auto payload = Payload(data);
+    const auto payload = PayloadOf(data);
     if (!m_container || !payload)
         return false;
     if (!ApplyDrop(*m_container, *payload))

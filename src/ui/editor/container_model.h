@@ -10,10 +10,6 @@
 #include <functional>
 #include <vector>
 
-namespace calv {
-class TModelList;
-}
-
 namespace calv::ui {
 
 class TChildrenModel : public QAbstractListModel {
@@ -24,7 +20,6 @@ public:
     // Empties the list and fills it with the container's children and referrers.
     void SetContainer(TElement *container);
     TElement *Container() const { return m_container; }
-    void SetModels(const TModelList *models) { m_models = models; }
     // The kind order of the sort by kind.
     void SetButtonKinds(std::vector<TElementType> kinds);
     void SetSortByType(bool byType);
@@ -62,11 +57,9 @@ signals:
     void listChanged();
 
 private:
-    std::optional<TDragPayload> Payload(const QMimeData *data) const;
     void SortItems();
 
     TElement *m_container = nullptr;
-    const TModelList *m_models = nullptr;
     std::vector<TElementType> m_buttonKinds;
     bool m_sortByType = true;
     std::vector<TElement *> m_items;

@@ -1,8 +1,8 @@
 #include "ui/editor/container_page.h"
 
 #include "core/services.h"
-#include "ui/editor/container_icons.h"
 #include "ui/editor/trash_window.h"
+#include "ui/element_list/element_images.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,6 +22,9 @@
 namespace calv::ui {
 
 namespace {
+
+constexpr int LargeIconSize = 32;
+constexpr int SmallIconSize = 16;
 
 constexpr int ItemsPanelWidth = 89;
 constexpr int KindButtonWidth = 43;
@@ -64,6 +67,16 @@ QAction *MenuItem(QMenu *menu, QActionGroup *group, const QString &name, const Q
 }
 
 } // namespace
+
+void ShowLargeIcons(QListView &view) {
+    view.setViewMode(QListView::IconMode);
+    view.setIconSize(QSize(LargeIconSize, LargeIconSize));
+    // Room for names of two lines under each picture.
+    view.setGridSize(QSize(96, LargeIconSize + 2 * view.fontMetrics().height() + 8));
+    view.setMovement(QListView::Static);
+    view.setResizeMode(QListView::Adjust);
+    view.setWordWrap(true);
+}
 
 TfrContainerPage::TfrContainerPage(QWidget *parent)
     : QWidget(parent), m_model(new TChildrenModel(this)) {
@@ -133,7 +146,6 @@ TfrContainerPage::TfrContainerPage(QWidget *parent)
         v->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
         connect(v, &QAbstractItemView::doubleClicked, this, [this] { OpenSelected(); });
     }
-    m_list->setMovement(QListView::Static);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setWordWrap(true);
     m_views = new QStackedWidget(this);
@@ -225,8 +237,8 @@ void TfrContainerPage::BuildToolbar(const TElemToolbar &toolbar) {
         auto *b = new QToolButton(panel);
         b->setObjectName(QStringLiteral("btnKind%1").arg(static_cast<int>(kind)));
         b->setAutoRaise(true);
-        b->setIcon(KindPicture(kind));
-        b->setIconSize(QSize(LargeKindIconSize, LargeKindIconSize));
+        b->setIcon(KindIcon(kind));
+        b->setIconSize(QSize(LargeIconSize, LargeIconSize));
         b->setGeometry((i % columns) * KindButtonWidth,
                        (i / columns) * KindButtonHeight + titleHeight + 5, KindButtonWidth,
                        KindButtonHeight);
@@ -261,7 +273,6 @@ void TfrContainerPage::RefreshKindHints() {
 
 void TfrContainerPage::SetModels(const TModelList *models) {
     m_models = models;
-    m_model->SetModels(models);
 }
 
 void TfrContainerPage::SetElement(TElement *element) {
@@ -364,12 +375,10 @@ void TfrContainerPage::OpenSelected() {
 
 void TfrContainerPage::SetViewStyle(TViewStyle style) {
     m_style = style;
-    const int large = LargeKindIconSize, small = SmallKindIconSize;
+    const int small = SmallIconSize;
     switch (style) {
     case TViewStyle::Icons:
-        m_list->setViewMode(QListView::IconMode);
-        m_list->setIconSize(QSize(large, large));
-        m_list->setGridSize(QSize(96, large + 2 * fontMetrics().height() + 8));
+        ShowLargeIcons(*m_list);
         break;
     case TViewStyle::SmallIcons:
         m_list->setViewMode(QListView::ListMode);

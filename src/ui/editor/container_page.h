@@ -32,6 +32,9 @@ namespace calv::ui {
 
 enum class TViewStyle { Icons, SmallIcons, List, Details };
 
+// A list of large kind pictures with the names below them, laid out in a grid.
+void ShowLargeIcons(QListView &view);
+
 class TfrContainerPage : public QWidget {
     Q_OBJECT
 public:

@@ -1,7 +1,8 @@
 #include "ui/editor/trash_window.h"
 
 #include "core/element.h"
-#include "ui/editor/container_icons.h"
+#include "ui/editor/container_page.h"
+#include "ui/element_list/element_images.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -33,12 +34,8 @@ TfmTrash::TfmTrash(TElement &container, QWidget *parent)
     m_list->setObjectName(QStringLiteral("lvElements"));
     // With the buttons and margins, the window is at least 475 x 266 pixels.
     m_list->setMinimumSize(457, 210);
-    m_list->setViewMode(QListView::IconMode);
-    m_list->setIconSize(QSize(LargeKindIconSize, LargeKindIconSize));
-    m_list->setGridSize(QSize(96, LargeKindIconSize + 2 * fontMetrics().height() + 8));
-    m_list->setMovement(QListView::Static);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setWordWrap(true);
+    resize(560, 320);
+    ShowLargeIcons(*m_list);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
         RestoreSelected();
@@ -71,12 +68,16 @@ TfmTrash::TfmTrash(TElement &container, QWidget *parent)
     Fill();
 }
 
+void TfmTrash::AfterTranslate(int /*language*/) {
+    resize(size().expandedTo(minimumSizeHint()));
+}
+
 void TfmTrash::Fill() {
     m_list->clear();
     m_elements.clear();
     for (const auto &e : m_container.Trash()) {
         m_list->addItem(
-            new QListWidgetItem(KindPicture(e->ElementType()), QString::fromStdString(e->Name())));
+            new QListWidgetItem(KindIcon(e->ElementClass()), QString::fromStdString(e->Name())));
         m_elements.push_back(e.get());
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The trash window of a container: the children deleted from its list, each restored to the
 // active children or destroyed for good, one at a time or all at once.
+#include "core/element.h"
+#include "core/gui/widget_translator.h"
+
 #include <QDialog>
 
 #include <vector>
@@ -14,7 +17,7 @@ class TElement;
 
 namespace calv::ui {
 
-class TfmTrash : public QDialog {
+class TfmTrash : public QDialog, public gui::ITranslatedWindow {
     Q_OBJECT
 public:
     explicit TfmTrash(TElement &container, QWidget *parent = nullptr);
@@ -25,6 +28,9 @@ public:
     // Each acts on every listed element, then closes the window.
     void RestoreAll();
     void DeleteAll();
+
+    // Translated captions may be longer than the French ones: the window grows with them.
+    void AfterTranslate(int language) override;
 
     QListWidget *List() const { return m_list; }
     // The listed elements, in list order.
