@@ -2,6 +2,7 @@
 
 #include "core/services.h"
 #include "ui/editor/trash_window.h"
+#include "ui/element_list/drag_object.h"
 #include "ui/element_list/element_images.h"
 
 #include <QAction>
@@ -66,6 +67,22 @@ QAction *MenuItem(QMenu *menu, QActionGroup *group, const QString &name, const Q
     return a;
 }
 
+// A view of the children list whose drags carry the element list's drag object, with the kind's
+// picture at the cursor. Referrers are not dragged.
+template <class View> class TChildrenView : public View {
+public:
+    using View::View;
+
+protected:
+    void startDrag(Qt::DropActions /*actions*/) override {
+        const auto *children = qobject_cast<const TChildrenModel *>(this->model());
+        const int row = this->currentIndex().row();
+        TElement *element = children ? children->ElementAt(row) : nullptr;
+        if (element && !children->IsReferrerRow(row))
+            TZQDragObject::Exec(this, TZQDragObject::CreateForElement(*element, TDragMode::Copy));
+    }
+};
+
 } // namespace
 
 void ShowLargeIcons(QListView &view) {
@@ -122,9 +139,9 @@ TfrContainerPage::TfrContainerPage(QWidget *parent)
     top->addStretch(1);
 
     // The list in two views over one model: the details view has the column header.
-    m_list = new QListView(this);
+    m_list = new TChildrenView<QListView>(this);
     m_list->setObjectName(QStringLiteral("lvElements"));
-    m_details = new QTreeView(this);
+    m_details = new TChildrenView<QTreeView>(this);
     m_details->setObjectName(QStringLiteral("lvElementsDetails"));
     m_details->setRootIsDecorated(false);
     m_details->setModel(m_model);
