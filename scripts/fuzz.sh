@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (preset "fuzz": clang, AddressSanitizer, UndefinedBehaviorSanitizer)
+# Builds the libFuzzer targets (preset "asan": clang, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for the given number of seconds (default 30), one after the other, on seed
 # corpora copied from data/, examples/ and tests/data/ into a temporary folder: nothing is
 # written into the repository. Stops with a non-zero status at the first target that crashes;
@@ -15,8 +15,8 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
     targets=(fuzz_project fuzz_models fuzz_table_file fuzz_climate fuzz_composite fuzz_ini)
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${FUZZ_JOBS:-4}" >/dev/null
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "${FUZZ_JOBS:-4}" >/dev/null
 
 if [ -n "${FUZZ_WORK:-}" ]; then
     work=$FUZZ_WORK
@@ -48,7 +48,7 @@ for t in "${targets[@]}"; do
     echo "== $t ($seconds s)"
     if ! (cd "$findings" &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-            "$OLDPWD/build/fuzz/fuzz/$t" -max_total_time="$seconds" -max_len=65536 \
+            "$OLDPWD/build/asan/fuzz/$t" -max_total_time="$seconds" -max_len=65536 \
             -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" \
             >"$work/$t/log.txt" 2>&1); then
         tail -n 60 "$work/$t/log.txt"

@@ -1,12 +1,47 @@
+// The desktop program: the data module, the main window, and the start-up once the window shows.
+#include "core/gui/widget_translator.h"
+#include "core/services.h"
+#include "datamodule/datamodule.h"
+#include "ui/gui_services.h"
 #include "ui/main_window.h"
+#include "ui/startup.h"
 
 #include <QApplication>
+
+#include <exception>
+#include <iostream>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calvane"));
     QApplication::setOrganizationName(QStringLiteral("Zorv"));
-    calv::ui::TfmMain window;
-    window.show();
-    return QApplication::exec();
+    try {
+        calv::ui::TGuiServices services;
+        calv::TdmCalvane dm(calv::TDataModuleSettings::FromSystem(), services);
+        calv::TServicesInstaller installer(dm);
+        calv::ui::TfmMain window(dm, services, calv::ui::DefaultSettingsFile());
+        // Standard buttons of message boxes and dialogs in the program's language.
+        calv::gui::TStandardTextTranslator standardTexts(dm.Translator());
+        QCoreApplication::installTranslator(&standardTexts);
+        calv::ui::TAboutSplash splash(&dm.Translator(), services);
+
+        std::vector<std::string> parameters;
+        const QStringList arguments = QApplication::arguments();
+        for (qsizetype i = 1; i < arguments.size(); ++i)
+            parameters.push_back(arguments[i].toStdString());
+        calv::ui::TStartupContext startup{
+            .Dm = dm,
+            .Window = window,
+            .Splash = &splash,
+            .Clock = calv::ui::SteadyClockNow,
+            .Arguments = calv::ui::ParseStartupArguments(std::move(parameters)),
+            .Notice = [](const std::string &text) { std::cerr << "calvane: " << text << '\n'; }};
+        window.SetStartup([&startup] { calv::ui::RunStartup(startup); });
+
+        window.show();
+        return QApplication::exec();
+    } catch (const std::exception &e) {
+        std::cerr << "calvane: " << e.what() << '\n';
+        return 1;
+    }
 }

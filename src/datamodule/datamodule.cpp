@@ -234,7 +234,7 @@ std::string TdmCalvane::DictionaryWriteFileName() const {
 }
 
 std::string TdmCalvane::HelpFileName() {
-    return InFolder(DataFolder(), Translate("HelpFileName", "calvane.chm"));
+    return InFolder(DataFolder(), Translate("HelpFileName", "help/calvane-fr.html"));
 }
 
 std::string TdmCalvane::PersonalFileName(bool shared) const {

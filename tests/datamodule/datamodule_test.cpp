@@ -213,7 +213,7 @@ TEST_F(DataModuleTest, EveryTextTheEngineAsksForIsInTheShippedDictionary) {
         {"tooManyElements", "Plus de %s éléments dans le fichier"},
         {"blockNoEnd", "Bloc \"%s\" sans END"},
         {"noBuildingInFile", "Le fichier ne contient pas de bâtiment"},
-        {"HelpFileName", "calvane.chm"},
+        {"HelpFileName", "help/calvane-fr.html"},
         {"warning", "Attention"},
         {"ok", "ok"},
         {"CloseProgram", "Fermer l'application"},

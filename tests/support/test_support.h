@@ -90,7 +90,13 @@ inline std::string FirstDifference(const std::string &expected, const std::strin
 
 // How many times slower than a plain build the code may run: AddressSanitizer's checks make the
 // same work several times slower, so time limits of tests are multiplied by it.
-#if defined(__SANITIZE_ADDRESS__)
+// GCC names the sanitizer with a macro, clang through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CALV_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(CALV_TEST_UNDER_ASAN)
 inline constexpr double TimeAllowance = 6;
 #else
 inline constexpr double TimeAllowance = 1;

@@ -3,6 +3,7 @@
 #include "ui/dialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -157,6 +158,17 @@ TEST_F(BigMessage, FindGoesOnFromTheSelectionAndRespectsLetterCase) {
     box.Text()->setTextCursor(caret);
     EXPECT_TRUE(box.FindNext(QStringLiteral("Mur")));
     EXPECT_EQ(selectionStart(), 0);
+}
+
+TEST_F(BigMessage, CopyTakesTheSelectedLines) {
+    box.Prepare(QStringLiteral("x"), QStringLiteral("un\ndeux\ntrois"), {QStringLiteral("OK")}, 0,
+                0);
+    QTextCursor selection = box.Text()->textCursor();
+    selection.setPosition(3);
+    selection.setPosition(10, QTextCursor::KeepAnchor);
+    box.Text()->setTextCursor(selection);
+    box.CopySelection();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("deux\ntr"));
 }
 
 // ---- about and splash -------------------------------------------------------------------------

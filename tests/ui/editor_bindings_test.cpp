@@ -95,6 +95,24 @@ TEST_F(BindingTest, EachUserChangeGoesThroughTheSetterOnce) {
     }
 }
 
+TEST_F(BindingTest, AnActionSettingSeveralValuesTellsTheChangeOnce) {
+    TfmTestDoor &f = OpenDoor();
+    wall->OpenEditor();
+    const int dependents = f.Dependents;
+    f.SetStandardSize();
+    EXPECT_EQ(door->Get(TTestDoor::Width), 0.9L);
+    EXPECT_EQ(door->Get(TTestDoor::Leaves), 1);
+    EXPECT_EQ(Count("UpdateMenuState"), 1);
+    EXPECT_EQ(f.Dependents, dependents + 1);
+    // Nothing is written while the window loads.
+    {
+        ui::TfmElement::TUpdatingGuard loading(f);
+        door->SetModified(false);
+        f.SetStandardSize();
+    }
+    EXPECT_FALSE(door->Modified());
+}
+
 TEST_F(BindingTest, InheritedValuesAreGreenUntilTheUserGivesTheirOwn) {
     TElement &model = dm->Models().NewModel(eltElemItemDoor, "MD").Model();
     model.Set(TTestDoor::Width, 0.8L);

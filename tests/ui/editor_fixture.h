@@ -43,7 +43,7 @@ protected:
         s.OverrideSeed = 1;
         dm = std::make_unique<TdmCalvane>(s, ui);
         installer = std::make_unique<TServicesInstaller>(*dm);
-        ui.Context.UseTranslator(dm->Translator());
+        ui.Context.UseDataModule(*dm);
     }
     ~EditorTest() override {
         dm->CloseAllEditors();

@@ -190,6 +190,14 @@ TEST_F(EditorFormTest, ClosingClearsTheElementsEditorAndDeletingTheElementTakesT
     window->Delete();
     ui.ProcessMessages();
     EXPECT_TRUE(ui.Context.OpenForms().empty());
+
+    // An element destroyed with its window open takes the window along.
+    auto loose = TElement::CreateRoot(eltElemZoneHeated, "Loose");
+    loose->OpenEditor();
+    ASSERT_EQ(ui.Context.OpenForms().size(), 1u);
+    loose.reset();
+    ui.ProcessMessages();
+    EXPECT_TRUE(ui.Context.OpenForms().empty());
 }
 
 TEST(EditorPlacement, BelowTheMainWindowBesideTheListAndNeverOffScreen) {

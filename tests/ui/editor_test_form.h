@@ -79,6 +79,13 @@ public:
         TfmElement::AfterTranslate(language);
         ui::FillComboFromEnum(*cbFrame, FrameNames, FrameDefaults, false);
     }
+    // One action setting two values: the window's own handler.
+    void SetStandardSize() {
+        SetProps([](TElement &e) {
+            e.Set(TTestDoor::Width, 0.9L, UserChange);
+            e.Set(TTestDoor::Leaves, 1, UserChange);
+        });
+    }
     void UpdateDependent() override {
         TfmElement::UpdateDependent();
         ++Dependents;

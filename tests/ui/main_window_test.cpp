@@ -1,11 +1,391 @@
-#include "ui/main_window.h"
+#include "core/element.h"
+#include "core/toolbox/ini_file.h"
+#include "core/toolbox/text_file.h"
+#include "main_window_fixture.h"
+#include "translation_check.h"
+#include "ui/menu_state.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QToolBar>
+#include <QToolButton>
 
-TEST(MainWindow, ShowsWithTitleWithoutDisplay) {
-    calv::ui::TfmMain window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Calvane"));
+#include <cstdlib>
+#include <filesystem>
+
+namespace calv::ui::test {
+namespace {
+
+namespace fs = std::filesystem;
+using C = TMainCommand;
+
+// ---- the menu-state rule ------------------------------------------------------------------------
+
+TEST(MainMenuState, FollowsTheProjectStateTable) {
+    struct Case {
+        const char *what;
+        TMenuStateInput in;
+        std::vector<C> enabled;
+        std::vector<C> disabled;
+        int normRow;
+    };
+    const Case cases[] = {
+        {"no project",
+         {},
+         {C::FileNew, C::FileOpen, C::FileImport, C::FileQuit, C::HelpIndex, C::About},
+         {C::FileSave, C::FileSaveAs, C::FileClose, C::ElementList, C::ReportPreview,
+          C::ElementSummary, C::ViewSource, C::ModelOpen, C::ModelSave, C::CheckProject},
+         0},
+        {"a project as read",
+         {.ProjectOpen = true, .NormIndex = 4},
+         {C::FileSaveAs, C::FileClose, C::ViewSource, C::ModelOpen, C::CheckProject},
+         {C::FileSave, C::ModelSave},
+         4},
+        {"a modified project with a model selected",
+         {.ProjectOpen = true, .Modified = true, .NormIndex = 1, .ModelSelected = true},
+         {C::FileSave, C::FileSaveAs, C::ModelSave},
+         {},
+         1},
+        {"a modification without a project saves nothing",
+         {.Modified = true, .NormIndex = 5},
+         {C::FileNew},
+         {C::FileSave},
+         0},
+        {"a norm row outside the table shows the first",
+         {.ProjectOpen = true, .NormIndex = 9},
+         {},
+         {},
+         0},
+    };
+    for (const Case &c : cases) {
+        const TMenuState s = ComputeMenuState(c.in);
+        for (const C id : c.enabled)
+            EXPECT_TRUE(s.Enabled[Bit(id)]) << c.what << ": " << CommandRow(id).Name;
+        for (const C id : c.disabled)
+            EXPECT_FALSE(s.Enabled[Bit(id)]) << c.what << ": " << CommandRow(id).Name;
+        EXPECT_EQ(s.NormRow, c.normRow) << c.what;
+        EXPECT_EQ(s.NormEnabled, c.in.ProjectOpen) << c.what;
+    }
 }
+
+TEST(MainMenuState, CommandsWithoutTheirWindowStayDisabledInEveryState) {
+    const TMenuStateInput states[] = {
+        {}, {.ProjectOpen = true, .Modified = true, .ModelSelected = true}};
+    for (const auto &in : states) {
+        const TMenuState s = ComputeMenuState(in);
+        for (const TCommandRow &row : MainCommands) {
+            if (!row.Available) {
+                EXPECT_FALSE(s.Enabled[Bit(row.Id)]) << row.Name;
+            }
+        }
+    }
+}
+
+TEST(MainMenuState, DeveloperItemsShowOnlyForDevelopers) {
+    const TMenuState plain = ComputeMenuState({});
+    EXPECT_FALSE(plain.Visible[Bit(C::EditTranslations)]);
+    EXPECT_FALSE(plain.Visible[Bit(C::DeveloperTest)]);
+    const TMenuState dev = ComputeMenuState({.DeveloperMode = true, .SaveDictionary = true});
+    EXPECT_TRUE(dev.Visible[Bit(C::EditTranslations)]);
+    EXPECT_TRUE(dev.Visible[Bit(C::DeveloperTest)]);
+}
+
+TEST(MainMenuState, TheLastCheckedLanguageInMenuOrderWins) {
+    // The order of precedence is French, German, Italian, English.
+    EXPECT_EQ(LanguageFromChecks({false, false, false, false}), -1);
+    EXPECT_EQ(LanguageFromChecks({true, false, false, false}), 0);
+    EXPECT_EQ(LanguageFromChecks({true, true, false, false}), 1);
+    EXPECT_EQ(LanguageFromChecks({false, true, false, true}), 3);
+    EXPECT_EQ(LanguageFromChecks({false, false, true, true}), 2);
+    EXPECT_EQ(LanguageFromChecks({true, true, true, true}), 2);
+}
+
+TEST(MainDialogFilter, TurnsDescriptionPatternPairsIntoQtFilters) {
+    EXPECT_EQ(DialogFilter("Fichier bâtiment (*.bld)|*.bld|Tous les fichiers (*.*)|*.*"),
+              QStringLiteral("Fichier bâtiment (*.bld);;Tous les fichiers (*)"));
+    EXPECT_EQ(DialogFilter("Images|*.png;*.jpg"), QStringLiteral("Images (*.png *.jpg)"));
+    EXPECT_EQ(DialogFilter(""), QString());
+}
+
+// ---- the window ---------------------------------------------------------------------------------
+
+using MainWindow = MainWindowFixture;
+
+TEST_F(MainWindow, WithoutProjectOnlyTheProjectFreeCommandsAreEnabled) {
+    for (const C id : {C::FileSave, C::FileSaveAs, C::FileClose, C::ElementList, C::ReportPreview,
+                       C::ElementSummary, C::ViewSource})
+        EXPECT_FALSE(Enabled(id)) << CommandRow(id).Name;
+    EXPECT_TRUE(Enabled(C::FileNew));
+    EXPECT_TRUE(Enabled(C::FileOpen));
+    EXPECT_FALSE(window->NormButton()->isEnabled());
+    EXPECT_EQ(window->NormButton()->text(), QStringLiteral("SIA 380/1 (CH et LU) Comparaison"));
+    EXPECT_EQ(window->windowTitle().toStdString(), "Calvane " + TdmCalvane::VersionText());
+}
+
+TEST_F(MainWindow, CommandsWithoutTheirWindowSaySoInTheirHint) {
+    services.FileToOpen = CopyExample("sample.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    ASSERT_NE(dm->Building(), nullptr);
+    for (const C id : {C::ElementList, C::ReportPreview, C::EnergyFlow, C::EditGlazings, C::Updater,
+                       C::ViewClimates}) {
+        EXPECT_FALSE(Enabled(id)) << CommandRow(id).Name;
+        EXPECT_EQ(window->Action(id)->toolTip(),
+                  QStringLiteral("Pas disponible dans cette version du programme"));
+    }
+}
+
+TEST_F(MainWindow, OpeningAProjectEnablesItsCommandsAndShowsItsNorm) {
+    const std::string file = CopyExample("sample.bld", "p.bld");
+    services.FileToOpen = file;
+    window->Action(C::FileOpen)->trigger();
+    ASSERT_NE(dm->Building(), nullptr);
+    EXPECT_TRUE(Enabled(C::FileSaveAs));
+    EXPECT_TRUE(Enabled(C::FileClose));
+    EXPECT_FALSE(Enabled(C::FileSave)); // nothing changed yet
+    EXPECT_TRUE(window->NormButton()->isEnabled());
+    EXPECT_EQ(window->windowTitle().toStdString(), "Calvane: " + file);
+    ASSERT_FALSE(window->RecentFiles().Entries().empty());
+    EXPECT_EQ(window->RecentFiles().Entries().front(), file);
+
+    // A change of any value enables Save through the change mediator.
+    dm->SetNorm(4);
+    EXPECT_TRUE(Enabled(C::FileSave));
+    EXPECT_EQ(window->NormButton()->text(), QStringLiteral("CEN (EN 13790) Annuel"));
+
+    window->Action(C::FileClose)->trigger(); // the question is answered Cancel
+    EXPECT_NE(dm->Building(), nullptr);
+    services.SaveAnswer = TSaveAnswer::No;
+    window->Action(C::FileClose)->trigger();
+    EXPECT_EQ(dm->Building(), nullptr);
+    EXPECT_FALSE(Enabled(C::FileClose));
+}
+
+TEST_F(MainWindow, TheNormMenuHidesTheUkRowAndChangeNormSetsTheBuilding) {
+    services.FileToOpen = CopyExample("sample.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    QMenu *norms = window->NormButton()->menu();
+    ASSERT_NE(norms, nullptr);
+    // One submenu for the four SIA rows, then the CEN and Italian rows; the UK row hidden.
+    QStringList shown;
+    int hidden = 0;
+    for (QAction *a : norms->actions()) {
+        if (a->isVisible())
+            shown << a->text();
+        else
+            ++hidden;
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("SIA 380/1 (CH et LU)"),
+                                  QStringLiteral("CEN (EN 13790) Annuel"),
+                                  QStringLiteral("DLGs 192 (Italie) Comparaison")}));
+    EXPECT_EQ(hidden, 1);
+    ASSERT_NE(norms->actions().front()->menu(), nullptr);
+    EXPECT_EQ(norms->actions().front()->menu()->actions().size(), 4);
+
+    norms->actions().front()->menu()->actions().at(3)->trigger();
+    EXPECT_EQ(dm->NormIndex(), 3);
+    EXPECT_EQ(window->NormButton()->text(), QStringLiteral("SIA 380/1 (CH et LU) Minergie P"));
+    // The import of a UK file selects the hidden row from code.
+    window->ChangeNorm(6);
+    EXPECT_EQ(dm->NormIndex(), 6);
+    EXPECT_EQ(window->NormButton()->text(), QStringLiteral("UK SBEM Comparaison"));
+}
+
+TEST_F(MainWindow, ElevenProjectsLeaveTheTenNewestInTheRecentListNewestFirst) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 11; ++i) {
+        files.push_back(CopyExample("sample.bld", "p" + std::to_string(i) + ".bld"));
+        services.FileToOpen = files.back();
+        window->Action(C::FileOpen)->trigger();
+    }
+    const std::vector<std::string> expected(files.rbegin(), files.rbegin() + 10);
+    EXPECT_EQ(window->RecentFiles().Entries(), expected);
+    EXPECT_EQ(window->RecentMenu()->actions().size(), 10);
+
+    // Kept in the settings file for the next run.
+    dm->CloseProject(false);
+    window->close();
+    NewWindow();
+    EXPECT_EQ(window->RecentFiles().Entries(), expected);
+
+    // Reopening one moves it to the top; a file that has gone is dropped on click.
+    window->OpenRecent(files[3]);
+    EXPECT_EQ(window->RecentFiles().Entries().front(), files[3]);
+    fs::remove(files[5]);
+    window->OpenRecent(files[5]);
+    EXPECT_FALSE(window->RecentFiles().Contains(files[5]));
+    EXPECT_EQ(dm->ProjectPath(), files[3]);
+    EXPECT_TRUE(services.Errors.empty());
+}
+
+TEST_F(MainWindow, OptionsAreKeptInTheSettingsFileAsText) {
+    EXPECT_TRUE(window->WarnIfNotSaved()); // on at first
+    window->Action(C::ReopenLastProject)->trigger();
+    window->Action(C::WarnIfNotSaved)->trigger();
+    window->Action(C::ReportKWh)->trigger();
+    window->Action(C::LanguageItalian)->trigger();
+    EXPECT_TRUE(dm->ReportOptions.ComparisonInKWh);
+    window->close();
+
+    const TMemIniFileEx ini(SettingsFile());
+    EXPECT_EQ(ini.ReadString("forms\\TfmMain", "meOptions__ReopenLastProject", ""), "TRUE");
+    EXPECT_EQ(ini.ReadString("forms\\TfmMain", "meOptions__WarnIfProjectNotSaved", ""), "FALSE");
+    EXPECT_EQ(ini.ReadString("forms\\TfmMain", "meOptions_LangIt", ""), "TRUE");
+    EXPECT_EQ(ini.ReadString("forms\\TfmMain", "meOptions_LangFr", ""), "FALSE");
+
+    NewWindow();
+    EXPECT_TRUE(window->ReopenLastProject());
+    EXPECT_FALSE(window->WarnIfNotSaved());
+    EXPECT_EQ(window->CheckedLanguage(), 3);
+    EXPECT_TRUE(dm->ReportOptions.ComparisonInKWh);
+}
+
+TEST_F(MainWindow, TheWindowPlacementIsKept) {
+    window->show();
+    window->move(40, 60);
+    window->resize(800, window->height());
+    const QRect placed = window->geometry();
+    window->close();
+    NewWindow();
+    EXPECT_EQ(window->width(), 800);
+    EXPECT_EQ(window->geometry(), placed);
+}
+
+TEST_F(MainWindow, ClosingAModifiedProjectAsksAndFollowsTheAnswer) {
+    const std::string file = CopyExample("sample.bld", "p.bld");
+    services.FileToOpen = file;
+    window->Action(C::FileOpen)->trigger();
+    dm->Building()->SetModified(true);
+
+    services.SaveAnswer = TSaveAnswer::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_NE(dm->Building(), nullptr);
+
+    services.SaveAnswer = TSaveAnswer::Yes; // saved to its own file, then closed
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(dm->Building(), nullptr);
+    EXPECT_EQ(services.Log, (std::vector<std::string>{"ask to save", "ask to save"}));
+}
+
+TEST_F(MainWindow, ANeverSavedProjectAnsweredYesOpensTheSaveDialogAndCancelKeepsItOpen) {
+    window->Action(C::FileNew)->trigger();
+    ASSERT_NE(dm->Building(), nullptr);
+    dm->Building()->SetModified(true);
+    services.SaveAnswer = TSaveAnswer::Yes;
+    services.FileToSave.reset(); // the dialog is cancelled
+    EXPECT_FALSE(window->close());
+    EXPECT_NE(dm->Building(), nullptr);
+    EXPECT_EQ(services.SuggestedSaveFile, tmp.File("user/bld/nouveau projet.bld"));
+
+    services.FileToSave = tmp.File("new.bld");
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(fs::is_regular_file(tmp.File("new.bld")));
+}
+
+TEST_F(MainWindow, AnUnreadableProjectIsReportedAndLeavesNoProjectOpen) {
+    std::ofstream(tmp.File("broken.bld")) << "BEGIN nonsense\n";
+    services.FileToOpen = tmp.File("broken.bld");
+    window->Action(C::FileOpen)->trigger();
+    EXPECT_EQ(dm->Building(), nullptr);
+    EXPECT_EQ(services.Errors.size(), 1u);
+    EXPECT_FALSE(window->RecentFiles().Contains(tmp.File("broken.bld")));
+}
+
+TEST_F(MainWindow, HelpOpensTheHelpPageInTheBrowser) {
+    window->Action(C::HelpIndex)->trigger();
+    ASSERT_EQ(services.OpenedUrls.size(), 1u);
+    EXPECT_EQ(services.OpenedUrls[0].toLocalFile().toStdString(), dm->HelpFileName());
+    EXPECT_TRUE(services.Errors.empty());
+}
+
+TEST_F(MainWindow, ViewSourceShowsTheProjectFileUnderItsPath) {
+    const std::string file = CopyExample("house.bld", "house.bld");
+    services.FileToOpen = file;
+    window->Action(C::FileOpen)->trigger();
+    window->Action(C::ViewSource)->trigger();
+    ASSERT_EQ(services.BigMessages.size(), 1u);
+    const auto &m = services.BigMessages[0];
+    EXPECT_EQ(m.Caption, file);
+    EXPECT_EQ(m.Text, ReadTextFile(file));
+    EXPECT_EQ(m.Buttons, TAString{"&ok"});
+    EXPECT_EQ(m.CancelIndex, -1);
+}
+
+TEST_F(MainWindow, AMissingCatalogueIsNamedInAnError) {
+    window->Action(C::CatalogueBridges)->trigger();
+    ASSERT_EQ(services.Errors.size(), 1u);
+    const std::string expected =
+        "Fichier introuvable : " + dm->DataFolder() + "/pdf/" + dm->CatalogueFileName(0);
+    EXPECT_EQ(services.Errors[0], expected);
+    EXPECT_TRUE(services.OpenedUrls.empty());
+}
+
+TEST_F(MainWindow, HidingTheToolbarLeavesOnlyTheMenuBar) {
+    window->show();
+    const int full = window->height();
+    window->Action(C::ViewToolbar)->trigger();
+    EXPECT_TRUE(window->Toolbar()->isHidden());
+    EXPECT_LT(window->height(), full);
+    EXPECT_EQ(window->height(), window->menuBar()->sizeHint().height());
+    window->Action(C::ViewToolbar)->trigger();
+    EXPECT_EQ(window->height(), full);
+}
+
+TEST_F(MainWindow, TheLanguageSwitchTranslatesTheMenusAndBack) {
+    QMenu *file = window->findChild<QMenu *>(QStringLiteral("me__File"));
+    ASSERT_NE(file, nullptr);
+    window->Action(C::LanguageGerman)->trigger();
+    EXPECT_EQ(file->title(), QStringLiteral("&Datei"));
+    EXPECT_EQ(window->Action(C::FileNew)->text(), QStringLiteral("&Neu"));
+    EXPECT_EQ(window->Action(C::FileNew)->toolTip(), QStringLiteral("Neues Gebäude"));
+    EXPECT_EQ(window->NormButton()->text(), QStringLiteral("SIA 380/1 (CH und LU) Vergleich"));
+    EXPECT_EQ(dm->Translator().Language, 1);
+    // The language names stay in their own language.
+    EXPECT_EQ(window->Action(C::LanguageFrench)->text(), QStringLiteral("&Français"));
+
+    window->Action(C::LanguageFrench)->trigger();
+    EXPECT_EQ(file->title(), QStringLiteral("&Fichier"));
+    EXPECT_EQ(window->Action(C::FileNew)->text(), QStringLiteral("&Nouveau"));
+    EXPECT_EQ(window->NormButton()->text(), QStringLiteral("SIA 380/1 (CH et LU) Comparaison"));
+}
+
+// Every text the window shows has its row in the dictionary, also with a project open (the
+// norm selector and the caption then show more).
+TEST_F(MainWindow, EveryLanguageHasAllTheWindowsTexts) {
+    EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(*window, dm->Translator()));
+    services.FileToOpen = CopyExample("sample.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(*window, dm->Translator()));
+}
+
+TEST_F(MainWindow, ScreenshotWithAProjectOpen) {
+    services.FileToOpen = CopyExample("sample.bld", "sample.bld");
+    window->Action(C::FileOpen)->trigger();
+    window->resize(1280, window->height());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(window->grab().save(QStringLiteral("main_window.png")));
+    // A folder for the shots of every language, when asked for.
+    const char *shots = std::getenv("CALV_SHOTS_DIR");
+    if (shots == nullptr || *shots == '\0')
+        return;
+    const char *codes[] = {"fr", "de", "en", "it"};
+    for (int i = 0; i < 4; ++i) {
+        window->SetLanguage(i);
+        QTest::qWait(20);
+        EXPECT_TRUE(window->grab().save(
+            QString::fromUtf8(shots) +
+            QStringLiteral("/main_window_%1.png").arg(QString::fromUtf8(codes[i]))));
+        QMenu *file = window->findChild<QMenu *>(QStringLiteral("me__File"));
+        file->popup(window->mapToGlobal(QPoint(0, window->menuBar()->height())));
+        QTest::qWait(20);
+        file->grab().save(QString::fromUtf8(shots) +
+                          QStringLiteral("/file_menu_%1.png").arg(QString::fromUtf8(codes[i])));
+        file->hide();
+    }
+    window->SetLanguage(0);
+}
+
+} // namespace
+} // namespace calv::ui::test

@@ -80,6 +80,30 @@ INSTANTIATE_TEST_SUITE_P(Keys, NumericEditTyping,
                                          TypingCase{"12a", "12"}, TypingCase{"1e+5x", "1e+5"},
                                          TypingCase{"-3.25", "-3.25"}, TypingCase{"=2", "2"}));
 
+TEST(NumericEdit, DeletingIsRefusedWhenItBreaksTheNumber) {
+    NumericForm form;
+    form.edit->SetValueType(TValueType::vtFloat);
+    form.Type("1.2.3");
+    form.edit->setCursorPosition(3); // after "2": removing it would leave "1..3"
+    QTest::keyClick(form.edit, Qt::Key_Backspace);
+    EXPECT_EQ(form.edit->text(), QStringLiteral("1.2.3"));
+    form.edit->setCursorPosition(2);
+    QTest::keyClick(form.edit, Qt::Key_Delete);
+    EXPECT_EQ(form.edit->text(), QStringLiteral("1.2.3"));
+    form.edit->setCursorPosition(5);
+    QTest::keyClick(form.edit, Qt::Key_Backspace);
+    EXPECT_EQ(form.edit->text(), QStringLiteral("1.2."));
+}
+
+TEST(NumericEdit, RoundedValueIsTheShownValueRounded) {
+    TNumericEdit edit;
+    edit.SetValueType(TValueType::vtFloat);
+    edit.SetDecimal(1);
+    edit.SetValue(2.46L); // shows 2.5, which rounds half away from zero to 3
+    EXPECT_EQ(edit.text(), QStringLiteral("2.5"));
+    EXPECT_EQ(edit.RoundedValue(), 3);
+}
+
 TEST(NumericEdit, LeavingClampsToTheBounds) {
     NumericForm form;
     form.edit->SetMinValue(1);

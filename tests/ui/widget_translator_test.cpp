@@ -10,7 +10,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -249,6 +251,29 @@ TEST_F(WidgetTranslation, SwitchLeavesWindowsNeverTranslatedAlone) {
     EXPECT_TRUE(untouched.after.empty());
 }
 
+TEST_F(WidgetTranslation, RadioGroupItemsAreTranslatedAndTheCheckedOneStays) {
+    AddRows(dictionary, {{"Heating", "Chauffage", "Heizung", "Heating", "Riscaldamento"},
+                         {"Heating_items_0", "Aucun", "Keine", "None", "Nessuno"},
+                         {"Heating_items_1", "Radiateurs", "Heizkörper", "Radiators", "Radiatori"},
+                         {"Solar", "Solaire", "Solar", "Solar", "Solare"}});
+    QWidget window;
+    window.setObjectName(QStringLiteral("fmRadio"));
+    auto *group = new QGroupBox(QStringLiteral("Chauffage"), &window);
+    group->setObjectName(QStringLiteral("rg__Heating"));
+    auto *none = new QRadioButton(QStringLiteral("Aucun"), group);
+    auto *solar = new QRadioButton(QStringLiteral("Solaire"), group);
+    solar->setObjectName(QStringLiteral("rb__Solar"));
+    auto *radiators = new QRadioButton(QStringLiteral("Radiateurs"), group);
+    radiators->setChecked(true);
+    translator.Language = LanguageGerman;
+    TranslateForm(translator, window);
+    EXPECT_EQ(group->title(), QStringLiteral("Heizung"));
+    EXPECT_EQ(none->text(), QStringLiteral("Keine"));
+    EXPECT_EQ(radiators->text(), QString::fromUtf8("Heizkörper"));
+    EXPECT_EQ(solar->text(), QStringLiteral("Solar")) << "a radio button with its own key";
+    EXPECT_TRUE(radiators->isChecked());
+}
+
 TEST_F(WidgetTranslation, NewKeysAreAddedWithTheCurrentTextAndWhereTheyWereFound) {
     TSampleWindow window;
     auto *extra = new QPushButton(QStringLiteral("Calculer"), window.centralWidget());
@@ -319,6 +344,11 @@ TEST_F(WidgetTranslation, StandardButtonTextsComeFromTheDictionary) {
         EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QString::fromUtf8(c.ok));
         // Not one of the standard texts: Qt's own.
         EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Save"));
+        // A message box made now.
+        QMessageBox message(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("x"),
+                            QMessageBox::Yes | QMessageBox::Cancel);
+        EXPECT_EQ(message.button(QMessageBox::Yes)->text(), QString::fromUtf8(c.yes));
+        EXPECT_EQ(message.button(QMessageBox::Cancel)->text(), QString::fromUtf8(c.cancel));
     }
     QCoreApplication::removeTranslator(&standard);
 }

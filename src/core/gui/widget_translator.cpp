@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
+#include <QToolBar>
 #include <QTreeView>
 #include <QWidget>
 
@@ -117,6 +119,16 @@ void AddItems(std::vector<TWidgetText> &texts, QWidget &w, std::string_view key,
             Add(
                 texts, ItemKey(key, path, i), [list, i] { return list->item(i)->text(); },
                 [list, i](const QString &t) { list->item(i)->setText(t); });
+    } else if (qobject_cast<QGroupBox *>(&w)) {
+        // A radio group: its radio buttons without a key of their own are its items.
+        int i = 0;
+        for (QRadioButton *radio :
+             w.findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!ComponentKeyOf(radio->objectName().toStdString()).empty())
+                continue;
+            AddMember(texts, ItemKey(key, path, i++), radio, &QAbstractButton::text,
+                      &QAbstractButton::setText);
+        }
     }
 }
 
@@ -155,10 +167,11 @@ bool IsFrame(const QObject &o) {
 }
 
 // Windows of their own (child dialogs) are translated as forms; menus open as popup windows
-// but belong to the form that holds them.
+// and dock widgets and tool bars may float, but they belong to the form that holds them.
 bool IsSeparateWindow(const QObject &o) {
     const auto *w = qobject_cast<const QWidget *>(&o);
-    return w && w->isWindow() && !qobject_cast<const QMenu *>(w);
+    return w && w->isWindow() && !qobject_cast<const QMenu *>(w) &&
+           !qobject_cast<const QDockWidget *>(w) && !qobject_cast<const QToolBar *>(w);
 }
 
 // Every component below owner in creation order, not entering separate windows nor, when
@@ -267,9 +280,11 @@ void TranslateForm(TTranslater &translator, QWidget &form) {
     const int language = translator.Language;
     if (hooks)
         Guarded([&] { hooks->BeforeTranslate(language); });
-    const TTextKey caption = FormCaptionKey(NameOf(form));
-    TranslateText(translator, {caption, [&form] { return form.windowTitle(); },
-                               [&form](const QString &t) { form.setWindowTitle(t); }});
+    // An unnamed window has no key of its own for its caption.
+    if (!form.objectName().isEmpty())
+        TranslateText(translator,
+                      {FormCaptionKey(NameOf(form)), [&form] { return form.windowTitle(); },
+                       [&form](const QString &t) { form.setWindowTitle(t); }});
     translator.CurrentPath.clear();
     if (translator.Dictionary)
         TranslateComponents(translator, form);

@@ -46,8 +46,11 @@ struct TWidgetText {
 };
 
 // The texts of one component in the order they are translated: caption and hint (tool tip)
-// by class, items of combo boxes and list widgets (key_items_i), horizontal header labels of
-// table and tree views (key_cols_i), simple text and panel labels of a status bar. Keys are
+// by class (button, label, group box, menu, dock widget, tab page: its tab's text; action:
+// text and its own tool tip), items of combo boxes and list widgets, and of a group box its
+// radio buttons without a key of their own (key_items_i; the current item stays current),
+// horizontal header labels of table and tree views (key_cols_i), simple text and panel labels
+// of a status bar. Keys are
 // formed from key even when it is empty, so the list also serves to read what is shown.
 std::vector<TWidgetText> WidgetTexts(QObject &component, std::string_view key,
                                      std::string_view path);
@@ -67,7 +70,7 @@ bool IsTranslatedWindow(const QWidget &window);
 void TranslateAll(TTranslater &translator);
 // The language menu's action: the translator takes the language, the standard buttons of
 // open dialogs are told (QEvent::LanguageChange) and every translated window is translated
-// again.
+// again. The main window lets the data module follow first (TdmCalvane::ApplyLanguage).
 void SwitchLanguage(TTranslater &translator, int language);
 
 // A text the window shows and where: for checks over a whole window.

@@ -1,6 +1,7 @@
 #include "ui/editor/editor_context.h"
 
 #include "core/gui/widget_translator.h"
+#include "datamodule/datamodule.h"
 #include "ui/editor/element_form.h"
 
 #include <algorithm>
@@ -9,6 +10,15 @@ namespace calv::ui {
 
 std::vector<IEditorForm *> TEditorContext::OpenEditorForms() const {
     return {m_open.begin(), m_open.end()};
+}
+
+TEditorContext::TEditorContext() {
+    RegisterEditorForms(FormClasses);
+}
+
+void TEditorContext::UseDataModule(TdmCalvane &dm) {
+    UseTranslator(dm.Translator());
+    ChangeHub = &dm.ChangeHub();
 }
 
 void TEditorContext::UseTranslator(TTranslater &translator) {

@@ -12,7 +12,9 @@
 
 namespace calv {
 class IEditorForm;
+class TChangeHub;
 class TTranslater;
+class TdmCalvane;
 } // namespace calv
 
 namespace calv::ui {
@@ -21,7 +23,8 @@ class TfmElement;
 
 class TEditorContext {
 public:
-    TEditorContext() = default;
+    // The form-class table starts with every editor window of the program.
+    TEditorContext();
     TEditorContext(const TEditorContext &) = delete;
     TEditorContext &operator=(const TEditorContext &) = delete;
 
@@ -31,8 +34,13 @@ public:
     std::function<void(QWidget &)> TranslateWindow;
     // Translates the windows through the translator's widget pass (and its language switches).
     void UseTranslator(TTranslater &translator);
+    // The data module's translator and change hub.
+    void UseDataModule(TdmCalvane &dm);
     // The parent of the editor windows and the anchor of their placement; null: none.
     QPointer<QWidget> MainWindow;
+    // The data module's change hub: a form setting several properties in one action tells the
+    // change once. Null: each setter tells its own.
+    TChangeHub *ChangeHub = nullptr;
     // The element list window while it is open; unset or null: closed.
     std::function<QWidget *()> ListWindow;
 

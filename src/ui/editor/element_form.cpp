@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStyle>
@@ -243,12 +244,19 @@ void TfmElement::UpdateDependent() {
 }
 
 void TfmElement::WriteBack(TBinding &binding) {
-    if (Updating() || !m_element)
-        return;
-    binding.Store(*m_element);
-    // The change hub may have closed this window's element meanwhile (never in practice).
-    if (m_element)
-        UpdateDependent();
+    SetProps([&binding](TElement &e) { binding.Store(e); });
+}
+
+void TfmElement::Guarded(const std::function<void()> &write) {
+    try {
+        write();
+    } catch (const std::exception &e) {
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.what()));
+    }
+}
+
+TChangeHub *TfmElement::ChangeHub() const {
+    return m_context.ChangeHub;
 }
 
 void TfmElement::Place() {

@@ -14,6 +14,7 @@
 // A derived form builds its controls in Body() in its constructor and binds them there
 // (bindings.h); it overrides LoadOwnControls for controls that are not bound, and
 // UpdateDependent (calling the base first) for its own results.
+#include "core/change_hub.h"
 #include "core/element.h"
 #include "core/gui/widget_translator.h"
 #include "ui/editor/bindings.h"
@@ -22,6 +23,7 @@
 #include <QRect>
 #include <QStatusBar>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QFrame;
@@ -94,11 +96,28 @@ protected:
     // For a handler that sets a property itself: unless Updating, the setter with (own value,
     // modified, notify), then UpdateDependent.
     template <class Tag> void SetPropValue(PropId<Tag> id, const typename Tag::Value &value) {
+        SetProps([&](TElement &e) { e.Set(id, value, UserChange); });
+    }
+    // For a handler that sets several properties in one action: unless Updating, runs the
+    // setters (each with own value, modified, notify) so that the change is told once, at the
+    // end, then UpdateDependent once.
+    //   SetProps([&](TElement &e) { e.Set(A, a, f); e.Set(B, b, f); });
+    template <class F> void SetProps(F setters) {
         if (Updating() || !m_element)
             return;
-        m_element->Set(id, value, TSet::Modified | TSet::Notify);
-        UpdateDependent();
+        Guarded([&] {
+            std::optional<TChangeBatch> batch;
+            if (TChangeHub *hub = ChangeHub())
+                batch.emplace(*hub);
+            setters(*m_element);
+            if (batch)
+                batch->Commit();
+        });
+        if (m_element)
+            UpdateDependent();
     }
+    // The flags of a user's change: own value, element modified, change notified.
+    static constexpr TSet UserChange = TSet::Modified | TSet::Notify;
     // The current norm index of the project.
     static int NormIndex();
 
@@ -114,6 +133,10 @@ protected:
     QStatusBar *StatusBar;
 
 private:
+    // Runs a write-back; an error it raises is shown to the user instead of escaping into the
+    // window system's event handling.
+    void Guarded(const std::function<void()> &write);
+    TChangeHub *ChangeHub() const;
     void WriteBack(TBinding &binding);
     void Place();
     void ShowModelPanel(bool shown);

@@ -32,6 +32,7 @@ TfmPropertyGrid::TfmPropertyGrid(TEditorContext &context, QWidget *parent)
     m_grid = new QTableWidget(0, 2, Body());
     m_grid->setObjectName(QStringLiteral("sgProperties"));
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -40,6 +41,8 @@ TfmPropertyGrid::TfmPropertyGrid(TEditorContext &context, QWidget *parent)
 
 void TfmPropertyGrid::AfterTranslate(int language) {
     TfmElement::AfterTranslate(language);
+    if (Element())
+        m_kind->setText(QString::fromStdString(Element()->DisplayName()));
     m_grid->setHorizontalHeaderLabels({QString::fromStdString(Tr("PropGridKey", "Propriété")),
                                        QString::fromStdString(Tr("PropGridValue", "Valeur"))});
 }
@@ -50,6 +53,8 @@ void TfmPropertyGrid::AddRow(const std::string &key, QWidget *input) {
     auto *item = new QTableWidgetItem(QString::fromStdString(key));
     item->setFlags(Qt::ItemIsEnabled);
     m_grid->setItem(row, 0, item);
+    if (auto *edit = qobject_cast<QLineEdit *>(input))
+        edit->setFrame(false);
     m_grid->setCellWidget(row, 1, input);
 }
 
@@ -68,6 +73,7 @@ void TfmPropertyGrid::BindProperty(const PropTable &table, int index) {
     case calv::TValueType::Int:
     case calv::TValueType::Real: {
         auto *edit = new TNumericField;
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         AddRow(std::string(decl.Key), edit);
         if (decl.Type == calv::TValueType::Int) {
             edit->SetValueType(TValueType::vtInteger);
@@ -94,6 +100,7 @@ void TfmPropertyGrid::BindProperty(const PropTable &table, int index) {
 void TfmPropertyGrid::SetElement(TElement &element) {
     TfmElement::SetElement(element);
     m_kind->setText(QString::fromStdString(element.DisplayName()));
+    m_grid->setRowCount(0);
     const PropTable &table = element.Props();
     for (int i = 0; i < table.Count() && i < element.PropertyCount(); ++i)
         BindProperty(table, i);

@@ -77,6 +77,8 @@ bool IsFunction(TToken token) {
 
 struct TParseError {};
 
+constexpr int MaxDepth = 100;
+
 } // namespace
 
 struct TCalcExpress::Node {
@@ -353,6 +355,8 @@ struct TCalcExpress::Parser {
 
     std::unique_ptr<TNode> Factor() {
         std::unique_ptr<TNode> node;
+        if (Depth >= MaxDepth && Ahead != tkNumber && Ahead != tkVariable)
+            Fail(); // a pasted text must not exhaust the stack
         if (Ahead == tkOpen) {
             Take();
             ++Depth;

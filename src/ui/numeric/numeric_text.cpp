@@ -3,6 +3,7 @@
 #include "ui/numeric/calc_express.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>

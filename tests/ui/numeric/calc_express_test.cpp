@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using calv::ui::EvaluateExpression;
@@ -52,6 +54,15 @@ TEST(Formula, ErrorsGiveFalseAndTheMessage) {
         long double value = 7;
         EXPECT_FALSE(EvaluateExpression(text, value)) << text;
     }
+}
+
+TEST(Formula, DeepNestingIsRefusedInsteadOfExhaustingTheStack) {
+    long double value = 0;
+    const std::string nested100 = std::string(100, '(') + "1" + std::string(100, ')');
+    ASSERT_TRUE(EvaluateExpression(nested100, value));
+    EXPECT_EQ(value, 1);
+    const std::string deep = std::string(30000, '(') + "1" + std::string(30000, ')');
+    EXPECT_FALSE(EvaluateExpression(deep, value));
 }
 
 TEST(Formula, SyntaxErrorsCarryTheFixedMessage) {

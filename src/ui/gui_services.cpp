@@ -1,0 +1,257 @@
+#include "ui/gui_services.h"
+
+#include "core/element.h"
+#include "core/gui/widget_translator.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace calv::ui {
+
+namespace {
+
+QString Q(const std::string &text) {
+    return QString::fromStdString(text);
+}
+
+std::optional<std::string> Chosen(const QString &file) {
+    if (file.isEmpty())
+        return std::nullopt;
+    return file.toStdString();
+}
+
+QString ModelFilter() {
+    return QStringLiteral("*.mdl (*.mdl)");
+}
+
+} // namespace
+
+// ---- free routines ------------------------------------------------------------------------------
+
+QString DialogFilter(const std::string &pairs) {
+    const QStringList parts = Q(pairs).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (open > 0)
+            description = description.left(open).trimmed();
+        QString pattern = parts[i + 1];
+        // "*.*" would ask for a dot in every name.
+        pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(description, pattern);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+// ---- splash window ------------------------------------------------------------------------------
+
+TAboutSplash::TAboutSplash(TTranslater *translator, IUrlOpener &opener)
+    : m_about(std::make_unique<TfmAbout>(translator, opener)) {
+    if (translator)
+        gui::TranslateForm(*translator, *m_about);
+}
+
+TAboutSplash::~TAboutSplash() = default;
+
+void TAboutSplash::Show() {
+    m_about->ShowAbout(true);
+}
+
+bool TAboutSplash::IsVisible() const {
+    return m_about->isVisible();
+}
+
+void TAboutSplash::CloseNow() {
+    m_about->close();
+}
+
+void TAboutSplash::CloseAfter(std::chrono::milliseconds delay) {
+    m_about->CloseAfter(TfmAbout::SplashMilliseconds - static_cast<int>(delay.count()));
+}
+
+// ---- services -----------------------------------------------------------------------------------
+
+void TGuiServices::Attach(TfmMain *mainWindow, TdmCalvane *dm) {
+    m_main = mainWindow;
+    m_dm = dm;
+}
+
+QWidget *TGuiServices::DialogParent() const {
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return m_main;
+}
+
+TTranslater *TGuiServices::Translator() const {
+    return m_dm ? &m_dm->Translator() : nullptr;
+}
+
+IEditorForm *TGuiServices::CreateEditorForm(const std::string &, TElement &) {
+    return nullptr;
+}
+
+void TGuiServices::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+int TGuiServices::ShowBigMessage(const std::string &caption, const std::string &text,
+                                 int cancelIndex, int defaultIndex, const TAString &buttons) {
+    return calv::ui::ShowBigMessage(Translator(), caption, text, cancelIndex, defaultIndex, buttons,
+                                    DialogParent());
+}
+
+void TGuiServices::ShowAbout(bool nonModal) {
+    // The start-up shows its own splash window.
+    if (nonModal)
+        return;
+    TfmAbout about(Translator(), *this, {}, DialogParent());
+    if (TTranslater *t = Translator())
+        gui::TranslateForm(*t, about);
+    about.ShowAbout(false);
+}
+
+void TGuiServices::ShowContact(const TContactRecord &contact) {
+    TfmContact dialog(Translator(), contact, *this, DialogParent());
+    if (TTranslater *t = Translator())
+        gui::TranslateForm(*t, dialog);
+    dialog.exec();
+}
+
+bool TGuiServices::OpenHelp(const std::string &helpFile) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(helpFile, ec)) {
+        const std::string text =
+            m_dm ? FormatText(m_dm->Translate("FileNotFound", "Fichier introuvable : %s"),
+                              {Variant(helpFile)})
+                 : helpFile;
+        ShowError(text);
+        return false;
+    }
+    return OpenUrl(QUrl::fromLocalFile(Q(helpFile)));
+}
+
+void TGuiServices::SetBusy(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TGuiServices::UpdateMenuState() {
+    if (m_main)
+        m_main->UpdateMenuState();
+}
+
+std::vector<IEditorForm *> TGuiServices::OpenEditorForms() {
+    std::vector<IEditorForm *> forms;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = dynamic_cast<IEditorForm *>(w))
+            forms.push_back(form);
+    return forms;
+}
+
+IElementListView *TGuiServices::CreateElementListWindow() {
+    return nullptr;
+}
+
+void TGuiServices::DestroyElementListWindow(IElementListView &window) {
+    if (auto *w = dynamic_cast<QWidget *>(&window))
+        w->deleteLater();
+}
+
+bool TGuiServices::WarnUnsavedProject() {
+    return m_main && m_main->WarnIfNotSaved();
+}
+
+TSaveAnswer TGuiServices::AskToSave(const std::string &text) {
+    QMessageBox box(QMessageBox::Warning, Q(TdmCalvane::ProgramName()), Q(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, DialogParent());
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TSaveAnswer::Yes;
+    case QMessageBox::No:
+        return TSaveAnswer::No;
+    default:
+        return TSaveAnswer::Cancel;
+    }
+}
+
+bool TGuiServices::RunSaveCommand() {
+    if (!m_main)
+        return false;
+    try {
+        return m_main->SaveCommand();
+    } catch (const std::exception &e) {
+        // The project stays open and modified: the close that asked is refused.
+        ShowError(e.what());
+        return false;
+    }
+}
+
+std::optional<std::string> TGuiServices::AskModelFileToOpen(const std::string &folder) {
+    return AskFileToOpen(folder, ModelFilter());
+}
+
+std::optional<std::string> TGuiServices::AskModelFileToSave(const std::string &folder) {
+    return AskFileToSave(folder, ModelFilter());
+}
+
+void TGuiServices::ShowMessage(const std::string &text) {
+    QMessageBox box(QMessageBox::Information, Q(TdmCalvane::ProgramName()), Q(text),
+                    QMessageBox::Ok, DialogParent());
+    box.exec();
+}
+
+void TGuiServices::ShowError(const std::string &text) {
+    QMessageBox box(QMessageBox::Critical, Q(TdmCalvane::ProgramName()), Q(text),
+                    QMessageBox::Cancel, DialogParent());
+    box.exec();
+}
+
+bool TGuiServices::AskYesNo(const std::string &text) {
+    QMessageBox box(QMessageBox::Warning, Q(TdmCalvane::ProgramName()), Q(text),
+                    QMessageBox::Yes | QMessageBox::No, DialogParent());
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> TGuiServices::AskFileToOpen(const std::string &folder,
+                                                       const QString &filter) {
+    return Chosen(QFileDialog::getOpenFileName(DialogParent(), QString(), Q(folder), filter));
+}
+
+std::optional<std::string> TGuiServices::AskFileToSave(const std::string &suggested,
+                                                       const QString &filter) {
+    QFileDialog dialog(DialogParent(), QString(), Q(suggested), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The first pattern's extension is added to a name typed without one.
+    const qsizetype star = filter.indexOf(QStringLiteral("*."));
+    if (star >= 0) {
+        const QString rest = filter.mid(star + 2);
+        const qsizetype end = rest.indexOf(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
+        dialog.setDefaultSuffix(end < 0 ? rest : rest.left(end));
+    }
+    if (!QFileInfo(Q(suggested)).isDir())
+        dialog.selectFile(Q(suggested));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return Chosen(dialog.selectedFiles().front());
+}
+
+bool TGuiServices::OpenUrl(const QUrl &url) {
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace calv::ui

@@ -1,0 +1,96 @@
+#pragma once
+// The data module's windows in the desktop program: message boxes and questions, the busy
+// cursor, the model and project file dialogs, the browser, and the main window's menus and save
+// command. Everything that waits for a person is a virtual member, so that tests answer in
+// its place.
+#include "datamodule/datamodule.h"
+#include "ui/startup.h"
+#include "ui/url_opener.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QUrl;
+class QWidget;
+
+namespace calv::ui {
+
+class TfmAbout;
+class TfmMain;
+
+class TGuiServices : public IDataModuleUi, public IUrlOpener {
+public:
+    TGuiServices() = default;
+    // The main window and the data module the services answer for; null detaches them.
+    void Attach(TfmMain *mainWindow, TdmCalvane *dm);
+    TfmMain *MainWindow() const { return m_main; }
+
+    // ---- IDataModuleUi ------------------------------------------------------------------------
+    // Element editors and the element list window are made by the windows that provide them.
+    IEditorForm *CreateEditorForm(const std::string &formClass, TElement &element) override;
+    void ProcessMessages() override;
+    int ShowBigMessage(const std::string &caption, const std::string &text, int cancelIndex,
+                       int defaultIndex, const TAString &buttons) override;
+    void ShowAbout(bool nonModal) override;
+    void ShowContact(const TContactRecord &contact) override;
+    bool OpenHelp(const std::string &helpFile) override;
+    void SetBusy(bool busy) override;
+    void UpdateMenuState() override;
+    std::vector<IEditorForm *> OpenEditorForms() override;
+    IElementListView *CreateElementListWindow() override;
+    void DestroyElementListWindow(IElementListView &window) override;
+    bool WarnUnsavedProject() override;
+    TSaveAnswer AskToSave(const std::string &text) override;
+    bool RunSaveCommand() override;
+    std::optional<std::string> AskModelFileToOpen(const std::string &folder) override;
+    std::optional<std::string> AskModelFileToSave(const std::string &folder) override;
+    void ShowMessage(const std::string &text) override;
+    void ShowError(const std::string &text) override;
+    bool AskYesNo(const std::string &text) override;
+    bool MainWindowExists() override { return m_main != nullptr; }
+
+    // ---- what the main window asks besides ----------------------------------------------------
+    // Qt filter text ("Fichier bâtiment (*.bld);;…"); nullopt when cancelled.
+    virtual std::optional<std::string> AskFileToOpen(const std::string &folder,
+                                                     const QString &filter);
+    // Asks before overwriting an existing file.
+    virtual std::optional<std::string> AskFileToSave(const std::string &suggested,
+                                                     const QString &filter);
+    // Web pages, help pages and documents in the user's programs; false when none opened.
+    bool OpenUrl(const QUrl &url) override;
+
+protected:
+    QWidget *DialogParent() const;
+    TTranslater *Translator() const;
+
+private:
+    TfmMain *m_main = nullptr;
+    TdmCalvane *m_dm = nullptr;
+};
+
+// The about window as the start-up's splash screen.
+class TAboutSplash : public ISplash {
+public:
+    TAboutSplash(TTranslater *translator, IUrlOpener &opener);
+    ~TAboutSplash() override;
+    TAboutSplash(const TAboutSplash &) = delete;
+    TAboutSplash &operator=(const TAboutSplash &) = delete;
+    void Show() override;
+    bool IsVisible() const override;
+    void CloseNow() override;
+    void CloseAfter(std::chrono::milliseconds delay) override;
+    TfmAbout &Window() const { return *m_about; }
+
+private:
+    std::unique_ptr<TfmAbout> m_about;
+};
+
+// "Fichier bâtiment (*.%s)|*.%s|…" (the dictionary's form: description and pattern pairs) in
+// the form of Qt's file dialogs: "Fichier bâtiment (*.bld);;…", "*.*" becoming "*".
+QString DialogFilter(const std::string &pairs);
+
+} // namespace calv::ui
