@@ -3,9 +3,14 @@
 // the element list window, which is the real one.
 #include "core/element.h"
 #include "datamodule/datamodule.h"
+#include "refdata/ref_data.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 #include "ui/element_list/element_list_window.h"
+#include "ui/element_list/repository_tree.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,11 +39,13 @@ protected:
         s.OverrideSeed = 1;
         dm = std::make_unique<TdmCalvane>(s, ui);
         installer = std::make_unique<TServicesInstaller>(*dm);
+        refInstaller = std::make_unique<TRefDataInstaller>(dm->ReferenceData());
         ui.Dm = dm.get();
         dm->LoadReferenceData();
     }
     ~ElementListFixture() override {
         dm.reset();
+        refInstaller.reset();
         installer.reset();
     }
 
@@ -61,10 +68,25 @@ protected:
         return nullptr;
     }
 
+    // What a drop of the data on the shown repository does.
+    bool DropOnRepository(TfmObjectInspector &window, QMimeData *mime) {
+        QWidget *viewport = window.Repository().viewport();
+        const QPointF at(10, 10);
+        // Qt delivers the move and the drop to the widget that accepted the drag's entry.
+        QDragEnterEvent over(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &over);
+        if (!over.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    }
+
     calv::test::TempFolder tmp{"elementlist"};
     TListWindowUi ui;
     std::unique_ptr<TdmCalvane> dm;
     std::unique_ptr<TServicesInstaller> installer;
+    std::unique_ptr<TRefDataInstaller> refInstaller;
 };
 
 } // namespace calv::ui::test

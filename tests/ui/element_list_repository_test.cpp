@@ -38,20 +38,8 @@ protected:
         return kinds;
     }
 
-    // What a drop of the object on the repository does.
     bool Drop(std::unique_ptr<TZQDragObject> object) { return Drop(object.get()); }
-    bool Drop(QMimeData *mime) {
-        QWidget *viewport = Repository().viewport();
-        const QPointF at(10, 10);
-        // Qt delivers the move and the drop to the widget that accepted the drag's entry.
-        QDragEnterEvent over(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &over);
-        if (!over.isAccepted())
-            return false;
-        QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &drop);
-        return drop.isAccepted();
-    }
+    bool Drop(QMimeData *mime) { return DropOnRepository(*window, mime); }
 
     TElement &DropAsModel(TElement &element) {
         const int before = dm->Models().Count();
@@ -118,6 +106,8 @@ TEST_F(RepositoryTest, DroppedElementBecomesALinkedModelShownAndSelected) {
     TElement *wall = First(eltElemItemWindow)->Parent();
     TElement &model = DropAsModel(*wall);
     EXPECT_EQ(model.ElementClass(), eltElemEnvWalls);
+    EXPECT_EQ(model.Name(), wall->Name());
+    EXPECT_EQ(Repository().ModelNode(model)->text(0).toStdString(), wall->Name());
     EXPECT_EQ(wall->Model(), &model);
     ASSERT_NE(Repository().ModelNode(model), nullptr);
     EXPECT_EQ(Repository().ModelNode(model)->parent(), Repository().KindNode(eltElemEnvWalls));
@@ -125,13 +115,21 @@ TEST_F(RepositoryTest, DroppedElementBecomesALinkedModelShownAndSelected) {
     EXPECT_EQ(dm->SelectedModel(), &model);
     EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("bb__SaveModel"))->isEnabled());
 
-    // A second wall of the same name gives a second model named apart.
-    TElement &other = DropAsModel(*First(eltElemEnvWalls));
+    // The same wall again gives a second model named apart.
+    TElement &other = DropAsModel(*wall);
     EXPECT_NE(other.Name(), model.Name());
+    EXPECT_EQ(Repository().ModelNode(other)->text(0).toStdString(), other.Name());
+    EXPECT_EQ(wall->Model(), &other);
     EXPECT_EQ(Repository().Models().size(), 2u);
 
-    // The model dragged onto a container creates an element linked to it; the tree shows it.
-    std::unique_ptr<TZQDragObject> out(TZQDragObject::CreateForElement(model, TDragMode::Model));
+    // The model dragged out onto a container creates an element linked to it; the tree shows
+    // it. Root and kind nodes are not dragged.
+    Repository().setCurrentItem(Repository().KindNode(eltElemEnvWalls));
+    EXPECT_EQ(Repository().CurrentDragObject(), nullptr);
+    Repository().setCurrentItem(Repository().ModelNode(model));
+    std::unique_ptr<TZQDragObject> out(Repository().CurrentDragObject());
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->Mode(), TDragMode::Model);
     ASSERT_EQ(out->Element(), &model);
     TElement &linked = TElement::CreateFromModel(*wall->Parent(), *out->Element());
     EXPECT_EQ(linked.Model(), &model);
@@ -158,16 +156,24 @@ TEST_F(RepositoryTest, ContextMenuListsEachDerivedElementLastFirst) {
     TElement *window1 = First(eltElemItemWindow);
     TElement &model = DropAsModel(*window1);
     TElement &second = TElement::CreateFromModel(*window1->Parent(), model, "Deuxième");
-    TElement &third = TElement::CreateFromModel(*window1->Parent(), model, "Troisième");
+    TElement &third = TElement::CreateFromModel(*window1->Parent(), model, "Salon & cuisine");
     EXPECT_EQ(DerivedItems(model),
-              (std::vector<std::string>{"-> " + third.Name(), "-> " + second.Name(),
+              (std::vector<std::string>{"-> Salon && cuisine", "-> " + second.Name(),
                                         "-> " + window1->Name()}));
     second.UnlinkFromModel();
     EXPECT_EQ(DerivedItems(model),
-              (std::vector<std::string>{"-> " + third.Name(), "-> " + window1->Name()}));
+              (std::vector<std::string>{"-> Salon && cuisine", "-> " + window1->Name()}));
     // No menu on the root or a kind node.
     EXPECT_EQ(window->PrepareLibraryMenu(Repository().RootItem()), nullptr);
     EXPECT_EQ(window->PrepareLibraryMenu(Repository().KindNode(eltElemItemWindow)), nullptr);
+
+    // Double clicks open a model's editor, nothing on the root or a kind node.
+    ui.Log.clear();
+    emit Repository().itemDoubleClicked(Repository().RootItem(), 0);
+    emit Repository().itemDoubleClicked(Repository().KindNode(eltElemItemWindow), 0);
+    EXPECT_TRUE(ui.Log.empty());
+    emit Repository().itemDoubleClicked(Repository().ModelNode(model), 0);
+    EXPECT_NE(model.EditorForm(), nullptr);
 
     // Choosing an item opens that element's editor.
     QMenu *menu = window->PrepareLibraryMenu(Repository().ModelNode(model));

@@ -114,15 +114,18 @@ protected:
 
     void SetUp() override {
         window = &OpenHouse();
-        tester = std::make_unique<QAbstractItemModelTester>(
-            &window->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        for (QAbstractItemModel *model :
+             {static_cast<QAbstractItemModel *>(&window->TreeModel()),
+              static_cast<QAbstractItemModel *>(&window->FindModel()), window->FindBox().model()})
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::Warning));
         resets =
             std::make_unique<QSignalSpy>(&window->TreeModel(), &QAbstractItemModel::modelReset);
     }
 
     TModelTesterLog log;
     TfmObjectInspector *window = nullptr;
-    std::unique_ptr<QAbstractItemModelTester> tester;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
     std::unique_ptr<QSignalSpy> resets;
 };
 
@@ -242,6 +245,12 @@ TEST_F(ElementTreeTest, ClosingTheWindowOrTheProjectLetsGoOfIt) {
     EXPECT_EQ(dm->ElementListWindow(), nullptr);
     EXPECT_EQ(again->TreeModel().NodeCount(), 0) << "nothing shown refers to the freed tree";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A window freed with its owner leaves the data module without one.
+    dm->OpenProject(calv::test::ExamplesFolder() + "/house.bld", OpenShowList);
+    ASSERT_NE(dm->ElementListWindow(), nullptr);
+    delete dynamic_cast<TfmObjectInspector *>(dm->ElementListWindow());
+    EXPECT_EQ(dm->ElementListWindow(), nullptr);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // the element's name, " : " and the translated kind name. It follows the tree model's signals
 // (rows inserted, about to be removed, changed, reset), so it holds exactly the tree's nodes.
 #include <QAbstractListModel>
-#include <QPointer>
 #include <vector>
 
 namespace calv {

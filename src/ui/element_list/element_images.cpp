@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QPolygonF>
+#include <algorithm>
 
 namespace calv::ui {
 

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,6 +25,9 @@
 namespace calv::ui {
 
 namespace {
+
+// Narrow, yet wide enough for the names of a component and its kind in today's fonts.
+constexpr int WindowWidth = 240;
 
 QString Qs(const std::string &text) {
     return QString::fromStdString(text);
@@ -79,7 +81,6 @@ TfmObjectInspector::TfmObjectInspector(TdmCalvane &dm, QWidget *mainWindow)
     m_cbFindElem->setModel(m_findSorted);
     m_cbFindElem->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cbFindElem->setMinimumContentsLength(8);
-    m_cbFindElem->setCurrentIndex(-1);
     projectLayout->addWidget(m_cbFindElem);
     m_tvElements = new QTreeView(project);
     m_tvElements->setObjectName(QStringLiteral("tvElements"));
@@ -156,15 +157,21 @@ TfmObjectInspector::TfmObjectInspector(TdmCalvane &dm, QWidget *mainWindow)
     connect(m_deleteModel, &QAction::triggered, this, &TfmObjectInspector::DeleteSelectedModel);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
-    resize(200, 600);
+    resize(WindowWidth, 600);
     if (mainWindow)
         PlaceBelow(*mainWindow);
     m_pages->setCurrentIndex(0);
     BuildProjectTree();
+    m_cbFindElem->setCurrentIndex(-1);
+    gui::TranslateForm(m_dm.Translator(), *this);
     UpdateModelButtons();
 }
 
-TfmObjectInspector::~TfmObjectInspector() = default;
+TfmObjectInspector::~TfmObjectInspector() {
+    // Freed with the main window it belongs to: the data module must not call it any more.
+    if (m_dm.ElementListWindow() == this)
+        m_dm.ElementListWindowClosed();
+}
 
 void TfmObjectInspector::PlaceBelow(QWidget &mainWindow) {
     const QRect main = mainWindow.frameGeometry();
@@ -173,7 +180,7 @@ void TfmObjectInspector::PlaceBelow(QWidget &mainWindow) {
     const int top = main.top() + main.height();
     // A main window filling the screen would leave no height at all.
     const int height = std::max(screenHeight - top - 50, 300);
-    setGeometry(main.left(), top, 200, height);
+    setGeometry(main.left(), top, WindowWidth, height);
 }
 
 // ---- building the trees -------------------------------------------------------------------------
@@ -227,6 +234,10 @@ void TfmObjectInspector::AddElementNode(TElement &parent, TElement &element) {
 }
 
 void TfmObjectInspector::UpdateElementNode(TElement &element, bool select) {
+    if (QTreeWidgetItem *item = m_tvRepository->ModelNode(element)) {
+        const QSignalBlocker block(m_tvRepository);
+        item->setText(0, Qs(element.Name()));
+    }
     if (!m_treeModel->Contains(element))
         return;
     m_treeModel->UpdateElement(element);
@@ -367,7 +378,10 @@ QMenu *TfmObjectInspector::PrepareLibraryMenu(QTreeWidgetItem *item) {
         action->deleteLater();
     }
     for (TElement *derived : model->Derived()) {
-        auto *action = new QAction(Qs("-> " + derived->Name()), m_pmLibContext);
+        // A "&" of the name is shown, not taken for a shortcut mark.
+        QString caption = QStringLiteral("-> ") + Qs(derived->Name());
+        auto *action =
+            new QAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")), m_pmLibContext);
         connect(action, &QAction::triggered, this, [this, model, derived] {
             // The model or the link may have gone since the menu was made.
             const std::vector<TElement *> shown = m_tvRepository->Models();
@@ -400,12 +414,15 @@ void TfmObjectInspector::DeleteSelectedModel() {
 }
 
 void TfmObjectInspector::MakeModelFrom(TElement &element) {
-    m_dm.Models().AddModelFrom(element);
+    // The library names a new model after its kind; one made by a drop is named like the
+    // element it comes from.
+    TElement &model = m_dm.Models().AddModelFrom(element).Model();
+    m_dm.Models().MakeUniqueName(model, element.Name());
 }
 
 // ---- translation and closing --------------------------------------------------------------------
 
-void TfmObjectInspector::AfterTranslate() {
+void TfmObjectInspector::AfterTranslate(int /*language*/) {
     if (QTreeWidgetItem *root = m_tvRepository->RootItem()) {
         const QSignalBlocker block(m_tvRepository);
         root->setText(0, Qs(m_dm.Translate("Library", "librairie")));

@@ -4,6 +4,9 @@
 // IElementListView from the change mediator; it never rebuilds the project tree after it was
 // made, it follows each change.
 #include "core/refresh_plan.h"
+#ifndef Q_MOC_RUN // moc cannot parse what the translator's headers include; it needs no more
+#include "core/gui/widget_translator.h"
+#endif
 
 #include <QWidget>
 
@@ -28,7 +31,7 @@ class TElementFindModel;
 class TElementTreeModel;
 class TRepositoryTree;
 
-class TfmObjectInspector : public QWidget, public IElementListView {
+class TfmObjectInspector : public QWidget, public IElementListView, public gui::ITranslatedWindow {
     Q_OBJECT
 public:
     // Placed below the main window, at its left, when one is given.
@@ -68,10 +71,9 @@ public:
     // The element selected in the project tree; nullptr when none.
     TElement *SelectedElement() const;
 
-public slots:
-    // Called by the translation pass once the window's texts are translated: the texts made
-    // in code follow.
-    void AfterTranslate();
+    // The translation pass is done: the texts made in code follow (the repository's root and
+    // kind nodes, the find entries' kind names).
+    void AfterTranslate(int language) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -121,9 +121,14 @@ std::vector<TElement *> TRepositoryTree::Models() const {
     return models;
 }
 
+TZQDragObject *TRepositoryTree::CurrentDragObject() const {
+    TElement *model = ModelOf(currentItem());
+    return model ? TZQDragObject::CreateForElement(*model, TDragMode::Model) : nullptr;
+}
+
 void TRepositoryTree::startDrag(Qt::DropActions) {
-    if (TElement *model = ModelOf(currentItem()))
-        TZQDragObject::Exec(this, TZQDragObject::CreateForElement(*model, TDragMode::Model));
+    if (TZQDragObject *object = CurrentDragObject())
+        TZQDragObject::Exec(this, object);
 }
 
 TElement *TRepositoryTree::DroppableElement(const QMimeData *mime) {

@@ -13,6 +13,8 @@ class TElement;
 
 namespace calv::ui {
 
+class TZQDragObject;
+
 class TRepositoryTree : public QTreeWidget {
     Q_OBJECT
 public:
@@ -34,6 +36,9 @@ public:
     static TElementClass ClassOf(const QTreeWidgetItem &item);
     QTreeWidgetItem *KindNode(TElementClass elementClass) const;
     QTreeWidgetItem *ModelNode(const TElement &model) const;
+    // What dragging the current node carries: its model in model mode; nullptr for a root or
+    // kind node. The caller owns it.
+    TZQDragObject *CurrentDragObject() const;
     // Every model shown, in the tree's order.
     std::vector<TElement *> Models() const;
 
