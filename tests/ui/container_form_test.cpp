@@ -98,8 +98,8 @@ TEST_F(ContainerForm, ZoneEditorAndTrashWindowInFourLanguages) {
     TfmTestZone &f = Open(*housing);
     f.resize(470, 400);
     EXPECT_TRUE(TranslatesInEveryLanguage(f, dm->Translator()));
-    wall->MoveToTrash();
-    roof->MoveToTrash();
+    TElement::Create(eltElemEnvWalls, *housing, "Mur Ouest").MoveToTrash();
+    TElement::Create(eltElemEnvRoof, *housing, "Toit Nord").MoveToTrash();
     TfmTrash trash(*housing);
     EXPECT_TRUE(TranslatesInEveryLanguage(trash, dm->Translator()));
 
