@@ -178,7 +178,7 @@ TfrContainerPage::TfrContainerPage(QWidget *parent)
     // Bottom bar: the trash window and the delete button, both off until they have work.
     m_undelete = new QToolButton(this);
     m_undelete->setObjectName(QStringLiteral("sbUndelete"));
-    m_undelete->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    m_undelete->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     m_undelete->setEnabled(false);
     connect(m_undelete, &QToolButton::clicked, this, [this] { OpenTrash(); });
     m_delete = new QToolButton(this);
