@@ -85,6 +85,11 @@ bool SaveDictionary(const std::string &fileName, const TMemTable &table, bool sa
     }
 }
 
+bool IsReadOnlyDictionaryFile(const std::string &fileName) {
+    std::error_code ec;
+    return fs::exists(fileName, ec) && IsReadOnlyFile(fileName);
+}
+
 // ---- key rules ------------------------------------------------------------------------------
 
 std::string ComponentKeyOf(std::string_view componentName) {

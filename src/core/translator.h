@@ -46,6 +46,8 @@ bool LoadDictionary(const std::string &fileName, TMemTable &table, std::string *
 // Writes the dictionary back only when saveDico is set and the file exists and is writable
 // (a read-only file is left alone). Never throws; true when the file was written.
 bool SaveDictionary(const std::string &fileName, const TMemTable &table, bool saveDico);
+// The file exists and SaveDictionary would leave it alone for its rights.
+bool IsReadOnlyDictionaryFile(const std::string &fileName);
 
 // ---- key rules ------------------------------------------------------------------------------
 

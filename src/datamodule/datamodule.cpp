@@ -188,10 +188,15 @@ void TdmCalvane::LoadDictionaryTable() {
         m_startupMessages.push_back(message);
 }
 
-void TdmCalvane::WriteDictionaryBack() noexcept {
+bool TdmCalvane::DictionaryMayBeSaved() const {
     // A dictionary that failed to load holds only this run's entries: writing it would lose
     // every translation.
-    if (!m_saveDictionary || !m_dictionaryLoaded)
+    return m_saveDictionary && m_dictionaryLoaded &&
+           !IsReadOnlyDictionaryFile(DictionaryWriteFileName());
+}
+
+void TdmCalvane::WriteDictionaryBack() noexcept {
+    if (!DictionaryMayBeSaved())
         return;
     try {
         const std::string target = DictionaryWriteFileName();

@@ -218,6 +218,9 @@ public:
     // What went wrong while the module was created (the program shows them at start-up).
     const TAString &StartupMessages() const { return m_startupMessages; }
     bool DictionaryLoaded() const { return m_dictionaryLoaded; }
+    // Edits of the dictionary reach its file: the developer asked for the write-back, the
+    // dictionary loaded completely and the file written back is not read-only.
+    bool DictionaryMayBeSaved() const;
     TDateTime Now() const;
 
     // ---- folders and names ----------------------------------------------------------------------

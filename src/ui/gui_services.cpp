@@ -3,6 +3,9 @@
 #include "core/element.h"
 #include "core/gui/widget_translator.h"
 #include "ui/dialogs.h"
+#include "ui/editor/editor_context.h"
+#include "ui/editor/form_classes.h"
+#include "ui/element_list/element_list_window.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -83,9 +86,19 @@ void TAboutSplash::CloseAfter(std::chrono::milliseconds delay) {
 
 // ---- services -----------------------------------------------------------------------------------
 
+TGuiServices::TGuiServices() = default;
+TGuiServices::~TGuiServices() = default;
+
 void TGuiServices::Attach(TfmMain *mainWindow, TdmCalvane *dm) {
     m_main = mainWindow;
     m_dm = dm;
+    m_editors = std::make_unique<TEditorContext>();
+    m_editors->MainWindow = mainWindow;
+    m_editors->ListWindow = [dm]() -> QWidget * {
+        return dm ? dynamic_cast<QWidget *>(dm->ElementListWindow()) : nullptr;
+    };
+    if (dm)
+        m_editors->UseDataModule(*dm);
 }
 
 QWidget *TGuiServices::DialogParent() const {
@@ -98,8 +111,8 @@ TTranslater *TGuiServices::Translator() const {
     return m_dm ? &m_dm->Translator() : nullptr;
 }
 
-IEditorForm *TGuiServices::CreateEditorForm(const std::string &, TElement &) {
-    return nullptr;
+IEditorForm *TGuiServices::CreateEditorForm(const std::string &formClass, TElement &element) {
+    return m_editors ? ui::CreateEditorForm(*m_editors, formClass, element) : nullptr;
 }
 
 void TGuiServices::ProcessMessages() {
@@ -163,12 +176,11 @@ std::vector<IEditorForm *> TGuiServices::OpenEditorForms() {
 }
 
 IElementListView *TGuiServices::CreateElementListWindow() {
-    return nullptr;
+    return m_dm ? ui::CreateElementListWindow(*m_dm, m_main) : nullptr;
 }
 
 void TGuiServices::DestroyElementListWindow(IElementListView &window) {
-    if (auto *w = dynamic_cast<QWidget *>(&window))
-        w->deleteLater();
+    ui::DestroyElementListWindow(window);
 }
 
 bool TGuiServices::WarnUnsavedProject() {

@@ -19,12 +19,14 @@ class QWidget;
 
 namespace calv::ui {
 
+class TEditorContext;
 class TfmAbout;
 class TfmMain;
 
 class TGuiServices : public IDataModuleUi, public IUrlOpener {
 public:
-    TGuiServices() = default;
+    TGuiServices();
+    ~TGuiServices() override;
     // The main window and the data module the services answer for; null detaches them.
     void Attach(TfmMain *mainWindow, TdmCalvane *dm);
     TfmMain *MainWindow() const { return m_main; }
@@ -70,6 +72,8 @@ protected:
 private:
     TfmMain *m_main = nullptr;
     TdmCalvane *m_dm = nullptr;
+    // The editor windows' form classes, translation and placement; made on Attach.
+    std::unique_ptr<TEditorContext> m_editors;
 };
 
 // The about window as the start-up's splash screen.

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "calv_version.h"
+#include "core/gui/dictionary_editor.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/ini_file.h"
@@ -474,7 +475,7 @@ TMenuStateInput TfmMain::MenuStateInput() const {
     in.NormIndex = m_dm.NormIndex();
     in.ModelSelected = m_dm.SelectedModel() != nullptr;
     in.DeveloperMode = m_dm.DeveloperMode();
-    in.SaveDictionary = m_dm.SaveDictionary();
+    in.SaveDictionary = gui::DictionaryEditorOffered(m_dm);
     return in;
 }
 
@@ -596,6 +597,13 @@ void TfmMain::Execute(TMainCommand command) {
         break;
     case C::CloseEditors:
         m_dm.CloseAllEditors();
+        break;
+    case C::ElementList:
+        m_dm.ShowElementList();
+        break;
+    case C::EditTranslations:
+        if (gui::ShowDictionaryEditor(m_dm, this))
+            gui::TranslateAll(m_dm.Translator());
         break;
     case C::HelpIndex:
         m_dm.ApplicationHelp();

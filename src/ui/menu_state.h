@@ -101,8 +101,9 @@ struct TMenuStateInput {
     int NormIndex = 0;
     // A model is selected in the element list window's library.
     bool ModelSelected = false;
-    // The developer settings file exists / asks to save the dictionary.
+    // The developer settings file exists.
     bool DeveloperMode = false;
+    // The dictionary editor can write its edits back.
     bool SaveDictionary = false;
 };
 

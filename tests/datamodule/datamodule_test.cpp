@@ -145,6 +145,7 @@ TEST_F(DataModuleTest, EmptyDevIniMeansDeveloperModeWithoutDictionaryWrite) {
     TdmCalvane &m = Create();
     EXPECT_TRUE(m.DeveloperMode());
     EXPECT_FALSE(m.SaveDictionary());
+    EXPECT_FALSE(m.DictionaryMayBeSaved());
     EXPECT_EQ(m.UpgradePath(), "");
     m.Translate("brandNewKey", "Texte neuf");
     Destroy();
@@ -157,6 +158,7 @@ TEST_F(DataModuleTest, SaveDicoWritesTheUsersCopyUnlessReadOnly) {
     {
         TdmCalvane &m = Create();
         EXPECT_TRUE(m.SaveDictionary());
+        EXPECT_TRUE(m.DictionaryMayBeSaved());
         EXPECT_EQ(m.UpgradePath(), "/srv/up");
         m.Translate("brandNewKey", "Texte neuf");
         Destroy();
@@ -172,6 +174,7 @@ TEST_F(DataModuleTest, SaveDicoWritesTheUsersCopyUnlessReadOnly) {
                     fs::perm_options::remove);
     TdmCalvane &m = Create();
     EXPECT_EQ(m.DictionaryFileName(), (UserDir() / "dico.kbm").string());
+    EXPECT_FALSE(m.DictionaryMayBeSaved());
     EXPECT_EQ(m.Translate("brandNewKey", "autre"), "Texte neuf");
     m.Translate("secondKey", "Encore");
     EXPECT_NO_THROW(Destroy());
@@ -183,6 +186,7 @@ TEST_F(DataModuleTest, MissingDictionaryIsReportedAndCreationGoesOn) {
     WriteAll(UserDir() / "dev.ini", "[dev]\nsaveDico=1\n");
     TdmCalvane &m = Create();
     EXPECT_FALSE(m.DictionaryLoaded());
+    EXPECT_FALSE(m.DictionaryMayBeSaved());
     ASSERT_EQ(m.StartupMessages().size(), 1u);
     EXPECT_NE(m.StartupMessages()[0].find("dico not loaded"), std::string::npos);
     EXPECT_EQ(m.Translate("building", "Bâtiment"), "Bâtiment");

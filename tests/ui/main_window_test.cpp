@@ -128,12 +128,32 @@ TEST_F(MainWindow, CommandsWithoutTheirWindowSaySoInTheirHint) {
     services.FileToOpen = CopyExample("sample.bld", "p.bld");
     window->Action(C::FileOpen)->trigger();
     ASSERT_NE(dm->Building(), nullptr);
-    for (const C id : {C::ElementList, C::ReportPreview, C::EnergyFlow, C::EditGlazings, C::Updater,
-                       C::ViewClimates}) {
+    for (const C id : {C::ElementSummary, C::ReportPreview, C::EnergyFlow, C::EditGlazings,
+                       C::Updater, C::ViewClimates}) {
         EXPECT_FALSE(Enabled(id)) << CommandRow(id).Name;
         EXPECT_EQ(window->Action(id)->toolTip(),
                   QStringLiteral("Pas disponible dans cette version du programme"));
     }
+}
+
+TEST_F(MainWindow, ElementListCommandOpensTheListWhoseEditorsOpen) {
+    services.FileToOpen = CopyExample("house.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    ASSERT_NE(dm->Building(), nullptr);
+    ASSERT_TRUE(Enabled(C::ElementList));
+    window->Action(C::ElementList)->trigger();
+    auto *list = dynamic_cast<QWidget *>(dm->ElementListWindow());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+
+    // The program's services give every element an editor window.
+    TElement &zone = *dm->Building()->GetChild(0);
+    IEditorForm *form = services.CreateEditorForm(zone.EditorFormClass(), zone);
+    ASSERT_NE(form, nullptr);
+    delete dynamic_cast<QWidget *>(form);
+    dm->CloseElementList();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dm->ElementListWindow(), nullptr);
 }
 
 TEST_F(MainWindow, OpeningAProjectEnablesItsCommandsAndShowsItsNorm) {

@@ -36,6 +36,9 @@ struct ShotCase {
     const char *code;
     const char *error;
 };
+void PrintTo(const ShotCase &c, std::ostream *os) {
+    *os << c.code;
+}
 
 class NumericEditShot : public testing::TestWithParam<ShotCase> {};
 

@@ -64,6 +64,9 @@ struct TypingCase {
     const char *keys;
     const char *shown; // what stands in the field after typing them one by one
 };
+void PrintTo(const TypingCase &c, std::ostream *os) {
+    *os << c.keys;
+}
 
 class NumericEditTyping : public testing::TestWithParam<TypingCase> {};
 
@@ -144,6 +147,9 @@ struct FormulaCase {
     double value;
     bool failed;
 };
+void PrintTo(const FormulaCase &c, std::ostream *os) {
+    *os << c.keys;
+}
 
 class NumericEditFormula : public testing::TestWithParam<FormulaCase> {};
 

@@ -550,10 +550,7 @@ TDateTime TMemTable::AsDateTime(std::size_t row, std::string_view field) const {
 
 // ---- search, order, selections ------------------------------------------------------------
 
-namespace {
-
-// Orders two values of one column: null first, then by value; texts by bytes or folded.
-int CompareValues(const FieldValue &a, const FieldValue &b, bool caseInsensitive) {
+int CompareFieldValues(const FieldValue &a, const FieldValue &b, bool caseInsensitive) {
     const bool an = IsNullValue(a);
     const bool bn = IsNullValue(b);
     if (an || bn)
@@ -578,8 +575,6 @@ int CompareValues(const FieldValue &a, const FieldValue &b, bool caseInsensitive
     return b < a ? 1 : 0;
 }
 
-} // namespace
-
 std::optional<std::size_t> TMemTable::Locate(std::string_view field, const FieldValue &value,
                                              bool caseInsensitive) const {
     return Locate(std::vector<std::string>{std::string(field)}, std::vector<FieldValue>{value},
@@ -602,7 +597,7 @@ std::optional<std::size_t> TMemTable::Locate(const std::vector<std::string> &fie
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         bool match = true;
         for (std::size_t i = 0; i < idx.size() && match; ++i)
-            match = CompareValues(m_rows[r][idx[i]], wanted[i], caseInsensitive) == 0;
+            match = CompareFieldValues(m_rows[r][idx[i]], wanted[i], caseInsensitive) == 0;
         if (match)
             return r;
     }
@@ -616,7 +611,8 @@ void TMemTable::Sort(const std::vector<SortKey> &keys) {
     std::stable_sort(m_rows.begin(), m_rows.end(),
                      [&](const std::vector<FieldValue> &a, const std::vector<FieldValue> &b) {
                          for (std::size_t i = 0; i < idx.size(); ++i) {
-                             int c = CompareValues(a[idx[i]], b[idx[i]], keys[i].caseInsensitive);
+                             int c =
+                                 CompareFieldValues(a[idx[i]], b[idx[i]], keys[i].caseInsensitive);
                              if (c != 0)
                                  return keys[i].descending ? c > 0 : c < 0;
                          }
@@ -645,7 +641,7 @@ std::vector<std::size_t> TMemTable::DetailRows(std::string_view field,
         return {};
     std::vector<std::size_t> rows;
     for (std::size_t r = 0; r < m_rows.size(); ++r)
-        if (CompareValues(m_rows[r][f], key, false) == 0)
+        if (CompareFieldValues(m_rows[r][f], key, false) == 0)
             rows.push_back(r);
     return rows;
 }

@@ -76,6 +76,10 @@ struct SortKey {
     bool caseInsensitive = false;
 };
 
+// Orders two values of one column: -1, 0 or 1; null before any value, texts by bytes or with
+// ASCII letters folded. The order of Sort and the equality of Locate.
+int CompareFieldValues(const FieldValue &a, const FieldValue &b, bool caseInsensitive = false);
+
 class TMemTable;
 using RowPredicate = std::function<bool(const TMemTable &table, std::size_t row)>;
 

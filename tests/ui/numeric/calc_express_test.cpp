@@ -13,6 +13,10 @@ struct FormulaCase {
     const char *text;
     long double expected;
 };
+// Test names show the formula, not the bytes of the case.
+void PrintTo(const FormulaCase &c, std::ostream *os) {
+    *os << c.text;
+}
 
 class FormulaValue : public testing::TestWithParam<FormulaCase> {};
 

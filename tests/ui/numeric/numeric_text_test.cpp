@@ -53,6 +53,10 @@ struct ClampCase {
     long double min, max, factor;
     long double in, out; // stored units
 };
+void PrintTo(const ClampCase &c, std::ostream *os) {
+    *os << static_cast<double>(c.in) << " in [" << static_cast<double>(c.min) << ", "
+        << static_cast<double>(c.max) << "] x" << static_cast<double>(c.factor);
+}
 
 class NumericClamp : public testing::TestWithParam<ClampCase> {};
 
@@ -93,6 +97,9 @@ struct FormatCase {
     int precision, digits;
     const char *text;
 };
+void PrintTo(const FormatCase &c, std::ostream *os) {
+    *os << c.text;
+}
 
 class NumericFormatting : public testing::TestWithParam<FormatCase> {};
 
