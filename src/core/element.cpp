@@ -321,49 +321,50 @@ bool IsNameWithSuffix(std::string_view name, std::string_view base, std::uint64_
 }
 
 // The candidate is split again at every element met, as the suffix it carries may change.
-void UniqueNameIn(const TElement &e, std::string &candidate) {
+void UniqueNameIn(const TElement &e, std::string &candidate, const TElement *ignore) {
     std::string_view base, baseE;
     std::uint64_t n = 0, nE = 0;
     SplitNameSuffix(candidate, base, n);
     SplitNameSuffix(e.Name(), baseE, nE);
     bool raised = false;
-    if (nE >= n && SameText(base, baseE)) {
+    if (&e != ignore && nE >= n && SameText(base, baseE)) {
         n = NextSuffix(nE);
         raised = true;
     }
     if (raised || !IsNameWithSuffix(candidate, base, n))
         candidate = NameWithSuffix(base, n); // built before base, a view of it, goes
     for (const auto &c : e.Children())
-        UniqueNameIn(*c, candidate);
+        UniqueNameIn(*c, candidate, ignore);
     for (const auto &c : e.Trash())
-        UniqueNameIn(*c, candidate);
+        UniqueNameIn(*c, candidate, ignore);
 }
 
 } // namespace
 
-std::string TElement::UniqueName(const TElement &root, const std::string &candidate) {
+std::string TElement::UniqueName(const TElement &root, const std::string &candidate,
+                                 const TElement *ignore) {
     std::string result = candidate;
-    UniqueNameIn(root, result);
+    UniqueNameIn(root, result, ignore);
     return result;
 }
 
 void TElement::FindByNameIn(TElement &element, std::string_view base, std::uint64_t number,
-                            bool inTrash, TElement *&found) {
+                            bool inTrash, const TElement *ignore, TElement *&found) {
     std::string_view b;
     std::uint64_t n = 0;
     SplitNameSuffix(element.m_name, b, n);
-    if (n == number && SameText(b, base)) {
+    if (&element != ignore && n == number && SameText(b, base)) {
         found = &element;
         return;
     }
     for (const auto &c : element.m_children) {
-        FindByNameIn(*c, base, number, inTrash, found);
+        FindByNameIn(*c, base, number, inTrash, ignore, found);
         if (found)
             return;
     }
     if (inTrash)
         for (const auto &c : element.m_trash) {
-            FindByNameIn(*c, base, number, inTrash, found);
+            FindByNameIn(*c, base, number, inTrash, ignore, found);
             if (found)
                 return;
         }
@@ -374,12 +375,17 @@ TElement *TElement::FindByName(TElement &root, const std::string &name, bool inT
     std::uint64_t number = 0;
     SplitNameSuffix(name, base, number);
     TElement *found = nullptr;
-    FindByNameIn(root, base, number, inTrash, found);
+    FindByNameIn(root, base, number, inTrash, nullptr, found);
     return found;
 }
 
-bool TElement::NameExists(TElement &root, const std::string &name) {
-    return FindByName(root, name, true) != nullptr;
+bool TElement::NameExists(TElement &root, const std::string &name, const TElement *ignore) {
+    std::string_view base;
+    std::uint64_t number = 0;
+    SplitNameSuffix(name, base, number);
+    TElement *found = nullptr;
+    FindByNameIn(root, base, number, true, ignore, found);
+    return found != nullptr;
 }
 
 // ---- name index scope ------------------------------------------------------------------------

@@ -125,9 +125,12 @@ public:
     void ResetCachesTree() const;
 
     // ---- names ---------------------------------------------------------------------------------
-    static std::string UniqueName(const TElement &root, const std::string &candidate);
+    // ignore: an element whose own name does not count (one being renamed); its subtree does.
+    static std::string UniqueName(const TElement &root, const std::string &candidate,
+                                  const TElement *ignore = nullptr);
     static TElement *FindByName(TElement &root, const std::string &name, bool inTrash);
-    static bool NameExists(TElement &root, const std::string &name);
+    static bool NameExists(TElement &root, const std::string &name,
+                           const TElement *ignore = nullptr);
     void Rename(const std::string &name);
 
     // ---- identity ------------------------------------------------------------------------------
@@ -331,7 +334,7 @@ private:
     // Init, model link when accepted, new GUID, property values (inherited when linked).
     void Prepare(TElement *parent, TElement *model, bool isModel);
     static void FindByNameIn(TElement &element, std::string_view base, std::uint64_t number,
-                             bool inTrash, TElement *&found);
+                             bool inTrash, const TElement *ignore, TElement *&found);
     void DetachFromModel();
     void DropReferrer(TElement *referrer);
     void AddDerived(TElement &element);

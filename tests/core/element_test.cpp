@@ -57,6 +57,18 @@ TEST_F(ElementTree, UniqueNameRaisesTheSuffixAboveEveryEqualBase) {
     }
 }
 
+TEST_F(ElementTree, AnIgnoredElementsOwnNameDoesNotCountItsSubtreeDoes) {
+    // The element being renamed: its own "Mur.3" must not push "Mur" above it.
+    TElement &renamed = Add(eltElemEnvWalls, zoneA, "Mur.3");
+    Add(eltElemEnvWalls, zoneB, "Mur");
+    Add(eltElemItemWindow, renamed, "Mur.1");
+    EXPECT_EQ(TElement::UniqueName(*building, "Mur"), "Mur.4");
+    EXPECT_EQ(TElement::UniqueName(*building, "Mur", &renamed), "Mur.2");
+    EXPECT_TRUE(TElement::NameExists(*building, "Mur.3"));
+    EXPECT_FALSE(TElement::NameExists(*building, "Mur.3", &renamed));
+    EXPECT_TRUE(TElement::NameExists(*building, "mur.1", &renamed));
+}
+
 TEST_F(ElementTree, FindByNameComparesBaseAndNumber) {
     TElement &mur = Add(eltElemEnvWalls, zoneA, "Mur");
     TElement &trashed = Add(eltElemEnvWalls, zoneB, "Toit.2");

@@ -5,6 +5,7 @@
 #include "datamodule/balance_table.h"
 #include "datamodule/datamodule.h"
 #include "support/headless_datamodule_ui.h"
+#include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -100,25 +101,10 @@ public:
 // A data module over the shipped dictionary, without reference lists.
 class DmFixture : public ::testing::Test {
 protected:
-    DmFixture() {
-        fs::create_directories(tmp.Path() / "data");
-        fs::copy_file(ShippedDataFolder() + "/dico.kbm", tmp.Path() / "data" / "dico.kbm");
-        TDataModuleSettings s;
-        s.DataFolder = (tmp.Path() / "data").string();
-        s.UserFolder = (tmp.Path() / "user").string();
-        s.UserName = "anna";
-        dm = std::make_unique<TdmCalvane>(s, ui);
-        installer = std::make_unique<TServicesInstaller>(*dm);
-    }
-    ~DmFixture() override {
-        dm.reset();
-        installer.reset();
-    }
-
-    TempFolder tmp{"calc"};
-    THeadlessDataModuleUi ui;
-    std::unique_ptr<TdmCalvane> dm;
-    std::unique_ptr<TServicesInstaller> installer;
+    TShippedDataModule shipped{"calc"};
+    TempFolder &tmp = shipped.Tmp;
+    THeadlessDataModuleUi &ui = shipped.Ui;
+    std::unique_ptr<TdmCalvane> &dm = shipped.Dm;
 };
 
 class CalcDriving : public DmFixture {

@@ -1,0 +1,42 @@
+#pragma once
+// A data module over a copy of the shipped dictionary in a scratch folder, installed as the
+// elements' services while it lives; its windows record what they were asked. Texts come out
+// translated as the program shows them, in any of the four languages.
+#include "datamodule/datamodule.h"
+#include "support/headless_datamodule_ui.h"
+#include "support/test_support.h"
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace calv::test {
+
+class TShippedDataModule {
+public:
+    explicit TShippedDataModule(std::string_view tag) : Tmp(tag) {
+        namespace fs = std::filesystem;
+        fs::create_directories(Tmp.Path() / "data");
+        fs::copy_file(ShippedDataFolder() + "/dico.kbm", Tmp.Path() / "data" / "dico.kbm");
+        TDataModuleSettings s;
+        s.DataFolder = (Tmp.Path() / "data").string();
+        s.UserFolder = (Tmp.Path() / "user").string();
+        s.UserName = "anna";
+        Dm = std::make_unique<TdmCalvane>(s, Ui);
+        Installer = std::make_unique<TServicesInstaller>(*Dm);
+    }
+    // The module goes while its services are still installed: closing the project notifies.
+    ~TShippedDataModule() {
+        Dm.reset();
+        Installer.reset();
+    }
+    TShippedDataModule(const TShippedDataModule &) = delete;
+    TShippedDataModule &operator=(const TShippedDataModule &) = delete;
+
+    TempFolder Tmp;
+    THeadlessDataModuleUi Ui;
+    std::unique_ptr<TdmCalvane> Dm;
+    std::unique_ptr<TServicesInstaller> Installer;
+};
+
+} // namespace calv::test
