@@ -7,9 +7,13 @@
 #include "building/results.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace calv {
@@ -28,9 +32,26 @@ public:
 
     // The memo of the open pass; nullptr when none is open.
     struct TMemo {
-        using TRoomKey = std::tuple<const TElement *, int /*month*/, int /*mode*/, bool /*skip*/>;
+        // A value by month, -1 to 12, each computed once.
+        struct TMonthly {
+            std::array<long double, 14> Values{};
+            std::uint16_t Known = 0;
+        };
+        // Room temperatures by zone, standard-values mode and intermittent correction.
+        struct TRoomKey {
+            const TElement *Zone;
+            int Mode;
+            bool Corrected;
+            bool operator==(const TRoomKey &) const = default;
+        };
+        struct TRoomKeyHash {
+            std::size_t operator()(const TRoomKey &k) const {
+                return std::hash<const TElement *>()(k.Zone) ^
+                       (static_cast<std::size_t>(k.Mode) << 1U) ^ (k.Corrected ? 1U : 0U);
+            }
+        };
         using TPowerKey = std::tuple<const TElement *, int /*mode*/>;
-        std::map<TRoomKey, long double> RoomTemperatures;
+        std::unordered_map<TRoomKey, TMonthly, TRoomKeyHash> RoomTemperatures;
         std::map<TPowerKey, TAHeatingPower> HeatingPowers;
         // Reduction factor b of an unheated zone by month: coefficients only, the same for
         // every zone of the pass.
@@ -40,6 +61,9 @@ public:
         // Geometric shading of a component, the same in every month: the fraction, then the
         // horizon, overhang and fin factors.
         std::map<const TElement *, std::array<long double, 4>> GeometricShadings;
+        // Reduction factor b of an envelope by month, asked by every component under it, by the
+        // zone's heat-loss coefficient and by the area breakdown.
+        std::unordered_map<const TElement *, TMonthly> EnvelopeFactors;
         std::optional<const TMeteo *> Station;
         std::optional<TElemBuilding *> Building;
     };
@@ -68,6 +92,23 @@ public:
         if (!value)
             value = lookup();
         return *value;
+    }
+    // The value of key in month (-1 to 12) in the open pass's monthly map, computed once;
+    // computed each time outside a pass or for another month.
+    template <class Map, class Compute>
+    static long double MemoizedMonthly(Map TMemo::*map, const typename Map::key_type &key,
+                                       int month, Compute &&compute) {
+        TMemo *memo = Current();
+        if (!memo || month < -1 || month > 12)
+            return compute();
+        TMemo::TMonthly &slot = (memo->*map)[key];
+        const auto index = static_cast<std::size_t>(month + 1);
+        const auto bit = static_cast<std::uint16_t>(1U << index);
+        if ((slot.Known & bit) == 0) {
+            slot.Values[index] = compute();
+            slot.Known = static_cast<std::uint16_t>(slot.Known | bit);
+        }
+        return slot.Values[index];
     }
     template <class Lookup> static const TMeteo *Station(Lookup &&lookup) {
         return Once(&TMemo::Station, std::forward<Lookup>(lookup));

@@ -42,18 +42,15 @@ long double TElemZoneHeated::RoomTemperature(int month, bool skipIntermittent) c
     const bool corrected =
         IntermittentFamily(family) && Get(InterHeating) != 0 && month != -1 && !skipIntermittent;
     TCalcPass pass(*this);
-    TCalcPass::TMemo &memo = *TCalcPass::Current();
-    const TCalcPass::TMemo::TRoomKey key{this, month, mode, corrected};
-    if (const auto found = memo.RoomTemperatures.find(key); found != memo.RoomTemperatures.end())
-        return found->second;
-
-    const int set = StandardSetOfMode(mode);
-    long double t = set == 0 ? Get(Int_Temp) : StdRoomTemperature.At(set, Get(Cat_Building));
-    t += HeatingControlSupplement(family, Get(Htg_Reg));
-    if (corrected)
-        t = IntermittentTemperature(t, month);
-    memo.RoomTemperatures[key] = t;
-    return t;
+    // A pass is open here, so the temperature is computed once per month.
+    return TCalcPass::MemoizedMonthly(
+        &TCalcPass::TMemo::RoomTemperatures, {this, mode, corrected}, month, [&] {
+            const int set = StandardSetOfMode(mode);
+            long double t =
+                set == 0 ? Get(Int_Temp) : StdRoomTemperature.At(set, Get(Cat_Building));
+            t += HeatingControlSupplement(family, Get(Htg_Reg));
+            return corrected ? IntermittentTemperature(t, month) : t;
+        });
 }
 
 long double TElemZoneHeated::IntermittentTemperature(long double temperature, int month) const {

@@ -232,6 +232,8 @@ private:
     long double DescendantsSum(bool reduced, int month) const;
     // Irradiation of the month on the envelope's plane.
     long double PlaneIrradiation(int month) const;
+    // ReductionFactor as computed, which a calculation pass remembers.
+    long double ComputedReductionFactor(int month) const;
 
     std::array<long double, 4> m_legacyAirChange{};
 };

@@ -129,6 +129,11 @@ long double TElemEnveloppe::TotalTransmissionCoefficient() const {
 long double TElemEnveloppe::ReductionFactor(int month) const {
     if (IsModel())
         return 0;
+    return TCalcPass::MemoizedMonthly(&TCalcPass::TMemo::EnvelopeFactors, this, month,
+                                      [&] { return ComputedReductionFactor(month); });
+}
+
+long double TElemEnveloppe::ComputedReductionFactor(int month) const {
     switch (Get(Against_P)) {
     case adjGround:
         return TCalcPass::Memoized(&TCalcPass::TMemo::GroundFactors, this,
