@@ -1,8 +1,9 @@
-# calv_engine_library(NAME DIR <folder under src> [DEPS <targets>...])
+# calv_engine_library(NAME DIR <folder under src> [DEPS <targets>...] [PCH <headers>...])
 # An engine library takes every .cpp of its folder (not its gui/ subfolder) and must stay free
-# of Qt: a Qt target in its link list stops the configure step.
+# of Qt: a Qt target in its link list stops the configure step. PCH: headers most of its files
+# include, parsed once for the library (written <dir/file.h>).
 function(calv_engine_library name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "DEPS;PCH" ${ARGN})
     foreach(dep IN LISTS ARG_DEPS)
         if(dep MATCHES "^Qt" OR dep MATCHES "^calv_.*_gui$" OR dep STREQUAL "calv_ui")
             message(FATAL_ERROR "${name} is an engine library and may not link ${dep}")
@@ -20,12 +21,15 @@ function(calv_engine_library name)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE calv_warnings calv_engine_warnings)
+    if(ARG_PCH)
+        target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    endif()
 endfunction()
 
-# calv_gui_library(NAME DIRS <folders under src>... [DEPS <targets>...])
+# calv_gui_library(NAME DIRS <folders under src>... [DEPS <targets>...] [PCH <headers>...])
 # Every .cpp of the given folders (not their subfolders), with Qt's code generators on.
 function(calv_gui_library name)
-    cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PCH" ${ARGN})
     set(sources)
     set(headers)
     foreach(dir IN LISTS ARG_DIRS)
@@ -45,13 +49,17 @@ function(calv_gui_library name)
     target_compile_definitions(${name} PUBLIC QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE calv_warnings)
+    if(ARG_PCH)
+        target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    endif()
 endfunction()
 
-# calv_add_gtest(NAME DIR <folder under tests> [OWN_MAIN] DEPS <targets>...)
+# calv_add_gtest(NAME DIR <folder under tests> [OWN_MAIN] DEPS <targets>... [PCH <headers>...])
 # One test executable per library: every *_test.cpp of the folder. OWN_MAIN: a *_support.cpp
-# of the folder holds main() instead of GoogleTest's.
+# of the folder holds main() instead of GoogleTest's. PCH: with GoogleTest, headers parsed once
+# for the executable.
 function(calv_add_gtest name)
-    cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "DEPS;PCH" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*_test.cpp
                                         ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*_support.cpp)
     if(NOT sources)
@@ -60,6 +68,9 @@ function(calv_add_gtest name)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest calv_warnings)
+    if(ARG_PCH)
+        target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${ARG_PCH})
+    endif()
     if(NOT ARG_OWN_MAIN)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
