@@ -92,13 +92,17 @@ TGuiServices::~TGuiServices() = default;
 void TGuiServices::Attach(TfmMain *mainWindow, TdmCalvane *dm) {
     m_main = mainWindow;
     m_dm = dm;
-    m_editors = std::make_unique<TEditorContext>();
+    // The context outlives a detach: editor windows that go with the main window tell it so.
+    if (!m_editors)
+        m_editors = std::make_unique<TEditorContext>();
     m_editors->MainWindow = mainWindow;
-    m_editors->ListWindow = [dm]() -> QWidget * {
-        return dm ? dynamic_cast<QWidget *>(dm->ElementListWindow()) : nullptr;
-    };
-    if (dm)
+    m_editors->ListWindow = nullptr;
+    if (dm) {
+        m_editors->ListWindow = [dm]() -> QWidget * {
+            return dynamic_cast<QWidget *>(dm->ElementListWindow());
+        };
         m_editors->UseDataModule(*dm);
+    }
 }
 
 QWidget *TGuiServices::DialogParent() const {

@@ -154,6 +154,17 @@ TEST_F(MainWindow, ElementListCommandOpensTheListWhoseEditorsOpen) {
     dm->CloseElementList();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dm->ElementListWindow(), nullptr);
+
+    // An editor still open when the main window goes is closed with it, and the services can
+    // open editors again for the next main window.
+    ASSERT_NE(services.CreateEditorForm(zone.EditorFormClass(), zone), nullptr);
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(services.OpenEditorForms().empty());
+    window = std::make_unique<TfmMain>(*dm, services, SettingsFile());
+    IEditorForm *again = services.CreateEditorForm(zone.EditorFormClass(), zone);
+    ASSERT_NE(again, nullptr);
+    delete dynamic_cast<QWidget *>(again);
 }
 
 TEST_F(MainWindow, OpeningAProjectEnablesItsCommandsAndShowsItsNorm) {
