@@ -54,12 +54,13 @@ function(calv_gui_library name)
     endif()
 endfunction()
 
-# calv_add_gtest(NAME DIR <folder under tests> [OWN_MAIN] DEPS <targets>... [PCH <headers>...])
+# calv_add_gtest(NAME DIR <folder under tests> [OWN_MAIN] [LABEL <label>] DEPS <targets>...
+#                [PCH <headers>...])
 # One test executable per library: every *_test.cpp of the folder. OWN_MAIN: a *_support.cpp
-# of the folder holds main() instead of GoogleTest's. PCH: with GoogleTest, headers parsed once
-# for the executable.
+# of the folder holds main() instead of GoogleTest's. LABEL: the CTest label of its tests. PCH:
+# with GoogleTest, headers parsed once for the executable.
 function(calv_add_gtest name)
-    cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "DEPS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "DIR;LABEL" "DEPS;PCH" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*_test.cpp
                                         ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*_support.cpp)
     if(NOT sources)
@@ -77,6 +78,10 @@ function(calv_add_gtest name)
     target_compile_definitions(${name} PRIVATE
         CALV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
         CALV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL ${name})
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CALVANE_DATA=${CMAKE_SOURCE_DIR}/data")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CALVANE_DATA=${CMAKE_SOURCE_DIR}/data"
+                   LABELS ${ARG_LABEL})
 endfunction()

@@ -220,7 +220,10 @@ TEST_F(WidgetTranslation, MissingGermanTextShowsTheKeyWithTheCodeOnlyThere) {
     const QStringList untranslated = test::UntranslatedTexts(window, translator);
     EXPECT_EQ(untranslated, QStringList{QStringLiteral("la__OnlyFrench: OnlyFrench[de]")});
     const std::size_t rows = dictionary.RowCount();
-    SwitchLanguage(translator, LanguageEnglish);
+    // This window alone: a switch would translate every window on the screen, and a window of
+    // another test would add its own rows to this dictionary.
+    translator.Language = LanguageEnglish;
+    TranslateForm(translator, window);
     EXPECT_EQ(window.missing->text(), QStringLiteral("Only in French"));
     EXPECT_TRUE(test::UntranslatedTexts(window, translator).isEmpty());
     EXPECT_EQ(dictionary.RowCount(), rows) << "a found row with an empty text changes nothing";
