@@ -3,6 +3,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace calv::ui {
 
 TfmPropertyGrid::TfmPropertyGrid(TEditorContext &context, QWidget *parent)
@@ -12,6 +14,8 @@ TfmPropertyGrid::TfmPropertyGrid(TEditorContext &context, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_page = new TfrPropertyGrid(Body());
     layout->addWidget(m_page);
+    // Room for a dozen rows.
+    resize(std::max(width(), 480), std::max(height(), 560));
 }
 
 void TfmPropertyGrid::SetElement(TElement &element) {

@@ -32,6 +32,10 @@ public:
     // Translated captions may be longer than the French ones: the window grows with them.
     void AfterTranslate(int language) override;
 
+protected:
+    // In the middle of the screen, not over the list it came from.
+    void showEvent(QShowEvent *event) override;
+
     QListWidget *List() const { return m_list; }
     // The listed elements, in list order.
     std::vector<TElement *> Listed() const;
