@@ -32,13 +32,13 @@ public:
     // Translated captions may be longer than the French ones: the window grows with them.
     void AfterTranslate(int language) override;
 
-protected:
-    // In the middle of the screen, not over the list it came from.
-    void showEvent(QShowEvent *event) override;
-
     QListWidget *List() const { return m_list; }
     // The listed elements, in list order.
     std::vector<TElement *> Listed() const;
+
+protected:
+    // In the middle of the screen, not over the list it came from.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Fill();
