@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace calv::ui {
+namespace calv::numeric {
 
 enum class TValueType { vtInteger, vtFloat, vtHex, vtIP };
 enum class TValueRange { vrAll, vrNegative, vrNegativeOrNull, vrPositive, vrPositiveOrNull };
@@ -70,4 +70,4 @@ struct TNumericFormat {
     bool TakesNegative() const;
 };
 
-} // namespace calv::ui
+} // namespace calv::numeric
