@@ -129,6 +129,9 @@ TEST_F(EditorProjectTest, EditorWindowsAreTranslatedInEveryLanguage) {
     for (TElement *e : all) {
         e->OpenEditor();
         EXPECT_TRUE(TranslatesInEveryLanguage(*Form(*e), dm->Translator())) << e->Name();
+        // A language switch translates every open window: one at a time.
+        Form(*e)->close();
+        ui.ProcessMessages();
     }
 }
 
