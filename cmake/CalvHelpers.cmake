@@ -81,7 +81,8 @@ function(calv_add_gtest name)
     if(NOT ARG_LABEL)
         set(ARG_LABEL ${name})
     endif()
+    # The environment's list is split into separate arguments on the way: it stays last.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CALVANE_DATA=${CMAKE_SOURCE_DIR}/data"
-                   LABELS ${ARG_LABEL})
+        PROPERTIES LABELS ${ARG_LABEL}
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CALVANE_DATA=${CMAKE_SOURCE_DIR}/data")
 endfunction()
