@@ -5,11 +5,35 @@
 #include "building/heated_zone.h"
 #include "building/post_calc.h"
 #include "core/kinds.h"
+#include "core/toolbox/error.h"
 #include "datamodule/balance_table.h"
 
+#include <cmath>
 #include <utility>
 
 namespace calv {
+
+namespace {
+
+// Inputs that each pass the checks may still overflow together: such a zone is refused by name
+// rather than printed as "nan" or "inf".
+void RequireFiniteFigures(const TZoneCalculation &z) {
+    bool finite = std::isfinite(z.ReferenceArea) && std::isfinite(z.HeatingDemand) &&
+                  std::isfinite(z.Limit) && std::isfinite(z.HeatingPower);
+    const TDataForPostCalculusMonths &m = z.Result.Months;
+    for (std::size_t i = 1; i <= 12 && finite; ++i)
+        for (const auto *table :
+             {&m.MonthTransmission, &m.MonthVentilation, &m.MonthInternal, &m.MonthSolar,
+              &m.MonthGains, &m.MonthUtilisation, &m.MonthHeating})
+            finite = finite && (!z.Result.InPeriod[i] || std::isfinite((*table)[i]));
+    if (!finite)
+        throw Error(FormatText(TElement::Translate("NonFiniteResult",
+                                                   "Le calcul de %s ne donne pas de valeurs "
+                                                   "finies : vérifiez ses dimensions et valeurs"),
+                               {Variant(z.Name)}));
+}
+
+} // namespace
 
 TZoneCalculation TBuildingCalculation::Total() const {
     TZoneCalculation total;
@@ -60,6 +84,7 @@ TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int
         z.ReferenceArea = z.Result.Totals.ReferenceArea;
         z.HeatingDemand = z.Result.Totals.QHeating;
         z.HeatingPower = z.Result.Power.TotalPower;
+        RequireFiniteFigures(z);
         out.Zones.push_back(std::move(z));
     }
     return out;
