@@ -15,21 +15,28 @@ namespace calv {
 
 namespace {
 
+// No building's demand [MJ/m²] or power [W] comes near it.
+constexpr long double MaxFigure = 1e15L;
+
+bool Plausible(long double value) {
+    return std::isfinite(value) && std::fabs(value) <= MaxFigure;
+}
+
 // Inputs that each pass the checks may still overflow together: such a zone is refused by name
-// rather than printed as "nan" or "inf".
+// rather than printed as "nan", "inf" or "overflow".
 void RequireFiniteFigures(const TZoneCalculation &z) {
-    bool finite = std::isfinite(z.ReferenceArea) && std::isfinite(z.HeatingDemand) &&
-                  std::isfinite(z.Limit) && std::isfinite(z.HeatingPower);
+    bool finite = Plausible(z.ReferenceArea) && Plausible(z.HeatingDemand) && Plausible(z.Limit) &&
+                  Plausible(z.HeatingPower);
     const TDataForPostCalculusMonths &m = z.Result.Months;
     for (std::size_t i = 1; i <= 12 && finite; ++i)
         for (const auto *table :
              {&m.MonthTransmission, &m.MonthVentilation, &m.MonthInternal, &m.MonthSolar,
               &m.MonthGains, &m.MonthUtilisation, &m.MonthHeating})
-            finite = finite && (!z.Result.InPeriod[i] || std::isfinite((*table)[i]));
+            finite = finite && (!z.Result.InPeriod[i] || Plausible((*table)[i]));
     if (!finite)
         throw Error(FormatText(TElement::Translate("NonFiniteResult",
-                                                   "Le calcul de %s ne donne pas de valeurs "
-                                                   "finies : vérifiez ses dimensions et valeurs"),
+                                                   "Le calcul de %s donne des valeurs infinies "
+                                                   "ou démesurées : vérifiez ses valeurs"),
                                {Variant(z.Name)}));
 }
 

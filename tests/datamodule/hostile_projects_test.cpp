@@ -170,13 +170,19 @@ TEST_F(HostileProjects, ACategoryOutsideTheTableCountsOnlyWhereStandardValuesAre
 }
 
 TEST_F(HostileProjects, AFigureThatOverflowsRefusesTheCalculationNamingTheZone) {
-    // Every input passes its check, yet an infinite U gives infinite losses.
-    const std::string file = Edited({{"U_Value          = 0.2", "U_Value          = inf"}});
-    EXPECT_EQ(Calc(file), 1);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_NE(err.str().find("Le calcul de Logement ne donne pas de valeurs finies"),
-              std::string::npos)
-        << err.str();
+    // A room temperature passes every check, yet gives losses beyond any building (once printed
+    // as "overflow" with success) or none that is a number.
+    for (const char *temperature : {"1e308", "inf", "nan"}) {
+        SCOPED_TRACE(temperature);
+        const std::string file = Edited(
+            {{Norm1, "NormForCalculus  = 0"},
+             {"    Int_Temp         = 20", std::string("    Int_Temp         = ") + temperature}});
+        EXPECT_EQ(Calc(file), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find("Le calcul de Logement donne des valeurs infinies ou démesurées"),
+                  std::string::npos)
+            << err.str();
+    }
 }
 
 struct TPlacementCase {
