@@ -320,6 +320,22 @@ TEST_F(HostileProjects, FiveHeatedZonesNeedTheE1ReportSwitchedOff) {
     EXPECT_EQ(Check(five, *ParseReportOptions("", error)), 0) << out.str();
 }
 
+TEST_F(HostileProjects, EveryElementAnswersItsItalianULimit) {
+    ASSERT_TRUE(dm->OpenProject(House(), 0));
+    TElement &building = *dm->Building();
+    const TElement &cellarWall = *building.Children().at(0)->Children().at(0);
+    ASSERT_EQ(cellarWall.Name(), "Murs enterrés de la cave");
+    // Milano lies in climate zone E. The cellar's wall, U = 0.8 W/(m²K) fixed over 40 m² with
+    // nothing set into it, exceeds the wall limit of zone E under today's rules, 0.37.
+    building.SetPropertyVariant(building.Props().IndexOfKey("Station"), Variant("Milano"));
+    dm->SetNorm(5);
+    EXPECT_EQ(cellarWall.ItalianULimit(), 0.37L);
+    EXPECT_EQ(building.Children().at(1)->ItalianULimit(), -1); // a zone has no limit
+    // An unknown station is no failure: the element answers that no limit applies.
+    building.SetPropertyVariant(building.Props().IndexOfKey("Station"), Variant("Atlantis"));
+    EXPECT_EQ(cellarWall.ItalianULimit(), -1);
+}
+
 TEST(ReportOptionList, NamesSwitchOnTheirOptionsAndTheRestOff) {
     struct TCase {
         const char *List;
