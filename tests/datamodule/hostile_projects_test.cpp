@@ -7,7 +7,7 @@
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/zone_calculation.h"
-#include "support/headless_datamodule_ui.h"
+#include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -32,20 +32,6 @@ struct TEdit {
 
 class HostileProjects : public ::testing::Test {
 protected:
-    HostileProjects() {
-        TDataModuleSettings s;
-        s.DataFolder = ShippedDataFolder();
-        s.UserFolder = (tmp.Path() / "user").string();
-        s.UserName = "anna";
-        dm = std::make_unique<TdmCalvane>(s, ui);
-        installer = std::make_unique<TServicesInstaller>(*dm);
-        dm->LoadReferenceData();
-    }
-    ~HostileProjects() override {
-        dm.reset();
-        installer.reset();
-    }
-
     static std::string House() { return (fs::path(ExamplesFolder()) / "house.bld").string(); }
 
     // A copy of the sample house with the edits made; fails the test when one finds nothing.
@@ -79,10 +65,9 @@ protected:
             .HeatingDemand;
     }
 
-    TempFolder tmp{"hostile"};
-    THeadlessDataModuleUi ui;
-    std::unique_ptr<TdmCalvane> dm;
-    std::unique_ptr<TServicesInstaller> installer;
+    TReferenceDataModule session{"hostile"};
+    TempFolder &tmp = session.Tmp;
+    std::unique_ptr<TdmCalvane> &dm = session.Dm;
     std::ostringstream out, err;
 };
 

@@ -3,7 +3,7 @@
 // "working.md"), or "refused.txt", lines the refusal must hold. A new case is a new folder.
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
-#include "support/headless_datamodule_ui.h"
+#include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -43,21 +43,12 @@ TEST(ProjectCases, EachProjectPrintsWhatItsFolderExpects) {
     ASSERT_FALSE(cases.empty());
     for (const fs::path &folder : cases) {
         SCOPED_TRACE(folder.filename().string());
-        TempFolder tmp("cases");
-        THeadlessDataModuleUi ui;
-        TDataModuleSettings s;
-        s.DataFolder = ShippedDataFolder();
-        s.UserFolder = (tmp.Path() / "user").string();
-        s.UserName = "anna";
-        s.WriteUserFiles = false;
-        auto dm = std::make_unique<TdmCalvane>(s, ui);
-        TServicesInstaller installer(*dm);
-        dm->LoadReferenceData();
-
+        TReferenceDataModule session("cases", false);
         TCalcOptions options;
         options.Months = true;
         std::ostringstream out, err;
-        const int status = RunCalc(*dm, (folder / "project.bld").string(), options, out, err);
+        const int status =
+            RunCalc(*session.Dm, (folder / "project.bld").string(), options, out, err);
         if (fs::exists(folder / "expected.txt")) {
             EXPECT_EQ(status, 0) << err.str();
             EXPECT_EQ(FirstDifference(ReadBytes(folder / "expected.txt"), out.str()), "");
@@ -67,7 +58,6 @@ TEST(ProjectCases, EachProjectPrintsWhatItsFolderExpects) {
             for (const std::string &line : NonEmptyLines(ReadBytes(folder / "refused.txt")))
                 EXPECT_NE(err.str().find(line), std::string::npos) << line << "\n" << err.str();
         }
-        dm.reset();
     }
 }
 
