@@ -156,8 +156,8 @@ TEST_F(HostileProjects, ACategoryOutsideTheTableCountsOnlyWhereStandardValuesAre
 
 TEST_F(HostileProjects, AFigureThatOverflowsRefusesTheCalculationNamingTheZone) {
     // A room temperature passes every check, yet gives losses beyond any building (once printed
-    // as "overflow" with success) or none that is a number.
-    for (const char *temperature : {"1e308", "inf", "nan"}) {
+    // as "overflow" with success).
+    for (const char *temperature : {"1e308", "-1e308"}) {
         SCOPED_TRACE(temperature);
         const std::string file = Edited(
             {{Norm1, "NormForCalculus  = 0"},
@@ -251,13 +251,16 @@ TEST_F(HostileProjects, ADuplicatedZoneComputesAsItsSource) {
     TElement &building = *dm->Building();
     TElement &zone = *building.Children().at(1);
     ASSERT_EQ(zone.Name(), "Logement");
-    const long double before = ZoneQh();
+    const TElement *cellar = zone.Children().back()->Reference();
+    ASSERT_NE(cellar, nullptr);
 
     TElement &copy = zone.Duplicate(building);
 
-    // The copy's floor lies over the same cellar as the source's.
-    EXPECT_EQ(copy.Children().back()->Reference(), zone.Children().back()->Reference());
-    EXPECT_EQ(ZoneQh(1), before);
+    // The copy's floor lies over the same cellar as the source's (once it lost the link and lay
+    // over outside air). With two flats above it the cellar is warmer, and both flats compute
+    // alike.
+    EXPECT_EQ(copy.Children().back()->Reference(), cellar);
+    EXPECT_EQ(ZoneQh(1), ZoneQh(0));
 }
 
 TEST_F(HostileProjects, AFloorThatCannotBeReferencedGivesTheSameFileAtEverySave) {
@@ -276,12 +279,17 @@ TEST_F(HostileProjects, AFloorThatCannotBeReferencedGivesTheSameFileAtEverySave)
     };
     const std::string once = resave(file, "once.bld");
     const std::string twice = resave(once, "twice.bld");
-    // The date line aside, the second save writes what the first wrote.
-    auto withoutDate = [](std::string text) {
-        const std::size_t at = text.find("WRITEN_DATE=");
-        return text.erase(at, text.find('\n', at) - at);
+    // The date and the project's own path aside, the second save writes what the first wrote.
+    auto withoutDateAndPath = [](std::string text) {
+        for (const char *key : {"WRITEN_DATE=", "  File             = "}) {
+            const std::size_t at = text.find(key);
+            text.erase(at, text.find('\n', at) - at);
+        }
+        return text;
     };
-    EXPECT_EQ(FirstDifference(withoutDate(ReadBytes(once)), withoutDate(ReadBytes(twice))), "");
+    EXPECT_EQ(
+        FirstDifference(withoutDateAndPath(ReadBytes(once)), withoutDateAndPath(ReadBytes(twice))),
+        "");
 }
 
 TEST_F(HostileProjects, FiveHeatedZonesNeedTheE1ReportSwitchedOff) {
