@@ -14,9 +14,4 @@ inline constexpr long double MaxBuildingVolume = 1e8L;
 // m: a length, perimeter or depth.
 inline constexpr long double MaxBuildingLength = 1e4L;
 
-// NaN is outside every range.
-constexpr bool WithinBuilding(long double value, long double max) {
-    return value >= -max && value <= max;
-}
-
 } // namespace calv
