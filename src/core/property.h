@@ -74,7 +74,8 @@ constexpr bool HasFlag(TSet flags, TSet flag) {
 }
 
 // Flags of a declaration.
-inline constexpr std::uint8_t PropNoCopy = 1; // kept by CopyValuesTo's destination
+inline constexpr std::uint8_t PropNoCopy = 1;   // kept by CopyValuesTo's destination
+inline constexpr std::uint8_t PropNoSetter = 2; // changed only by reading, inheritance and copies
 
 struct PropDecl {
     std::string_view Key; // written key; read ignoring the case of ASCII letters
@@ -100,6 +101,7 @@ struct PropDecl {
         return UncertainKey.empty() ? Key : UncertainKey;
     }
     constexpr bool Copied() const { return (Flags & PropNoCopy) == 0; }
+    constexpr bool Settable() const { return (Flags & PropNoSetter) == 0; }
 };
 
 // ---- value texts -----------------------------------------------------------------------------
@@ -145,6 +147,10 @@ template <class Tag> struct PropDeclBuilder {
     }
     constexpr Tag NoCopy() const {
         return With([](PropDecl &d) { d.Flags |= PropNoCopy; });
+    }
+    // Set refuses it; editors show it read-only.
+    constexpr Tag NoSetter() const {
+        return With([](PropDecl &d) { d.Flags |= PropNoSetter; });
     }
     constexpr Tag Fallback(std::string_view text) const {
         return With([&](PropDecl &d) { d.FallbackText = text; });
