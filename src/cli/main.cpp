@@ -16,7 +16,7 @@ namespace {
 int Usage() {
     std::cerr << "usage: calvane-cli --version\n"
                  "       calvane-cli info PROJECT.bld\n"
-                 "       calvane-cli calc PROJECT.bld [--norm N] [--months]\n"
+                 "       calvane-cli calc PROJECT.bld [--norm N] [--months] [--systems]\n"
                  "       calvane-cli check PROJECT.bld\n"
                  "       calvane-cli resave IN.bld OUT.bld\n";
     return 2;
@@ -93,6 +93,8 @@ int main(int argc, char *argv[]) {
             for (std::size_t i = 2; i < args.size(); ++i) {
                 if (args[i] == "--months") {
                     options.Months = true;
+                } else if (args[i] == "--systems") {
+                    options.Systems = true;
                 } else if (args[i] == "--norm" && i + 1 < args.size()) {
                     std::int32_t norm = 0;
                     if (!calv::TryTextToInt(args[++i], norm))

@@ -12,9 +12,13 @@ class TdmCalvane;
 struct TCalcOptions {
     std::optional<int> Norm; // replaces the project's standard for this run
     bool Months = false;     // adds the monthly balance of each zone
+    // Adds the zones' final energy and the energy systems' figures; under the UK SBEM standard
+    // these figures alone, once the project is ready.
+    bool Systems = false;
 };
 
-// Opens the project, checks it and prints one tab-separated line per heated zone and a total.
+// Opens the project, checks it and prints one tab-separated line per heated zone and a total,
+// then the blocks the options ask for, each after a blank line under its header line.
 int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
             std::ostream &out, std::ostream &err);
 

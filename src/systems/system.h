@@ -18,7 +18,9 @@ bool IsSbemNorm(int normIndex);
 
 class TElemSystem : public TKind<TElemSystem, TElement, eltElemSystem> {
 public:
-    static constexpr PropTable Table{TElement::Table, std::span<const PropDecl>{}};
+    // It adds no property: its table is the element's, so the system kinds still kept as generic
+    // elements fit under it. KindCast cannot tell a system by it: ask IsA(eltElemSystem).
+    static constexpr const PropTable &Table = TElement::Table;
 };
 
 // Index of a stored identifier among a list's identifiers (case ignored). Not found: the index

@@ -63,7 +63,9 @@ void TfmPropertyGrid::BindProperty(const PropTable &table, int index) {
     const int row = m_grid->rowCount();
     // Handles made at run time from the element's own table fit it as the compile-time ones do.
     TBinding *binding = nullptr;
-    switch (decl.Type) {
+    // Lists, and properties without setter (changed only by files, models and copies), are
+    // shown read-only.
+    switch (decl.Settable() ? decl.Type : calv::TValueType::TextList) {
     case calv::TValueType::Text: {
         auto *edit = new QLineEdit;
         AddRow(std::string(decl.Key), edit);
@@ -90,7 +92,7 @@ void TfmPropertyGrid::BindProperty(const PropTable &table, int index) {
     default: {
         auto *edit = new QLineEdit;
         AddRow(std::string(decl.Key), edit);
-        binding = &Bindings().ShowText(std::string(decl.Key), index, edit);
+        binding = &Bindings().ShowText(std::string(decl.Key), index, edit).Norms(decl.NormMask);
         break;
     }
     }
