@@ -1,12 +1,19 @@
 #pragma once
 // The single-line field through which every editor form shows and takes a number.
-#include "ui/numeric/numeric_text.h"
+#include "core/toolbox/numeric_text.h"
 
 #include <QLineEdit>
 #include <QString>
 #include <QTimer>
 
 namespace calv::ui {
+
+// The field's rules are engine code; the widget's users name them as the widget's own.
+using numeric::TFloatFormat;
+using numeric::TNumericFormat;
+using numeric::TParsedText;
+using numeric::TValueRange;
+using numeric::TValueType;
 
 // Shows Value × ScaleValue (per-cent fields use 100) in the chosen format, refuses keys that
 // would make the text something other than a number being typed, holds the value inside the

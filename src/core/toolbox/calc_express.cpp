@@ -1,13 +1,13 @@
-#include "ui/numeric/calc_express.h"
+#include "core/toolbox/calc_express.h"
 
-#include "ui/numeric/numeric_text.h"
+#include "core/toolbox/numeric_text.h"
 
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
 
-namespace calv::ui {
+namespace calv::numeric {
 
 namespace {
 
@@ -427,4 +427,4 @@ bool EvaluateExpression(std::string_view text, long double &value) {
     return express.Calculate({}, value);
 }
 
-} // namespace calv::ui
+} // namespace calv::numeric

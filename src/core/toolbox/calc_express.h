@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace calv::ui {
+namespace calv::numeric {
 
 class TCalcExpress {
 public:
@@ -42,4 +42,4 @@ private:
 // The value of a formula without variables; false on any error.
 bool EvaluateExpression(std::string_view text, long double &value);
 
-} // namespace calv::ui
+} // namespace calv::numeric

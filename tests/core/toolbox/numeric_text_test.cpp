@@ -1,4 +1,4 @@
-#include "ui/numeric/numeric_text.h"
+#include "core/toolbox/numeric_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 
 namespace {
 
-using calv::ui::FormatFloat;
-using calv::ui::IsFloatText;
-using calv::ui::IsIPText;
-using calv::ui::TFloatFormat;
-using calv::ui::TNumericFormat;
-using calv::ui::TValueRange;
-using calv::ui::TValueType;
+using calv::numeric::FormatFloat;
+using calv::numeric::IsFloatText;
+using calv::numeric::IsIPText;
+using calv::numeric::TFloatFormat;
+using calv::numeric::TNumericFormat;
+using calv::numeric::TValueRange;
+using calv::numeric::TValueType;
 
 TNumericFormat FloatField(long double factor = 1, int decimals = 2) {
     TNumericFormat f;

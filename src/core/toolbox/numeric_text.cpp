@@ -1,6 +1,6 @@
-#include "ui/numeric/numeric_text.h"
+#include "core/toolbox/numeric_text.h"
 
-#include "ui/numeric/calc_express.h"
+#include "core/toolbox/calc_express.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace calv::ui {
+namespace calv::numeric {
 
 namespace {
 
@@ -428,4 +428,4 @@ bool TNumericFormat::IsValidText(std::string_view text) const {
     return false;
 }
 
-} // namespace calv::ui
+} // namespace calv::numeric

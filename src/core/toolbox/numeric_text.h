@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace calv::ui {
+namespace calv::numeric {
 
 enum class TValueType { vtInteger, vtFloat, vtHex, vtIP };
 enum class TValueRange { vrAll, vrNegative, vrNegativeOrNull, vrPositive, vrPositiveOrNull };
@@ -66,4 +66,4 @@ struct TNumericFormat {
     bool IsValidText(std::string_view text) const;
 };
 
-} // namespace calv::ui
+} // namespace calv::numeric

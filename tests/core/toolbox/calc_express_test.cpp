@@ -1,4 +1,4 @@
-#include "ui/numeric/calc_express.h"
+#include "core/toolbox/calc_express.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 namespace {
 
-using calv::ui::EvaluateExpression;
-using calv::ui::TCalcExpress;
+using calv::numeric::EvaluateExpression;
+using calv::numeric::TCalcExpress;
 
 struct FormulaCase {
     const char *text;
