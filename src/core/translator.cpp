@@ -4,6 +4,7 @@
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/table_file.h"
 
+#include <atomic>
 #include <filesystem>
 #include <unistd.h>
 
@@ -277,9 +278,19 @@ std::string TTranslater::MissingText(const std::string &key, std::string_view ma
     return text;
 }
 
+namespace {
+std::atomic<ITextKeyObserver *> keyObserver{nullptr};
+} // namespace
+
+ITextKeyObserver *SetTextKeyObserver(ITextKeyObserver *observer) {
+    return keyObserver.exchange(observer);
+}
+
 void TTranslater::LookupText(const std::string &key, const std::string &defaultText,
                              std::string &text, std::string_view marker, bool &isRtf, int language,
                              const std::string &createInfo) {
+    if (ITextKeyObserver *observer = keyObserver.load())
+        observer->KeyLookedUp(key, defaultText);
     text = defaultText;
     if (!Dictionary)
         return;

@@ -105,6 +105,19 @@ struct TStandardString {
 // The message-box texts, then the button captions; a name may appear twice (one key).
 const std::vector<TStandardString> &StandardDialogStrings();
 
+// ---- key observer -----------------------------------------------------------------------------
+
+// Sees every key any translator of the process looks up, with the French default given. The
+// program installs none; tests install one to collect the keys the program asks for.
+class ITextKeyObserver {
+public:
+    virtual ~ITextKeyObserver() = default;
+    // Called on the thread that looks the text up; calculations may run on several.
+    virtual void KeyLookedUp(std::string_view key, std::string_view frenchDefault) = 0;
+};
+// Installs the observer (nullptr: none) and returns the one it replaces.
+ITextKeyObserver *SetTextKeyObserver(ITextKeyObserver *observer);
+
 // ---- translator -------------------------------------------------------------------------------
 
 class TTranslater;

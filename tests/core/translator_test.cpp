@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 using namespace calv;
 using namespace calv::test;
@@ -183,6 +185,35 @@ TEST(Translator, ExtensionUsesItsPrefixMarkerAndClassName) {
     TTranslaterExtension lone(nullptr, "X_");
     lone.TranslateText("Title", "Titre", text, rtf, {});
     EXPECT_EQ(text, "Titre");
+}
+
+TEST(Translator, ObserverSeesEveryLookupAsTheTableIsAsked) {
+    struct Recorder : ITextKeyObserver {
+        std::vector<std::pair<std::string, std::string>> seen;
+        void KeyLookedUp(std::string_view key, std::string_view french) override {
+            seen.emplace_back(key, french);
+        }
+    } recorder;
+    Fixture f;
+    TTranslater bare(nullptr); // as the headless services look their texts up
+    f.tr.AddExtension(std::make_unique<TTranslaterExtension>(&f.tr, "RPT_"));
+    ITextKeyObserver *const before = SetTextKeyObserver(&recorder);
+    f.tr.Translate("Save", "Sauver");
+    f.tr.TranslateManual("unkElement", "Elément inconu");
+    f.tr.TranslateKey("", "rien"); // no key, no lookup
+    std::string text;
+    bool rtf = false;
+    f.tr.Extensions()[0]->TranslateText("Title", "Titre", text, rtf, {});
+    f.tr.StandardText("OK");
+    bare.TranslateKey("manual_staErrCm", "Cm <= 0 dans %s");
+    EXPECT_EQ(SetTextKeyObserver(before), &recorder);
+    f.tr.Translate("After", "Après"); // the observer is gone
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Save", "Sauver"}, {"manual_unkElement", "Elément inconu"}, {"RPT_Title", "Titre"},
+        {"rscOK", ""},      {"manual_staErrCm", "Cm <= 0 dans %s"},
+    };
+    EXPECT_EQ(recorder.seen, expected);
 }
 
 TEST(Translator, ComponentKeys) {

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace calv::test {
 namespace {
@@ -196,54 +197,23 @@ TEST_F(DataModuleTest, MissingDictionaryIsReportedAndCreationGoesOn) {
     EXPECT_FALSE(fs::exists(UserDir() / "dico.kbm"));
 }
 
-TEST_F(DataModuleTest, EveryTextTheEngineAsksForIsInTheShippedDictionary) {
+TEST_F(DataModuleTest, ShippedDictionaryLoadsEveryRow) {
+    // Whether every key the program asks for has its texts is checked against the keys the
+    // tests record (tests/dictionary); here: the data module reads the file whole.
     TdmCalvane &m = Create();
-    const std::size_t rows = m.Dictionary().RowCount();
-    // The keys and French defaults the engine passes to Translate today.
-    const std::pair<const char *, const char *> messages[] = {
-        {"MeteoReadEmpty", "Le fichier \"%s\" est vide ou incompréhensible"},
-        {"MeteoDataError", "Erreur de donnée sur le fichier \"%s\" pour l'élément %s"},
-        {"MeteoReadException", "Erreur grave de lecture sur le fichier \""},
-        {"MaterialReadEmpty", "Le fichier \"%s\" est vide ou incompréhensible"},
-        {"MaterialDataError", "Erreur de donnée sur le fichier \"%s\" pour l'élément %s\r\n"},
-        {"MaterialReadException", "Erreur grave de lecture sur le fichier \""},
-        {"MatFileNotExits", "Les fichiers des matériaux n'existent pas"},
-        {"MatRes1", "Intérieur"},
-        {"MatRes2", "Couche limite"},
-        {"MatRes3", "Extérieur"},
-        {"unkElement", "Elément \"%s\" inconu"},
-        {"line", "ligne"},
-        {"tooDeepBlocks", "Plus de %s niveaux de blocs imbriqués"},
-        {"tooManyElements", "Plus de %s éléments dans le fichier"},
-        {"blockNoEnd", "Bloc \"%s\" sans END"},
-        {"noBuildingInFile", "Le fichier ne contient pas de bâtiment"},
-        {"HelpFileName", "help/calvane-fr.html"},
-        {"warning", "Attention"},
-        {"ok", "ok"},
-        {"CloseProgram", "Fermer l'application"},
-        {"WouldYouLikeToSave", "Voulez-vous sauver votre projet"},
-    };
-    auto placeholders = [](const std::string &text) {
-        std::size_t n = 0;
-        for (std::size_t p = text.find("%s"); p != std::string::npos; p = text.find("%s", p + 2))
-            ++n;
-        return n;
-    };
-    for (int lang = 0; lang < 4; ++lang) {
-        m.ApplyLanguage(lang);
-        for (const auto &[key, french] : messages) {
-            const std::string text = m.Translate(key, french);
-            EXPECT_EQ(text.find('['), std::string::npos) << key << " " << lang;
-            // A translation that drops or adds a "%s" would misplace the file or element name.
-            EXPECT_EQ(placeholders(text), placeholders(french)) << key << " " << lang;
-        }
-        for (std::size_t g = 0; g < m.Materials().Groups().size(); ++g) {
-            const std::string text = m.Materials().TranslatedGroupName(static_cast<int>(g));
-            EXPECT_EQ(text.find('['), std::string::npos) << g << " " << lang;
-            EXPECT_NE(text, m.Materials().GroupName(static_cast<int>(g))) << lang;
-        }
+    ASSERT_TRUE(m.DictionaryLoaded());
+    // One record a line after the header line: the file's escapes keep line ends out of texts.
+    std::istringstream file(ReadBytes(DataDir() / "dico.kbm"));
+    std::size_t records = 0;
+    bool header = false;
+    for (std::string line; std::getline(file, line);) {
+        if (header && line != "\r" && !line.empty())
+            ++records;
+        header = header || line.rfind("\"ident\",", 0) == 0;
     }
-    EXPECT_EQ(m.Dictionary().RowCount(), rows); // nothing was added: no key was missing
+    ASSERT_TRUE(header);
+    EXPECT_EQ(m.Dictionary().RowCount(), records);
+    EXPECT_GT(records, 0u);
 }
 
 TEST_F(DataModuleTest, AuthorAddressRoundTripsThroughPersonalFile) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -205,6 +206,56 @@ TEST_F(ReferenceFiles, LoadingSaysTheUserMaterialFilesAreLeftAlone) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("matcust.mt2"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("ne sont pas réécrits"), std::string::npos) << errors[1];
+}
+
+TEST_F(ReferenceFiles, DamagedFilesAreReportedInTheLanguageOfTheProgram) {
+    struct Case {
+        const char *name;
+        fs::path file;
+        std::string bytes;
+        std::string_view french; // a part of the French message
+    };
+    const Case cases[] = {
+        {"empty climate file", Data() / "CLM" / "Leer.CLM", "", "est vide"},
+        {"climate file with a station lacking its values", Data() / "CLM" / "Defekt.CLM",
+         "[Nirgendwo]\r\nPays=CH\r\n", "Erreur de donnée"},
+        {"empty material import", User() / "MCT" / "Leer.MCT", "", "est vide"},
+        {"material import lacking its values", User() / "MCT" / "Defekt.MCT",
+         "[Ziegel]\r\nLocked=FALSE\r\n", "Erreur de donnée"},
+        {"user materials not all read", User() / "MCT" / UserMaterialFile, "\"@@FILE VERSION",
+         "ne sont pas réécrits"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(User());
+        fs::remove_all(Data());
+        fs::copy(ShippedDataFolder(), Data(), fs::copy_options::recursive);
+        fs::create_directories(c.file.parent_path());
+        for (int language = 0; language < 4; ++language) {
+            TDataModuleSettings s;
+            s.DataFolder = Data().string();
+            s.UserFolder = User().string();
+            THeadlessDataModuleUi ui;
+            TdmCalvane dm(s, ui);
+            TServicesInstaller installer(dm);
+            dm.ApplyLanguage(language);
+            WriteBytes(c.file, c.bytes); // an import is put aside once read
+            const TAString errors = dm.LoadReferenceData();
+            // The message of this damage names the file (the user materials': their folder).
+            const fs::path named = c.file.extension() == ".mt2" ? c.file.parent_path() : c.file;
+            const auto it = std::find_if(errors.begin(), errors.end(), [&](const std::string &e) {
+                return e.find('"' + named.string() + '"') != std::string::npos;
+            });
+            ASSERT_TRUE(it != errors.end())
+                << language << ": " << (errors.empty() ? "" : errors[0]);
+            EXPECT_EQ(it->find(c.french) != std::string::npos, language == 0)
+                << language << ": " << *it;
+            for (const std::string &e : errors)
+                EXPECT_EQ(e.find("[" + dm.Translator().LanguageCode(language) + "]"),
+                          std::string::npos)
+                    << e;
+        }
+    }
 }
 
 } // namespace

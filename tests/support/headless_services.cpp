@@ -76,8 +76,10 @@ std::string THeadlessServices::Translate(const std::string &key, const std::stri
 
 std::string THeadlessServices::TranslateKey(const std::string &key,
                                             const std::string &frenchDefault) {
+    const std::string french =
+        key.empty() ? frenchDefault : m_translator.TranslateKey(key, frenchDefault);
     const auto it = Dictionary.find(key);
-    return it == Dictionary.end() ? frenchDefault : it->second;
+    return it == Dictionary.end() ? french : it->second;
 }
 
 void THeadlessServices::ElementAdded(TElement *parent, TElement &element) {

@@ -6,6 +6,7 @@
 #include "core/override_store.h"
 #include "core/refresh_plan.h"
 #include "core/services.h"
+#include "core/translator.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,8 @@ struct TNotificationRecord {
 
 // Data-module services without a user interface: French texts (or those of Dictionary, keyed
 // as looked up), recorded notifications, configurable project state, models held in Models.
+// Texts are looked up through a translator without a dictionary, so the keys asked for are
+// seen as the program's own translator would see them.
 class THeadlessServices : public IElementServices {
 public:
     THeadlessServices();
@@ -117,6 +120,7 @@ public:
 
 private:
     std::uint64_t m_serial = 0;
+    TTranslater m_translator{nullptr};
 };
 
 // ---- list window -------------------------------------------------------------------------------
