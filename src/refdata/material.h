@@ -273,6 +273,9 @@ public:
     // matcust.mt2 and compcust.cmt from the list; failures go to the warning handler. Nothing
     // is written unless the last LoadAll read every file of this folder whole (said once).
     void SaveUserFiles(const std::string &userFolder) const;
+    // Off: the user folder is read but never written (no save, no import consumed), for a
+    // program that only reads projects.
+    void SetUserFilesWritable(bool writable) { m_userFilesWritable = writable; }
     bool LoadMctFiles(const std::string &folder, TAString &errors);
     bool LoadMctFile(const std::string &fileName, TAString &errors);
     void ImportOldFiles(const std::string &folder);
@@ -314,6 +317,7 @@ private:
     // The user folder whose files the last LoadAll read whole; empty: none may be rewritten.
     std::string m_completeUserFolder;
     mutable bool m_userFilesRefusalShown = false;
+    bool m_userFilesWritable = true;
     std::unordered_map<std::string, TMaterial *> m_index; // upper-cased uqId
 };
 

@@ -184,10 +184,12 @@ std::string TMaterialList::CompositeFileBytes(bool user) const {
 }
 
 void TMaterialList::SaveCompositeFile(const std::string &fileName, bool user) const {
-    WriteFileAtomic(fileName, CompositeFileBytes(user), true);
+    WriteFileAtomicIfChanged(fileName, CompositeFileBytes(user), true);
 }
 
 void TMaterialList::SaveUserFiles(const std::string &userFolder) const {
+    if (!m_userFilesWritable)
+        return;
     if (userFolder != m_completeUserFolder) {
         // Said once per load: the start-up messages already told when the reading failed.
         if (!m_userFilesRefusalShown)
@@ -404,7 +406,7 @@ bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string 
             attempt([&] { LoadCompositeFile(userComp, true); });
         if (complete) {
             // Imports consume their files: only when what they bring can be kept.
-            if (IsFile(Slash(userFolder, OldMaterialFile)) &&
+            if (m_userFilesWritable && IsFile(Slash(userFolder, OldMaterialFile)) &&
                 IsFile(Slash(userFolder, OldCompositeFile))) {
                 try {
                     ImportOldFiles(userFolder);
@@ -412,7 +414,8 @@ bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string 
                     errors.push_back(e.what());
                 }
             }
-            LoadMctFiles(userFolder, errors);
+            if (m_userFilesWritable)
+                LoadMctFiles(userFolder, errors);
             m_completeUserFolder = userFolder;
         } else {
             errors.push_back(UserFilesKeptMessage(userFolder));
