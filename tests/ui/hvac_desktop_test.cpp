@@ -34,10 +34,7 @@ protected:
     H &Vav() { return *KindCast<H>(TElement::FindByName(Building(), "Single-duct VAV", false)); }
     // The grid's row of a key; -1 when it has none.
     static int RowOf(const ui::TfmPropertyGrid &grid, const char *key) {
-        for (int row = 0; row < grid.Grid()->rowCount(); ++row)
-            if (grid.Grid()->item(row, 0)->text() == QString::fromLatin1(key))
-                return row;
-        return -1;
+        return grid.Page()->RowOf(key);
     }
 };
 
@@ -48,7 +45,8 @@ TEST_F(HvacEditor, GridShowsTheInputsOfTheStandardAndSavesAnEdit) {
     auto *grid = dynamic_cast<ui::TfmPropertyGrid *>(Form(vav));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(ui.Log.front(), "CreateEditorForm TfmSysHVAC Single-duct VAV");
-    EXPECT_EQ(grid->Grid()->rowCount(), vav.PropertyCount());
+    // Its name, then every stored input.
+    EXPECT_EQ(grid->Grid()->rowCount(), vav.PropertyCount() + 1);
     // Under UK SBEM its inputs show, those of the SIA 380/4 side are hidden.
     QTableWidget &table = *grid->Grid();
     EXPECT_FALSE(table.isRowHidden(RowOf(*grid, "SBEMHVACType")));
