@@ -1,6 +1,6 @@
 // The numeric fields of a small form in each language, read through the shipped dictionary.
 // With CALV_SHOT_DIR set, the form is saved there as numedit_<language>.png to be looked at.
-#include "ui/numeric_edit.h"
+#include "core/gui/numeric_edit.h"
 
 #include "core/translator.h"
 #include "support/headless_services.h"
@@ -14,9 +14,9 @@
 namespace {
 
 using namespace calv;
-using calv::ui::TNumericEdit;
-using calv::ui::TValueRange;
-using calv::ui::TValueType;
+using calv::gui::TNumericEdit;
+using calv::gui::TValueRange;
+using calv::gui::TValueType;
 
 // Element services whose texts come from the translator, as in the program.
 class TTranslatingServices : public TForwardingServices {

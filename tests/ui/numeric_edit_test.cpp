@@ -1,4 +1,4 @@
-#include "ui/numeric_edit.h"
+#include "core/gui/numeric_edit.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -9,10 +9,10 @@
 
 namespace {
 
-using calv::ui::TFloatFormat;
-using calv::ui::TNumericEdit;
-using calv::ui::TValueRange;
-using calv::ui::TValueType;
+using calv::gui::TFloatFormat;
+using calv::gui::TNumericEdit;
+using calv::gui::TValueRange;
+using calv::gui::TValueType;
 
 // A dialog with the field and a second widget to move the focus to.
 struct NumericForm {
