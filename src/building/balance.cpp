@@ -219,6 +219,9 @@ TEnvelopeAreas EnvelopeAreaBreakdown(const TElement &zone, const TElementList &e
 namespace calv {
 
 std::vector<int> PeriodMonths(int first, int last) {
+    // Only an edited file gives other months; the readiness check names them.
+    if (first < 1 || first > 12 || last < 1 || last > 12)
+        return {};
     if (last < first)
         last += 12;
     std::vector<int> months;

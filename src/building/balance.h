@@ -97,7 +97,8 @@ class TMeteo;
 const TMeteo &CalculationStation();
 
 // The months of a calculation period in order: first..last, a last month before the first
-// running past December (10..4 gives 10, 11, 12, 1, 2, 3, 4).
+// running past December (10..4 gives 10, 11, 12, 1, 2, 3, 4). None when a month lies outside
+// 1..12.
 std::vector<int> PeriodMonths(int first, int last);
 
 } // namespace calv

@@ -3,8 +3,12 @@
 #include "building/building.h"
 #include "building/heated_zone.h"
 
+#include "building/standard_values.h"
+#include "core/plausible.h"
 #include "core/toolbox/helpers.h"
 #include "refdata/ncm.h"
+
+#include <algorithm>
 
 namespace calv {
 
@@ -210,8 +214,23 @@ bool TElemZoneHeated::CheckSelf(int normIndex, TMessageList *messages) {
     };
     const int family = NormFamilyOf(normIndex);
     const int htgReg = Get(Htg_Reg);
-    if (fails(!(GrossFloorArea() > 0), "StdArea_B", "Surface <= 0 dans %s") ||
+    const std::vector<long double> storeys = Get(ALevelsArea_B);
+    const bool storeyBeyond = std::any_of(storeys.begin(), storeys.end(), [](long double a) {
+        return !(a >= 0 && a <= MaxBuildingArea);
+    });
+    const long double sre = GrossFloorArea();
+    const long double ae = EnergyReferenceArea();
+    const int category = Get(Cat_Building);
+    if (fails(!(sre > 0), "StdArea_B", "Surface <= 0 dans %s") ||
         fails(!(NetVolume() > 0), "Volume_Net", "Volume Net <= 0 dans %s") ||
+        fails(storeyBeyond || (sre > 0 && !(ae >= MinReferenceArea && ae <= MaxBuildingArea)),
+              "AreaRange", "Surface d'étage ou de référence hors de 1 à 1 000 000 m² dans %s") ||
+        fails(!(GrossVolume() <= MaxBuildingVolume), "VolumeRange",
+              "Volume au-delà de 100 000 000 m³ dans %s") ||
+        // The reader stores 0 for a legacy code it does not know: the proof would run at 0 °C
+        // without gains.
+        fails(NormUsesStandardValues(normIndex) && (category < 1 || category > 12), "Cat_Building",
+              "Catégorie de bâtiment manquante dans %s") ||
         fails(htgReg < 1 || htgReg > 3, "htg_Reg", "Régulation du chauffage manquante dans %s") ||
         fails(!HasEnvelope(), "AtLeastOneEnv",
               "une enveloppe au moins doit être définit dans %s") ||

@@ -165,6 +165,14 @@ long double ItalianULimit(const TElement &element, const TClock &clock) {
                          ItalianRulesBefore2009(clock));
 }
 
+long double ItalianULimitOrNone(const TElement &element) {
+    try {
+        return ItalianULimit(element);
+    } catch (const Error &) {
+        return -1;
+    }
+}
+
 long double ItalianEPiLimit(const TElemZoneHeated &zone, long double &area) {
     const TMeteo &station = CalculationStation();
     TElementList elements;

@@ -49,6 +49,9 @@ long double ItalianULimit(const TElement &element, int zone, bool before2009);
 // The same for the climate zone of the current building's station and today's rules. Throws
 // Error when the building's station is unknown.
 long double ItalianULimit(const TElement &element, const TClock &clock = SystemClock());
+// What the element itself answers (TElement::ItalianULimit): the same, −1 while the building's
+// station is unknown, since editors and reports ask it at any time.
+long double ItalianULimitOrNone(const TElement &element);
 
 // (75 + 3 log10 Pn) / 100 with Pn in kW; 1 for Pn 0.
 long double ItalianGeneratorEfficiency(long double powerKW);

@@ -4,6 +4,8 @@
 // instead of the project's own usage data; the zone editor shows them beside the project values.
 // Each table holds three sets of twelve values: set 1 serves standard-values mode 1, set 2 the
 // modes 2 and 3, set 0 is never read.
+#include "core/kinds.h"
+
 #include <array>
 
 namespace calv {
@@ -83,6 +85,11 @@ inline constexpr TStdIntTable StdLastMonth = detail::SameEverywhere<int>(12);
 // own values) otherwise.
 constexpr int StandardSetOfMode(int mode) {
     return mode == 1 ? 1 : (mode == 2 || mode == 3) ? 2 : 0;
+}
+
+// The standard computes its proof with the use values of the zone's category.
+inline bool NormUsesStandardValues(int normIndex) {
+    return StandardSetOfMode(CalcModeOf(normIndex)) != 0;
 }
 
 } // namespace calv

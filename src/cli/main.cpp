@@ -16,20 +16,29 @@ namespace {
 int Usage() {
     std::cerr << "usage: calvane-cli --version\n"
                  "       calvane-cli info PROJECT.bld\n"
-                 "       calvane-cli calc PROJECT.bld [--norm N] [--months]\n"
-                 "       calvane-cli check PROJECT.bld\n"
+                 "       calvane-cli calc PROJECT.bld [--norm N] [--months] [--options LIST]\n"
+                 "       calvane-cli check PROJECT.bld [--options LIST]\n"
+                 "LIST: report options separated by commas, among e1, e2, e2a, kwh, ticino,\n"
+                 "      annexg, italy (default e1,e2,e2a; an empty LIST: none)\n"
                  "       calvane-cli resave IN.bld OUT.bld\n";
     return 2;
 }
 
 // The headless data module with the shipped and the user's reference data; loading problems
-// only mean fewer known entries, so they are reported and the command goes on.
+// only mean fewer known entries, so they are reported and the command goes on. The tool only
+// reads the user folder: what a project brings stays in memory.
+calv::TDataModuleSettings ReadingSettings() {
+    calv::TDataModuleSettings settings = calv::TDataModuleSettings::FromSystem();
+    settings.WriteUserFiles = false;
+    return settings;
+}
+
 struct TSession {
     calv::TPlainDataModuleUi ui;
     calv::TdmCalvane dm;
     calv::TServicesInstaller installer;
 
-    TSession() : dm(calv::TDataModuleSettings::FromSystem(), ui), installer(dm) {
+    TSession() : dm(ReadingSettings(), ui), installer(dm) {
         for (const auto &m : dm.StartupMessages())
             std::cerr << "calvane-cli: " << m << "\n";
         for (const auto &m : dm.LoadReferenceData())
@@ -88,26 +97,32 @@ int main(int argc, char *argv[]) {
         }
         if (args.size() == 2 && args[0] == "info")
             return Info(args[1]);
-        if (args.size() >= 2 && args[0] == "calc") {
+        if (args.size() >= 2 && (args[0] == "calc" || args[0] == "check")) {
+            const bool calc = args[0] == "calc";
             calv::TCalcOptions options;
             for (std::size_t i = 2; i < args.size(); ++i) {
-                if (args[i] == "--months") {
+                if (calc && args[i] == "--months") {
                     options.Months = true;
-                } else if (args[i] == "--norm" && i + 1 < args.size()) {
+                } else if (calc && args[i] == "--norm" && i + 1 < args.size()) {
                     std::int32_t norm = 0;
                     if (!calv::TryTextToInt(args[++i], norm))
                         return Usage();
                     options.Norm = norm;
+                } else if (args[i] == "--options" && i + 1 < args.size()) {
+                    std::string error;
+                    const auto report = calv::ParseReportOptions(args[++i], error);
+                    if (!report) {
+                        std::cerr << "calvane-cli: " << error << "\n";
+                        return 2;
+                    }
+                    options.Report = *report;
                 } else {
                     return Usage();
                 }
             }
             TSession session;
-            return calv::RunCalc(session.dm, args[1], options, std::cout, std::cerr);
-        }
-        if (args.size() == 2 && args[0] == "check") {
-            TSession session;
-            return calv::RunCheck(session.dm, args[1], std::cout, std::cerr);
+            return calc ? calv::RunCalc(session.dm, args[1], options, std::cout, std::cerr)
+                        : calv::RunCheck(session.dm, args[1], std::cout, std::cerr, options.Report);
         }
         if (args.size() == 3 && args[0] == "resave")
             return Resave(args[1], args[2]);

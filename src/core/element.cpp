@@ -1,5 +1,6 @@
 #include "core/element.h"
 
+#include "core/plausible.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 
@@ -463,6 +464,29 @@ TElement *TNameIndexScope::Find(TElement &root, const std::string &name) {
     return TElement::FindByName(root, name, false);
 }
 
+namespace {
+
+thread_local TResolveFirstIn *t_resolveFirst = nullptr;
+
+} // namespace
+
+TResolveFirstIn::TResolveFirstIn(TElementList elements)
+    : m_elements(std::move(elements)), m_outer(t_resolveFirst) {
+    t_resolveFirst = this;
+}
+
+TResolveFirstIn::~TResolveFirstIn() {
+    t_resolveFirst = m_outer;
+}
+
+TElement *FindPendingReference(TElement &root, const std::string &name) {
+    if (t_resolveFirst)
+        for (TElement *e : t_resolveFirst->m_elements)
+            if (TElement *found = TElement::FindByName(*e, name, false))
+                return found;
+    return TNameIndexScope::Find(root, name);
+}
+
 void TElement::Rename(const std::string &name) {
     m_modified = true;
     m_name = name;
@@ -753,16 +777,37 @@ TSubtree Snapshot(const TElement &element) {
     return tree;
 }
 
-TElement &DuplicateTree(const TSubtree &source, TElement &newParent, TCopyNames &names) {
+using TCopies = std::vector<std::pair<const TElement *, TElement *>>;
+
+TElement &DuplicateTree(const TSubtree &source, TElement &newParent, TCopyNames &names,
+                        TCopies &copies) {
     const TElement &element = *source.Element;
     const std::string name = names.Next(element.Name());
     TElement &copy = TElement::Create(element.ElementType(), newParent, name);
     copy.MarkModified();
     element.CopyTo(copy);
+    copies.emplace_back(&element, &copy);
     for (const TSubtree &c : source.Children)
-        DuplicateTree(c, copy, names);
+        DuplicateTree(c, copy, names, copies);
     Services().ElementChanged(copy);
     return copy;
+}
+
+// A copy computes as its source: a link inside the copied subtree goes to the copy of its
+// target, a link out of it to the same target, where the copy may hold it.
+void CopyReferences(const TCopies &copies) {
+    for (const auto &[source, copy] : copies) {
+        TElement *target = source->Reference();
+        if (!target)
+            continue;
+        const auto inside = std::find_if(copies.begin(), copies.end(), [target](const auto &pair) {
+            return pair.first == target;
+        });
+        if (inside != copies.end())
+            target = inside->second;
+        if (copy->CanReference(*target))
+            copy->SetReference(target);
+    }
 }
 
 } // namespace
@@ -771,7 +816,10 @@ TElement &TElement::Duplicate(TElement &newParent) const {
     TElement *building = Services().Building();
     const TElement &root = building ? *building : newParent.Root();
     TCopyNames names(root, &newParent.Root() == &root);
-    return DuplicateTree(Snapshot(*this), newParent, names);
+    TCopies copies;
+    TElement &copy = DuplicateTree(Snapshot(*this), newParent, names, copies);
+    CopyReferences(copies);
+    return copy;
 }
 
 void TElement::CollectDescendants(TElementList &list) const {
@@ -874,22 +922,77 @@ bool TElement::CheckSelf(int /*normIndex*/, TMessageList * /*messages*/) {
     return false;
 }
 
+namespace {
+
+// The inputs of every kind that no building can have, by key: sizes beyond any building and
+// fractions outside 0..1. A typing or file error there overflows the calculation or prints
+// negative losses.
+struct TInputRange {
+    std::string_view Key;
+    long double Min, Max;
+    bool Size; // else a fraction
+};
+constexpr TInputRange InputRanges[] = {
+    {"Area_B", -MaxBuildingArea, MaxBuildingArea, true},
+    {"Area_E", -MaxBuildingArea, MaxBuildingArea, true},
+    {"Volume_net", -MaxBuildingVolume, MaxBuildingVolume, true},
+    {"Length", -MaxBuildingLength, MaxBuildingLength, true},
+    {"Length2", -MaxBuildingLength, MaxBuildingLength, true},
+    {"Perimeter", -MaxBuildingLength, MaxBuildingLength, true},
+    {"Depth", -MaxBuildingLength, MaxBuildingLength, true},
+    {"Frm_Fraction", 0, 1, false},
+    {"Frm_Fraction2", 0, 1, false},
+};
+
+bool CheckInputRanges(const TElement &element, TMessageList *messages) {
+    bool failed = false;
+    const PropTable &table = element.Props();
+    for (int i = 0; i < element.PropertyCount(); ++i) {
+        const PropDecl &decl = table.At(i);
+        if (decl.Type != TValueType::Real)
+            continue;
+        for (const TInputRange &r : InputRanges) {
+            if (!SameText(decl.Key, r.Key))
+                continue;
+            const long double v = VariantToFloatDef(element.EffectiveValue(i), 0);
+            const bool inside = v >= r.Min && v <= r.Max; // NaN is outside
+            const bool stop =
+                r.Size ? element.AddCheckMessageFmt(
+                             !inside, failed, messages, "Extent",
+                             "Valeur de %s au-delà des dimensions d'un bâtiment dans %s",
+                             {Variant(std::string(decl.Key)), Variant(element.Name())})
+                       : element.AddCheckMessage(!inside, failed, messages, "FrameFraction",
+                                                 "Fraction de cadre hors de 0 à 1 dans %s");
+            if (stop)
+                return true;
+        }
+    }
+    return failed;
+}
+
+} // namespace
+
 int TElement::CheckTree(int /*normIndex*/, TMessageList *messages) {
     // The data module's norm counts, not the argument.
     const int norm = Services().NormIndex();
-    const bool own = CheckSelf(norm, messages);
-    if (!messages) {
-        if (own)
-            return CheckSelfFails;
-        for (std::size_t i = 0; i < m_children.size(); ++i)
-            if (m_children[i]->CheckTree(norm, nullptr) != CheckReady)
-                return CheckChildFails;
-        return CheckReady;
-    }
+    bool own = CheckSelf(norm, messages);
+    if (!own || messages)
+        own = CheckInputRanges(*this, messages) || own;
+    if (own && !messages)
+        return CheckSelfFails;
     bool childFails = false;
-    for (std::size_t i = 0; i < m_children.size(); ++i)
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        const TElement &child = *m_children[i];
+        // A file may put any kind anywhere; the calculation would count it wrongly or not at all.
+        if (!ParentHoldsKind(ElementType(), child.ElementType()))
+            child.AddCheckMessageFmt(
+                true, childFails, messages, "Misplaced", "%s (%s) ne peut pas se trouver dans %s",
+                {Variant(child.Name()), Variant(child.DisplayName()), Variant(m_name)});
         if (m_children[i]->CheckTree(norm, messages) != CheckReady)
             childFails = true;
+        if (childFails && !messages)
+            return CheckChildFails;
+    }
     return own ? CheckSelfFails : (childFails ? CheckChildFails : CheckReady);
 }
 

@@ -159,7 +159,8 @@ public:
     // ---- copies --------------------------------------------------------------------------------
     void CopyTo(TElement &dest) const;
     // Deep copy of the active subtree under newParent, unlinked from any model; the name made
-    // unique over the current building.
+    // unique over the current building. The copies' references follow their sources' (to the
+    // copy of a target inside the subtree), where the copy may hold them.
     TElement &Duplicate(TElement &newParent) const;
 
     // ---- editors -------------------------------------------------------------------------------
@@ -386,6 +387,26 @@ private:
     std::unique_ptr<TIndex> m_index;
     std::uint64_t m_indexedAt = 0;
 };
+
+// While it lives, the references named in blocks read into an open project (FindPendingReference)
+// are looked up in the subtrees of the elements just read before the rest of the root: imported
+// zones bind to their own elements, not to the project's elements of the same names.
+class TResolveFirstIn {
+public:
+    explicit TResolveFirstIn(TElementList elements);
+    ~TResolveFirstIn();
+    TResolveFirstIn(const TResolveFirstIn &) = delete;
+    TResolveFirstIn &operator=(const TResolveFirstIn &) = delete;
+
+private:
+    friend TElement *FindPendingReference(TElement &root, const std::string &name);
+    TElementList m_elements;
+    TResolveFirstIn *m_outer;
+};
+
+// The element a reference read from a file names: in the innermost TResolveFirstIn's elements
+// first, then over the root as TNameIndexScope::Find.
+TElement *FindPendingReference(TElement &root, const std::string &name);
 
 // ---- kind classes ------------------------------------------------------------------------------
 

@@ -81,6 +81,16 @@ bool KindAvailable(TElementType kind, int normFamily) {
     return !info.Keyword.empty() && (info.NormFamilies & (1u << normFamily)) != 0;
 }
 
+bool ParentHoldsKind(TElementType parent, TElementType child) {
+    if (KindInherits(parent, eltElemBuilding))
+        return KindInherits(child, eltElemZone) || KindInherits(child, eltElemSystem);
+    if (KindInherits(parent, eltElemZone))
+        return KindInherits(child, eltElemEnveloppe);
+    if (KindInherits(parent, eltElemEnveloppe))
+        return KindInherits(child, eltElemItem);
+    return false;
+}
+
 int NormFamilyOf(int normIndex) {
     return normIndex >= 0 && normIndex < NormCount ? NormFamilyTable[normIndex] : 0;
 }

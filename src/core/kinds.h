@@ -140,6 +140,10 @@ constexpr TElementClass ClassOfKind(TElementType kind) {
 }
 // The abstract kinds (no keyword) are never offered for creation, whatever their families say.
 bool KindAvailable(TElementType kind, int normFamily);
+// Where the calculation counts an element of the kind: zones and systems under the building,
+// envelopes under a zone, components under an envelope. Anything else is read and kept, but
+// would be counted wrongly or not at all.
+bool ParentHoldsKind(TElementType parent, TElementType child);
 
 // ---- norms -----------------------------------------------------------------------------------
 
@@ -163,6 +167,10 @@ inline constexpr std::array<TNormText, NormCount> NormTable{{
 inline constexpr std::array<std::uint8_t, NormCount> NormFamilyTable{0, 0, 0, 0, 1, 2, 3};
 inline constexpr std::array<std::uint8_t, NormCount> CalcModeTable{0, 1, 2, 3, 0, 0, 0};
 
+// Only an edited file gives a norm outside the table.
+constexpr bool NormInTable(int normIndex) {
+    return normIndex >= 0 && normIndex < NormCount;
+}
 // Both give 0 for an index outside the table (no project open).
 int NormFamilyOf(int normIndex);
 int CalcModeOf(int normIndex);

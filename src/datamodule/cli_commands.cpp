@@ -2,12 +2,16 @@
 
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/zone_calculation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <ostream>
+#include <utility>
 
 namespace calv {
 
@@ -21,6 +25,37 @@ std::string FixedText(long double value, int decimals) {
     const auto r =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("overflow");
+}
+
+std::optional<TReportOptions> ParseReportOptions(std::string_view list, std::string &error) {
+    TReportOptions o;
+    o.ReportE1 = o.ReportE2 = o.ExportE2A = false;
+    const std::pair<std::string_view, bool TReportOptions::*> names[] = {
+        {"e1", &TReportOptions::ReportE1},
+        {"e2", &TReportOptions::ReportE2},
+        {"e2a", &TReportOptions::ExportE2A},
+        {"kwh", &TReportOptions::ComparisonInKWh},
+        {"ticino", &TReportOptions::DeclarationTicino},
+        {"annexg", &TReportOptions::AnnexG},
+        {"italy", &TReportOptions::AnnexItaly},
+    };
+    if (TrimBlanks(std::string(list)).empty())
+        return o;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name = TrimBlanks(std::string(list.substr(start, comma - start)));
+        const auto known = std::find_if(std::begin(names), std::end(names),
+                                        [&](const auto &n) { return SameText(n.first, name); });
+        if (known == std::end(names)) {
+            error = "unknown report option \"" + name +
+                    "\" (known: e1, e2, e2a, kwh, ticino, annexg, italy)";
+            return std::nullopt;
+        }
+        o.*(known->second) = true;
+        start = comma + 1;
+    }
+    return o;
 }
 
 namespace {
@@ -133,6 +168,7 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
             std::ostream &out, std::ostream &err) {
     if (!Open(dm, fileName, err))
         return 1;
+    dm.ReportOptions = options.Report;
     if (options.Norm) {
         if (*options.Norm < 0 || *options.Norm >= NormCount) {
             err << "calvane-cli: --norm takes a standard from 0 to " << NormCount - 1 << '\n';
@@ -162,9 +198,11 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
     return 1;
 }
 
-int RunCheck(TdmCalvane &dm, const std::string &fileName, std::ostream &out, std::ostream &err) {
+int RunCheck(TdmCalvane &dm, const std::string &fileName, std::ostream &out, std::ostream &err,
+             const TReportOptions &report) {
     if (!Open(dm, fileName, err))
         return 1;
+    dm.ReportOptions = report;
     const TAString messages = dm.CheckMessages();
     if (messages.empty()) {
         out << "Ready for calculus\n";

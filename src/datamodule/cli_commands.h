@@ -1,25 +1,34 @@
 #pragma once
 // The commands of calvane-cli over an open data module, writing to the given streams, so that
 // tests run them in-process. Each returns the exit status; nothing is ever asked.
+#include "datamodule/datamodule.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace calv {
-
-class TdmCalvane;
 
 struct TCalcOptions {
     std::optional<int> Norm; // replaces the project's standard for this run
     bool Months = false;     // adds the monthly balance of each zone
+    // The report options the readiness check and the calculation see.
+    TReportOptions Report = TReportOptions::AtStart();
 };
+
+// The report options of "--options LIST": comma-separated names among e1, e2, e2a, kwh, ticino,
+// annexg and italy (any case, blanks around a name ignored), the others off; an empty list
+// switches every option off. Nullopt, with the message in error, for a name not in that list.
+std::optional<TReportOptions> ParseReportOptions(std::string_view list, std::string &error);
 
 // Opens the project, checks it and prints one tab-separated line per heated zone and a total.
 int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
             std::ostream &out, std::ostream &err);
 
-// Opens the project and prints its check messages; 0 when it has none.
-int RunCheck(TdmCalvane &dm, const std::string &fileName, std::ostream &out, std::ostream &err);
+// Opens the project and prints its check messages under the report options; 0 when it has none.
+int RunCheck(TdmCalvane &dm, const std::string &fileName, std::ostream &out, std::ostream &err,
+             const TReportOptions &report = TReportOptions::AtStart());
 
 // Three decimals, decimal point, no grouping, whatever the locale; "-0.000" never.
 std::string FixedText(long double value, int decimals = 3);

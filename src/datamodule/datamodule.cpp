@@ -118,6 +118,8 @@ TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
     m_materials = std::make_unique<TMaterialList>(DefaultLanguageCodes(), translate);
     m_refData = TReferenceData{m_stations.get(), m_glazings.get(), m_materials.get()};
     m_materials->SetWarningHandler([this](const std::string &m) { MaterialWarning(m); });
+    m_glazings->SetUserFileWritable(m_settings.WriteUserFiles);
+    m_materials->SetUserFilesWritable(m_settings.WriteUserFiles);
     m_materialTable.SetFields(MaterialTableFields());
     m_groupTable.SetFields(GroupTableFields());
     m_italianTowns.SetFields(ItalianTownFields());
@@ -158,6 +160,8 @@ void TdmCalvane::ReadStartLanguage() {
                 m_startLanguage = LanguageFrench;
             return;
         }
+        if (!m_settings.WriteUserFiles)
+            return;
         fs::create_directories(UserFolder());
         TMemIniFileEx ini(fileName);
         ini.WriteInteger("defaults", "langId", LanguageFrench);
@@ -196,7 +200,7 @@ bool TdmCalvane::DictionaryMayBeSaved() const {
 }
 
 void TdmCalvane::WriteDictionaryBack() noexcept {
-    if (!DictionaryMayBeSaved())
+    if (!DictionaryMayBeSaved() || !m_settings.WriteUserFiles)
         return;
     try {
         const std::string target = DictionaryWriteFileName();
@@ -535,7 +539,8 @@ TProjectParts TdmCalvane::Parts() {
     parts.Guids = &m_guids;
     parts.GlazingTable = &m_glazingTable;
     parts.MaterialTable = &m_materialTable;
-    parts.MaterialUserFolder = InFolder(UserFolder(), "MCT");
+    if (m_settings.WriteUserFiles)
+        parts.MaterialUserFolder = InFolder(UserFolder(), "MCT");
     return parts;
 }
 

@@ -70,6 +70,14 @@ struct TReportOptions {
     bool DeclarationTicino = false;
     bool AnnexG = false;
     bool ComparisonInKWh = false;
+
+    // What every start of the program has, whatever was chosen before: the E1 and E2 reports
+    // and the E2.A export on, the others off.
+    static constexpr TReportOptions AtStart() {
+        TReportOptions o;
+        o.ReportE1 = o.ReportE2 = o.ExportE2A = true;
+        return o;
+    }
 };
 
 // How project files are to be associated with the program; the desktop side registers it.
@@ -207,6 +215,9 @@ public:
 struct TDataModuleSettings {
     std::string DataFolder; // read-only shipped data
     std::string UserFolder; // writable; created when missing
+    // Off: the user folder is read and never written, not even created (a tool that only reads
+    // projects): no start-up settings file, no user material or glazing file, no dictionary.
+    bool WriteUserFiles = true;
     std::string ProgramFile;
     // The logged-on user; unset: asked of the system.
     std::optional<std::string> UserName;

@@ -262,6 +262,7 @@ void ImportZones(const std::string &fileName, TProjectParts &parts) {
         parts.FileVersion = version;
     }
     const std::vector<std::string> lines = ReadTextFileLines(fileName);
+    const std::size_t before = building->Children().size();
     // The models first, wherever they stand, so that the elements find them; then the building's
     // elements, following every model whose GUID was taken in the library to its new GUID.
     TGuidRenames renewed;
@@ -280,11 +281,19 @@ void ImportZones(const std::string &fileName, TProjectParts &parts) {
             }
         }
     }
+    // Only what was read is resolved: the open project's elements, links and results stay as
+    // they were, and the imported ones find their own elements before the project's namesakes.
+    TElementList imported;
+    for (std::size_t i = before; i < building->Children().size(); ++i)
+        imported.push_back(building->Children()[i].get());
     {
         TNameIndexScope names(*building);
-        building->AfterLoadResolve();
+        TResolveFirstIn first(imported);
+        for (TElement *element : imported)
+            element->AfterLoadResolve();
     }
-    building->ConvertLegacyMaterialCodes();
+    for (TElement *element : imported)
+        element->ConvertLegacyMaterialCodes();
     parts.Models.AfterLoadFixups();
 }
 

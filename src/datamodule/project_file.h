@@ -64,7 +64,9 @@ void ReadProject(const std::string &fileName, TProjectParts &parts);
 // into fresh objects (any fault throws Error and nothing is added), its reference blocks merged,
 // then its models appended to the library and the element blocks of its building added as
 // children of the open building. Elements whose GUID the open project already holds get new
-// ones. Without an open building the file is read as by ReadProject.
+// ones. Only the added elements are resolved after reading, their references looked up among
+// them first; the open project's elements are left as they were. Without an open building the
+// file is read as by ReadProject.
 void ImportZones(const std::string &fileName, TProjectParts &parts);
 
 // The version a line sets: "FILE_VERSION" (any case) directly followed by one character, then

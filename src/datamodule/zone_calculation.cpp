@@ -5,11 +5,42 @@
 #include "building/heated_zone.h"
 #include "building/post_calc.h"
 #include "core/kinds.h"
+#include "core/toolbox/error.h"
 #include "datamodule/balance_table.h"
 
+#include <cmath>
 #include <utility>
 
 namespace calv {
+
+namespace {
+
+// No building's demand [MJ/m²] or power [W] comes near it.
+constexpr long double MaxFigure = 1e15L;
+
+bool Plausible(long double value) {
+    return std::isfinite(value) && std::fabs(value) <= MaxFigure;
+}
+
+// Inputs that each pass the checks may still overflow together: such a zone is refused by name
+// rather than printed as "nan", "inf" or "overflow".
+void RequireFiniteFigures(const TZoneCalculation &z) {
+    bool finite = Plausible(z.ReferenceArea) && Plausible(z.HeatingDemand) && Plausible(z.Limit) &&
+                  Plausible(z.HeatingPower);
+    const TDataForPostCalculusMonths &m = z.Result.Months;
+    for (std::size_t i = 1; i <= 12 && finite; ++i)
+        for (const auto *table :
+             {&m.MonthTransmission, &m.MonthVentilation, &m.MonthInternal, &m.MonthSolar,
+              &m.MonthGains, &m.MonthUtilisation, &m.MonthHeating})
+            finite = finite && (!z.Result.InPeriod[i] || Plausible((*table)[i]));
+    if (!finite)
+        throw Error(FormatText(TElement::Translate("NonFiniteResult",
+                                                   "Le calcul de %s donne des valeurs infinies "
+                                                   "ou démesurées : vérifiez ses valeurs"),
+                               {Variant(z.Name)}));
+}
+
+} // namespace
 
 TZoneCalculation TBuildingCalculation::Total() const {
     TZoneCalculation total;
@@ -60,6 +91,7 @@ TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int
         z.ReferenceArea = z.Result.Totals.ReferenceArea;
         z.HeatingDemand = z.Result.Totals.QHeating;
         z.HeatingPower = z.Result.Power.TotalPower;
+        RequireFiniteFigures(z);
         out.Zones.push_back(std::move(z));
     }
     return out;

@@ -1,6 +1,7 @@
 // The envelope's inputs, file keys, adjacency, construction, net area and checks.
 #include "envelope/envelope.h"
 
+#include "building/italian.h"
 #include "core/element_io.h"
 #include "core/toolbox/helpers.h"
 #include "envelope/surroundings.h"
@@ -100,11 +101,9 @@ void TElemEnveloppe::AfterLoadResolve() {
     }
 
     TElement *target = nullptr;
-    bool found = false;
     if (!PendingReference().empty())
         if (TElement *building = HasServices() ? Services().Building() : nullptr) {
-            target = TNameIndexScope::Find(*building, PendingReference());
-            found = target != nullptr;
+            target = FindPendingReference(*building, PendingReference());
             if (target && !CanReference(*target))
                 target = nullptr;
         }
@@ -113,9 +112,10 @@ void TElemEnveloppe::AfterLoadResolve() {
     if (against == adjZone && target) {
         SetReference(target);
     } else if (against == adjGround) {
-        // A wall against the ground without its floor stays against the ground.
-        if (target || !found)
-            SetReference(target);
+        // A wall against the ground without its floor stays against the ground. A floor that
+        // exists but cannot be referenced counts as none: it is not written back, so the next
+        // reading must find the same envelope.
+        SetReference(target);
     } else if (against != adjUnheated && against != adjNeighbour && against != adjFixedB) {
         // Outside air. Only values that are not already 0 are replaced, so a derived envelope
         // keeps following its model.
@@ -149,6 +149,10 @@ TElementList TElemEnveloppe::ListZoneCandidates() const {
         if (c->IsA(eltElemZone) && !IsWithin(*c))
             list.push_back(c.get());
     return list;
+}
+
+long double TElemEnveloppe::ItalianULimit() const {
+    return ItalianULimitOrNone(*this);
 }
 
 bool TElemEnveloppe::CanReference(const TElement &element) const {

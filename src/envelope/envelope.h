@@ -206,6 +206,8 @@ public:
     long double WallLoss(int month, const TElement *zone) const override;
     bool CheckSelf(int normIndex, TMessageList *messages) override;
     int SurfaceClass() const override;
+    // The Italian limit U this element exceeds, by the rules of the building's climate zone.
+    long double ItalianULimit() const override;
     // "A1", "A2" (roof), "B1", "B2" (wall), "C1", "C2" (floor) by boundary class 1 or 2; empty
     // for class 3.
     std::string NormLabel() override;

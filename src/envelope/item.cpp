@@ -1,6 +1,7 @@
 #include "envelope/item.h"
 
 #include "building/balance_pass.h"
+#include "building/italian.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics_tables.h"
 #include "envelope/envelope.h"
@@ -26,6 +27,10 @@ int TElemItem::NormFamily() {
 int TElemItem::SurfaceClass() const {
     TElemEnveloppe *e = Envelope();
     return e ? e->SurfaceClass() : TElement::SurfaceClass();
+}
+
+long double TElemItem::ItalianULimit() const {
+    return ItalianULimitOrNone(*this);
 }
 
 bool TElemItem::AcceptsChildKind(int /*normIndex*/, TElementType /*kind*/) const {

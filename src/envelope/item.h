@@ -29,6 +29,8 @@ public:
     // ---- element operations --------------------------------------------------------------------
     std::string EditorFormClass() const override { return "TfmItem"; }
     int SurfaceClass() const override;
+    // The Italian limit U this element exceeds, by the rules of the building's climate zone.
+    long double ItalianULimit() const override;
     // HeatLoss when the parent envelope is a roof, wall or floor the kind files its loss under.
     long double RoofLoss(int month, const TElement *zone) const override;
     long double WallLoss(int month, const TElement *zone) const override;

@@ -19,6 +19,8 @@ bool TElemItemStoreBox::CheckSelf(int normIndex, TMessageList *messages) {
     if (AddCheckMessage(normIndex == sbemNormIndex && EffectiveCm() <= 0, failed, messages, "Cm",
                         "Cm <= 0 dans %s") ||
         AddCheckMessage(Get(Area_B) <= 0, failed, messages, "StdArea_B", "Surface <= 0 dans %s") ||
+        AddCheckMessage(Get(NbObjects) < 0, failed, messages, "NbObjectsNegative",
+                        "Nombre d'éléments < 0 dans %s") ||
         CheckBridge(failed, messages))
         return failed;
     CheckConstruction(failed, messages);

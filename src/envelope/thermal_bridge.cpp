@@ -27,6 +27,15 @@ bool TElemItemBridgeCalc::CheckSelf(int /*normIndex*/, TMessageList *messages) {
     return failed;
 }
 
+bool TElemItemThermLin::CheckSelf(int normIndex, TMessageList *messages) {
+    bool failed = TElemItemBridgeCalc::CheckSelf(normIndex, messages);
+    if (failed && !messages)
+        return failed;
+    AddCheckMessage(Get(NbObjects) < 0, failed, messages, "NbObjectsNegative",
+                    "Nombre d'éléments < 0 dans %s");
+    return failed;
+}
+
 void TElemItemBridgeCalc::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,
                                           bool & /*continueWalk*/) {
     WriteSBEMBridge(writer, *this, SBEMWallBridgeObject, "", Coefficient(), Extent());

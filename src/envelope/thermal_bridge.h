@@ -62,6 +62,8 @@ public:
     long double Extent() const override { return TotalLength(); }
     std::string EditorFormClass() const override { return "TfmItemThermLin"; }
     std::string HtmlSummary() override;
+    // The base's check and a count not below 0 (it multiplies the length).
+    bool CheckSelf(int normIndex, TMessageList *messages) override;
 
 protected:
     long double CheckedExtent() const override { return Get(Length); }

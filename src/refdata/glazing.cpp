@@ -318,6 +318,8 @@ void TGlazingList::SaveCustom(const TGlazing &glazing) {
 }
 
 void TGlazingList::SaveCustoms(const std::vector<const TGlazing *> &glazings) {
+    if (!m_userFileWritable)
+        return;
     const std::string fileName = UserFileName();
     TMemTable table;
     std::error_code ec;
@@ -374,7 +376,8 @@ void TGlazingList::SaveCustoms(const std::vector<const TGlazing *> &glazings) {
     }
 
     fs::create_directories(m_userFolder, ec);
-    WriteTableFile(fileName, table, {.definitions = true, .keepBackup = true});
+    WriteTableFile(fileName, table,
+                   {.definitions = true, .keepBackup = true, .onlyWhenChanged = true});
 }
 
 // ---- TGlazingList: glazing table ------------------------------------------------------------

@@ -126,6 +126,9 @@ public:
     // Writes the glazing into the user file, keeping the previous file as ".bak". Throws Error
     // when neither the user file nor the library file gives the columns or the write fails.
     void SaveCustom(const TGlazing &glazing);
+    // Off: glazings a project brings stay in the list and are not written to the user file, for
+    // a program that only reads projects.
+    void SetUserFileWritable(bool writable) { m_userFileWritable = writable; }
 
     // ---- glazing table ----
     // Name, U, Gg, Gp, TLum, Type_GLZ1, Type_GLZ2, Type_GLZ4, SrcType, uqId, Locked, idNorme,
@@ -165,6 +168,7 @@ private:
 
     std::string m_libraryFolder;
     std::string m_userFolder;
+    bool m_userFileWritable = true;
     TAString m_languageCodes;
     int m_currentLanguage = 0;
     std::vector<std::unique_ptr<TGlazing>> m_items;

@@ -288,6 +288,9 @@ public:
     // had).
     enum class TUserFile { Materials, Composites };
     bool SaveUserFile(const std::string &userFolder, TUserFile file) const;
+    // Off: the user folder is read but never written (no save, no import consumed), for a
+    // program that only reads projects.
+    void SetUserFilesWritable(bool writable) { m_userFilesWritable = writable; }
     bool LoadMctFiles(const std::string &folder, TAString &errors);
     bool LoadMctFile(const std::string &fileName, TAString &errors);
     void ImportOldFiles(const std::string &folder);
@@ -329,6 +332,7 @@ private:
     // The user folder whose files the last LoadAll read whole; empty: none may be rewritten.
     std::string m_completeUserFolder;
     mutable bool m_userFilesRefusalShown = false;
+    bool m_userFilesWritable = true;
     std::unordered_map<std::string, TMaterial *> m_index; // upper-cased uqId
 };
 

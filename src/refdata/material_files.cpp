@@ -184,7 +184,7 @@ std::string TMaterialList::CompositeFileBytes(bool user) const {
 }
 
 void TMaterialList::SaveCompositeFile(const std::string &fileName, bool user) const {
-    WriteFileAtomic(fileName, CompositeFileBytes(user), true);
+    WriteFileAtomicIfChanged(fileName, CompositeFileBytes(user), true);
 }
 
 void TMaterialList::SaveUserFiles(const std::string &userFolder) const {
@@ -199,6 +199,8 @@ void TMaterialList::SaveUserFiles(const std::string &userFolder) const {
 }
 
 bool TMaterialList::SaveUserFile(const std::string &userFolder, TUserFile file) const {
+    if (!m_userFilesWritable)
+        return false;
     if (userFolder != m_completeUserFolder) {
         // Said once per load: the start-up messages already told when the reading failed.
         if (!m_userFilesRefusalShown)
@@ -411,7 +413,7 @@ bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string 
             attempt([&] { LoadCompositeFile(userComp, true); });
         if (complete) {
             // Imports consume their files: only when what they bring can be kept.
-            if (IsFile(Slash(userFolder, OldMaterialFile)) &&
+            if (m_userFilesWritable && IsFile(Slash(userFolder, OldMaterialFile)) &&
                 IsFile(Slash(userFolder, OldCompositeFile))) {
                 try {
                     ImportOldFiles(userFolder);
@@ -419,7 +421,8 @@ bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string 
                     errors.push_back(e.what());
                 }
             }
-            LoadMctFiles(userFolder, errors);
+            if (m_userFilesWritable)
+                LoadMctFiles(userFolder, errors);
             m_completeUserFolder = userFolder;
         } else {
             errors.push_back(UserFilesKeptMessage(userFolder));

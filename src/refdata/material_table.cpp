@@ -353,7 +353,8 @@ void TMaterialList::SaveMaterialFile(const TMemTable &table, const std::string &
     if (const auto f = out.FindField("ObjRef"))
         for (std::size_t row = 0; row < out.RowCount(); ++row)
             out.SetNull(row, *f);
-    WriteTableFile(fileName, out, {.definitions = true, .keepBackup = true});
+    WriteTableFile(fileName, out,
+                   {.definitions = true, .keepBackup = true, .onlyWhenChanged = true});
 }
 
 } // namespace calv

@@ -63,8 +63,15 @@ bool IsStoredOption(const TCommandRow &row) {
 }
 
 bool DefaultOption(C id) {
-    // The three reports the program always produced are on until the user switches them off.
-    return id == C::WarnIfNotSaved || id == C::ReportE1 || id == C::ReportE2 || id == C::ReportE2A;
+    return id == C::WarnIfNotSaved;
+}
+
+// The three reports the program always produced are on at every start, whatever the last run
+// chose: a switch-off holds for the run it was made in.
+bool OnAtEveryStart(C id) {
+    const TReportOptions start = TReportOptions::AtStart();
+    return (id == C::ReportE1 && start.ReportE1) || (id == C::ReportE2 && start.ReportE2) ||
+           (id == C::ReportE2A && start.ExportE2A);
 }
 
 constexpr std::array<C, 4> LanguageCommands{C::LanguageFrench, C::LanguageGerman,
@@ -313,7 +320,8 @@ void TfmMain::LoadSettings() {
     for (const TCommandRow &row : MainCommands) {
         if (!IsStoredOption(row))
             continue;
-        const bool on = ReadFlag(*ini, std::string(row.Name), DefaultOption(row.Id));
+        const bool on =
+            OnAtEveryStart(row.Id) || ReadFlag(*ini, std::string(row.Name), DefaultOption(row.Id));
         const auto language = std::find(LanguageCommands.begin(), LanguageCommands.end(), row.Id);
         if (language != LanguageCommands.end())
             languages[static_cast<std::size_t>(language - LanguageCommands.begin())] = on;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace calv;
 
@@ -155,3 +157,12 @@ TEST(CalculationPeriod, OctoberToAprilRunsOverTheTurnOfTheYear) {
 }
 
 } // namespace
+
+TEST(CalculationPeriod, AMonthOutsideTheYearGivesNoMonthAtAll) {
+    // Month 0 once indexed the tables' year slot as a 13th month; 2e9 once filled gigabytes.
+    const std::pair<int, int> periods[] = {{0, 12},         {1, 13},         {-3, 4},
+                                           {1, 2000000000}, {2000000000, 1}, {12, 0}};
+    for (const auto &[first, last] : periods)
+        EXPECT_TRUE(PeriodMonths(first, last).empty()) << first << ".." << last;
+    EXPECT_EQ(PeriodMonths(12, 12), (std::vector<int>{12}));
+}

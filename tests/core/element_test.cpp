@@ -497,7 +497,7 @@ TEST_F(CheckedTree, CheckMessagesNameTheElement) {
 }
 
 TEST_F(CheckedTree, KindWithoutAClassOfItsOwnFailsUnderEveryNormNamingItsKind) {
-    Add(eltElemItemWindow, *heatedA, "Fenêtre sud");
+    Add(eltElemItemWindow, AddWall(*heatedA, "Façade sud"), "Fenêtre sud");
     for (int norm = 0; norm < NormCount; ++norm) {
         services.NormIndexValue = norm;
         EXPECT_EQ(building->CheckTree(norm, nullptr), CheckChildFails) << "norm " << norm;

@@ -89,6 +89,34 @@ TEST(Kinds, ClassHierarchyFollowsTheTable) {
     EXPECT_TRUE(KindInherits(eltElemEnvFloor, eltElement));
 }
 
+TEST(Kinds, EachKindIsCountedOnlyUnderTheParentThatHoldsIt) {
+    struct Case {
+        TElementType Parent, Child;
+        bool Holds;
+    } cases[] = {
+        {eltElemBuilding, eltElemZoneHeated, true},
+        {eltElemBuilding, eltElemZoneBassment, true},
+        {eltElemBuilding, eltElemSolarStock, true},
+        {eltElemBuilding, eltElemSysHVAC, true},
+        {eltElemBuilding, eltElemItemWindow, false},
+        {eltElemBuilding, eltElemEnvWalls, false},
+        {eltElemZoneHeated, eltElemEnvFloor, true},
+        {eltElemZoneSerre, eltElemEnvRoof, true},
+        {eltElemZoneHeated, eltElemZoneHeated, false},
+        {eltElemZoneHeated, eltElemItemWindow, false},
+        {eltElemZoneHeated, eltElemItemThermLin, false},
+        {eltElemEnvWalls, eltElemItemWindow, true},
+        {eltElemEnvFloor, eltElemItemThermPt, true},
+        {eltElemEnvRoof, eltElemEnvWalls, false},
+        {eltElemItemWindow, eltElemEnvWalls, false},
+        {eltElemItemDoor, eltElemItemWindow, false},
+        {eltElemSolarCaptor, eltElemItemWindow, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParentHoldsKind(c.Parent, c.Child), c.Holds)
+            << KindInfo(c.Parent).ClassName << " > " << KindInfo(c.Child).ClassName;
+}
+
 TEST(Norms, FamilyAndModeByNormIndex) {
     struct Case {
         int norm, family, mode;

@@ -39,4 +39,31 @@ public:
     std::unique_ptr<TServicesInstaller> Installer;
 };
 
+// A data module over the shipped data folder itself, its reference data loaded (stations,
+// glazings, materials) as calvane-cli starts one, with a scratch user folder.
+class TReferenceDataModule {
+public:
+    explicit TReferenceDataModule(std::string_view tag, bool writeUserFiles = true) : Tmp(tag) {
+        TDataModuleSettings s;
+        s.DataFolder = ShippedDataFolder();
+        s.UserFolder = (Tmp.Path() / "user").string();
+        s.UserName = "anna";
+        s.WriteUserFiles = writeUserFiles;
+        Dm = std::make_unique<TdmCalvane>(s, Ui);
+        Installer = std::make_unique<TServicesInstaller>(*Dm);
+        Dm->LoadReferenceData();
+    }
+    ~TReferenceDataModule() {
+        Dm.reset();
+        Installer.reset();
+    }
+    TReferenceDataModule(const TReferenceDataModule &) = delete;
+    TReferenceDataModule &operator=(const TReferenceDataModule &) = delete;
+
+    TempFolder Tmp;
+    THeadlessDataModuleUi Ui;
+    std::unique_ptr<TdmCalvane> Dm;
+    std::unique_ptr<TServicesInstaller> Installer;
+};
+
 } // namespace calv::test

@@ -272,6 +272,31 @@ TEST_F(MainWindow, OptionsAreKeptInTheSettingsFileAsText) {
     EXPECT_TRUE(dm->ReportOptions.ComparisonInKWh);
 }
 
+TEST_F(MainWindow, TheE1AndE2ReportsAndTheE2AExportAreOnAtEveryStart) {
+    using R = TReportOptions;
+    struct TOption {
+        C Id;
+        bool R::*Field;
+    };
+    const TOption always[] = {
+        {C::ReportE1, &R::ReportE1}, {C::ReportE2, &R::ReportE2}, {C::ReportE2A, &R::ExportE2A}};
+    for (const TOption &o : always) {
+        window->Action(o.Id)->trigger(); // switched off for this run
+        EXPECT_FALSE(dm->ReportOptions.*o.Field);
+    }
+    window->Action(C::ReportTicino)->trigger();
+    window->close();
+
+    NewWindow();
+    for (const TOption &o : always) {
+        EXPECT_TRUE(window->Action(o.Id)->isChecked());
+        EXPECT_TRUE(dm->ReportOptions.*o.Field);
+    }
+    // The other report options follow what was chosen.
+    EXPECT_TRUE(window->Action(C::ReportTicino)->isChecked());
+    EXPECT_TRUE(dm->ReportOptions.DeclarationTicino);
+}
+
 TEST_F(MainWindow, TheWindowPlacementIsKept) {
     window->show();
     window->move(40, 60);

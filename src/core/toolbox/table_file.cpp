@@ -476,8 +476,11 @@ std::string TableToText(const TMemTable &table, bool definitions) {
 
 void WriteTableFile(const std::string &fileName, const TMemTable &table,
                     const TableFileWriteOptions &options) {
-    WriteFileAtomic(fileName, EncodeFileText(TableToText(table, options.definitions)),
-                    options.keepBackup);
+    const std::string bytes = EncodeFileText(TableToText(table, options.definitions));
+    if (options.onlyWhenChanged)
+        WriteFileAtomicIfChanged(fileName, bytes, options.keepBackup);
+    else
+        WriteFileAtomic(fileName, bytes, options.keepBackup);
 }
 
 } // namespace calv

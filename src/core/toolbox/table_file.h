@@ -16,8 +16,9 @@ inline constexpr std::size_t MaxTableFileRows = 10'000'000;
 inline constexpr std::size_t MaxTableFileCells = 4'000'000;
 
 struct TableFileWriteOptions {
-    bool definitions = true; // write the definitions section (column types, widths, labels)
-    bool keepBackup = true;  // an existing file is first copied to <name>.bak
+    bool definitions = true;      // write the definitions section (column types, widths, labels)
+    bool keepBackup = true;       // an existing file is first copied to <name>.bak
+    bool onlyWhenChanged = false; // a file already holding the same bytes is left untouched
 };
 
 struct TableFileInfo {

@@ -58,6 +58,19 @@ void TextFileWriter::Commit(const std::string &fileName, bool keepBackup) const 
     WriteFileAtomic(fileName, EncodeFileText(m_text), keepBackup);
 }
 
+bool WriteFileAtomicIfChanged(const std::string &fileName, const std::string &bytes,
+                              bool keepBackup) {
+    std::error_code ec;
+    if (fs::is_regular_file(fileName, ec) && fs::file_size(fileName, ec) == bytes.size() && !ec) {
+        std::ifstream in(fileName, std::ios::binary);
+        std::string old(bytes.size(), '\0');
+        if (in.read(old.data(), static_cast<std::streamsize>(old.size())) && old == bytes)
+            return false;
+    }
+    WriteFileAtomic(fileName, bytes, keepBackup);
+    return true;
+}
+
 void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup) {
     const fs::path target(fileName);
     fs::path dir = target.parent_path();

@@ -30,5 +30,9 @@ private:
 
 // Writes bytes atomically (temporary file + rename); throws Error on failure.
 void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup);
+// The same, except that a file already holding exactly these bytes is left untouched (its date
+// and its ".bak" too); true when the file was written.
+bool WriteFileAtomicIfChanged(const std::string &fileName, const std::string &bytes,
+                              bool keepBackup);
 
 } // namespace calv

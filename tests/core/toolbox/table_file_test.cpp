@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 using namespace calv;
@@ -268,4 +269,26 @@ TEST(TableFile, TextEscapesRoundTrip) {
     }
     // A "%" that starts no escape stands for itself.
     EXPECT_EQ(UnescapeTableText("5%x%"), "5%x%");
+}
+
+TEST(TableFile, AFileThatWouldNotChangeIsLeftUntouched) {
+    TempFolder tmp("unchanged");
+    const std::string file = tmp.File("user.kbm");
+    TMemTable t;
+    ReadTableFile(SampleFile, t);
+    const TableFileWriteOptions options{
+        .definitions = true, .keepBackup = true, .onlyWhenChanged = true};
+    WriteTableFile(file, t, options); // a new file: written
+    const auto written = fs::last_write_time(file);
+    fs::last_write_time(file, written - std::chrono::hours(1));
+    const auto dated = fs::last_write_time(file);
+
+    WriteTableFile(file, t, options); // the same bytes: neither the file nor a backup
+    EXPECT_EQ(fs::last_write_time(file), dated);
+    EXPECT_FALSE(fs::exists(file + ".bak"));
+
+    t.SetValue(0, "Note", FieldValue(std::string("changed")));
+    WriteTableFile(file, t, options); // other bytes: written, the previous file kept
+    EXPECT_NE(fs::last_write_time(file), dated);
+    EXPECT_TRUE(fs::exists(file + ".bak"));
 }
