@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace calv::refgui::test {
@@ -219,6 +220,33 @@ TEST_F(ConstructionEditor, ResultWindowListsInteriorBoundaryLayersAndExterior) {
     EXPECT_EQ(results.Grid()->item(0, 2)->text(), QStringLiteral("1171.7"));
     EXPECT_EQ(results.Grid()->item(0, 3)->text(), QStringLiteral("2343.4"));
     EXPECT_EQ(results.Grid()->item(5, 1)->text(), QStringLiteral("-10.0"));
+}
+
+TEST_F(ConstructionEditor, NumericFieldsRefuseOrClampBadTexts) {
+    auto editor = Editor();
+    // Temperatures -273 to 200 °C; humidities 0 to 100 % shown, held as fractions. Letters
+    // and the comma are refused; a float field reads "1e1" as 10.
+    const struct {
+        const char *field;
+        const char *typed;
+        long double held;
+    } cases[] = {
+        {"TempInt", "999", 200}, {"TempInt", "-500", -273},   {"TempExt", "1e1", 10},
+        {"TempExt", "x-4y", -4}, {"HRInt", "150", 1},         {"HRInt", "-20", 0},
+        {"HRExt", "8a0", 0.8L},  {"TempInt", "2,5.5", 25.5L},
+    };
+    for (const auto &c : cases) {
+        gui::TNumericEdit *field = editor->Field(c.field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        field->Validate();
+        editor->Recalculate();
+        EXPECT_NEAR(static_cast<double>(field->Value()), static_cast<double>(c.held), 1e-9)
+            << c.field << " " << c.typed << " shows " << field->text().toStdString();
+    }
+    // Whatever was typed, the wall is still calculated.
+    EXPECT_FALSE(editor->UValue()->text().isEmpty());
 }
 
 // ---- layer material dialog ----------------------------------------------------------------------
