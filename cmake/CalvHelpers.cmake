@@ -54,14 +54,15 @@ function(calv_gui_library name)
     endif()
 endfunction()
 
-# calv_add_gtest(NAME DIR <folder under tests> [OWN_MAIN] [RECORD_KEYS] DEPS <targets>...
-#                [PCH <headers>...])
+# calv_add_gtest(NAME DIR <folder under tests> [OWN_MAIN] [RECORD_KEYS] [LABEL <label>]
+#                DEPS <targets>... [PCH <headers>...])
 # One test executable per library: every *_test.cpp of the folder. OWN_MAIN: a *_support.cpp
 # of the folder holds main() instead of GoogleTest's. PCH: with GoogleTest, headers parsed once
 # for the executable. RECORD_KEYS: under ctest its tests record the dictionary keys the
 # translators look up into CALV_KEY_RECORD_DIR, for the dictionary check that runs after them.
+# LABEL: the CTest label of its tests (default: the program's name).
 function(calv_add_gtest name)
-    cmake_parse_arguments(ARG "OWN_MAIN;RECORD_KEYS" "DIR" "DEPS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN;RECORD_KEYS" "DIR;LABEL" "DEPS;PCH" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*_test.cpp
                                         ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*_support.cpp)
     if(NOT sources)
@@ -79,9 +80,12 @@ function(calv_add_gtest name)
     target_compile_definitions(${name} PRIVATE
         CALV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
         CALV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL ${name})
+    endif()
     # CMake 3.25's discovery splits a list-valued test property into words: each property
     # carries one variable. The tests find the source tree's data folder without CALVANE_DATA.
-    set(properties ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
+    set(properties LABELS ${ARG_LABEL} ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
     if(ARG_RECORD_KEYS)
         target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/key_recorder.cpp)
         # After the records of an earlier run are cleared, before the check reads them.

@@ -3,6 +3,7 @@
 #include "core/services.h"
 #include "datamodule/datamodule.h"
 #include "refdata/gui/reference_windows.h"
+#include "ui/file_type.h"
 #include "ui/gui_services.h"
 #include "ui/main_window.h"
 #include "ui/startup.h"
@@ -18,6 +19,12 @@ int main(int argc, char *argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Zorv"));
     try {
         calv::ui::TGuiServices services;
+        // The windows closed on the way out are deleted before the services that made them.
+        struct TDeleteClosedWindows {
+            ~TDeleteClosedWindows() {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        } deleteClosedWindows;
         calv::TdmCalvane dm(calv::TDataModuleSettings::FromSystem(), services);
         calv::TServicesInstaller installer(dm);
         calv::ui::TfmMain window(dm, services, calv::ui::DefaultSettingsFile());
@@ -39,10 +46,17 @@ int main(int argc, char *argv[]) {
             .Splash = &splash,
             .Clock = calv::ui::SteadyClockNow,
             .Arguments = calv::ui::ParseStartupArguments(std::move(parameters)),
-            .Notice = [](const std::string &text) { std::cerr << "calvane: " << text << '\n'; }};
+            .Notice = [](const std::string &text) { std::cerr << "calvane: " << text << '\n'; },
+            .RegisterFileType =
+                [] {
+                    calv::ui::RegisterProjectFileType(
+                        calv::ui::UserDataHome(),
+                        QCoreApplication::applicationFilePath().toStdString());
+                }};
         window.SetStartup([&startup] { calv::ui::RunStartup(startup); });
 
-        window.show();
+        // A strip along the top of the screen, as wide as the screen.
+        window.showMaximized();
         return QApplication::exec();
     } catch (const std::exception &e) {
         std::cerr << "calvane: " << e.what() << '\n';

@@ -328,6 +328,8 @@ public:
     // AE, m²: SRE0, reduced by heat capacity under the Italian norm.
     long double EnergyReferenceArea() const;
     int LevelCount() const;
+    // SRE0, AE and the net volume for the element list, each to one decimal.
+    std::string HtmlSummary() override;
 
     // ---- usage values by standard-values mode --------------------------------------------------
     long double CalcPersons() const;

@@ -89,6 +89,13 @@ int TElemZoneHeated::LevelCount() const {
     return static_cast<int>(Get(ALevelsArea_B).size());
 }
 
+std::string TElemZoneHeated::HtmlSummary() {
+    return "<b>" + Translate("SRE0", "SRE0") + " : </b>" +
+           FloatToText(RoundTo(GrossFloorArea(), 1)) + " [m²]<br><b>" + Translate("SRE", "SRE") +
+           " : </b>" + FloatToText(RoundTo(EnergyReferenceArea(), 1)) +
+           " [m²]<br><b>Vol. net: </b>" + FloatToText(RoundTo(NetVolume(), 1)) + " [m³]";
+}
+
 // ---- older project files ---------------------------------------------------------------------
 
 bool TElemZoneHeated::ReadLegacyProperty(const std::string &key, const std::string &text) {

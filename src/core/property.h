@@ -76,6 +76,18 @@ constexpr bool HasFlag(TSet flags, TSet flag) {
 // Flags of a declaration.
 inline constexpr std::uint8_t PropNoCopy = 1; // kept by CopyValuesTo's destination
 
+// The values a person may give a number property: any (none declared), not below zero, above
+// zero; and, when Max > Min, not below Min nor above Max. Files and the calculation are not
+// held to it: it says what an editor takes.
+enum class TPropSign : std::uint8_t { Any, NotNegative, Positive };
+struct TPropRange {
+    TPropSign Sign = TPropSign::Any;
+    double Min = 0;
+    double Max = 0;
+    constexpr bool Bounded() const { return Max > Min; }
+    constexpr bool Declared() const { return Sign != TPropSign::Any || Bounded(); }
+};
+
 struct PropDecl {
     std::string_view Key; // written key; read ignoring the case of ASCII letters
     TValueType Type = TValueType::Text;
@@ -92,6 +104,7 @@ struct PropDecl {
     // The override key's stem when it is not the key itself (older drafts of some inputs
     // registered under a variant, and stored uncertainty runs keep those keys).
     std::string_view UncertainKey{};
+    TPropRange Range{};
 
     constexpr std::string_view Fallback() const {
         return FallbackText.data() ? FallbackText : DefaultText;
@@ -158,6 +171,19 @@ template <class Tag> struct PropDeclBuilder {
     }
     constexpr Tag ReadAlso(std::string_view keys) const {
         return With([&](PropDecl &d) { d.ReadAlso = keys; });
+    }
+    // What a person may enter (TPropRange).
+    constexpr Tag NotNegative() const {
+        return With([](PropDecl &d) { d.Range.Sign = TPropSign::NotNegative; });
+    }
+    constexpr Tag Positive() const {
+        return With([](PropDecl &d) { d.Range.Sign = TPropSign::Positive; });
+    }
+    constexpr Tag Between(double min, double max) const {
+        return With([&](PropDecl &d) {
+            d.Range.Min = min;
+            d.Range.Max = max;
+        });
     }
     constexpr operator PropDecl() const { return D; }
 

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace calv {
@@ -253,6 +255,12 @@ std::string TdmCalvane::PersonalFileName(bool shared) const {
 
 std::string TdmCalvane::ModelFolder() const {
     return InFolder(UserFolder(), "mdl");
+}
+
+std::string TdmCalvane::ModelFolderMade() const {
+    std::error_code ec;
+    fs::create_directories(ModelFolder(), ec); // a dialog over a missing folder starts elsewhere
+    return ModelFolder();
 }
 
 std::string TdmCalvane::ProgramName() {
@@ -584,8 +592,8 @@ bool TdmCalvane::NewProject() {
 }
 
 bool TdmCalvane::ImportProject(const std::string &fileName, int /*flags*/) {
-    if (!CloseProject(true))
-        return false;
+    // Refused before the open project is closed or the save question asked: "No" to it must not
+    // lose edits for a command that then does nothing.
     const std::string ext = LowerCase(fs::path(fileName).extension().string());
     if (ext == ".inp")
         throw Error(Translate("SbemImportMissing",
@@ -616,7 +624,7 @@ void TdmCalvane::ImportZones(const std::string &fileName) {
 }
 
 void TdmCalvane::OpenModels() {
-    const auto file = m_ui.AskModelFileToOpen(ModelFolder());
+    const auto file = m_ui.AskModelFileToOpen(ModelFolderMade());
     if (!file)
         return;
     try {
@@ -635,8 +643,13 @@ void TdmCalvane::SaveModel() {
         m_ui.ShowMessage(Translate("MsgSaveModel", "Il faut choisir un modèle avant de sauver"));
         return;
     }
-    if (const auto file = m_ui.AskModelFileToSave(ModelFolder()))
-        m_models->SaveModelFile(*file, *model);
+    if (const auto file = m_ui.AskModelFileToSave(ModelFolderMade())) {
+        try {
+            m_models->SaveModelFile(*file, *model);
+        } catch (const FileWriteError &e) {
+            throw Error(WriteErrorText(e));
+        }
+    }
 }
 
 bool TdmCalvane::SaveProject(const std::string &fileName) {
@@ -648,10 +661,41 @@ bool TdmCalvane::SaveProject(const std::string &fileName) {
     info.VersionText = VersionText();
     info.Clock = m_settings.Clock;
     TProjectParts parts = Parts();
-    if (!WriteProject(fileName, parts, info))
-        return false;
+    try {
+        if (!WriteProject(fileName, parts, info))
+            return false;
+    } catch (const FileWriteError &e) {
+        throw Error(WriteErrorText(e));
+    }
     m_projectPath = fileName;
     return true;
+}
+
+std::string TdmCalvane::WriteErrorText(const FileWriteError &error) {
+    std::string reason;
+    switch (error.Code) {
+    case EACCES:
+    case EPERM:
+        reason = Translate("ErrWriteAccess", "l'accès est refusé");
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        reason = Translate("ErrWriteFull", "le disque est plein");
+        break;
+    case EROFS:
+        reason = Translate("ErrWriteReadOnly", "le support est en lecture seule");
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        reason = Translate("ErrWriteFolder", "le dossier n'existe pas");
+        break;
+    default:
+        // A rarer failure in the system's words.
+        reason = error.Code ? std::strerror(error.Code) : error.what();
+        break;
+    }
+    return FormatText(Translate("ErrWriteFile", "Le fichier %s n'a pas pu être écrit : %s."),
+                      {Variant(error.Path), Variant(reason)});
 }
 
 void TdmCalvane::CloseAllEditors() {

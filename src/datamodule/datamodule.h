@@ -32,6 +32,7 @@
 
 namespace calv {
 
+class FileWriteError;
 struct TZorvProperty;
 
 // ---- records ------------------------------------------------------------------------------------
@@ -285,6 +286,8 @@ public:
     // "perso.ini" when shared, else "perso." + user name + ".ini", in the user folder.
     std::string PersonalFileName(bool shared) const;
     std::string ModelFolder() const;
+    // The same, created when missing (the model file dialogs start there).
+    std::string ModelFolderMade() const;
     // The name as the system gave it (the file name takes it through SafeFileName).
     const std::string &WindowsUserName() const { return m_userName; }
     static std::string ProgramName();
@@ -394,9 +397,10 @@ public:
     // Closes the project (asking), then starts a new building with the author's address;
     // false when the user kept the project open.
     bool NewProject();
-    // ".bld": opens the project with its editor and element list, whatever the flags. ".inp"
-    // (UK SBEM input) is refused with a message, as is any other extension; the project open
-    // before is closed (asking) in every case. False when the user kept it open.
+    // ".bld": opens the project with its editor and element list, whatever the flags, after
+    // closing the open one (asking); false when the user kept it open. ".inp" (UK SBEM input)
+    // is refused with a message, as is any other extension, before anything is closed or
+    // asked.
     bool ImportProject(const std::string &fileName, int flags);
     // Adds the zones of another project file to the open project (editors and list window
     // closed first, then shown again); errors go to the caller with nothing added.
@@ -407,8 +411,11 @@ public:
     // Writes the model selected in the element list to a file the user chooses.
     void SaveModel();
     // Writes the open project (the previous file kept as ".bak"); false when none is open.
-    // ProjectPath names the file once it holds the project.
+    // ProjectPath names the file once it holds the project. A file that cannot be written
+    // raises Error with WriteErrorText.
     bool SaveProject(const std::string &fileName);
+    // "Le fichier … n'a pas pu être écrit : …" with the reason, in the user's language.
+    std::string WriteErrorText(const FileWriteError &error);
     void CloseAllEditors();
     // Makes a building made elsewhere the open project, closing the one before unasked.
     void InstallProject(std::unique_ptr<TElement> building, std::string path);

@@ -15,9 +15,9 @@ class TElemEnveloppe;
 class TElemItem : public TKind<TElemItem, TElement, eltElemItem>, public IZoneItem {
 public:
     static constexpr PropDecl Decls[] = {
-        Real("Area_B", "0").Uncertain().ReadAlso("area"),
+        Real("Area_B", "0").Uncertain().ReadAlso("area").NotNegative(),
         Int("RsiNull", "0"),
-        Real("U_Value", "0").Uncertain("U_Value1"),
+        Real("U_Value", "0").Uncertain("U_Value1").NotNegative(),
     };
     static constexpr PropTable Table{TElement::Table, Decls};
     static constexpr auto Area_B = Table.Id<Real>("Area_B");

@@ -38,14 +38,14 @@ public:
     static constexpr auto Decls =
         JoinDecls(std::to_array<PropDecl>({
                       Real("Shd_Hor_model", "0"),
-                      Real("Crtn_Fraction", "0").Uncertain(),
+                      Real("Crtn_Fraction", "0").Uncertain().NotNegative(),
                       Real("ElemHtg_RelPWr", "4").Uncertain(),
-                      Real("Frm_Fraction", "0.3").Uncertain(),
-                      Real("Frm_U_Value", "1.9").Uncertain(),
+                      Real("Frm_Fraction", "0.3").Uncertain().NotNegative(),
+                      Real("Frm_U_Value", "1.9").Uncertain().NotNegative(),
                       Real("Heat_Max_Temp", "45").Uncertain(),
                       Int("Heating_Elem", "0"),
-                      Real("Length", "0").Uncertain("Length1"),
-                      Int("NbObjects", "1"),
+                      Real("Length", "0").Uncertain("Length1").NotNegative(),
+                      Int("NbObjects", "1").Positive(),
                       Int("SBEMDisplayWindow", "0").Norms(SbemNorm),
                       Real("SBEMWindowRatio", "1").Norms(SbemNorm),
                       Text("SBEMWindShadSys", SBEMWindowShadingSystems[2].Id).Norms(SbemNorm),
@@ -55,7 +55,7 @@ public:
                       Int("Type_ThermalBriges", "4"),
                       Int("TypeIntercalaire", "0"),
                       Real("U_Value_ElemInt", "0").Uncertain(),
-                      Real("U_Value_Lin", "0.07").Uncertain(),
+                      Real("U_Value_Lin", "0.07").Uncertain().NotNegative(),
                       Int("UNIPermSerr", "1").Norms(ItalianNorm),
                   }));
     static constexpr PropTable Table{TElemItem::Table, Decls};

@@ -33,8 +33,15 @@ std::optional<std::string> Chosen(const QString &file) {
     return file.toStdString();
 }
 
-QString ModelFilter() {
-    return QStringLiteral("*.mdl (*.mdl)");
+// The labels of a file dialog in the program's language.
+void TranslateFileDialog(QFileDialog &dialog, const TGuiServices &services, bool save) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLabelText(QFileDialog::LookIn, services.Tr("FileDlgLookIn", "Regarder dans :"));
+    dialog.setLabelText(QFileDialog::FileName, services.Tr("FileDlgFileName", "Nom du fichier :"));
+    dialog.setLabelText(QFileDialog::FileType, services.Tr("FileDlgFileType", "Type de fichier :"));
+    dialog.setLabelText(QFileDialog::Accept, save ? services.Tr("FileDlgSave", "&Enregistrer")
+                                                  : services.Tr("FileDlgOpen", "&Ouvrir"));
+    dialog.setLabelText(QFileDialog::Reject, services.Tr("FileDlgCancel", "Annuler"));
 }
 
 } // namespace
@@ -216,12 +223,23 @@ bool TGuiServices::RunSaveCommand() {
     }
 }
 
+QString TGuiServices::Tr(const std::string &key, const std::string &frenchDefault) const {
+    return Q(m_dm ? m_dm->Translate(key, frenchDefault) : frenchDefault);
+}
+
 std::optional<std::string> TGuiServices::AskModelFileToOpen(const std::string &folder) {
-    return AskFileToOpen(folder, ModelFilter());
+    return AskFileToOpen(Tr("FileDlgOpenModels", "Ouvrir un fichier de modèles"), folder,
+                         ModelFilter());
 }
 
 std::optional<std::string> TGuiServices::AskModelFileToSave(const std::string &folder) {
-    return AskFileToSave(folder, ModelFilter());
+    return AskFileToSave(Tr("FileDlgSaveModel", "Sauver le modèle"), folder, ModelFilter());
+}
+
+QString TGuiServices::ModelFilter() const {
+    return DialogFilter(
+        Tr("ModelFilesFilter", "Fichier de modèles (*.mdl)|*.mdl|Tous les fichiers (*.*)|*.*")
+            .toStdString());
 }
 
 void TGuiServices::ShowMessage(const std::string &text) {
@@ -242,16 +260,29 @@ bool TGuiServices::AskYesNo(const std::string &text) {
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<std::string> TGuiServices::AskFileToOpen(const std::string &folder,
+std::optional<std::string> TGuiServices::AskFileToOpen(const QString &title,
+                                                       const std::string &folder,
                                                        const QString &filter) {
-    return Chosen(QFileDialog::getOpenFileName(DialogParent(), QString(), Q(folder), filter));
+    QFileDialog dialog(DialogParent(), title, Q(folder), filter);
+    TranslateFileDialog(dialog, *this, false);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return Chosen(dialog.selectedFiles().front());
 }
 
-std::optional<std::string> TGuiServices::AskFileToSave(const std::string &suggested,
+std::optional<std::string> TGuiServices::AskFileToSave(const QString &title,
+                                                       const std::string &suggested,
                                                        const QString &filter) {
-    QFileDialog dialog(DialogParent(), QString(), Q(suggested), filter);
+    // A folder given alone opens there with an empty name.
+    const bool folder = QFileInfo(Q(suggested)).isDir();
+    QFileDialog dialog(DialogParent(), title, folder ? Q(suggested) : QString(), filter);
+    TranslateFileDialog(dialog, *this, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    if (!folder)
+        dialog.selectFile(Q(suggested));
     // The first pattern's extension is added to a name typed without one.
     const qsizetype star = filter.indexOf(QStringLiteral("*."));
     if (star >= 0) {
@@ -259,8 +290,6 @@ std::optional<std::string> TGuiServices::AskFileToSave(const std::string &sugges
         const qsizetype end = rest.indexOf(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
         dialog.setDefaultSuffix(end < 0 ? rest : rest.left(end));
     }
-    if (!QFileInfo(Q(suggested)).isDir())
-        dialog.selectFile(Q(suggested));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return Chosen(dialog.selectedFiles().front());

@@ -67,18 +67,24 @@ public:
     void SetReferenceWindows(IReferenceDataUi *windows) { m_referenceWindows = windows; }
 
     // ---- what the main window asks besides ----------------------------------------------------
-    // Qt filter text ("Fichier bâtiment (*.bld);;…"); nullopt when cancelled.
-    virtual std::optional<std::string> AskFileToOpen(const std::string &folder,
-                                                     const QString &filter);
-    // Asks before overwriting an existing file.
-    virtual std::optional<std::string> AskFileToSave(const std::string &suggested,
-                                                     const QString &filter);
+    // The file dialogs, in the program's language: title, Qt filter text ("Fichier bâtiment
+    // (*.bld);;…"). The open dialog starts in the folder with an empty name; nullopt when
+    // cancelled.
+    virtual std::optional<std::string>
+    AskFileToOpen(const QString &title, const std::string &folder, const QString &filter);
+    // Starts with the suggested whole path, which can be accepted as it stands, or in the
+    // suggested folder with an empty name; asks before overwriting an existing file.
+    virtual std::optional<std::string>
+    AskFileToSave(const QString &title, const std::string &suggested, const QString &filter);
+    // The translated text of a key, its French default without a data module.
+    QString Tr(const std::string &key, const std::string &frenchDefault) const;
     // Web pages, help pages and documents in the user's programs; false when none opened.
     bool OpenUrl(const QUrl &url) override;
 
 protected:
     QWidget *DialogParent() const;
     TTranslater *Translator() const;
+    QString ModelFilter() const;
 
 private:
     TfmMain *m_main = nullptr;

@@ -14,7 +14,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -132,6 +134,8 @@ TfmMain::TfmMain(TdmCalvane &dm, TGuiServices &services, std::string settingsFil
     gui::TranslateForm(m_dm.Translator(), *this);
     UpdateMenuState();
     FitHeight();
+    // Dialogs opened over this strip are centred on the screen, not on the strip.
+    qApp->installEventFilter(this);
 }
 
 TfmMain::~TfmMain() {
@@ -145,13 +149,19 @@ void TfmMain::BuildActions() {
     for (const TCommandRow &row : MainCommands) {
         auto *action = new QAction(Q(row.Text), this);
         action->setObjectName(Q(row.Name));
-        if (!row.Shortcut.empty())
+        if (!row.Shortcut.empty()) {
             action->setShortcut(QKeySequence(Q(row.Shortcut)));
+            // From every window of the program: Ctrl+S right after typing in an editor saves.
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        }
         if (!row.Hint.empty())
             action->setToolTip(Q(row.Hint));
         action->setCheckable(row.Checkable);
         const C id = row.Id;
-        connect(action, &QAction::triggered, this, [this, id] { Guarded([&] { Execute(id); }); });
+        connect(action, &QAction::triggered, this, [this, id] {
+            CommitTypedInput();
+            Guarded([&] { Execute(id); });
+        });
         m_actions[Bit(id)] = action;
     }
     for (const C id : LanguageCommands)
@@ -272,8 +282,10 @@ void TfmMain::BuildToolbar() {
     m_normButton->setMenu(m_normMenu);
     m_normButton->setPopupMode(QToolButton::InstantPopup);
     m_normButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Without a project the selector is off and must look it.
     m_normButton->setStyleSheet(QStringLiteral("QToolButton { color: #800000; font-weight: bold; "
-                                               "padding: 4px 10px; }"));
+                                               "padding: 4px 10px; } "
+                                               "QToolButton:disabled { color: palette(mid); }"));
     normLayout->addWidget(normLabel);
     normLayout->addWidget(m_normButton);
     m_toolbar->addWidget(normPanel);
@@ -332,14 +344,11 @@ void TfmMain::LoadSettings() {
         Action(LanguageCommands[static_cast<std::size_t>(language)])->setChecked(true);
     m_recent.Load(*ini, RecentSection);
     RebuildRecentMenu();
-    const QByteArray geometry = QByteArray::fromBase64(
-        QByteArray::fromStdString(ini->ReadString(WindowSection, "Geometry", "")));
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        // A strip along the top of the screen.
-        if (const QScreen *s = screen()) {
-            const QRect area = s->availableGeometry();
-            setGeometry(area.x(), area.y(), area.width(), height());
-        }
+    // The window is not placed from the settings: it is a strip along the whole top of the
+    // screen, whatever was stored.
+    if (const QScreen *s = screen()) {
+        const QRect area = s->availableGeometry();
+        setGeometry(area.x(), area.y(), area.width(), height());
     }
     CopyReportOptions();
 }
@@ -352,7 +361,8 @@ void TfmMain::SaveSettings() {
                 ini.WriteString(WindowSection, std::string(row.Name),
                                 Action(row.Id)->isChecked() ? "TRUE" : "FALSE");
         m_recent.Save(ini, RecentSection);
-        ini.WriteString(WindowSection, "Geometry", saveGeometry().toBase64().toStdString());
+        // Written by earlier versions; the window's place is not a setting.
+        ini.DeleteKey(WindowSection, "Geometry");
         fs::create_directories(fs::path(m_settingsFile).parent_path());
         ini.UpdateFile();
     } catch (const std::exception &e) {
@@ -404,6 +414,41 @@ void TfmMain::showEvent(QShowEvent *event) {
     });
 }
 
+bool TfmMain::eventFilter(QObject *watched, QEvent *event) {
+    // A command's keys, pressed in any window: what was typed is taken first, so that a command
+    // it enables (Save after a change) is enabled when Qt looks for the command of the keys.
+    if (event->type() == QEvent::ShortcutOverride && IsCommandShortcut(*event)) {
+        CommitTypedInput();
+        UpdateMenuState();
+    }
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (dialog && dialog->isWindow() && dialog->parentWidget() &&
+            dialog->parentWidget()->window() == this)
+            CentreOnScreen(*dialog);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfmMain::IsCommandShortcut(const QEvent &event) const {
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    const QKeySequence pressed(key.keyCombination());
+    for (const TCommandRow &row : MainCommands)
+        if (!row.Shortcut.empty() && Action(row.Id)->shortcut() == pressed)
+            return true;
+    return false;
+}
+
+void TfmMain::CentreOnScreen(QWidget &dialog) const {
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QSize size = dialog.frameGeometry().size().expandedTo(dialog.size());
+    dialog.move(area.x() + std::max(0, (area.width() - size.width()) / 2),
+                area.y() + std::max(0, (area.height() - size.height()) / 2));
+}
+
 void TfmMain::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -442,8 +487,23 @@ void TfmMain::ShowMissingHints(bool shown) {
         shown ? Q(m_dm.Translate("NotAvailable", "Pas disponible dans cette version du programme"))
               : QString();
     for (const TCommandRow &row : MainCommands)
-        if (!row.Available)
+        if (!CommandAvailable(row.Id))
             Action(row.Id)->setToolTip(missing);
+}
+
+bool TfmMain::CommandAvailable(TMainCommand command) const {
+    if (!CommandRow(command).Available)
+        return false;
+    // The catalogues are not shipped with every version.
+    for (const auto &[id, kind] : {std::pair{C::CatalogueBridges, 0}, std::pair{C::CatalogueNew, 1},
+                                   std::pair{C::CatalogueRenovation, 2}})
+        if (command == id)
+            return IsFile(CatalogueFile(kind));
+    return true;
+}
+
+std::string TfmMain::CatalogueFile(int kind) const {
+    return InFolder(InFolder(m_dm.DataFolder(), "pdf"), m_dm.CatalogueFileName(kind));
 }
 
 void TfmMain::AfterTranslate() {
@@ -468,10 +528,10 @@ void TfmMain::AfterTranslate() {
 }
 
 void TfmMain::UpdateMainCaption() {
+    // A project never saved has no path to show: the program's title stands alone.
     const std::string &path = m_dm.ProjectPath();
-    setWindowTitle(Q(path.empty() && !m_dm.Building()
-                         ? TdmCalvane::ProgramName() + " " + TdmCalvane::VersionText()
-                         : TdmCalvane::ProgramName() + ": " + path));
+    setWindowTitle(Q(path.empty() ? TdmCalvane::ProgramName() + " " + TdmCalvane::VersionText()
+                                  : TdmCalvane::ProgramName() + ": " + path));
 }
 
 // ---- menu state ---------------------------------------------------------------------------------
@@ -490,7 +550,8 @@ TMenuStateInput TfmMain::MenuStateInput() const {
 void TfmMain::UpdateMenuState() {
     const TMenuState state = ComputeMenuState(MenuStateInput());
     for (std::size_t i = 0; i < MainCommandCount; ++i) {
-        m_actions[i]->setEnabled(state.Enabled[i]);
+        m_actions[i]->setEnabled(state.Enabled[i] &&
+                                 CommandAvailable(static_cast<TMainCommand>(i)));
         m_actions[i]->setVisible(state.Visible[i]);
     }
     // The separator goes with the item it introduces.
@@ -531,6 +592,16 @@ bool TfmMain::WarnIfNotSaved() const {
 }
 
 // ---- commands -----------------------------------------------------------------------------------
+
+void CommitTypedInput() {
+    // An editor's field takes what was typed when it is left: the command must not run on the
+    // value from before. The field is left and entered again, so typing can go on.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    focus->clearFocus();
+    focus->setFocus(Qt::OtherFocusReason);
+}
 
 void TfmMain::Guarded(const std::function<void()> &action) {
     try {
@@ -651,7 +722,15 @@ std::string TfmMain::ProjectFilter() {
 }
 
 std::string TfmMain::ProjectFolder() const {
-    return InFolder(m_dm.UserFolder(), "bld");
+    // Made when first needed: a dialog over a missing folder would start anywhere.
+    const std::string folder = InFolder(m_dm.UserFolder(), "bld");
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+QString TfmMain::Tr(const std::string &key, const std::string &frenchDefault) {
+    return Q(m_dm.Translate(key, frenchDefault));
 }
 
 void TfmMain::OpenProjectFile(const std::string &path) {
@@ -662,14 +741,16 @@ void TfmMain::OpenProjectFile(const std::string &path) {
 }
 
 void TfmMain::OpenCommand() {
-    if (const auto file = m_services.AskFileToOpen(ProjectFolder(), DialogFilter(ProjectFilter())))
+    if (const auto file = m_services.AskFileToOpen(Tr("FileDlgOpenProject", "Ouvrir un projet"),
+                                                   ProjectFolder(), DialogFilter(ProjectFilter())))
         OpenProjectFile(*file);
 }
 
 void TfmMain::ImportCommand() {
     const std::string filter =
         m_dm.Translate("SbemFilesFilter", "Fichier SBEM (*.inp)|*.inp|Tous les fichiers (*.*)|*.*");
-    if (const auto file = m_services.AskFileToOpen(ProjectFolder(), DialogFilter(filter)))
+    if (const auto file = m_services.AskFileToOpen(Tr("FileDlgImport", "Importer un fichier"),
+                                                   ProjectFolder(), DialogFilter(filter)))
         m_dm.ImportProject(*file, OpenShowList | OpenEditBuilding);
 }
 
@@ -690,7 +771,8 @@ bool TfmMain::SaveAsCommand() {
         m_dm.ProjectPath().empty()
             ? InFolder(ProjectFolder(), m_dm.Translate("Newfilename", "nouveau projet.bld"))
             : m_dm.ProjectPath();
-    const auto file = m_services.AskFileToSave(suggested, DialogFilter(ProjectFilter()));
+    const auto file = m_services.AskFileToSave(Tr("FileDlgSaveProject", "Sauver le projet sous"),
+                                               suggested, DialogFilter(ProjectFilter()));
     if (!file)
         return false;
     m_dm.SaveProject(*file);
@@ -708,8 +790,7 @@ void TfmMain::ViewSourceCommand() {
 }
 
 void TfmMain::OpenCatalogue(int kind) {
-    const std::string file =
-        InFolder(InFolder(m_dm.DataFolder(), "pdf"), m_dm.CatalogueFileName(kind));
+    const std::string file = CatalogueFile(kind);
     if (!IsFile(file)) {
         m_services.ShowError(FormatText(m_dm.Translate("FileNotFound", "Fichier introuvable : %s"),
                                         {Variant(file)}));

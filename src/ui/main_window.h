@@ -47,6 +47,10 @@ struct TNormEntry {
 // $XDG_CONFIG_HOME/Zorv/Calvane.ini (~/.config when unset or not absolute).
 std::string DefaultSettingsFile();
 
+// The field with the keyboard focus, in whatever window, gives up what was typed in it (as when
+// it is left), and keeps the focus. Every command of the main window runs after it.
+void CommitTypedInput();
+
 class TfmMain : public QMainWindow, public IStartupWindow, public gui::ITranslatedWindow {
     Q_OBJECT
 public:
@@ -92,7 +96,13 @@ public:
     QMenu *RecentMenu() const { return m_recentMenu; }
     QToolBar *Toolbar() const { return m_toolbar; }
 
+    // Where a dialog opened over this window goes: the middle of the screen.
+    void CentreOnScreen(QWidget &dialog) const;
+    // The key event is the shortcut of one of the commands.
+    bool IsCommandShortcut(const QEvent &event) const;
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -112,6 +122,9 @@ private:
     bool SaveAsCommand();
     void ViewSourceCommand();
     void OpenCatalogue(int kind);
+    // The window behind the command is part of this version (for a catalogue: it ships).
+    bool CommandAvailable(TMainCommand command) const;
+    std::string CatalogueFile(int kind) const;
     void ReportOptionToggled(TMainCommand command);
     void CopyReportOptions();
     void ShowToolbar(bool shown);
@@ -121,7 +134,9 @@ private:
     void ShowMissingHints(bool shown);
     void LoadSettings();
     std::string ProjectFilter();
+    // The user folder's "bld", made when missing.
     std::string ProjectFolder() const;
+    QString Tr(const std::string &key, const std::string &frenchDefault);
 
     TdmCalvane &m_dm;
     TGuiServices &m_services;

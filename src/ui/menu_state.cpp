@@ -71,7 +71,7 @@ const std::array<TCommandRow, MainCommandCount> MainCommands{{
     {C::HelpIndex, "me__HelpIndex", "&Index", "", ""},
     {C::Updater, "me__Updater", "Mise à jour de l'application...", "", "", Missing},
     {C::Contact, "me__Contact", "&Contact ", "", ""},
-    {C::About, "me__About", "&A propos de Calvane5...", "", ""},
+    {C::About, "me__About", "&A propos de Calvane...", "", ""},
     {C::DeveloperTest, "me__DeveloperTest", "TEST (only dev version)", "", "", Missing},
 }};
 

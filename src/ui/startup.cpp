@@ -85,6 +85,14 @@ TStartupOutcome RunStartup(TStartupContext &c) {
             language = checked;
         c.Window.SetLanguage(language);
 
+        if (c.RegisterFileType) {
+            try {
+                c.RegisterFileType();
+            } catch (...) {
+                // The program runs as well without its file type on the desktop.
+            }
+        }
+
         // What went wrong while the data module was made belongs to the same report.
         TAString errors = dm.StartupMessages();
         for (auto &line : dm.LoadReferenceData())

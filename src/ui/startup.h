@@ -71,6 +71,9 @@ struct TStartupContext {
     TStartupArguments Arguments;
     // Where the notice of a switch this version does not serve goes (besides a message box).
     std::function<void(const std::string &)> Notice;
+    // Registers the project files' type for the user; unset: nothing (tests). Its errors are
+    // ignored.
+    std::function<void()> RegisterFileType;
 };
 
 enum class TStartupOutcome {

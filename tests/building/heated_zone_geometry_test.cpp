@@ -62,6 +62,24 @@ TEST_F(HeatedZoneGeometry, ItalianFactorsFollowTheHeatCapacity) {
     }
 }
 
+TEST_F(HeatedZoneGeometry, SummaryGivesTheAreasAndTheNetVolumeToOneDecimal) {
+    auto &zone = AddHeated();
+    // Storeys of 100.04 m² × 2.5 m and 80.03 m² × 3 m: SRE0 = AE = 180.07 m², shown 180.1; net
+    // 0.8 × (250.1 + 240.09) = 392.152 m³, shown 392.2. Under the Italian norm with a capacity
+    // of 601: AE 0.8 × 180.07 = 144.056, shown 144.1; net 0.7 × 490.19 = 343.133, shown 343.1.
+    zone.Set(TElemZoneHeated::ALevelsArea_B, {100.04L, 80.03L});
+    zone.Set(TElemZoneHeated::AlevelsHeight, {2.5L, 3});
+    zone.Set(TElemZone::Capa_Th, 601.0L);
+    const std::pair<int, const char *> cases[] = {
+        {1, "<b>SRE0 : </b>180.1 [m²]<br><b>SRE : </b>180.1 [m²]<br><b>Vol. net: </b>392.2 [m³]"},
+        {5, "<b>SRE0 : </b>180.1 [m²]<br><b>SRE : </b>144.1 [m²]<br><b>Vol. net: </b>343.1 [m³]"},
+    };
+    for (const auto &[norm, summary] : cases) {
+        SetNorm(norm);
+        EXPECT_EQ(zone.HtmlSummary(), summary) << norm;
+    }
+}
+
 TEST_F(HeatedZoneGeometry, ShorterHeightListAndEmptyListAreReadSafely) {
     auto &zone = AddHeated();
     zone.Set(TElemZoneHeated::ALevelsArea_B, {100, 80});

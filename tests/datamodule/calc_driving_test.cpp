@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -311,21 +312,28 @@ TEST_F(ProjectCommands, NewProjectIsTheRealBuildingWithTheAuthorsAddress) {
     EXPECT_NE(dm->ElementListWindow(), nullptr);
 }
 
-TEST_F(ProjectCommands, ImportRefusesSbemInputAndUnknownFilesClearly) {
+TEST_F(ProjectCommands, ImportRefusesSbemInputAndUnknownFilesBeforeTouchingTheProject) {
     ASSERT_TRUE(dm->NewProject());
-    try {
-        dm->ImportProject(tmp.File("plans.INP"), 0);
-        FAIL() << "imported";
-    } catch (const Error &e) {
-        EXPECT_NE(std::string(e.what()).find("plans.INP"), std::string::npos);
+    TElement *building = dm->Building();
+    building->Rename("Edited");
+    // "No" to the save question would drop the edit; the refusal comes first, nothing is asked.
+    ui.SaveAnswer = TSaveAnswer::No;
+    ui.Log.clear();
+    const std::pair<const char *, const char *> cases[] = {
+        {"plans.INP", "plans.INP"}, {"plans.txt", "Type de fichier inconnu"}};
+    for (const auto &[file, said] : cases) {
+        try {
+            dm->ImportProject(tmp.File(file), 0);
+            ADD_FAILURE() << "imported " << file;
+        } catch (const Error &e) {
+            EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(dm->Building(), building) << file;
+        EXPECT_TRUE(dm->ProjectModified()) << file;
     }
-    EXPECT_EQ(dm->Building(), nullptr);
-    try {
-        dm->ImportProject(tmp.File("plans.txt"), 0);
-        FAIL() << "imported";
-    } catch (const Error &e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Type de fichier inconnu", 0), 0u);
-    }
+    EXPECT_EQ(std::count_if(ui.Log.begin(), ui.Log.end(),
+                            [](const std::string &l) { return l.rfind("AskToSave", 0) == 0; }),
+              0);
 }
 
 TEST_F(ProjectCommands, ImportOfAProjectOpensItWithEditorAndList) {

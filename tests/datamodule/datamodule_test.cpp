@@ -510,6 +510,41 @@ TEST_F(ProjectTest, UnreadableFileLeavesNoProjectOpen) {
     EXPECT_FALSE(fs::exists(tmp.Path() / "nothing.bld"));
 }
 
+TEST_F(ProjectTest, AFileThatCannotBeWrittenIsSaidInTheUsersLanguage) {
+    ASSERT_TRUE(dm->OpenProject(sample, 0));
+    dm->Building()->MarkModifiedAndNotify();
+    const std::string file = (tmp.Path() / "no folder" / "p.bld").string();
+    const std::pair<int, std::string> cases[] = {
+        {LanguageFrench,
+         "Le fichier " + file + " n'a pas pu être écrit : le dossier n'existe pas."},
+        {LanguageGerman,
+         "Die Datei " + file + " konnte nicht geschrieben werden: der Ordner existiert nicht."},
+        {LanguageEnglish, "The file " + file + " could not be written: the folder does not exist."},
+        {LanguageItalian,
+         "Non è stato possibile scrivere il file " + file + ": la cartella non esiste."},
+    };
+    for (const auto &[language, message] : cases) {
+        dm->ApplyLanguage(language);
+        try {
+            dm->SaveProject(file);
+            ADD_FAILURE() << "saved";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.what(), message);
+        }
+        EXPECT_TRUE(dm->ProjectModified());
+        EXPECT_EQ(dm->ProjectPath(), sample);
+    }
+}
+
+TEST_F(ProjectTest, ModelFileDialogsStartInTheModelFolderMadeWhenFirstNeeded) {
+    ASSERT_TRUE(dm->OpenProject(sample, 0));
+    ASSERT_FALSE(fs::exists(dm->ModelFolder()));
+    dm->OpenModels(); // cancelled
+    EXPECT_TRUE(fs::is_directory(dm->ModelFolder()));
+    EXPECT_NE(std::find(ui.Log.begin(), ui.Log.end(), "OpenModelDialog " + dm->ModelFolder()),
+              ui.Log.end());
+}
+
 // ---- uncertainty overrides ----------------------------------------------------------------------
 
 TEST_F(DataModuleTest, OverrideRunResetsCachesAndRepeatsWithTheSameSeed) {

@@ -225,15 +225,16 @@ TEST_F(ConstructionEditor, ResultWindowListsInteriorBoundaryLayersAndExterior) {
 TEST_F(ConstructionEditor, NumericFieldsRefuseOrClampBadTexts) {
     auto editor = Editor();
     // Temperatures -273 to 200 °C; humidities 0 to 100 % shown, held as fractions. Letters
-    // and the comma are refused; a float field reads "1e1" as 10.
+    // are refused, and so is the minus sign where no negative value is allowed; a float field
+    // reads "1e1" as 10.
     const struct {
         const char *field;
         const char *typed;
         long double held;
     } cases[] = {
-        {"TempInt", "999", 200}, {"TempInt", "-500", -273},   {"TempExt", "1e1", 10},
-        {"TempExt", "x-4y", -4}, {"HRInt", "150", 1},         {"HRInt", "-20", 0},
-        {"HRExt", "8a0", 0.8L},  {"TempInt", "2,5.5", 25.5L},
+        {"TempInt", "999", 200}, {"TempInt", "-500", -273}, {"TempExt", "1e1", 10},
+        {"TempExt", "x-4y", -4}, {"HRInt", "150", 1},       {"HRInt", "-20", 0.2L},
+        {"HRExt", "8a0", 0.8L},
     };
     for (const auto &c : cases) {
         gui::TNumericEdit *field = editor->Field(c.field);

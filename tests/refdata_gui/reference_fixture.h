@@ -5,10 +5,10 @@
 #include "datamodule/datamodule.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
+#include "ui/shots.h"
 #include "ui/translation_check.h"
 
-#include <QDir>
-#include <QPixmap>
+#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -49,14 +49,11 @@ protected:
     TAString loadErrors;
 };
 
-// The window as a PNG in the build folder's "screenshots" folder, named after it and the
-// language, for the author to look at.
+// The window as a picture (see ui/shots.h) for the author to look at.
 inline void WriteScreenshot(QWidget &window, const std::string &name) {
-    QDir().mkpath(QStringLiteral("screenshots"));
     window.show();
     QApplication::processEvents();
-    const QString file = QStringLiteral("screenshots/%1.png").arg(QString::fromStdString(name));
-    EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+    EXPECT_TRUE(calv::test::SaveShot(window, name));
 }
 
 } // namespace calv::refgui::test

@@ -42,12 +42,6 @@ protected:
             gui::TranslateForm(dm->Translator(), window);
     }
 
-    static std::string ShotFolder() {
-        const std::string folder = "/work/wt/shots/container";
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
-
     TShippedDataModule shipped{"container"};
     std::unique_ptr<TdmCalvane> &dm = shipped.Dm;
     TElement *building = nullptr;

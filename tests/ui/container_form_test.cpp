@@ -1,5 +1,6 @@
 // The container editor: the element editor with the children page, in the four languages.
 #include "container_fixture.h"
+#include "shots.h"
 #include "translation_check.h"
 
 #include "core/model_list.h"
@@ -112,17 +113,14 @@ TEST_F(ContainerForm, ZoneEditorAndTrashWindowInFourLanguages) {
             EXPECT_FALSE(button->toolTip().contains(QLatin1Char('['))) << int(kind);
         QCoreApplication::processEvents();
         const std::string code = codes[language];
-        EXPECT_TRUE(f.grab().save(
-            QString::fromStdString(ShotFolder() + "/zone_children_" + code + ".png")));
+        EXPECT_TRUE(SaveShot(f, "zone_children_" + code));
         trash.show();
         // The layouts take the new texts' sizes when their events run.
         QCoreApplication::processEvents();
-        EXPECT_TRUE(
-            trash.grab().save(QString::fromStdString(ShotFolder() + "/trash_" + code + ".png")));
+        EXPECT_TRUE(SaveShot(trash, "trash_" + code));
     }
     f.ElementsPage()->SetViewStyle(TViewStyle::Details);
-    EXPECT_TRUE(
-        f.grab().save(QString::fromStdString(ShotFolder() + "/zone_children_details_it.png")));
+    EXPECT_TRUE(SaveShot(f, "zone_children_details_it"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 namespace calv::test {
 namespace {
@@ -49,6 +50,17 @@ TEST_F(ContainerTrash, ListsTheTrashAndRestoresOrDestroysOne) {
     EXPECT_TRUE(housing->Trash().empty());
     EXPECT_EQ(trash.List()->count(), 0);
     EXPECT_FALSE(TElement::NameExists(*building, "Toit"));
+}
+
+TEST_F(ContainerTrash, OpensInTheMiddleOfTheScreen) {
+    QWidget editor;
+    editor.setGeometry(10, 10, 300, 200);
+    editor.show();
+    TfmTrash trash(*housing, &editor);
+    trash.show();
+    const QRect screen = trash.screen()->availableGeometry();
+    // QRect's centre rounds each side's odd pixel down.
+    EXPECT_LE((trash.geometry().center() - screen.center()).manhattanLength(), 4);
 }
 
 TEST_F(ContainerTrash, RestoreAllBringsEveryElementBackAndCloses) {

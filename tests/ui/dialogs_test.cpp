@@ -1,4 +1,5 @@
 #include "datamodule/datamodule.h"
+#include "shots.h"
 #include "translation_check.h"
 #include "ui/dialogs.h"
 
@@ -320,22 +321,17 @@ TEST_F(DialogTranslations, GermanDialogsSpeakGerman) {
     tr.Language = LanguageFrench;
 }
 
-// Grabs every dialog in the four languages into $CALV_SHOTS (nothing without it).
+// Every dialog in the four languages.
 TEST_F(DialogTranslations, Screenshots) {
-    const QString folder = qEnvironmentVariable("CALV_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "CALV_SHOTS not set";
-    QDir().mkpath(folder);
     TTranslater &tr = shipped.Translator();
     contact.Telephone = "+41 00 000 00 00";
     for (int language = 0; language < 4; ++language) {
         tr.Language = language;
-        const QString code = QString::fromStdString(tr.LanguageCode(language));
+        const std::string code = tr.LanguageCode(language);
         auto save = [&](QWidget &w, const char *name) {
             ShowAndWait(w);
             QTest::qWait(20);
-            EXPECT_TRUE(w.grab().save(folder + u'/' + QString::fromUtf8(name) + u'_' + code +
-                                      QStringLiteral(".png")));
+            EXPECT_TRUE(test::SaveShot(w, std::string(name) + "_" + code));
         };
         TfmBigMessage box(&tr);
         QString text;

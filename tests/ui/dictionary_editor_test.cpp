@@ -3,6 +3,7 @@
 #include "core/gui/trans_edit_text.h"
 #include "core/toolbox/table_file.h"
 #include "datamodule/datamodule.h"
+#include "shots.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
 #include "translation_check.h"
@@ -565,12 +566,8 @@ TEST_F(DictionaryEditorTest, BothWindowsAreTranslatedInEveryLanguage) {
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("tstRich ()")); // the row, not a key
 }
 
-// Pictures of both windows in the four languages when CALV_SHOTS_DIR names a folder.
+// Pictures of both windows in the four languages.
 TEST_F(DictionaryEditorTest, PicturesOfTheWindows) {
-    const QString folder = qEnvironmentVariable("CALV_SHOTS_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "CALV_SHOTS_DIR not set";
-    QDir().mkpath(folder);
     const std::size_t rich =
         AddRow(Dico(), {"RPT_Title", "<p>Bilan <b>thermique</b> de la zone</p>", "", "", "", true,
                         "TTranslaterForFastReport : report.Memo1"});
@@ -588,13 +585,11 @@ TEST_F(DictionaryEditorTest, PicturesOfTheWindows) {
     }
     for (int language = 0; language < 4; ++language) {
         SwitchLanguage(Translator(), language);
-        const QString code = ToQ(Translator().LanguageCode(language));
+        const std::string code = Translator().LanguageCode(language);
         QApplication::processEvents();
-        EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/translate_%1.png").arg(code)));
-        EXPECT_TRUE(
-            plainEditor.grab().save(folder + QStringLiteral("/entry_plain_%1.png").arg(code)));
-        EXPECT_TRUE(
-            richEditor.grab().save(folder + QStringLiteral("/entry_rich_%1.png").arg(code)));
+        EXPECT_TRUE(test::SaveShot(window, "translate_" + code));
+        EXPECT_TRUE(test::SaveShot(plainEditor, "entry_plain_" + code));
+        EXPECT_TRUE(test::SaveShot(richEditor, "entry_rich_" + code));
     }
 }
 

@@ -153,26 +153,55 @@ TEST_F(BindingTest, InputsShowOnlyUnderTheNormsOfTheirProperty) {
     door->OpenEditor();
     auto *grid = dynamic_cast<ui::TfmPropertyGrid *>(door->EditorForm());
     ASSERT_NE(grid, nullptr);
-    const int row = TTestDoor::SbemFactor.Index;
+    const int row = grid->Page()->RowOf("SbemFactor");
+    ASSERT_GE(row, 0);
     EXPECT_FALSE(grid->Grid()->isRowHidden(row));
     dm->SetNorm(0);
     dm->RefreshElementForms();
     EXPECT_TRUE(grid->Grid()->isRowHidden(row));
 }
 
-TEST_F(BindingTest, TheGridBindsEveryPropertyAndShowsListsReadOnly) {
+TEST_F(BindingTest, TheGridBindsTheNameAndEveryPropertyInTableOrder) {
     ui.Context.FormClasses.Register("TfmTestDoor", nullptr);
     door->OpenEditor();
     auto *grid = dynamic_cast<ui::TfmPropertyGrid *>(door->EditorForm());
     ASSERT_NE(grid, nullptr);
     QTableWidget *t = grid->Grid();
-    ASSERT_EQ(t->rowCount(), door->PropertyCount());
-    EXPECT_EQ(t->item(1, 0)->text(), QStringLiteral("Width"));
-    EXPECT_EQ(static_cast<QLineEdit *>(t->cellWidget(1, 1))->text(), QStringLiteral("1.25"));
-    auto *list = static_cast<QLineEdit *>(t->cellWidget(6, 1));
-    EXPECT_TRUE(list->isReadOnly());
+    ASSERT_EQ(t->rowCount(), door->PropertyCount() + 1);
+    EXPECT_EQ(t->item(0, 0)->text(), QStringLiteral("Nom"));
+    EXPECT_EQ(static_cast<QLineEdit *>(t->cellWidget(0, 1))->text(), QStringLiteral("D"));
+    EXPECT_EQ(t->item(2, 0)->text(), QStringLiteral("Width"));
+    EXPECT_EQ(grid->Page()->RowOf("Width"), 2);
+    EXPECT_EQ(static_cast<QLineEdit *>(grid->Page()->Input("Width"))->text(),
+              QStringLiteral("1.25"));
+    auto *list = static_cast<QLineEdit *>(grid->Page()->Input("Monthly"));
     EXPECT_EQ(list->text(), QStringLiteral("1,2,3"));
-    EXPECT_FALSE(static_cast<QLineEdit *>(t->cellWidget(0, 1))->isReadOnly());
+    EXPECT_FALSE(door->Modified());
+}
+
+TEST_F(BindingTest, AListIsTakenAsItsTextWhenTheTextIsAListOfItsType) {
+    ui.Context.FormClasses.Register("TfmTestDoor", nullptr);
+    door->OpenEditor();
+    auto *grid = dynamic_cast<ui::TfmPropertyGrid *>(door->EditorForm());
+    ASSERT_NE(grid, nullptr);
+    auto *list = static_cast<QLineEdit *>(grid->Page()->Input("Monthly"));
+    const struct {
+        const char *typed, *stored;
+        bool refused;
+    } cases[] = {{"4,5.5", "4,5.5", false}, {"4,x", "4,5.5", true}, {" 7 ", "7", false}};
+    for (const auto &c : cases) {
+        ui::EndRefusal(*list);
+        list->setFocus();
+        list->selectAll();
+        QTest::keyClicks(list, QString::fromLatin1(c.typed));
+        QTest::keyClick(list, Qt::Key_Return);
+        std::string stored;
+        ASSERT_TRUE(door->PropertyTextOf("Monthly", stored));
+        EXPECT_EQ(stored, c.stored) << c.typed;
+        EXPECT_EQ(list->text().toStdString(), c.stored) << c.typed;
+        EXPECT_EQ(ui::RefusalShown(*list), c.refused) << c.typed;
+    }
+    EXPECT_TRUE(door->Modified());
 }
 
 // ---- helpers ------------------------------------------------------------------------------------

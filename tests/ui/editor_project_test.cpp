@@ -1,10 +1,10 @@
-// The editors over whole projects: every kind opens (the property grid where it has no form of
-// its own) and looking at it changes nothing; the windows are translated in every language.
+// The editors over whole projects: every kind opens its window, loaded and bound to the element,
+// and looking at it and closing it changes nothing in the file; the windows are translated in
+// every language.
 #include "editor_fixture.h"
 #include "editor_test_form.h"
+#include "shots.h"
 #include "translation_check.h"
-
-#include "ui/editor/property_grid_form.h"
 
 #include <QDir>
 #include <QTest>
@@ -87,8 +87,12 @@ protected:
             Collect(dm->Models().GetEntry(i)->Model(), all);
         for (TElement *e : all) {
             e->OpenEditor();
-            ASSERT_NE(Form(*e), nullptr) << e->Name();
-            EXPECT_NE(dynamic_cast<ui::TfmPropertyGrid *>(Form(*e)), nullptr) << e->Name();
+            // Whatever window the kind has: it is shown, bound to the element and loaded.
+            ui::TfmElement *form = Form(*e);
+            ASSERT_NE(form, nullptr) << e->Name();
+            EXPECT_EQ(form->Element(), e) << e->Name();
+            EXPECT_TRUE(form->isVisible()) << e->Name();
+            EXPECT_EQ(form->windowTitle().toStdString(), ui::EditorCaption(*e, dm->Building()));
             if (kindsSeen)
                 kindsSeen->insert(e->ElementType());
         }
@@ -125,14 +129,17 @@ TEST_F(EditorProjectTest, EditorWindowsAreTranslatedInEveryLanguage) {
     for (TElement *e : all) {
         e->OpenEditor();
         EXPECT_TRUE(TranslatesInEveryLanguage(*Form(*e), dm->Translator())) << e->Name();
+        // A language switch translates every open window: one at a time.
+        Form(*e)->close();
+        ui.ProcessMessages();
     }
 }
 
 // ---- screenshots ----------------------------------------------------------------------------
 
-// With CALV_SHOT_DIR set, the grid editor of a window of the sample house and a bound form are
-// saved there in each language (editor_grid_<code>.png, editor_form_<code>.png), with the
-// form of the door's model (editor_model_<code>.png).
+// The grid editor of a window of the sample house and a bound form in each language
+// (editor_grid_<code>, editor_form_<code>), with the form of the door's model
+// (editor_model_<code>).
 TEST_F(EditorProjectTest, ScreenshotsInEveryLanguage) {
     Open(ExamplesFolder() + "/house.bld");
     dm->KindRegistry().Register<TTestDoor>(eltElemItemDoor);
@@ -173,23 +180,16 @@ TEST_F(EditorProjectTest, ScreenshotsInEveryLanguage) {
     ui::TfmElement *modelForm = Form(model);
     EXPECT_TRUE(TranslatesInEveryLanguage(*form, dm->Translator()));
 
-    const QByteArray dir = qgetenv("CALV_SHOT_DIR");
     for (int language = 0; language < 4; ++language) {
         gui::SwitchLanguage(dm->Translator(), language);
-        const QString code = QString::fromStdString(dm->Translator().LanguageCode(language));
+        const std::string code = dm->Translator().LanguageCode(language);
         for (auto [w, name] :
              {std::pair{grid, "grid"}, std::pair{form, "form"}, std::pair{modelForm, "model"}}) {
             w->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
             // The layouts follow the new texts.
             QCoreApplication::processEvents();
-            const QPixmap shot = w->grab();
-            ASSERT_FALSE(shot.isNull());
-            if (!dir.isEmpty()) {
-                EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/editor_") +
-                                      QString::fromLatin1(name) + QStringLiteral("_") + code +
-                                      QStringLiteral(".png")));
-            }
+            EXPECT_TRUE(SaveShot(*w, std::string("editor_") + name + "_" + code));
         }
     }
     gui::SwitchLanguage(dm->Translator(), 0);

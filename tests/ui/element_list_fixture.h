@@ -44,6 +44,8 @@ protected:
         dm->LoadReferenceData();
     }
     ~ElementListFixture() override {
+        // The windows the test let go of go while the data module is still there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dm.reset();
         refInstaller.reset();
         installer.reset();

@@ -1,19 +1,23 @@
-// The element list window as a whole: its texts in the four languages, and (with CALV_SHOT_DIR
-// set) pictures of it with the example house open, one per language and page.
+// The element list window as a whole: its texts in the four languages, pictures of it with the
+// example house open, one per language and page, and its end after the data module's.
 #include "element_list_fixture.h"
 
 #include "core/gui/widget_translator.h"
+#include "shots.h"
 #include "translation_check.h"
 #include "ui/element_list/drag_object.h"
 #include "ui/element_list/element_tree_model.h"
 #include "ui/element_list/repository_tree.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTreeView>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace calv::ui::test {
 namespace {
@@ -46,10 +50,6 @@ TEST_F(ElementListWindowTest, LanguageSwitchTranslatesTheTextsMadeInCode) {
 }
 
 TEST_F(ElementListWindowTest, PicturesInEveryLanguage) {
-    const char *folder = std::getenv("CALV_SHOT_DIR");
-    if (!folder)
-        GTEST_SKIP() << "CALV_SHOT_DIR names the folder of the pictures";
-    std::filesystem::create_directories(folder);
     TElement *firstWindow = First(eltElemItemWindow);
     for (TElement *element : {firstWindow->Parent(), firstWindow}) {
         std::unique_ptr<TZQDragObject> drag(
@@ -67,13 +67,44 @@ TEST_F(ElementListWindowTest, PicturesInEveryLanguage) {
         window->ProjectTree().setCurrentIndex(window->TreeModel().IndexOf(*firstWindow));
         window->InfoLabel().setText(QString::fromStdString(firstWindow->HtmlSummary()));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(window->grab().save(QString::fromStdString(
-            std::string(folder) + "/element-list-project-" + code + ".png")));
+        EXPECT_TRUE(calv::test::SaveShot(*window, "element-list-project-" + code));
         window->Pages().setCurrentIndex(1);
         window->Repository().expandAll();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(window->grab().save(QString::fromStdString(
-            std::string(folder) + "/element-list-repository-" + code + ".png")));
+        EXPECT_TRUE(calv::test::SaveShot(*window, "element-list-repository-" + code));
+    }
+}
+
+// The window's delete is delayed: the data module it was made for may be gone when it runs, and
+// a window let go of never reaches it again.
+TEST_F(ElementListFixture, AWindowLetGoOfOutlivesTheDataModuleUntouched) {
+    const std::pair<const char *, std::function<void(TdmCalvane &, QWidget &)>> endings[] = {
+        {"the project closed", [](TdmCalvane &m, QWidget &) { m.CloseProject(false); }},
+        {"the user closed it", [](TdmCalvane &, QWidget &w) { w.close(); }},
+    };
+    for (const auto &[how, end] : endings) {
+        SCOPED_TRACE(how);
+        if (!dm) {
+            TDataModuleSettings s;
+            s.DataFolder = calv::test::ShippedDataFolder();
+            s.UserFolder = (tmp.Path() / "user").string();
+            s.UserName = "anna";
+            dm = std::make_unique<TdmCalvane>(s, ui);
+            installer = std::make_unique<TServicesInstaller>(*dm);
+            ui.Dm = dm.get();
+        }
+        QPointer<QWidget> window = dynamic_cast<QWidget *>(&OpenHouse());
+        ASSERT_TRUE(window);
+        window->show();
+        end(*dm, *window);
+        EXPECT_EQ(dm->ElementListWindow(), nullptr);
+        ASSERT_TRUE(window) << "the delete waits for the event loop";
+        refInstaller.reset();
+        installer.reset();
+        ui.Dm = nullptr;
+        dm.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
     }
 }
 

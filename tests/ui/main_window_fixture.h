@@ -7,6 +7,8 @@
 #include "ui/gui_services.h"
 #include "ui/main_window.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -35,11 +37,15 @@ public:
     void ShowError(const std::string &text) override { Errors.push_back(text); }
     bool AskYesNo(const std::string &) override { return false; }
     void SetBusy(bool) override {}
-    std::optional<std::string> AskFileToOpen(const std::string &, const QString &) override {
+    std::optional<std::string> AskFileToOpen(const QString &title, const std::string &folder,
+                                             const QString &) override {
+        DialogTitles.push_back(title);
+        OpenFolder = folder;
         return FileToOpen;
     }
-    std::optional<std::string> AskFileToSave(const std::string &suggested,
+    std::optional<std::string> AskFileToSave(const QString &title, const std::string &suggested,
                                              const QString &) override {
+        DialogTitles.push_back(title);
         SuggestedSaveFile = suggested;
         return FileToSave;
     }
@@ -57,7 +63,8 @@ public:
     int BigMessageAnswer = 0;
     TSaveAnswer SaveAnswer = TSaveAnswer::Cancel;
     std::optional<std::string> FileToOpen, FileToSave;
-    std::string SuggestedSaveFile;
+    std::string SuggestedSaveFile, OpenFolder;
+    QStringList DialogTitles;
     std::vector<std::string> Log, Messages, Errors;
     std::vector<QUrl> OpenedUrls;
 };
@@ -65,6 +72,15 @@ public:
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override { Build(calv::test::ShippedDataFolder()); }
+    // The main window first, then the windows it let go of, while the data module is there;
+    // then those the data module closed, while the services they were made by are there.
+    void TearDown() override {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        installer.reset();
+        dm.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // A data module over the data folder and a fresh main window on the settings file.
     void Build(const std::string &dataFolder) {

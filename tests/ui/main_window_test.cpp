@@ -2,13 +2,20 @@
 #include "core/toolbox/ini_file.h"
 #include "core/toolbox/text_file.h"
 #include "main_window_fixture.h"
+#include "shots.h"
 #include "translation_check.h"
 #include "ui/menu_state.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -107,6 +114,58 @@ TEST(MainDialogFilter, TurnsDescriptionPatternPairsIntoQtFilters) {
               QStringLiteral("Fichier bâtiment (*.bld);;Tous les fichiers (*)"));
     EXPECT_EQ(DialogFilter("Images|*.png;*.jpg"), QStringLiteral("Images (*.png *.jpg)"));
     EXPECT_EQ(DialogFilter(""), QString());
+}
+
+// ---- the file dialogs ---------------------------------------------------------------------------
+
+// What a file dialog shows when its modal loop runs; then it is accepted as it stands.
+struct TShownDialog {
+    QString title, name, folder, accept, lookIn;
+};
+void AcceptWhenShown(TShownDialog &shown) {
+    QTimer::singleShot(0, [&shown] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown.title = dialog->windowTitle();
+        shown.name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        shown.folder = dialog->directory().absolutePath();
+        shown.accept = dialog->labelText(QFileDialog::Accept);
+        shown.lookIn = dialog->labelText(QFileDialog::LookIn);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+TEST(FileDialogs, SaveStartsWithTheWholeSuggestedPathAndOpenInTheFolder) {
+    calv::test::TempFolder tmp{"dialogs"};
+    TGuiServices services; // no data module: the French texts
+    const QString filter = DialogFilter("Fichier bâtiment (*.bld)|*.bld");
+    const std::string suggested = (tmp.Path() / "nouveau projet.bld").string();
+    TShownDialog shown;
+    AcceptWhenShown(shown);
+    EXPECT_EQ(services.AskFileToSave(QStringLiteral("Sauver le projet sous"), suggested, filter),
+              suggested);
+    EXPECT_EQ(shown.title, QStringLiteral("Sauver le projet sous"));
+    EXPECT_EQ(shown.name, QStringLiteral("nouveau projet.bld"));
+    EXPECT_EQ(shown.folder.toStdString(), tmp.Path().string());
+    EXPECT_EQ(shown.accept, QStringLiteral("&Enregistrer"));
+    EXPECT_EQ(shown.lookIn, QStringLiteral("Regarder dans :"));
+
+    // A folder alone: an empty name; accepted so, the dialog stays open and is closed.
+    std::ofstream(tmp.File("p.bld")) << "FILE_VERSION=3\n";
+    QTimer::singleShot(0, [&shown] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown.name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        shown.folder = dialog->directory().absolutePath();
+        shown.accept = dialog->labelText(QFileDialog::Accept);
+        dialog->reject();
+    });
+    EXPECT_EQ(
+        services.AskFileToOpen(QStringLiteral("Ouvrir un projet"), tmp.Path().string(), filter),
+        std::nullopt);
+    EXPECT_EQ(shown.name, QString());
+    EXPECT_EQ(shown.folder.toStdString(), tmp.Path().string());
+    EXPECT_EQ(shown.accept, QStringLiteral("&Ouvrir"));
 }
 
 // ---- the window ---------------------------------------------------------------------------------
@@ -297,15 +356,86 @@ TEST_F(MainWindow, TheE1AndE2ReportsAndTheE2AExportAreOnAtEveryStart) {
     EXPECT_TRUE(dm->ReportOptions.DeclarationTicino);
 }
 
-TEST_F(MainWindow, TheWindowPlacementIsKept) {
+TEST_F(MainWindow, TheWindowIsAStripAcrossTheScreenWhateverWasStored) {
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_EQ(window->geometry().topLeft(), screen.topLeft());
+    EXPECT_EQ(window->width(), screen.width());
     window->show();
     window->move(40, 60);
     window->resize(800, window->height());
-    const QRect placed = window->geometry();
     window->close();
+    EXPECT_FALSE(TMemIniFileEx(SettingsFile()).ValueExists("forms\\TfmMain", "Geometry"));
+    {
+        // What an earlier version stored is not applied, and goes with the next save.
+        TMemIniFileEx ini(SettingsFile());
+        ini.WriteString("forms\\TfmMain", "Geometry",
+                        window->saveGeometry().toBase64().toStdString());
+        ini.UpdateFile();
+    }
     NewWindow();
-    EXPECT_EQ(window->width(), 800);
-    EXPECT_EQ(window->geometry(), placed);
+    EXPECT_EQ(window->geometry().topLeft(), screen.topLeft());
+    EXPECT_EQ(window->width(), screen.width());
+    window->close();
+    EXPECT_FALSE(TMemIniFileEx(SettingsFile()).ValueExists("forms\\TfmMain", "Geometry"));
+}
+
+TEST_F(MainWindow, DialogsOverTheStripAreCentredOnTheScreenNotOnTheStrip) {
+    window->show();
+    const QRect screen = window->screen()->availableGeometry();
+    QDialog over(window.get());
+    over.resize(300, 200);
+    over.show();
+    // QRect's centre rounds each side's odd pixel down.
+    EXPECT_LE((over.frameGeometry().center() - screen.center()).manhattanLength(), 4);
+    // A dialog of another window stays where Qt puts it.
+    QWidget other;
+    other.setGeometry(screen.x() + 10, screen.y() + 300, 200, 100);
+    other.show();
+    QDialog elsewhere(&other);
+    elsewhere.resize(100, 50);
+    elsewhere.show();
+    EXPECT_GT((elsewhere.frameGeometry().center() - screen.center()).manhattanLength(), 4);
+}
+
+TEST_F(MainWindow, ANeverSavedProjectIsCaptionedWithTheProgramsTitle) {
+    window->Action(C::FileNew)->trigger();
+    ASSERT_NE(dm->Building(), nullptr);
+    EXPECT_EQ(window->windowTitle().toStdString(), "Calvane " + TdmCalvane::VersionText());
+    services.FileToSave = tmp.File("neuf.bld");
+    window->Action(C::FileSaveAs)->trigger();
+    EXPECT_EQ(window->windowTitle().toStdString(), "Calvane: " + tmp.File("neuf.bld"));
+}
+
+TEST_F(MainWindow, AnSbemImportIsRefusedBeforeTheSaveQuestionAndKeepsTheProject) {
+    services.FileToOpen = CopyExample("sample.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    TElement *building = dm->Building();
+    building->SetModified(true);
+    services.SaveAnswer = TSaveAnswer::No; // would drop the edits
+    services.FileToOpen = tmp.File("plans.inp");
+    window->Action(C::FileImport)->trigger();
+    EXPECT_TRUE(services.Log.empty()) << services.Log.front();
+    ASSERT_EQ(services.Errors.size(), 1u);
+    EXPECT_NE(services.Errors[0].find("plans.inp"), std::string::npos);
+    EXPECT_EQ(dm->Building(), building);
+    EXPECT_TRUE(dm->ProjectModified());
+    EXPECT_TRUE(Enabled(C::FileSave));
+}
+
+TEST_F(MainWindow, FileDialogsStartInTheProjectFolderMadeWhenFirstNeeded) {
+    const fs::path folder = tmp.Path() / "user" / "bld";
+    ASSERT_FALSE(fs::exists(folder));
+    window->Action(C::FileOpen)->trigger(); // cancelled
+    EXPECT_EQ(fs::path(services.OpenFolder), folder);
+    EXPECT_TRUE(fs::is_directory(folder));
+    window->Action(C::FileNew)->trigger();
+    window->Action(C::FileSaveAs)->trigger(); // cancelled
+    // A whole path, accepted as it stands.
+    EXPECT_EQ(fs::path(services.SuggestedSaveFile), folder / "nouveau projet.bld");
+    window->Action(C::FileImport)->trigger();
+    EXPECT_EQ(services.DialogTitles, (QStringList{QStringLiteral("Ouvrir un projet"),
+                                                  QStringLiteral("Sauver le projet sous"),
+                                                  QStringLiteral("Importer un fichier")}));
 }
 
 TEST_F(MainWindow, ClosingAModifiedProjectAsksAndFollowsTheAnswer) {
@@ -368,13 +498,32 @@ TEST_F(MainWindow, ViewSourceShowsTheProjectFileUnderItsPath) {
     EXPECT_EQ(m.CancelIndex, -1);
 }
 
-TEST_F(MainWindow, AMissingCatalogueIsNamedInAnError) {
+TEST_F(MainWindow, CataloguesOpenWhereTheyShipAndSayTheyAreMissingElsewhere) {
+    // A data folder like the shipped one with the thermal-bridge catalogue alone.
+    const fs::path data = tmp.Path() / "data";
+    fs::create_directories(data / "pdf");
+    for (const auto &entry : fs::directory_iterator(calv::test::ShippedDataFolder()))
+        if (entry.path().filename() != "pdf")
+            fs::create_symlink(entry.path(), data / entry.path().filename());
+    std::ofstream(data / "pdf" / "Warmebruckenkatalog_f.pdf") << "%PDF-1.4\n";
+    Build(data.string());
+    const QString missing = QString::fromStdString(
+        dm->Translate("NotAvailable", "Pas disponible dans cette version du programme"));
+    const struct {
+        C command;
+        bool ships;
+    } cases[] = {
+        {C::CatalogueBridges, true}, {C::CatalogueNew, false}, {C::CatalogueRenovation, false}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(Enabled(c.command), c.ships) << CommandRow(c.command).Name;
+        EXPECT_EQ(window->Action(c.command)->toolTip() == missing, !c.ships)
+            << CommandRow(c.command).Name;
+    }
     window->Action(C::CatalogueBridges)->trigger();
-    ASSERT_EQ(services.Errors.size(), 1u);
-    const std::string expected =
-        "Fichier introuvable : " + dm->DataFolder() + "/pdf/" + dm->CatalogueFileName(0);
-    EXPECT_EQ(services.Errors[0], expected);
-    EXPECT_TRUE(services.OpenedUrls.empty());
+    EXPECT_TRUE(services.Errors.empty());
+    ASSERT_EQ(services.OpenedUrls.size(), 1u);
+    EXPECT_EQ(fs::path(services.OpenedUrls[0].toLocalFile().toStdString()),
+              data / "pdf" / "Warmebruckenkatalog_f.pdf");
 }
 
 TEST_F(MainWindow, HidingTheToolbarLeavesOnlyTheMenuBar) {
@@ -421,23 +570,15 @@ TEST_F(MainWindow, ScreenshotWithAProjectOpen) {
     window->resize(1280, window->height());
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_TRUE(window->grab().save(QStringLiteral("main_window.png")));
-    // A folder for the shots of every language, when asked for.
-    const char *shots = std::getenv("CALV_SHOTS_DIR");
-    if (shots == nullptr || *shots == '\0')
-        return;
     const char *codes[] = {"fr", "de", "en", "it"};
     for (int i = 0; i < 4; ++i) {
         window->SetLanguage(i);
         QTest::qWait(20);
-        EXPECT_TRUE(window->grab().save(
-            QString::fromUtf8(shots) +
-            QStringLiteral("/main_window_%1.png").arg(QString::fromUtf8(codes[i]))));
+        EXPECT_TRUE(calv::test::SaveShot(*window, std::string("main_window_") + codes[i]));
         QMenu *file = window->findChild<QMenu *>(QStringLiteral("me__File"));
         file->popup(window->mapToGlobal(QPoint(0, window->menuBar()->height())));
         QTest::qWait(20);
-        file->grab().save(QString::fromUtf8(shots) +
-                          QStringLiteral("/file_menu_%1.png").arg(QString::fromUtf8(codes[i])));
+        EXPECT_TRUE(calv::test::SaveShot(*file, std::string("file_menu_") + codes[i]));
         file->hide();
     }
     window->SetLanguage(0);

@@ -1,6 +1,8 @@
-// The numeric fields of a small form in each language, read through the shipped dictionary.
-// With CALV_SHOT_DIR set, the form is saved there as numedit_<language>.png to be looked at.
+// The numeric fields of a small form in each language, read through the shipped dictionary;
+// the form's picture is numedit_<language>.
 #include "core/gui/numeric_edit.h"
+
+#include "shots.h"
 
 #include "core/translator.h"
 #include "support/headless_services.h"
@@ -88,13 +90,7 @@ TEST_P(NumericEditShot, FormShowsPlainPerCentAndFailedFormulaFields) {
     EXPECT_EQ(formula->toolTip(), formula->FormulaError());
     EXPECT_GE(area->height(), area->fontMetrics().height());
 
-    const QPixmap shot = form.grab();
-    ASSERT_FALSE(shot.isNull());
-    const QByteArray dir = qgetenv("CALV_SHOT_DIR");
-    if (!dir.isEmpty()) {
-        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/numedit_") +
-                              QString::fromUtf8(GetParam().code) + QStringLiteral(".png")));
-    }
+    EXPECT_TRUE(calv::test::SaveShot(form, std::string("numedit_") + GetParam().code));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NumericEditShot,

@@ -83,6 +83,50 @@ INSTANTIATE_TEST_SUITE_P(Keys, NumericEditTyping,
                                          TypingCase{"12a", "12"}, TypingCase{"1e+5x", "1e+5"},
                                          TypingCase{"-3.25", "-3.25"}, TypingCase{"=2", "2"}));
 
+TEST(NumericEdit, ACommaTypedIsTheDecimalPoint) {
+    struct Case {
+        TValueType type;
+        const char *keys, *shown;
+        double value;
+    } cases[] = {
+        {TValueType::vtFloat, "1,5", "1.5", 1.5},
+        {TValueType::vtFloat, ",25", ".25", 0.25},
+        {TValueType::vtFloat, "1,2,3", "1.2.3", 0}, // a second point: the minimum, as typed
+        {TValueType::vtInteger, "1,5", "15", 15},   // no decimals: the comma is refused
+    };
+    for (const Case &c : cases) {
+        NumericForm form;
+        form.edit->SetValueType(c.type);
+        form.Type(c.keys);
+        EXPECT_EQ(form.edit->text(), QString::fromUtf8(c.shown)) << c.keys;
+        EXPECT_DOUBLE_EQ(static_cast<double>(form.edit->Value()), c.value) << c.keys;
+        EXPECT_EQ(calv::gui::RefusalShown(*form.edit), c.type == TValueType::vtInteger) << c.keys;
+    }
+}
+
+TEST(NumericEdit, ARefusedKeyIsSeenNotOnlyHeard) {
+    NumericForm form;
+    form.edit->SetValueType(TValueType::vtFloat);
+    form.edit->SetValueRange(TValueRange::vrPositiveOrNull);
+    const QColor base = form.edit->palette().color(QPalette::Base);
+    form.Type("12");
+    EXPECT_FALSE(calv::gui::RefusalShown(*form.edit));
+    for (const char *refused : {"a", "-"}) {
+        form.edit->setCursorPosition(0);
+        QTest::keyClicks(form.edit, QString::fromUtf8(refused));
+        EXPECT_EQ(form.edit->text(), QStringLiteral("12")) << refused;
+        EXPECT_TRUE(calv::gui::RefusalShown(*form.edit)) << refused;
+        EXPECT_NE(form.edit->palette().color(QPalette::Base), base) << refused;
+        calv::gui::EndRefusal(*form.edit);
+        EXPECT_EQ(form.edit->palette().color(QPalette::Base), base);
+    }
+    // The sign goes by itself a moment later.
+    QTest::keyClicks(form.edit, QStringLiteral("x"));
+    EXPECT_TRUE(calv::gui::RefusalShown(*form.edit));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calv::gui::RefusalShown(*form.edit); }, 5000));
+    EXPECT_EQ(form.edit->palette().color(QPalette::Base), base);
+}
+
 TEST(NumericEdit, DeletingIsRefusedWhenItBreaksTheNumber) {
     NumericForm form;
     form.edit->SetValueType(TValueType::vtFloat);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <stdexcept>
 
 namespace calv::ui::test {
 namespace {
@@ -52,7 +53,13 @@ protected:
                           .Splash = &splash,
                           .Clock = [this] { return clock(); },
                           .Arguments = ParseStartupArguments(std::move(parameters)),
-                          .Notice = [this](const std::string &t) { notices.push_back(t); }};
+                          .Notice = [this](const std::string &t) { notices.push_back(t); },
+                          .RegisterFileType =
+                              [this] {
+                                  ++registrations;
+                                  if (registrationFails)
+                                      throw std::runtime_error("no desktop database");
+                              }};
         return RunStartup(c);
     }
     // Leaves a recent list with the file on top and the reopen option as asked.
@@ -66,6 +73,8 @@ protected:
     TRecordingSplash splash;
     TSteppingClock clock;
     std::vector<std::string> notices;
+    int registrations = 0;
+    bool registrationFails = false;
 };
 
 TEST(StartupArguments, TheLastExistingBldParameterInAnyCaseIsTheProject) {
@@ -87,6 +96,19 @@ TEST(StartupArguments, SplashOnlyWithoutParametersAndTheBatchSwitchInAnyCase) {
         EXPECT_TRUE(ParseStartupArguments({on}).Batch) << on;
     for (const char *off : {"batchtest", "--batchtest", "-batch", "x.bld"})
         EXPECT_FALSE(ParseStartupArguments({off}).Batch) << off;
+}
+
+TEST_F(Startup, TheFileTypeIsRegisteredOnceAndItsFailureStopsNothing) {
+    const std::string file = CopyExample("sample.bld", "a.bld");
+    for (const bool fails : {false, true}) {
+        registrations = 0;
+        registrationFails = fails;
+        dm->CloseProject(false);
+        EXPECT_EQ(Run({file}), TStartupOutcome::Done);
+        EXPECT_EQ(registrations, 1) << fails;
+        EXPECT_NE(dm->Building(), nullptr) << fails;
+        EXPECT_TRUE(services.Errors.empty()) << fails;
+    }
 }
 
 TEST_F(Startup, ArgumentsOpenTheLastExistingBldFile) {

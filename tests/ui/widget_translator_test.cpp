@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -220,7 +221,10 @@ TEST_F(WidgetTranslation, MissingGermanTextShowsTheKeyWithTheCodeOnlyThere) {
     const QStringList untranslated = test::UntranslatedTexts(window, translator);
     EXPECT_EQ(untranslated, QStringList{QStringLiteral("la__OnlyFrench: OnlyFrench[de]")});
     const std::size_t rows = dictionary.RowCount();
-    SwitchLanguage(translator, LanguageEnglish);
+    // This window alone: a switch would translate every window on the screen, and a window of
+    // another test would add its own rows to this dictionary.
+    translator.Language = LanguageEnglish;
+    TranslateForm(translator, window);
     EXPECT_EQ(window.missing->text(), QStringLiteral("Only in French"));
     EXPECT_TRUE(test::UntranslatedTexts(window, translator).isEmpty());
     EXPECT_EQ(dictionary.RowCount(), rows) << "a found row with an empty text changes nothing";
@@ -349,6 +353,27 @@ TEST_F(WidgetTranslation, StandardButtonTextsComeFromTheDictionary) {
                             QMessageBox::Yes | QMessageBox::Cancel);
         EXPECT_EQ(message.button(QMessageBox::Yes)->text(), QString::fromUtf8(c.yes));
         EXPECT_EQ(message.button(QMessageBox::Cancel)->text(), QString::fromUtf8(c.cancel));
+    }
+    QCoreApplication::removeTranslator(&standard);
+}
+
+TEST_F(WidgetTranslation, FileDialogColumnsComeFromTheDictionary) {
+    AddRows(dictionary, {{"manual_FileColName", "Nom", "Name", "Name", "Nome"},
+                         {"manual_FileColDate", "Modifié le", "Geändert am", "Date modified",
+                          "Data modifica"}});
+    TStandardTextTranslator standard(translator);
+    QCoreApplication::installTranslator(&standard);
+    QFileSystemModel model;
+    const struct {
+        int language;
+        const char *name, *date;
+    } cases[] = {{LanguageFrench, "Nom", "Modifié le"},
+                 {LanguageGerman, "Name", "Geändert am"},
+                 {LanguageItalian, "Nome", "Data modifica"}};
+    for (const auto &c : cases) {
+        translator.Language = c.language;
+        EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(c.name));
+        EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), QString::fromUtf8(c.date));
     }
     QCoreApplication::removeTranslator(&standard);
 }

@@ -24,7 +24,34 @@ QString FormulaErrorText() {
     return ToQt(HasServices() ? Services().Translate("ErrorInFormula", fr) : fr);
 }
 
+constexpr const char *RefusedMark = "calvRefused";
+constexpr int RefusalShownMs = 700;
+
 } // namespace
+
+void ShowRefusal(QWidget &input) {
+    // A beep goes unheard on many desktops: the input flashes red for a moment.
+    if (!input.property(RefusedMark).toBool()) {
+        input.setProperty(RefusedMark, true);
+        QPalette p = input.palette();
+        p.setColor(QPalette::Base, QColor(255, 190, 190));
+        input.setPalette(p);
+    }
+    QTimer::singleShot(RefusalShownMs, &input, [target = &input] { EndRefusal(*target); });
+}
+
+bool RefusalShown(const QWidget &input) {
+    return input.property(RefusedMark).toBool();
+}
+
+void EndRefusal(QWidget &input) {
+    if (!RefusalShown(input))
+        return;
+    input.setProperty(RefusedMark, false);
+    QPalette p = input.palette();
+    p.setColor(QPalette::Base, QApplication::palette(&input).color(QPalette::Base));
+    input.setPalette(p);
+}
 
 TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent) {
     m_changeTimer.setSingleShot(true);
@@ -217,9 +244,14 @@ void TNumericEdit::keyPressEvent(QKeyEvent *event) {
         event->ignore(); // the dialog's cancel button
         return;
     }
-    const QString typed = event->text();
+    QString typed = event->text();
     const bool printable = !typed.isEmpty() && typed.at(0).unicode() >= 32 &&
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    // Numbers are shown with "." in every language: the decimal comma of a keyboard means it.
+    const bool comma =
+        printable && typed == QStringLiteral(",") && m_format.ValueType == TValueType::vtFloat;
+    if (comma)
+        typed = QStringLiteral(".");
     if (!isReadOnly() && (printable || key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
         QString next = text();
         int caret = cursorPosition();
@@ -235,6 +267,12 @@ void TNumericEdit::keyPressEvent(QKeyEvent *event) {
             next.insert(caret, typed);
         if (!m_format.IsValidText(ToStd(next))) {
             QApplication::beep();
+            ShowRefusal(*this);
+            event->accept();
+            return;
+        }
+        if (comma) {
+            insert(typed);
             event->accept();
             return;
         }

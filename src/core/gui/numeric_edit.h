@@ -15,8 +15,15 @@ using numeric::TParsedText;
 using numeric::TValueRange;
 using numeric::TValueType;
 
+// A refused key or text made visible: the input flashes red for a moment (a beep alone goes
+// unheard on many desktops). RefusalShown is true while it does.
+void ShowRefusal(QWidget &input);
+bool RefusalShown(const QWidget &input);
+void EndRefusal(QWidget &input);
+
 // Shows Value × ScaleValue (per-cent fields use 100) in the chosen format, refuses keys that
-// would make the text something other than a number being typed, holds the value inside the
+// would make the text something other than a number being typed (visibly, see ShowRefusal),
+// takes a typed "," for the decimal point of a float field, holds the value inside the
 // minimum, maximum and sign range when the field is left, and optionally takes "=" and a
 // formula. OnChange fires when the value or the formula changes, at once or, with
 // deferredChange, once typing pauses. Enter and Escape go on to the dialog.

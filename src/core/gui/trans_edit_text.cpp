@@ -273,8 +273,10 @@ void TfmTransEditText::BuildToolBar() {
     const std::pair<QToolButton *, Qt::Alignment> aligns[] = {{m_alignLeft, Qt::AlignLeft},
                                                               {m_alignCenter, Qt::AlignHCenter},
                                                               {m_alignRight, Qt::AlignRight}};
-    for (const auto &[b, alignment] : aligns) {
+    for (const auto &[b, align] : aligns) {
         alignGroup->addButton(b);
+        // clang 14 captures no structured binding.
+        const Qt::Alignment alignment = align;
         connect(b, &QToolButton::clicked, this,
                 act([alignment](QTextEdit &e) { e.setAlignment(alignment); }));
     }

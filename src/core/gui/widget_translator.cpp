@@ -381,6 +381,23 @@ QString TStandardTextTranslator::translate(const char *context, const char *sour
         QThread::currentThread() != QCoreApplication::instance()->thread())
         return {};
     const std::string_view ctx(context);
+    // The file dialogs' columns and their place for the whole file system.
+    if (ctx == "QFileSystemModel") {
+        static const struct {
+            std::string_view source;
+            const char *key, *frenchDefault;
+        } texts[] = {{"Name", "FileColName", "Nom"},
+                     {"Size", "FileColSize", "Taille"},
+                     {"Type", "FileColType", "Type"},
+                     {"Kind", "FileColType", "Type"},
+                     {"Date Modified", "FileColDate", "Modifié le"},
+                     {"Computer", "FileComputer", "Ordinateur"},
+                     {"My Computer", "FileComputer", "Ordinateur"}};
+        for (const auto &t : texts)
+            if (t.source == sourceText)
+                return ToQ(m_translator.TranslateManual(t.key, t.frenchDefault, ""));
+        return {};
+    }
     if (ctx != "QPlatformTheme" && ctx != "QGnomeTheme" && ctx != "QDialogButtonBox" &&
         ctx != "QMessageBox")
         return {};

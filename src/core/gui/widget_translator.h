@@ -83,7 +83,8 @@ struct TShownText {
 std::vector<TShownText> ShownTexts(QWidget &window);
 
 // Answers Qt's requests for the standard button and message-box texts (QDialogButtonBox,
-// QMessageBox) from the dictionary rows "rsc" + name in the translator's current language.
+// QMessageBox) from the dictionary rows "rsc" + name in the translator's current language, and
+// for the column titles of the file dialogs from rows of their own.
 // Install it once with QCoreApplication::installTranslator; every other text is left to Qt.
 // (No Q_OBJECT: it adds no signals or slots.)
 class TStandardTextTranslator : public QTranslator {

@@ -230,7 +230,9 @@ bool ParseFloatText(std::string_view text, long double &value) {
         text.remove_prefix(1);
     long double v = 0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v))
+    // Beyond what a double holds the value could be neither shown nor computed with.
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size() ||
+        !std::isfinite(static_cast<double>(v)))
         return false;
     value = v;
     return true;
@@ -410,14 +412,29 @@ long double TNumericFormat::AsFloat(long double value) const {
     return plain.ParseText(FormatValue(value, true)).Value;
 }
 
+bool TNumericFormat::TakesNegative() const {
+    if (ValueRange == TValueRange::vrPositive || ValueRange == TValueRange::vrPositiveOrNull)
+        return false;
+    return !(MaxValue > MinValue && MinValue >= 0);
+}
+
 bool TNumericFormat::IsValidText(std::string_view text) const {
     if (text.empty())
         return true;
+    // A sign the field would only take away again.
+    if (text.front() == '-' && !TakesNegative() && ValueType != TValueType::vtIP)
+        return false;
     switch (ValueType) {
     case TValueType::vtInteger:
         return text == "-" || IsIntegerText(text);
-    case TValueType::vtFloat:
-        return (AcceptFormula && text.front() == '=') || IsFloatText(text);
+    case TValueType::vtFloat: {
+        if (AcceptFormula && text.front() == '=')
+            return true;
+        // A complete number too large to hold is refused, not read as the minimum.
+        long double value = 0;
+        return IsFloatText(text) &&
+               (!IsNumberSyntax(TrimBlanks(text)) || ParseFloatText(text, value));
+    }
     case TValueType::vtHex: {
         std::uint64_t v = 0;
         return ParseHexText(text, v);

@@ -17,7 +17,8 @@ enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency }
 std::string FormatFloat(long double value, TFloatFormat format, int precision, int digits);
 
 // A complete number: optional sign, digits with at most one point (at least one digit),
-// optional exponent; blanks around it allowed. False for anything else, and out of range.
+// optional exponent; blanks around it allowed. False for anything else, and beyond the range of
+// a double.
 bool ParseFloatText(std::string_view text, long double &value);
 // Optional sign and decimal digits within 64 bits; blanks around it allowed.
 bool ParseIntegerText(std::string_view text, std::int64_t &value);
@@ -62,8 +63,11 @@ struct TNumericFormat {
     // The value as the field shows it: clamped and rounded to the shown digits (in display
     // units, so that a per-cent field keeps its decimals), in stored units.
     long double AsFloat(long double value) const;
-    // Whether the text may stand in the field while typing.
+    // Whether the text may stand in the field while typing: a number being typed, without a
+    // minus sign where no negative value is taken and within what a double holds.
     bool IsValidText(std::string_view text) const;
+    // A negative value may stand (sign range and bounds allow one).
+    bool TakesNegative() const;
 };
 
 } // namespace calv::numeric

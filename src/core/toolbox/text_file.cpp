@@ -82,14 +82,18 @@ void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         // Messages name the file the user asked for: the temporary name means nothing to them.
-        if (!out)
-            throw Error("Cannot write file \"" + fileName + "\": " + std::strerror(errno));
+        if (!out) {
+            const int code = errno;
+            throw FileWriteError("Cannot write file \"" + fileName + "\": " + std::strerror(code),
+                                 fileName, code);
+        }
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
+            const int code = errno;
             std::error_code ignore;
             fs::remove(tmp, ignore);
-            throw Error("Cannot write file \"" + fileName + "\"");
+            throw FileWriteError("Cannot write file \"" + fileName + "\"", fileName, code);
         }
     }
     std::error_code ec;
@@ -97,15 +101,17 @@ void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool
         fs::copy_file(target, fs::path(fileName + ".bak"), fs::copy_options::overwrite_existing,
                       ec);
         if (ec) {
+            const int code = ec.value();
             fs::remove(tmp, ec);
-            throw Error("Cannot write backup of \"" + fileName + "\"");
+            throw FileWriteError("Cannot write backup of \"" + fileName + "\"", fileName, code);
         }
     }
     fs::rename(tmp, target, ec);
     if (ec) {
         std::error_code ignore;
         fs::remove(tmp, ignore);
-        throw Error("Cannot replace file \"" + fileName + "\": " + ec.message());
+        throw FileWriteError("Cannot replace file \"" + fileName + "\": " + ec.message(), fileName,
+                             ec.value());
     }
 }
 

@@ -178,7 +178,7 @@ void TfmMeteos::AfterTranslate(int) {
         SetCell(*m_directions, static_cast<int>(i) + 1, 0,
                 Q(m_dm.Translate(DirectionRows[i], DirectionRows[i])));
     for (const auto &[field, title] : StationTitles)
-        SetColumnTitle(*m_model, field, m_dm.Translate(std::string("fld_") + field, title));
+        SetColumnTitle(*m_model, field, m_dm.Translate(std::string("fldStation_") + field, title));
 }
 
 QLabel *TfmMeteos::Value(const char *name) const {

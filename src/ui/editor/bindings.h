@@ -182,14 +182,15 @@ public:
     TBinding &ShowText(std::string key, int index, QLineEdit *widget) {
         return Add(std::make_unique<TTextDisplayBinding>(std::move(key), index, *widget));
     }
+    // A binding of the form's own making; it calls Changed() when the user changed its input.
+    TBinding &Add(std::unique_ptr<TBinding> binding);
+    const std::function<void(TBinding &)> &Changed() const { return m_changed; }
 
     void Load(const TElement &element);
     void UpdateDependent(const TElement &element, int normIndex);
     const std::vector<std::unique_ptr<TBinding>> &Items() const { return m_items; }
 
 private:
-    TBinding &Add(std::unique_ptr<TBinding> binding);
-
     std::function<void(TBinding &)> m_changed;
     std::vector<std::unique_ptr<TBinding>> m_items;
 };

@@ -25,7 +25,12 @@ TfmElementContainer::TfmElementContainer(TEditorContext &context, QWidget *paren
         if (m_context.TranslateWindow)
             m_context.TranslateWindow(window);
     };
-    connect(tsElements, &TfrContainerPage::listChanged, this, [this] { ListChanged(); });
+    connect(tsElements, &TfrContainerPage::listChanged, this, [this] {
+        // A child more or less changes the sums of the container and its ancestors.
+        if (TElement *element = Element())
+            ResetCachesAfterChange(*element);
+        ListChanged();
+    });
     // The data module's library, when the elements' services are the data module.
     if (HasServices())
         if (auto *dm = dynamic_cast<TdmCalvane *>(&Services()))
@@ -71,6 +76,10 @@ void TfmElementContainer::UpdateDependent() {
 void TfmElementContainer::AfterTranslate(int language) {
     TfmElement::AfterTranslate(language);
     tsElements->AfterTranslate();
+}
+
+void TfmElementContainer::LetGo() {
+    tsElements->SetElement(nullptr);
 }
 
 void TfmElementContainer::ChildRestored(TElement & /*child*/) {

@@ -38,6 +38,8 @@ protected:
     void DefineToolbar(TElemToolbar toolbar);
     // After an item was added, deleted or restored from the list.
     virtual void ListChanged() {}
+    // The list lets go of the element and its children.
+    void LetGo() override;
 
     QTabWidget *pcInfo;
     TfrContainerPage *tsElements;

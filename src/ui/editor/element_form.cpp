@@ -30,6 +30,14 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption,
 
 // ---- rules ------------------------------------------------------------------------------------
 
+void ResetCachesAfterChange(const TElement &changed) {
+    changed.Root().ResetCachesTree();
+    if (HasServices())
+        if (const TElement *building = Services().Building())
+            if (building != &changed.Root())
+                building->ResetCachesTree();
+}
+
 std::string EditorCaption(const TElement &element, const TElement *building) {
     if (element.IsModel())
         return "-> " + element.Name();
@@ -139,6 +147,7 @@ void TfmElement::Detach() {
     if (m_element && m_element->EditorForm() == this)
         m_element->EditorClosed();
     m_element = nullptr;
+    LetGo();
 }
 
 void TfmElement::SetElement(TElement &element) {
@@ -186,6 +195,7 @@ void TfmElement::Close() {
 void TfmElement::Release() {
     // The element is going: the window goes with it without calling back.
     m_element = nullptr;
+    LetGo();
     hide();
     deleteLater();
 }

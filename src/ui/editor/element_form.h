@@ -32,6 +32,11 @@ namespace calv::ui {
 
 class TEditorContext;
 
+// After an input of the element changed: the cached heat-loss coefficients of its tree and of
+// the current building (elements derived from a changed model are there) are reset, so that no
+// summary, editor or result shows a value computed from the old inputs.
+void ResetCachesAfterChange(const TElement &changed);
+
 class TfmElement : public QWidget, public IEditorForm, public gui::ITranslatedWindow {
     Q_OBJECT
 public:
@@ -89,6 +94,9 @@ public:
 protected:
     // Fills the controls that are not bound; runs under Updating, after the bindings.
     virtual void LoadOwnControls() {}
+    // The window lets go of its element (closed, or the element is going): a derived form drops
+    // whatever else refers to the element or the project, since its delete may come later.
+    virtual void LetGo() {}
 
     template <class Tag, class Widget> TBinding &Bind(PropId<Tag> id, Widget *widget) {
         return m_bindings.Bind(id, widget);
@@ -110,6 +118,8 @@ protected:
             if (TChangeHub *hub = ChangeHub())
                 batch.emplace(*hub);
             setters(*m_element);
+            // Before anyone is told: what is shown afterwards comes from the new inputs.
+            ResetCachesAfterChange(*m_element);
             if (batch)
                 batch->Commit();
         });

@@ -19,8 +19,12 @@ const TEditorFormFactory *TFormClassTable::Find(std::string_view formClass) cons
     return it == m_factories.end() ? nullptr : &it->second;
 }
 
-void RegisterEditorForms(TFormClassTable & /*table*/) {
-    // Every kind opens the property grid until its own form is registered here.
+void RegisterEditorForms(TFormClassTable &table) {
+    // Until their own forms come, the elements with children open the container editor with
+    // the property grid as its second page, and every other kind the property grid alone.
+    for (const char *container :
+         {"TfmBuilding", "TfmZone", "TfmZoneHeated", "TfmZoneOther", "TfmEnveloppe"})
+        table.Register<TfmContainerGrid>(container);
 }
 
 IEditorForm *CreateEditorForm(TEditorContext &context, const std::string &formClass,

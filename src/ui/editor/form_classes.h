@@ -1,7 +1,8 @@
 #pragma once
 // The form-class table: the editor window class of each form-class name that elements give
 // (TElement::EditorFormClass). A name without a registered window opens the generic property
-// grid, built from the element's property table.
+// grid, built from the element's property table; the building, zones and envelopes open the
+// container editor with that grid as its second page.
 #include <QWidget>
 #include <functional>
 #include <map>

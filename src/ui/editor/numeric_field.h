@@ -6,6 +6,9 @@
 namespace calv::ui {
 
 // The field and its rules under the names the editor code uses.
+using gui::EndRefusal;
+using gui::RefusalShown;
+using gui::ShowRefusal;
 using gui::TNumericEdit;
 using numeric::TFloatFormat;
 using numeric::TNumericFormat;

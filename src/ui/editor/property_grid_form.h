@@ -1,11 +1,11 @@
 #pragma once
-// The generic editor of a kind without a form of its own: one row per stored property of the
-// kind's table, in table order, each input bound like those of any form (numbers, texts; list
-// values shown read-only); rows of properties that do not apply to the current norm are
-// hidden. A kind without a class of its own shows the key lines it keeps, read-only.
+// The editors of kinds without a form of their own: the generic editor window, whose body is
+// the property grid, and the container editor of the building, the zones and the envelopes,
+// whose children page comes first and the property grid second.
+#include "ui/editor/container_form.h"
 #include "ui/editor/element_form.h"
+#include "ui/editor/property_grid.h"
 
-class QLabel;
 class QTableWidget;
 
 namespace calv::ui {
@@ -17,14 +17,28 @@ public:
     void SetElement(TElement &element) override;
     void AfterTranslate(int language) override;
 
-    QTableWidget *Grid() const { return m_grid; }
+    TfrPropertyGrid *Page() const { return m_page; }
+    QTableWidget *Grid() const { return m_page->Grid(); }
 
 private:
-    void AddRow(const std::string &key, QWidget *input);
-    void BindProperty(const PropTable &table, int index);
+    TfrPropertyGrid *m_page;
+};
 
-    QLabel *m_kind;
-    QTableWidget *m_grid;
+class TfmContainerGrid : public TfmElementContainer {
+    Q_OBJECT
+public:
+    explicit TfmContainerGrid(TEditorContext &context, QWidget *parent = nullptr);
+    void SetElement(TElement &element) override;
+    void AfterTranslate(int language) override;
+
+    TfrPropertyGrid *Page() const { return m_page; }
+
+protected:
+    // Those of the form class the element names.
+    void DefineToolbars() override;
+
+private:
+    TfrPropertyGrid *m_page;
 };
 
 } // namespace calv::ui

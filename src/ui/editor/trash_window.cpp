@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,6 +24,15 @@ QPushButton *Button(QWidget *parent, const char *name, const char *frenchText) {
 }
 
 } // namespace
+
+void TfmTrash::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (const QScreen *s = screen()) {
+        const QRect area = s->availableGeometry();
+        move(area.x() + std::max(0, (area.width() - width()) / 2),
+             area.y() + std::max(0, (area.height() - height()) / 2));
+    }
+}
 
 TfmTrash::TfmTrash(TElement &container, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::Tool), m_container(container),

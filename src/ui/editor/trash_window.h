@@ -36,6 +36,10 @@ public:
     // The listed elements, in list order.
     std::vector<TElement *> Listed() const;
 
+protected:
+    // In the middle of the screen, not over the list it came from.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void Fill();
     // The element of a row while it is still in the container's trash.

@@ -57,7 +57,7 @@ std::pair<QWidget *, QVBoxLayout *> Page(const QString &objectName, QWidget *par
 } // namespace
 
 TfmObjectInspector::TfmObjectInspector(TdmCalvane &dm, QWidget *mainWindow)
-    : QWidget(mainWindow, Qt::Tool), m_dm(dm), m_family(dm.NormFamily()),
+    : QWidget(mainWindow, Qt::Tool), m_dm(&dm), m_family(dm.NormFamily()),
       m_treeModel(new TElementTreeModel(this)),
       m_findModel(new TElementFindModel(*m_treeModel, this)),
       m_findSorted(new QSortFilterProxyModel(this)) {
@@ -152,8 +152,14 @@ TfmObjectInspector::TfmObjectInspector(TdmCalvane &dm, QWidget *mainWindow)
             &TfmObjectInspector::RepositoryContextMenu);
     connect(m_tvRepository, &TRepositoryTree::ElementDropped, this,
             [this](TElement *element) { MakeModelFrom(*element); });
-    connect(m_openModel, &QPushButton::clicked, this, [this] { m_dm.OpenModels(); });
-    connect(m_saveModel, &QPushButton::clicked, this, [this] { m_dm.SaveModel(); });
+    connect(m_openModel, &QPushButton::clicked, this, [this] {
+        if (m_dm)
+            m_dm->OpenModels();
+    });
+    connect(m_saveModel, &QPushButton::clicked, this, [this] {
+        if (m_dm)
+            m_dm->SaveModel();
+    });
     connect(m_deleteModel, &QAction::triggered, this, &TfmObjectInspector::DeleteSelectedModel);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
@@ -163,14 +169,15 @@ TfmObjectInspector::TfmObjectInspector(TdmCalvane &dm, QWidget *mainWindow)
     m_pages->setCurrentIndex(0);
     BuildProjectTree();
     m_cbFindElem->setCurrentIndex(-1);
-    gui::TranslateForm(m_dm.Translator(), *this);
+    gui::TranslateForm(dm.Translator(), *this);
     UpdateModelButtons();
 }
 
 TfmObjectInspector::~TfmObjectInspector() {
-    // Freed with the main window it belongs to: the data module must not call it any more.
-    if (m_dm.ElementListWindow() == this)
-        m_dm.ElementListWindowClosed();
+    // Freed with the main window it belongs to: the data module must not call it any more. A
+    // detached window may outlive the data module (its delete is delayed): it never reaches it.
+    if (m_dm && m_dm->ElementListWindow() == this)
+        m_dm->ElementListWindowClosed();
 }
 
 void TfmObjectInspector::PlaceBelow(QWidget &mainWindow) {
@@ -186,21 +193,23 @@ void TfmObjectInspector::PlaceBelow(QWidget &mainWindow) {
 // ---- building the trees -------------------------------------------------------------------------
 
 void TfmObjectInspector::BuildProjectTree() {
-    m_treeModel->SetRoot(m_dm.Building());
+    m_treeModel->SetRoot(m_dm ? m_dm->Building() : nullptr);
     if (m_treeModel->rowCount() > 0)
         m_tvElements->expand(m_treeModel->index(0, 0));
     BuildRepository();
 }
 
 void TfmObjectInspector::BuildRepository() {
+    if (!m_dm)
+        return;
     const QSignalBlocker block(m_tvRepository);
-    QTreeWidgetItem *root = m_tvRepository->Reset(Qs(m_dm.Translate("Library", "librairie")));
+    QTreeWidgetItem *root = m_tvRepository->Reset(Qs(m_dm->Translate("Library", "librairie")));
     for (int k = 0; k < ElementTypeCount; ++k) {
         const auto kind = static_cast<TElementType>(k);
         if (TModelList::AcceptsKind(kind) && KindAvailable(kind, m_family))
             m_tvRepository->AddKindNode(ClassOfKind(kind), KindName(ClassOfKind(kind)));
     }
-    TModelList &models = m_dm.Models();
+    TModelList &models = m_dm->Models();
     for (int i = 0; i < models.Count(); ++i)
         m_tvRepository->AddModelNode(models.GetEntry(i)->Model());
     root->setExpanded(true);
@@ -208,6 +217,7 @@ void TfmObjectInspector::BuildRepository() {
 }
 
 void TfmObjectInspector::Detach() {
+    m_dm = nullptr;
     m_treeModel->SetRoot(nullptr);
     const QSignalBlocker block(m_tvRepository);
     m_tvRepository->clear();
@@ -342,19 +352,19 @@ bool TfmObjectInspector::eventFilter(QObject *watched, QEvent *event) {
 // ---- repository page ----------------------------------------------------------------------------
 
 void TfmObjectInspector::UpdateModelButtons() {
-    m_openModel->setEnabled(m_dm.Building() != nullptr);
+    m_openModel->setEnabled(m_dm && m_dm->Building() != nullptr);
     m_saveModel->setEnabled(SelectedModel() != nullptr);
 }
 
 void TfmObjectInspector::RepositoryItemChanged(QTreeWidgetItem *item) {
     TElement *model = TRepositoryTree::ModelOf(item);
-    if (!model || m_renaming)
+    if (!model || m_renaming || !m_dm)
         return;
     const std::string wanted = item->text(0).trimmed().toStdString();
     m_renaming = true;
     // An empty name would leave the model unfindable by name: it keeps the one it had.
     if (!wanted.empty() && wanted != model->Name())
-        m_dm.Models().MakeUniqueName(*model, wanted);
+        m_dm->Models().MakeUniqueName(*model, wanted);
     item->setText(0, Qs(model->Name()));
     m_renaming = false;
 }
@@ -403,29 +413,33 @@ void TfmObjectInspector::RepositoryContextMenu(const QPoint &pos) {
 
 void TfmObjectInspector::DeleteSelectedModel() {
     TElement *model = SelectedModel();
-    if (!model)
+    if (!model || !m_dm)
         return;
     const std::string question =
-        m_dm.Translate("deleteRepositoryElement",
-                       "Voulez-vous vraiment délier tous les éléments liés à cet objet puis "
-                       "l'effacer ?");
-    if (m_dm.DataModuleUi().AskYesNo(question))
-        m_dm.Models().DeleteModel(*model);
+        m_dm->Translate("deleteRepositoryElement",
+                        "Voulez-vous vraiment délier tous les éléments liés à cet objet puis "
+                        "l'effacer ?");
+    if (m_dm->DataModuleUi().AskYesNo(question))
+        m_dm->Models().DeleteModel(*model);
 }
 
 void TfmObjectInspector::MakeModelFrom(TElement &element) {
     // The library names a new model after its kind; one made by a drop is named like the
     // element it comes from.
-    TElement &model = m_dm.Models().AddModelFrom(element).Model();
-    m_dm.Models().MakeUniqueName(model, element.Name());
+    if (!m_dm)
+        return;
+    TElement &model = m_dm->Models().AddModelFrom(element).Model();
+    m_dm->Models().MakeUniqueName(model, element.Name());
 }
 
 // ---- translation and closing --------------------------------------------------------------------
 
 void TfmObjectInspector::AfterTranslate(int /*language*/) {
+    if (!m_dm)
+        return;
     if (QTreeWidgetItem *root = m_tvRepository->RootItem()) {
         const QSignalBlocker block(m_tvRepository);
-        root->setText(0, Qs(m_dm.Translate("Library", "librairie")));
+        root->setText(0, Qs(m_dm->Translate("Library", "librairie")));
         for (int i = 0; i < root->childCount(); ++i)
             root->child(i)->setText(0, KindName(TRepositoryTree::ClassOf(*root->child(i))));
     }
@@ -433,8 +447,8 @@ void TfmObjectInspector::AfterTranslate(int /*language*/) {
 }
 
 void TfmObjectInspector::closeEvent(QCloseEvent *event) {
-    if (m_dm.ElementListWindow() == this)
-        m_dm.ElementListWindowClosed();
+    if (m_dm && m_dm->ElementListWindow() == this)
+        m_dm->ElementListWindowClosed();
     Detach();
     event->accept();
     deleteLater();

@@ -54,7 +54,8 @@ public:
     void Show() override;
     void BringToFront() override;
 
-    // Lets go of the project before the window goes: nothing shown refers to an element.
+    // Lets go of the project and of the data module before the window goes: nothing shown
+    // refers to an element, and nothing it does afterwards reaches the data module.
     void Detach();
 
     // The parts, for the translation pass and for tests.
@@ -93,7 +94,9 @@ private:
     void MakeModelFrom(TElement &element);
     void DeleteSelectedModel();
 
-    TdmCalvane &m_dm;
+    // Null once detached: a window whose delete is delayed may outlive the data module, and then
+    // never reaches it again.
+    TdmCalvane *m_dm;
     int m_family = 0;
     bool m_renaming = false;
     TElementTreeModel *m_treeModel;

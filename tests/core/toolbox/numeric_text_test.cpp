@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
 using calv::numeric::FormatFloat;
 using calv::numeric::IsFloatText;
 using calv::numeric::IsIPText;
+using calv::numeric::ParseFloatText;
 using calv::numeric::TFloatFormat;
 using calv::numeric::TNumericFormat;
 using calv::numeric::TValueRange;
@@ -209,6 +211,50 @@ TEST(NumericTyping, FieldKindsDecideWhatMayBeTyped) {
     hex.ValueType = TValueType::vtHex;
     EXPECT_TRUE(hex.IsValidText("aF09"));
     EXPECT_FALSE(hex.IsValidText("aG"));
+}
+
+TEST(NumericTyping, NoMinusWhereNoNegativeValueIsTaken) {
+    struct Case {
+        TValueType type;
+        TValueRange range;
+        long double min, max;
+        bool minusTaken;
+    } cases[] = {
+        {TValueType::vtFloat, TValueRange::vrAll, 0, 0, true},
+        {TValueType::vtFloat, TValueRange::vrPositiveOrNull, 0, 0, false},
+        {TValueType::vtFloat, TValueRange::vrPositive, 0, 0, false},
+        {TValueType::vtFloat, TValueRange::vrNegative, 0, 0, true},
+        {TValueType::vtFloat, TValueRange::vrAll, 0, 100, false},   // bounds from 0 up
+        {TValueType::vtFloat, TValueRange::vrAll, -273, 100, true}, // bounds below 0
+        {TValueType::vtFloat, TValueRange::vrAll, 5, 5, true},      // no bounds: max not above min
+        {TValueType::vtInteger, TValueRange::vrPositive, 0, 0, false},
+        {TValueType::vtInteger, TValueRange::vrAll, 0, 0, true},
+    };
+    for (const Case &c : cases) {
+        TNumericFormat f;
+        f.ValueType = c.type;
+        f.ValueRange = c.range;
+        f.MinValue = c.min;
+        f.MaxValue = c.max;
+        for (const char *text : {"-", "-5", "-0.5"}) {
+            if (c.type == TValueType::vtInteger && std::string_view(text) == "-0.5")
+                continue;
+            EXPECT_EQ(f.IsValidText(text), c.minusTaken) << text << " range " << int(c.range) << " "
+                                                         << double(c.min) << ".." << double(c.max);
+        }
+        EXPECT_TRUE(f.IsValidText("5"));
+    }
+}
+
+TEST(NumericTyping, ACompleteNumberBeyondADoubleIsRefused) {
+    // The largest double is about 1.8e308: 1e308 is still a number, 1e309 no longer one.
+    const TNumericFormat f = FloatField();
+    for (const char *text : {"1e308", "-1.7e308", "1e99", "1e", "1e-400", "179769e303"})
+        EXPECT_TRUE(f.IsValidText(text)) << text;
+    for (const char *text : {"1e309", "1e999", "-2e308", "180000e304"})
+        EXPECT_FALSE(f.IsValidText(text)) << text;
+    long double value = 0;
+    EXPECT_FALSE(ParseFloatText("1e999", value));
 }
 
 TEST(NumericTyping, AddressTexts) {

@@ -1,0 +1,327 @@
+// A project built, changed and saved through the windows alone: the container editors of the
+// building, the zones and the envelopes with their children page and property grid, the grid of
+// the other kinds, the main window's commands from any window, and the file the command-line tool
+// calculates.
+#include "core/element.h"
+#include "core/gui/numeric_edit.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/text_file.h"
+#include "main_window_fixture.h"
+#include "shots.h"
+#include "translation_check.h"
+#include "ui/editor/container_page.h"
+#include "ui/editor/property_grid_form.h"
+#include "ui/editor/trash_window.h"
+#include "ui/element_list/drag_object.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+#include <memory>
+
+namespace calv::ui::test {
+namespace {
+
+namespace fs = std::filesystem;
+using C = TMainCommand;
+
+// The standard double glazing of the shipped list.
+constexpr const char *DoubleGlazing = "{433E0CD6-4041-405F-A778-90076EC7A0DB}";
+
+// The project file holds the line "key = value" (the writer pads the key with blanks).
+bool HasLine(const std::string &file, const std::string &key, const std::string &value) {
+    for (const std::string &line : ReadTextFileLines(file)) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos && TrimBlanks(line.substr(0, eq)) == key &&
+            TrimBlanks(line.substr(eq + 1)) == value)
+            return true;
+    }
+    return false;
+}
+
+class ProjectFromWindows : public MainWindowFixture {
+protected:
+    // As the start-up leaves it: the reference data loaded, the main window shown.
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        dm->LoadReferenceData();
+        window->show();
+    }
+    template <class Form> static Form *EditorOf(const TElement &element) {
+        auto *form = dynamic_cast<Form *>(element.EditorForm());
+        EXPECT_NE(form, nullptr) << element.Name();
+        return form;
+    }
+    // The container editor of the element, opened as a double click in a list opens it.
+    static TfmContainerGrid &Container(TElement &element) {
+        element.OpenEditor();
+        return *EditorOf<TfmContainerGrid>(element);
+    }
+    static TfrPropertyGrid &Grid(TElement &element) {
+        element.OpenEditor();
+        if (auto *container = dynamic_cast<TfmContainerGrid *>(element.EditorForm()))
+            return *container->Page();
+        return *EditorOf<TfmPropertyGrid>(element)->Page();
+    }
+    // A click on the kind's button of the container's children page; the child made.
+    static TElement *AddFromToolbar(TElement &container, TElementType kind) {
+        TfrContainerPage &page = *Container(container).ElementsPage();
+        for (const auto &[button, buttonKind] : page.KindButtons())
+            if (buttonKind == kind) {
+                const int before = container.ChildCount();
+                button->click();
+                return container.ChildCount() == before + 1
+                           ? container.GetChild(container.ChildCount() - 1)
+                           : nullptr;
+            }
+        ADD_FAILURE() << "no button for kind " << int(kind);
+        return nullptr;
+    }
+    // Key by key, letters beyond ASCII too.
+    static void Keys(QWidget *widget, const char *keys) {
+        for (const QChar c : QString::fromUtf8(keys)) {
+            if (c.unicode() < 128)
+                QTest::keyClick(widget, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+    }
+    // Types into the row's field as a person does, then leaves it with Enter.
+    static void Type(TfrPropertyGrid &grid, const char *key, const char *keys) {
+        auto *edit = qobject_cast<QLineEdit *>(grid.Input(key));
+        ASSERT_NE(edit, nullptr) << key;
+        edit->setFocus();
+        edit->selectAll();
+        Keys(edit, keys);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    static void ChooseGlazing(TfrPropertyGrid &grid, const char *id) {
+        auto *combo = qobject_cast<QComboBox *>(grid.Input("glz_type"));
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findData(QString::fromLatin1(id));
+        ASSERT_GE(index, 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    // What calvane-cli prints for "calc FILE"; its exit status in code.
+    std::string Calc(const std::string &file, int &code) {
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CALVANE_DATA"),
+                   QString::fromStdString(calv::test::ShippedDataFolder()));
+        env.insert(QStringLiteral("CALVANE_USER"), QString::fromStdString(tmp.File("cli-user")));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(CALV_CLI), {QStringLiteral("calc"), QString::fromStdString(file)});
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        code = cli.exitCode();
+        return cli.readAllStandardOutput().toStdString() + cli.readAllStandardError().toStdString();
+    }
+};
+
+TEST_F(ProjectFromWindows, NewZoneWallAndWindowMadeInTheEditorsAreCalculated) {
+    window->Action(C::FileNew)->trigger();
+    TElement &building = *dm->Building();
+    TfmContainerGrid &buildingForm = *EditorOf<TfmContainerGrid>(building);
+    // The children first, the properties on the second page.
+    EXPECT_EQ(buildingForm.PageControl()->currentWidget(), buildingForm.ElementsPage());
+    EXPECT_EQ(buildingForm.PageControl()->indexOf(buildingForm.Page()), 1);
+
+    TElement *zone = AddFromToolbar(building, eltElemZoneHeated);
+    ASSERT_NE(zone, nullptr);
+    TElement *wall = AddFromToolbar(*zone, eltElemEnvWalls);
+    ASSERT_NE(wall, nullptr);
+    TElement *pane = AddFromToolbar(*wall, eltElemItemWindow);
+    ASSERT_NE(pane, nullptr);
+
+    Type(Grid(building), "Station", "Lausanne");
+    Type(Grid(building), "Name", "Villa Test");
+    TfrPropertyGrid &zoneGrid = Grid(*zone);
+    Type(zoneGrid, "Name", "Séjour");
+    Type(zoneGrid, "ALevelsArea_B", "100");
+    Type(zoneGrid, "AlevelsHeight", "2.5");
+    Type(Grid(*wall), "Area_B", "30");
+    TfrPropertyGrid &paneGrid = Grid(*pane);
+    Type(paneGrid, "Area_B", "2,5"); // a decimal comma
+    Type(paneGrid, "Length", "6,4"); // the glass edge with its linear coefficient
+    ChooseGlazing(paneGrid, DoubleGlazing);
+
+    EXPECT_EQ(building.Name(), "Villa Test");
+    EXPECT_EQ(zone->Name(), "Séjour");
+    EXPECT_EQ(dm->CheckMessages(), TAString{});
+    const std::string file = tmp.File("villa.bld");
+    services.FileToSave = file;
+    window->Action(C::FileSave)->trigger(); // never saved: "Save as"
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_FALSE(dm->ProjectModified());
+    EXPECT_TRUE(HasLine(file, "Area_B", "2.5"));
+
+    int code = -1;
+    const std::string printed = Calc(file, code);
+    EXPECT_EQ(code, 0) << printed;
+    EXPECT_NE(printed.find("\nSéjour\t100.000\t"), std::string::npos) << printed;
+}
+
+TEST_F(ProjectFromWindows, ChildrenAreRenamedTrashedRestoredAndCopiedFromTheList) {
+    services.FileToOpen = CopyExample("two_zones.bld", "two.bld");
+    window->Action(C::FileOpen)->trigger();
+    TElement &building = *dm->Building();
+    TElement &lower = *building.GetChild(0);
+    TElement &upper = *building.GetChild(1);
+    TfrContainerPage &page = *Container(lower).ElementsPage();
+    TElement *south = TElement::FindByName(lower, "Façade sud", false);
+    ASSERT_NE(south, nullptr);
+
+    // Renamed in place to a name other walls hold: made unique.
+    const QModelIndex item = page.Model().index(page.Model().RowOf(south));
+    EXPECT_TRUE(page.Model().setData(item, QString::fromUtf8("Façade est"), Qt::EditRole));
+    EXPECT_EQ(south->Name(), "Façade est.1");
+
+    page.Select(*south);
+    ASSERT_TRUE(page.DeleteButton()->isEnabled());
+    page.DeleteButton()->click();
+    EXPECT_TRUE(south->IsInTrash());
+    EXPECT_EQ(page.Model().RowOf(south), -1);
+    EXPECT_TRUE(page.UndeleteButton()->isEnabled());
+    page.RunTrashWindow = [](TElement &container) {
+        TfmTrash trash(container);
+        trash.List()->setCurrentRow(0);
+        trash.RestoreSelected();
+    };
+    page.UndeleteButton()->click();
+    EXPECT_FALSE(south->IsInTrash());
+    EXPECT_GE(page.Model().RowOf(south), 0);
+
+    // Dragged onto the other zone's list: a copy with its window.
+    TfrContainerPage &upperPage = *Container(upper).ElementsPage();
+    const int before = upper.ChildCount();
+    std::unique_ptr<TZQDragObject> drag(TZQDragObject::CreateForElement(*south, TDragMode::Copy));
+    EXPECT_TRUE(upperPage.Model().dropMimeData(drag.get(), Qt::CopyAction, -1, 0, {}));
+    ASSERT_EQ(upper.ChildCount(), before + 1);
+    TElement &copy = *upper.GetChild(upper.ChildCount() - 1);
+    EXPECT_NE(&copy, south);
+    EXPECT_EQ(copy.ChildCount(), south->ChildCount());
+    EXPECT_GE(upperPage.Model().RowOf(&copy), 0);
+    EXPECT_TRUE(dm->ProjectModified());
+}
+
+TEST_F(ProjectFromWindows, AWindowsAreaChangedInItsEditorGivesTheWallTheUOfAFreshOpen) {
+    services.FileToOpen = CopyExample("house.bld", "house.bld");
+    window->Action(C::FileOpen)->trigger();
+    TElement *south = TElement::FindByName(*dm->Building(), "Façade sud", false);
+    TElement *bay = TElement::FindByName(*dm->Building(), "Baie séjour", false);
+    ASSERT_TRUE(south && bay);
+    // What the element list shows under the mouse; computed now, so that a cache holds it.
+    const std::string before = south->HtmlSummary();
+    Type(Grid(*bay), "Area_B", "12");
+    const std::string after = south->HtmlSummary();
+    EXPECT_NE(after, before);
+
+    const std::string file = tmp.File("changed.bld");
+    services.FileToSave = file;
+    window->Action(C::FileSaveAs)->trigger();
+    services.FileToOpen = file;
+    window->Action(C::FileOpen)->trigger();
+    TElement *fresh = TElement::FindByName(*dm->Building(), "Façade sud", false);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(after, fresh->HtmlSummary());
+}
+
+TEST_F(ProjectFromWindows, TheGridTakesOnlyTheValuesTheKindAllows) {
+    services.FileToOpen = CopyExample("house.bld", "house.bld");
+    window->Action(C::FileOpen)->trigger();
+    TElement *bay = TElement::FindByName(*dm->Building(), "Baie séjour", false);
+    ASSERT_NE(bay, nullptr);
+    TfrPropertyGrid &grid = Grid(*bay);
+    const struct {
+        const char *key, *keys, *shown, *stored;
+        bool refused;
+    } cases[] = {
+        {"Area_B", "-5", "5", "5", true},          // no negative area
+        {"Area_B", "1e999", "1e99", "1E99", true}, // beyond a double: the last digit
+        {"Area_B", "1,25", "1.25", "1.25", false},  {"NbObjects", "-2", "2", "2", true},
+        {"Heat_Max_Temp", "-5", "-5", "-5", false}, // no range declared: any sign
+    };
+    for (const auto &c : cases) {
+        auto *field = qobject_cast<TNumericEdit *>(grid.Input(c.key));
+        ASSERT_NE(field, nullptr) << c.key;
+        EndRefusal(*field);
+        field->setFocus();
+        field->selectAll();
+        Keys(field, c.keys);
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.shown)) << c.keys;
+        EXPECT_EQ(RefusalShown(*field), c.refused) << c.keys;
+        std::string stored;
+        ASSERT_TRUE(bay->PropertyTextOf(c.key, stored));
+        EXPECT_EQ(stored, c.stored) << c.keys;
+    }
+}
+
+TEST_F(ProjectFromWindows, CtrlSInAnEditorSavesWhatWasJustTyped) {
+    const std::string file = CopyExample("house.bld", "house.bld");
+    services.FileToOpen = file;
+    window->Action(C::FileOpen)->trigger();
+    TElement *bay = TElement::FindByName(*dm->Building(), "Baie séjour", false);
+    ASSERT_NE(bay, nullptr);
+    TfrPropertyGrid &grid = Grid(*bay);
+    QWidget *editor = grid.window();
+    editor->show();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    const struct {
+        const char *key, *keys, *value;
+    } cases[] = {
+        {"Area_B", "7,5", "7.5"},
+        // A name is taken when the field is left: the command leaves it first.
+        {"Name", "Baie du salon", "Baie du salon"},
+    };
+    for (const auto &c : cases) {
+        auto *field = qobject_cast<QLineEdit *>(grid.Input(c.key));
+        ASSERT_NE(field, nullptr) << c.key;
+        field->setFocus();
+        field->selectAll();
+        Keys(field, c.keys);
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(HasLine(file, c.key, c.value)) << c.key;
+        EXPECT_FALSE(dm->ProjectModified()) << c.key;
+        EXPECT_EQ(QApplication::focusWidget(), field) << "typing goes on where it was";
+    }
+}
+
+TEST_F(ProjectFromWindows, ContainerEditorsInEveryLanguage) {
+    services.FileToOpen = CopyExample("house.bld", "house.bld");
+    window->Action(C::FileOpen)->trigger();
+    TElement *south = TElement::FindByName(*dm->Building(), "Façade sud", false);
+    TElement *bay = TElement::FindByName(*dm->Building(), "Baie séjour", false);
+    ASSERT_TRUE(south && bay);
+    TfmContainerGrid &wallForm = Container(*south);
+    Grid(*bay);
+    auto *bayForm = dynamic_cast<QWidget *>(bay->EditorForm());
+    EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(wallForm, dm->Translator()));
+    EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(*bayForm, dm->Translator()));
+    const char *codes[] = {"fr", "de", "en", "it"};
+    for (int language = 0; language < 4; ++language) {
+        window->SetLanguage(language);
+        wallForm.resize(620, 520);
+        bayForm->resize(520, 560);
+        for (int page = 0; page < 2; ++page) {
+            wallForm.PageControl()->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(calv::test::SaveShot(wallForm, std::string("wall_page") +
+                                                           std::to_string(page + 1) + "_" +
+                                                           codes[language]));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(calv::test::SaveShot(*bayForm, std::string("window_grid_") + codes[language]));
+    }
+    window->SetLanguage(0);
+}
+
+} // namespace
+} // namespace calv::ui::test
