@@ -2,6 +2,7 @@
 #include "core/gui/widget_translator.h"
 #include "core/services.h"
 #include "datamodule/datamodule.h"
+#include "refdata/gui/reference_windows.h"
 #include "ui/file_type.h"
 #include "ui/gui_services.h"
 #include "ui/main_window.h"
@@ -27,6 +28,9 @@ int main(int argc, char *argv[]) {
         calv::TdmCalvane dm(calv::TDataModuleSettings::FromSystem(), services);
         calv::TServicesInstaller installer(dm);
         calv::ui::TfmMain window(dm, services, calv::ui::DefaultSettingsFile());
+        calv::refgui::TReferenceWindows referenceWindows(dm, calv::ui::DefaultSettingsFile(),
+                                                         [&window] { return &window; });
+        services.SetReferenceWindows(&referenceWindows);
         // Standard buttons of message boxes and dialogs in the program's language.
         calv::gui::TStandardTextTranslator standardTexts(dm.Translator());
         QCoreApplication::installTranslator(&standardTexts);

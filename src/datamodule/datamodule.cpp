@@ -480,6 +480,33 @@ bool TdmCalvane::ConfirmStartupErrors(const TAString &errors) {
     return answer != 1;
 }
 
+TGlazing *TdmCalvane::PickGlazing(const TGlazing *current, int mask) {
+    return m_ui.PickGlazing(current, mask);
+}
+
+TGlazing *TdmCalvane::SearchGlazing(const TGlazing *current, int mask) {
+    return m_ui.SearchGlazing(current, mask);
+}
+
+TMaterial *TdmCalvane::PickMaterial(const TMaterial *current) {
+    return m_ui.PickMaterial(current);
+}
+
+TMaterial *TdmCalvane::PickComposite(const TMaterial *current, bool composites) {
+    return m_ui.PickComposite(current, composites);
+}
+
+void TdmCalvane::ShowClimates() {
+    m_ui.ShowClimates();
+}
+
+bool TdmCalvane::EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
+                                  int exteriorKind, int &ventilated, int &rsiNull,
+                                  TMaterialEditInfo &info) {
+    return m_ui.EditConstruction(title, searchFlags, surfaceClass, exteriorKind, ventilated,
+                                 rsiNull, info);
+}
+
 // ---- project ------------------------------------------------------------------------------------
 
 bool TdmCalvane::ProjectModified() const {

@@ -102,7 +102,36 @@ using TEnumNames = std::vector<std::pair<std::string, int>>;
 
 enum class TSaveAnswer { Yes, No, Cancel };
 
-class IDataModuleUi : public IUiServices {
+// The reference-data windows: the pickers of glazings, materials and composites, the weather
+// stations and the construction editor. The windows work on the data module's lists; a
+// program without them answers "nothing chosen".
+class IReferenceDataUi {
+public:
+    virtual ~IReferenceDataUi() = default;
+    // The glazing database, on current when given, listing the kinds of mask (GlzWindow,
+    // GlzTranslucentInsulation, GlzCollectorCover; 0: every kind). The glazing of the current row
+    // when the user closes it with its close button; nullptr when it is dismissed otherwise or no
+    // row is current. The caller still checks the kind of what it gets.
+    virtual TGlazing *PickGlazing(const TGlazing *current, int mask) = 0;
+    // The glazing search dialog, on current when given, showing the kinds of mask (0: every
+    // kind); the glazing taken with OK, nullptr when cancelled.
+    virtual TGlazing *SearchGlazing(const TGlazing *current, int mask) = 0;
+    // The materials window and the composite window (composites, or else the user's own walls),
+    // with the same rule as PickGlazing.
+    virtual TMaterial *PickMaterial(const TMaterial *current) = 0;
+    virtual TMaterial *PickComposite(const TMaterial *current, bool composites) = 0;
+    // The weather stations, read only.
+    virtual void ShowClimates() = 0;
+    // The construction editor on a copy of info. searchFlags: 1 hides the user's walls, 2 the
+    // composites among the layer materials; surfaceClass and exteriorKind as
+    // TConstructionConditions takes them; ventilated and rsiNull are 1 when set. True when the user
+    // confirmed: only then do info, ventilated and rsiNull receive the edited values.
+    virtual bool EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
+                                  int exteriorKind, int &ventilated, int &rsiNull,
+                                  TMaterialEditInfo &info) = 0;
+};
+
+class IDataModuleUi : public IUiServices, public IReferenceDataUi {
 public:
     // The scrollable message window: one button per caption (the first rightmost); the index
     // of the pressed button, -1 when closed otherwise.
@@ -170,6 +199,15 @@ public:
     }
     std::optional<std::string> AskModelFileToSave(const std::string &) override {
         return std::nullopt;
+    }
+    TGlazing *PickGlazing(const TGlazing *, int) override { return nullptr; }
+    TGlazing *SearchGlazing(const TGlazing *, int) override { return nullptr; }
+    TMaterial *PickMaterial(const TMaterial *) override { return nullptr; }
+    TMaterial *PickComposite(const TMaterial *, bool) override { return nullptr; }
+    void ShowClimates() override {}
+    bool EditConstruction(const std::string &, int, int, int, int &, int &,
+                          TMaterialEditInfo &) override {
+        return false;
     }
 };
 
@@ -333,6 +371,14 @@ public:
     // Shows the start-up errors, when there are any, with the choice to go on or close the
     // program; false when the user chose to close it.
     bool ConfirmStartupErrors(const TAString &errors);
+    // The reference-data windows (IReferenceDataUi has the rules).
+    TGlazing *PickGlazing(const TGlazing *current, int mask);
+    TGlazing *SearchGlazing(const TGlazing *current, int mask);
+    TMaterial *PickMaterial(const TMaterial *current);
+    TMaterial *PickComposite(const TMaterial *current, bool composites);
+    void ShowClimates();
+    bool EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
+                          int exteriorKind, int &ventilated, int &rsiNull, TMaterialEditInfo &info);
 
     // ---- project --------------------------------------------------------------------------------
     TElement *Building() override { return m_building.get(); }

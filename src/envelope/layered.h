@@ -12,15 +12,6 @@
 
 namespace calv {
 
-// What the layer-composition editor exchanges with an element.
-struct TMaterialEditInfo {
-    TMatSections Sections;
-    long double HRInt = 0.5;   // fraction
-    long double HRExt = 0.7;   // fraction
-    long double TempInt = 20;  // °C
-    long double TempExt = -10; // °C
-};
-
 // The declarations of the construction's lists and climate, in file order ("U_Element_calculated"
 // to "U_Element_Width"), placed into each layered component's table.
 constexpr std::array<PropDecl, 7> LayerDecls() {

@@ -142,21 +142,32 @@ TMaterialsDef TMaterialsDef::CreateFromArrays(const TMaterialList &list, const V
     return CreateFromSections(sections);
 }
 
-TMaterialsDef TMaterialsDef::CreateFromSections(const TMatSections &sections) {
-    TMaterialsDef def;
-    for (const auto &section : sections) {
-        for (const auto &layer : section) {
+std::vector<TCalculatedLayer> CalculatedLayers(const TMatSections &sections) {
+    std::vector<TCalculatedLayer> kept;
+    const auto materialOf = [&](const TLayerPos &p) {
+        return sections[p.Section][p.Index].Material;
+    };
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        for (std::size_t i = 0; i < sections[s].size(); ++i) {
+            const TMatSectionLayer &layer = sections[s][i];
             if (layer.Material == nullptr)
                 continue;
             long double d = layer.Thickness;
             if (const long double own = layer.Material->GetThickness(); own > 0)
                 d = own;
-            if (d > 0 && (!def.Empty() || !layer.Material->IsAir()))
-                def.AddLayer(layer.Material, d);
+            if (d > 0 && (!kept.empty() || !layer.Material->IsAir()))
+                kept.push_back({{s, i}, d});
         }
     }
-    while (!def.Empty() && def.m_layers.back().Material->IsAir())
-        def.m_layers.pop_back();
+    while (!kept.empty() && materialOf(kept.back().Pos)->IsAir())
+        kept.pop_back();
+    return kept;
+}
+
+TMaterialsDef TMaterialsDef::CreateFromSections(const TMatSections &sections) {
+    TMaterialsDef def;
+    for (const TCalculatedLayer &layer : CalculatedLayers(sections))
+        def.AddLayer(sections[layer.Pos.Section][layer.Pos.Index].Material, layer.Thickness);
     return def;
 }
 

@@ -91,6 +91,24 @@ long double GetThermalResistance(const TMaterial &material, int surfaceClass, lo
 long double GetHeatCapacity(const TMaterial &material, const TMaterial *&noStorage,
                             long double thickness, long double remaining);
 
+// Where a layer lies in editable sections: its section and its index in that section.
+struct TLayerPos {
+    std::size_t Section = 0;
+    std::size_t Index = 0;
+    friend bool operator==(const TLayerPos &, const TLayerPos &) = default;
+};
+
+// A layer the calculation keeps, with the thickness it is calculated with (m).
+struct TCalculatedLayer {
+    TLayerPos Pos;
+    long double Thickness = 0;
+};
+
+// The layers of the sections that the calculation keeps, interior side first: those with a
+// material and a positive thickness (the material's own thickness winning), less air layers at
+// either end.
+std::vector<TCalculatedLayer> CalculatedLayers(const TMatSections &sections);
+
 class TMaterialsDef {
 public:
     TMaterialsDef() = default;

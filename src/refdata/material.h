@@ -138,6 +138,16 @@ struct TMatSectionLayer {
 using TMatSection = std::vector<TMatSectionLayer>;
 using TMatSections = std::vector<TMatSection>;
 
+// What the construction editor exchanges with an element: the layers and the climate of their
+// vapour profile.
+struct TMaterialEditInfo {
+    TMatSections Sections;
+    long double HRInt = 0.5;   // fraction
+    long double HRExt = 0.7;   // fraction
+    long double TempInt = 20;  // °C
+    long double TempExt = -10; // °C
+};
+
 // Layers of the first section with a material; both Null when none is kept.
 void SectionsToArrays(const TMatSections &sections, Variant &identifiers, Variant &thicknesses);
 void CopySections(const TMatSections &source, TMatSections &copy);
@@ -273,6 +283,11 @@ public:
     // matcust.mt2 and compcust.cmt from the list; failures go to the warning handler. Nothing
     // is written unless the last LoadAll read every file of this folder whole (said once).
     void SaveUserFiles(const std::string &userFolder) const;
+    // One of the two user files, by the same rule: false, with the refusal said once, when the
+    // folder may not be written; throws Error when the write fails (the file then keeps what it
+    // had).
+    enum class TUserFile { Materials, Composites };
+    bool SaveUserFile(const std::string &userFolder, TUserFile file) const;
     // Off: the user folder is read but never written (no save, no import consumed), for a
     // program that only reads projects.
     void SetUserFilesWritable(bool writable) { m_userFilesWritable = writable; }

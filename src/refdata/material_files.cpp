@@ -188,29 +188,36 @@ void TMaterialList::SaveCompositeFile(const std::string &fileName, bool user) co
 }
 
 void TMaterialList::SaveUserFiles(const std::string &userFolder) const {
+    for (const TUserFile file : {TUserFile::Materials, TUserFile::Composites}) {
+        try {
+            if (!SaveUserFile(userFolder, file))
+                return;
+        } catch (const Error &e) {
+            Warn(e.what());
+        }
+    }
+}
+
+bool TMaterialList::SaveUserFile(const std::string &userFolder, TUserFile file) const {
     if (!m_userFilesWritable)
-        return;
+        return false;
     if (userFolder != m_completeUserFolder) {
         // Said once per load: the start-up messages already told when the reading failed.
         if (!m_userFilesRefusalShown)
             Warn(UserFilesKeptMessage(userFolder));
         m_userFilesRefusalShown = true;
-        return;
+        return false;
     }
     std::error_code ec;
     fs::create_directories(userFolder, ec);
-    try {
+    if (file == TUserFile::Materials) {
         TMemTable table(MaterialTableFields());
         FillTable(table);
         SaveMaterialFile(table, Slash(userFolder, UserMaterialFile), true);
-    } catch (const Error &e) {
-        Warn(e.what());
-    }
-    try {
+    } else {
         SaveCompositeFile(Slash(userFolder, UserCompositeFile), true);
-    } catch (const Error &e) {
-        Warn(e.what());
     }
+    return true;
 }
 
 // ---- import files ------------------------------------------------------------------------------

@@ -299,4 +299,33 @@ bool TGuiServices::OpenUrl(const QUrl &url) {
     return QDesktopServices::openUrl(url);
 }
 
+TGlazing *TGuiServices::PickGlazing(const TGlazing *current, int mask) {
+    return m_referenceWindows ? m_referenceWindows->PickGlazing(current, mask) : nullptr;
+}
+
+TGlazing *TGuiServices::SearchGlazing(const TGlazing *current, int mask) {
+    return m_referenceWindows ? m_referenceWindows->SearchGlazing(current, mask) : nullptr;
+}
+
+TMaterial *TGuiServices::PickMaterial(const TMaterial *current) {
+    return m_referenceWindows ? m_referenceWindows->PickMaterial(current) : nullptr;
+}
+
+TMaterial *TGuiServices::PickComposite(const TMaterial *current, bool composites) {
+    return m_referenceWindows ? m_referenceWindows->PickComposite(current, composites) : nullptr;
+}
+
+void TGuiServices::ShowClimates() {
+    if (m_referenceWindows)
+        m_referenceWindows->ShowClimates();
+}
+
+bool TGuiServices::EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
+                                    int exteriorKind, int &ventilated, int &rsiNull,
+                                    TMaterialEditInfo &info) {
+    return m_referenceWindows &&
+           m_referenceWindows->EditConstruction(title, searchFlags, surfaceClass, exteriorKind,
+                                                ventilated, rsiNull, info);
+}
+
 } // namespace calv::ui

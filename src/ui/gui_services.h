@@ -54,6 +54,17 @@ public:
     void ShowError(const std::string &text) override;
     bool AskYesNo(const std::string &text) override;
     bool MainWindowExists() override { return m_main != nullptr; }
+    // The reference-data windows installed by the program; without them nothing is chosen.
+    TGlazing *PickGlazing(const TGlazing *current, int mask) override;
+    TGlazing *SearchGlazing(const TGlazing *current, int mask) override;
+    TMaterial *PickMaterial(const TMaterial *current) override;
+    TMaterial *PickComposite(const TMaterial *current, bool composites) override;
+    void ShowClimates() override;
+    bool EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
+                          int exteriorKind, int &ventilated, int &rsiNull,
+                          TMaterialEditInfo &info) override;
+    // The windows that answer the six above; null: none. They outlive the services' use.
+    void SetReferenceWindows(IReferenceDataUi *windows) { m_referenceWindows = windows; }
 
     // ---- what the main window asks besides ----------------------------------------------------
     // The file dialogs, in the program's language: title, Qt filter text ("Fichier bâtiment
@@ -80,6 +91,7 @@ private:
     TdmCalvane *m_dm = nullptr;
     // The editor windows' form classes, translation and placement; made on Attach.
     std::unique_ptr<TEditorContext> m_editors;
+    IReferenceDataUi *m_referenceWindows = nullptr;
 };
 
 // The about window as the start-up's splash screen.

@@ -680,6 +680,21 @@ void TfmMain::Execute(TMainCommand command) {
     case C::ElementList:
         m_dm.ShowElementList();
         break;
+    case C::EditGlazings:
+        m_dm.PickGlazing(nullptr, 0);
+        break;
+    case C::EditMaterials:
+        m_dm.PickMaterial(nullptr);
+        break;
+    case C::EditComposites:
+        m_dm.PickComposite(nullptr, true);
+        break;
+    case C::EditMyWalls:
+        m_dm.PickComposite(nullptr, false);
+        break;
+    case C::ViewClimates:
+        m_dm.ShowClimates();
+        break;
     case C::EditTranslations:
         if (gui::ShowDictionaryEditor(m_dm, this))
             gui::TranslateAll(m_dm.Translator());

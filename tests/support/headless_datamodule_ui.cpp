@@ -101,4 +101,42 @@ bool THeadlessDataModuleUi::AskYesNo(const std::string &text) {
     return YesNoAnswer;
 }
 
+namespace {
+
+template <class T> std::string IdOf(const T *entry) {
+    return entry ? entry->uqId : std::string("-");
+}
+
+} // namespace
+
+TGlazing *THeadlessDataModuleUi::PickGlazing(const TGlazing *current, int mask) {
+    Log.push_back("PickGlazing " + IdOf(current) + " " + std::to_string(mask));
+    return nullptr;
+}
+
+TGlazing *THeadlessDataModuleUi::SearchGlazing(const TGlazing *current, int mask) {
+    Log.push_back("SearchGlazing " + IdOf(current) + " " + std::to_string(mask));
+    return nullptr;
+}
+
+TMaterial *THeadlessDataModuleUi::PickMaterial(const TMaterial *current) {
+    Log.push_back("PickMaterial " + IdOf(current));
+    return nullptr;
+}
+
+TMaterial *THeadlessDataModuleUi::PickComposite(const TMaterial *current, bool composites) {
+    Log.push_back("PickComposite " + IdOf(current) + (composites ? " composites" : " walls"));
+    return nullptr;
+}
+
+void THeadlessDataModuleUi::ShowClimates() {
+    Log.push_back("ShowClimates");
+}
+
+bool THeadlessDataModuleUi::EditConstruction(const std::string &title, int searchFlags, int, int,
+                                             int &, int &, TMaterialEditInfo &) {
+    Log.push_back("EditConstruction " + title + " " + std::to_string(searchFlags));
+    return false;
+}
+
 } // namespace calv

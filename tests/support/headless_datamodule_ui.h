@@ -38,6 +38,16 @@ public:
     bool MainWindowExists() override { return MainWindowShown; }
     std::optional<std::string> AskModelFileToOpen(const std::string &folder) override;
     std::optional<std::string> AskModelFileToSave(const std::string &folder) override;
+    // Without windows nothing is chosen and no construction is confirmed; each is logged with
+    // what it was opened on ("-" for nothing).
+    TGlazing *PickGlazing(const TGlazing *current, int mask) override;
+    TGlazing *SearchGlazing(const TGlazing *current, int mask) override;
+    TMaterial *PickMaterial(const TMaterial *current) override;
+    TMaterial *PickComposite(const TMaterial *current, bool composites) override;
+    void ShowClimates() override;
+    bool EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
+                          int exteriorKind, int &ventilated, int &rsiNull,
+                          TMaterialEditInfo &info) override;
 
     std::vector<std::string> Log;
     // The answer of the message window; unset: its default button.

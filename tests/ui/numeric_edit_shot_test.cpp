@@ -1,6 +1,6 @@
 // The numeric fields of a small form in each language, read through the shipped dictionary;
 // the form's picture is numedit_<language>.
-#include "ui/numeric_edit.h"
+#include "core/gui/numeric_edit.h"
 
 #include "shots.h"
 
@@ -16,9 +16,9 @@
 namespace {
 
 using namespace calv;
-using calv::ui::TNumericEdit;
-using calv::ui::TValueRange;
-using calv::ui::TValueType;
+using calv::gui::TNumericEdit;
+using calv::gui::TValueRange;
+using calv::gui::TValueType;
 
 // Element services whose texts come from the translator, as in the program.
 class TTranslatingServices : public TForwardingServices {

@@ -1,4 +1,4 @@
-#include "ui/numeric_edit.h"
+#include "core/gui/numeric_edit.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -9,10 +9,10 @@
 
 namespace {
 
-using calv::ui::TFloatFormat;
-using calv::ui::TNumericEdit;
-using calv::ui::TValueRange;
-using calv::ui::TValueType;
+using calv::gui::TFloatFormat;
+using calv::gui::TNumericEdit;
+using calv::gui::TValueRange;
+using calv::gui::TValueType;
 
 // A dialog with the field and a second widget to move the focus to.
 struct NumericForm {
@@ -100,7 +100,7 @@ TEST(NumericEdit, ACommaTypedIsTheDecimalPoint) {
         form.Type(c.keys);
         EXPECT_EQ(form.edit->text(), QString::fromUtf8(c.shown)) << c.keys;
         EXPECT_DOUBLE_EQ(static_cast<double>(form.edit->Value()), c.value) << c.keys;
-        EXPECT_EQ(calv::ui::RefusalShown(*form.edit), c.type == TValueType::vtInteger) << c.keys;
+        EXPECT_EQ(calv::gui::RefusalShown(*form.edit), c.type == TValueType::vtInteger) << c.keys;
     }
 }
 
@@ -110,20 +110,20 @@ TEST(NumericEdit, ARefusedKeyIsSeenNotOnlyHeard) {
     form.edit->SetValueRange(TValueRange::vrPositiveOrNull);
     const QColor base = form.edit->palette().color(QPalette::Base);
     form.Type("12");
-    EXPECT_FALSE(calv::ui::RefusalShown(*form.edit));
+    EXPECT_FALSE(calv::gui::RefusalShown(*form.edit));
     for (const char *refused : {"a", "-"}) {
         form.edit->setCursorPosition(0);
         QTest::keyClicks(form.edit, QString::fromUtf8(refused));
         EXPECT_EQ(form.edit->text(), QStringLiteral("12")) << refused;
-        EXPECT_TRUE(calv::ui::RefusalShown(*form.edit)) << refused;
+        EXPECT_TRUE(calv::gui::RefusalShown(*form.edit)) << refused;
         EXPECT_NE(form.edit->palette().color(QPalette::Base), base) << refused;
-        calv::ui::EndRefusal(*form.edit);
+        calv::gui::EndRefusal(*form.edit);
         EXPECT_EQ(form.edit->palette().color(QPalette::Base), base);
     }
     // The sign goes by itself a moment later.
     QTest::keyClicks(form.edit, QStringLiteral("x"));
-    EXPECT_TRUE(calv::ui::RefusalShown(*form.edit));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !calv::ui::RefusalShown(*form.edit); }, 5000));
+    EXPECT_TRUE(calv::gui::RefusalShown(*form.edit));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calv::gui::RefusalShown(*form.edit); }, 5000));
     EXPECT_EQ(form.edit->palette().color(QPalette::Base), base);
 }
 

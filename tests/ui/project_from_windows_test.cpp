@@ -3,6 +3,7 @@
 // the other kinds, the main window's commands from any window, and the file the command-line tool
 // calculates.
 #include "core/element.h"
+#include "core/gui/numeric_edit.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/text_file.h"
 #include "main_window_fixture.h"
@@ -12,7 +13,6 @@
 #include "ui/editor/property_grid_form.h"
 #include "ui/editor/trash_window.h"
 #include "ui/element_list/drag_object.h"
-#include "ui/numeric_edit.h"
 
 #include <QComboBox>
 #include <QLineEdit>

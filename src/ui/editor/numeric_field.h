@@ -1,10 +1,19 @@
 #pragma once
 // The numeric input the property bindings fill and read. Bindings reach it only through the
 // alias and the three functions below.
-#include "ui/numeric_edit.h"
+#include "core/gui/numeric_edit.h"
 
 namespace calv::ui {
 
+// The field and its rules under the names the editor code uses.
+using gui::EndRefusal;
+using gui::RefusalShown;
+using gui::ShowRefusal;
+using gui::TNumericEdit;
+using numeric::TFloatFormat;
+using numeric::TNumericFormat;
+using numeric::TValueRange;
+using numeric::TValueType;
 using TNumericField = TNumericEdit;
 
 // The value the field receives (the change it fires is ignored under the form's Updating).
@@ -16,7 +25,7 @@ inline long double ReadNumber(const TNumericField &field) {
     return field.asFloat();
 }
 template <class F> void OnNumberEdited(TNumericField &field, QObject *context, F handler) {
-    QObject::connect(&field, &TNumericEdit::OnChange, context, handler);
+    QObject::connect(&field, &TNumericField::OnChange, context, handler);
 }
 
 } // namespace calv::ui

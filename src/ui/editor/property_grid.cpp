@@ -1,6 +1,7 @@
 #include "ui/editor/property_grid.h"
 
 #include "core/element_stubs.h"
+#include "core/gui/numeric_edit.h"
 #include "core/model_list.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
@@ -8,7 +9,6 @@
 #include "envelope/window.h"
 #include "refdata/glazing.h"
 #include "ui/editor/container_logic.h"
-#include "ui/numeric_edit.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -85,7 +85,7 @@ public:
         if (EveryItemReads(text) && ParseValueText(m_type, text, value))
             element.SetPropertyVariant(PropertyIndex(), value, TSet::Modified | TSet::Notify);
         else
-            ShowRefusal(m_edit);
+            gui::ShowRefusal(m_edit);
         Load(element);
     }
 

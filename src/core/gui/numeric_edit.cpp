@@ -1,4 +1,4 @@
-#include "ui/numeric_edit.h"
+#include "core/gui/numeric_edit.h"
 
 #include "core/services.h"
 
@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <cmath>
 
-namespace calv::ui {
+namespace calv::gui {
 
 namespace {
 
@@ -337,4 +337,4 @@ QSize TNumericEdit::sizeHint() const {
     return size;
 }
 
-} // namespace calv::ui
+} // namespace calv::gui

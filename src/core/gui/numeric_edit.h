@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTimer>
 
-namespace calv::ui {
+namespace calv::gui {
 
 // The field's rules are engine code; the widget's users name them as the widget's own.
 using numeric::TFloatFormat;
@@ -133,4 +133,4 @@ private:
     QTimer m_changeTimer;
 };
 
-} // namespace calv::ui
+} // namespace calv::gui

@@ -1,0 +1,309 @@
+// The construction editor on a three-layer wall of shipped materials, its layer material dialog
+// and its result window.
+#include "refdata/gui/construction_editor.h"
+#include "refdata/gui/reference_windows.h"
+#include "refdata_gui/reference_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace calv::refgui::test {
+
+namespace {
+
+class ConstructionEditor : public ReferenceFixture {
+protected:
+    void SetUp() override {
+        ReferenceFixture::SetUp();
+        plaster = Material("Enduit de plâtre");
+        brick = Material("Brique pleine en terre cuite");
+        eps = Material("Polystyrène expansé (EPS)");
+        air = Material("Lame d'air non ventilée");
+        barrier = Material("Pare-vapeur polyéthylène 0.2 mm");
+        // Interior side first: 1.5 cm plaster, 15 cm brick, 12 cm EPS.
+        wall.Sections = {{{plaster, 0.015L}, {brick, 0.15L}, {eps, 0.12L}}};
+    }
+
+    TMaterial *Material(const std::string &name) {
+        TMaterial *m = dm->Materials().Find(name);
+        EXPECT_NE(m, nullptr) << name;
+        return m;
+    }
+
+    std::unique_ptr<TfmConstruction> Editor(int exteriorKind = 0, int ventilated = 0) {
+        auto editor =
+            std::make_unique<TfmConstruction>(*dm, SettingsFile(), "Mur nord", 0, SurfaceClassWall,
+                                              exteriorKind, ventilated, 0, wall);
+        editor->resize(900, 640);
+        editor->show();
+        QApplication::processEvents();
+        return editor;
+    }
+
+    std::vector<TMaterial *> ListedMaterials(const TfmConstruction &editor) const {
+        std::vector<TMaterial *> listed;
+        for (const TLayerPos &p : ListedLayers(editor.Sections()))
+            listed.push_back(editor.Sections()[p.Section][p.Index].Material);
+        return listed;
+    }
+
+    TMaterial *plaster = nullptr, *brick = nullptr, *eps = nullptr, *air = nullptr,
+              *barrier = nullptr;
+    TMaterialEditInfo wall;
+};
+
+} // namespace
+
+TEST_F(ConstructionEditor, ShowsTheUValueAndTheSurfaceResistancesOfTheWall) {
+    auto editor = Editor();
+    // R = Rsi 0.13 + 0.015/0.4 + 0.15/0.8 + 0.12/0.038 + Rse 0.04
+    //   = 0.13 + 0.0375 + 0.1875 + 3.157895 + 0.04 = 3.552895 m²K/W; U = 1/R = 0.2815 -> 0.28.
+    EXPECT_EQ(editor->UValue()->text(), QStringLiteral("0.28"));
+    EXPECT_EQ(editor->RsiLabel()->text(), QStringLiteral("0.13"));
+    EXPECT_EQ(editor->RseLabel()->text(), QStringLiteral("0.04"));
+    EXPECT_EQ(editor->LayerList()->rowCount(), 3);
+    EXPECT_EQ(editor->LayerList()->item(1, 0)->text(), QStringLiteral("15.00"));
+    EXPECT_EQ(editor->ExteriorCaption()->text(), QStringLiteral("contre extérieur"));
+    EXPECT_TRUE(editor->VentilatedBox()->isVisible());
+    EXPECT_FALSE(editor->CondensationLabel()->isVisible());
+    EXPECT_EQ(editor->Drawing().Positions.size(), 4u);
+}
+
+TEST_F(ConstructionEditor, ExteriorKindAndVentilationSetTheExteriorResistance) {
+    auto ground = Editor(ExteriorGround);
+    EXPECT_EQ(ground->ExteriorCaption()->text(), QStringLiteral("contre terre"));
+    EXPECT_FALSE(ground->VentilatedBox()->isVisible());
+    EXPECT_EQ(ground->RseLabel()->text(), QStringLiteral("0"));
+
+    auto exterior = Editor();
+    exterior->VentilatedBox()->click();
+    EXPECT_EQ(exterior->Ventilated(), 1);
+    // A strongly ventilated air space outside: Rse = Rsi = 0.13 for a wall.
+    EXPECT_EQ(exterior->RseLabel()->text(), QStringLiteral("0.13"));
+    // R = 3.552895 - 0.04 + 0.13 = 3.642895; U = 0.2745 -> 0.27.
+    EXPECT_EQ(exterior->UValue()->text(), QStringLiteral("0.27"));
+    exterior->VentilatedBox()->click();
+    EXPECT_EQ(exterior->Ventilated(), 0);
+    EXPECT_EQ(exterior->RseLabel()->text(), QStringLiteral("0.04"));
+    exterior->RsiNullBox()->click();
+    EXPECT_EQ(exterior->RsiNull(), 1);
+    EXPECT_EQ(exterior->RsiLabel()->text(), QStringLiteral("0"));
+}
+
+TEST_F(ConstructionEditor, LayerCommandsKeepTheSelectionWhereTheUserExpectsIt) {
+    auto editor = Editor();
+    ASSERT_EQ(editor->Selected(), (TLayerPos{0, 0}));
+    // The first layer moved inwards becomes the last.
+    editor->Button("TowardsInterior")->click();
+    EXPECT_EQ(ListedMaterials(*editor), (std::vector<TMaterial *>{brick, eps, plaster}));
+    EXPECT_EQ(editor->Selected(), (TLayerPos{0, 2}));
+    // And moved outwards from there it is the first again.
+    editor->Button("TowardsExterior")->click();
+    EXPECT_EQ(ListedMaterials(*editor), (std::vector<TMaterial *>{plaster, brick, eps}));
+
+    // The dialog's answers: a vapour barrier inserted before the brick, then brick made thicker.
+    std::vector<std::pair<TMaterial *, long double>> answers{{barrier, 0.05L}, {brick, 0.2L}};
+    std::vector<std::pair<const TMaterial *, long double>> asked;
+    editor->SetLayerPicker([&](int flags, TMaterial *&m, long double &t) {
+        EXPECT_EQ(flags, 0);
+        asked.emplace_back(m, t);
+        std::tie(m, t) = answers[asked.size() - 1];
+        return true;
+    });
+    editor->Select(TLayerPos{0, 1});
+    editor->Button("InsertLayer")->click();
+    EXPECT_EQ(ListedMaterials(*editor), (std::vector<TMaterial *>{plaster, barrier, brick, eps}));
+    EXPECT_EQ(editor->Selected(), (TLayerPos{0, 1}));
+    // The barrier's own thickness, 0.0002 m, is listed in cm and in italics.
+    EXPECT_EQ(editor->LayerList()->item(1, 0)->text(), QStringLiteral("0.02"));
+    EXPECT_TRUE(editor->LayerList()->item(1, 0)->font().italic());
+    editor->Select(TLayerPos{0, 2});
+    editor->Button("ModifyLayer")->click();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].first, brick);
+    EXPECT_EQ(asked[1].second, 0.15L);
+    EXPECT_EQ(editor->Sections()[0][2].Thickness, 0.2L);
+
+    // Deleting the last layer selects the one before it; with nothing selected nothing happens.
+    editor->Select(TLayerPos{0, 3});
+    editor->Button("DeleteLayer")->click();
+    EXPECT_EQ(editor->Selected(), (TLayerPos{0, 2}));
+    editor->Select(std::nullopt);
+    editor->Button("DeleteLayer")->click();
+    editor->Button("InsertLayer")->click();
+    EXPECT_EQ(ListedLayers(editor->Sections()).size(), 3u);
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(ConstructionEditor, MouseInTheDrawingSelectsTheLayerUnderIt) {
+    auto editor = Editor();
+    const std::vector<int> &x = editor->Drawing().Positions;
+    ASSERT_EQ(x.size(), 4u);
+    EXPECT_EQ(editor->SelectDrawnLayerAt((x[2] + x[3]) / 2), 2);
+    EXPECT_EQ(editor->Selected(), (TLayerPos{0, 2}));
+    // On a boundary no layer is chosen and the selection stays.
+    EXPECT_EQ(editor->SelectDrawnLayerAt(x[1]), -1);
+    EXPECT_EQ(editor->Selected(), (TLayerPos{0, 2}));
+}
+
+TEST_F(ConstructionEditor, CondensationLabelFollowsTheInteriorHumidity) {
+    auto editor = Editor();
+    EXPECT_FALSE(editor->CondensationLabel()->isVisible());
+    // 100 % inside: the vapour pressure inside equals psat(20 °C) while the interior surface
+    // is colder than 20 °C, so its saturation pressure lies below it.
+    editor->Field("HRInt")->SetValue(1);
+    editor->Recalculate();
+    EXPECT_TRUE(editor->CondensationLabel()->isVisible());
+    EXPECT_EQ(editor->CondensationLabel()->text(),
+              QStringLiteral("Dans l'élément il y a des risques de condensation."));
+    editor->Field("HRInt")->SetValue(0.5L);
+    editor->Recalculate();
+    EXPECT_FALSE(editor->CondensationLabel()->isVisible());
+}
+
+TEST_F(ConstructionEditor, AnAirLayerFirstIsListedButNeitherCalculatedNorDrawn) {
+    wall.Sections[0].insert(wall.Sections[0].begin(), TMatSectionLayer{air, 0.03L});
+    auto editor = Editor();
+    EXPECT_EQ(editor->LayerList()->rowCount(), 4);
+    EXPECT_EQ(editor->CalculatedLayerCount(), 3);
+    EXPECT_EQ(editor->Drawing().Positions.size(), 4u);
+    EXPECT_EQ(editor->UValue()->text(), QStringLiteral("0.28"));
+}
+
+TEST_F(ConstructionEditor, OkWritesBackAndCancelChangesNothing) {
+    TReferenceWindows windows(*dm, SettingsFile());
+    for (const bool ok : {false, true}) {
+        TMaterialEditInfo info = wall;
+        int ventilated = 0, rsiNull = 0;
+        QTimer::singleShot(0, [&] {
+            auto *editor = dynamic_cast<TfmConstruction *>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->Button("TowardsInterior")->click();
+            editor->VentilatedBox()->click();
+            editor->Field("TempExt")->SetValue(-5);
+            editor->Field("HRInt")->SetValue(0.4L);
+            editor->Button(ok ? "Ok" : "Cancel")->click();
+        });
+        EXPECT_EQ(
+            windows.EditConstruction("Mur", 0, SurfaceClassWall, 0, ventilated, rsiNull, info), ok);
+        if (!ok) {
+            EXPECT_EQ(info.Sections[0][0].Material, plaster);
+            EXPECT_EQ(ventilated, 0);
+            EXPECT_EQ(info.TempExt, -10);
+            continue;
+        }
+        EXPECT_EQ(info.Sections[0][0].Material, brick);
+        EXPECT_EQ(info.Sections[0][2].Material, plaster);
+        EXPECT_EQ(ventilated, 1);
+        EXPECT_EQ(info.TempExt, -5);
+        EXPECT_NEAR(static_cast<double>(info.HRInt), 0.4, 1e-12);
+    }
+}
+
+TEST_F(ConstructionEditor, ResultWindowListsInteriorBoundaryLayersAndExterior) {
+    TMaterialsDef def = TMaterialsDef::CreateFromSections(wall.Sections);
+    std::vector<TLayerResultRow> rows;
+    TConstructionConditions c;
+    def.FillResultTable(c, dm->Materials(), rows);
+    TfmLayerResults results(*dm, rows);
+    ASSERT_EQ(results.Grid()->rowCount(), 6);
+    // Interior: 20 °C; psat(20) = 1.40974e10 · exp(-3928.5 / (20 + 231.667))
+    //   = 1.40974e10 · exp(-15.60992) = 2343.4 Pa, half of it 1171.7 Pa.
+    EXPECT_EQ(results.Grid()->item(0, 1)->text(), QStringLiteral("20.0"));
+    EXPECT_EQ(results.Grid()->item(0, 2)->text(), QStringLiteral("1171.7"));
+    EXPECT_EQ(results.Grid()->item(0, 3)->text(), QStringLiteral("2343.4"));
+    EXPECT_EQ(results.Grid()->item(5, 1)->text(), QStringLiteral("-10.0"));
+}
+
+TEST_F(ConstructionEditor, NumericFieldsRefuseOrClampBadTexts) {
+    auto editor = Editor();
+    // Temperatures -273 to 200 °C; humidities 0 to 100 % shown, held as fractions. Letters
+    // are refused, and so is the minus sign where no negative value is allowed; a float field
+    // reads "1e1" as 10.
+    const struct {
+        const char *field;
+        const char *typed;
+        long double held;
+    } cases[] = {
+        {"TempInt", "999", 200}, {"TempInt", "-500", -273}, {"TempExt", "1e1", 10},
+        {"TempExt", "x-4y", -4}, {"HRInt", "150", 1},       {"HRInt", "-20", 0.2L},
+        {"HRExt", "8a0", 0.8L},
+    };
+    for (const auto &c : cases) {
+        gui::TNumericEdit *field = editor->Field(c.field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        field->Validate();
+        editor->Recalculate();
+        EXPECT_NEAR(static_cast<double>(field->Value()), static_cast<double>(c.held), 1e-9)
+            << c.field << " " << c.typed << " shows " << field->text().toStdString();
+    }
+    // Whatever was typed, the wall is still calculated.
+    EXPECT_FALSE(editor->UValue()->text().isEmpty());
+}
+
+// ---- layer material dialog ----------------------------------------------------------------------
+
+TEST_F(ConstructionEditor, LayerDialogTakesTheThicknessOrTheMaterialsOwn) {
+    TfmLayerMaterial dialog(*dm, 0, brick, 0.15L);
+    EXPECT_EQ(dialog.CurrentMaterial(), brick);
+    EXPECT_TRUE(dialog.Thickness()->isEnabled());
+    EXPECT_EQ(dialog.ChosenThickness(), 0.15L);
+    dialog.Thickness()->SetValue(12);
+    EXPECT_EQ(dialog.ChosenThickness(), 0.12L);
+
+    // A fixed thickness is shown in cm, the field disabled, and forced whatever was typed.
+    dialog.SetCurrentMaterial(barrier);
+    EXPECT_FALSE(dialog.Thickness()->isEnabled());
+    EXPECT_EQ(dialog.Thickness()->text(), QStringLiteral("0.02"));
+    EXPECT_EQ(dialog.ChosenThickness(), barrier->GetThickness());
+    EXPECT_NEAR(static_cast<double>(dialog.ChosenThickness()), 0.0002, 1e-12);
+    // Back on a plain material the last typed thickness returns.
+    dialog.SetCurrentMaterial(eps);
+    EXPECT_TRUE(dialog.Thickness()->isEnabled());
+    EXPECT_EQ(dialog.ChosenThickness(), 0.12L);
+}
+
+TEST_F(ConstructionEditor, LayerDialogFiltersByReferenceAndConductivity) {
+    TfmLayerMaterial dialog(*dm, 0, nullptr, 0);
+    ASSERT_GE(dialog.References()->count(), 2);
+    const int reference = dialog.References()->itemData(1).toInt();
+    dialog.References()->setCurrentIndex(1);
+    dialog.MaxConductivity()->SetValue(0.05L);
+    const auto &table = dialog.Data().Table;
+    ASSERT_GT(dialog.View().rowCount(), 0);
+    for (int r = 0; r < dialog.View().rowCount(); ++r) {
+        const std::size_t row = dialog.View().TableRow(r);
+        EXPECT_EQ(table.AsInteger(row, "idReference"), reference);
+        EXPECT_LT(table.AsFloat(row, "Conductivity"), 0.05);
+    }
+}
+
+TEST_F(ConstructionEditor, EveryWindowTranslatesAndIsPhotographedInEveryLanguage) {
+    auto editor = Editor();
+    TfmLayerMaterial dialog(*dm, 0, brick, 0.15L);
+    TMaterialsDef def = TMaterialsDef::CreateFromSections(wall.Sections);
+    std::vector<TLayerResultRow> rows;
+    def.FillResultTable(TConstructionConditions{}, dm->Materials(), rows);
+    TfmLayerResults results(*dm, rows);
+    for (QWidget *window : std::initializer_list<QWidget *>{editor.get(), &dialog, &results})
+        EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(*window, dm->Translator()));
+    for (int language = 0; language < 4; ++language) {
+        gui::SwitchLanguage(dm->Translator(), language);
+        const std::string code = dm->Translator().LanguageCode(language);
+        WriteScreenshot(*editor, "construction_" + code);
+        WriteScreenshot(dialog, "layer_material_" + code);
+        WriteScreenshot(results, "layer_results_" + code);
+    }
+    gui::SwitchLanguage(dm->Translator(), 0);
+}
+
+} // namespace calv::refgui::test

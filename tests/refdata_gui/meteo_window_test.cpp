@@ -1,0 +1,99 @@
+// The weather-station window over the shipped climate files and a project's station.
+#include "refdata/gui/meteo_window.h"
+#include "refdata_gui/reference_fixture.h"
+
+#include <QLabel>
+#include <QTableView>
+#include <QTableWidget>
+
+namespace calv::refgui::test {
+
+using StationWindow = ReferenceFixture;
+
+namespace {
+
+// A project's station with a year entry of its own (index 0) in every monthly array.
+std::vector<std::string> ProjectStation(const std::string &name) {
+    std::vector<std::string> lines{"  station=" + name, "  Pays=ZZ", "  Canton=QQ",
+                                   "  Altitude=1234.5", "  Te_min=-12.25"};
+    for (const char *key : {"Te_Mth", "GH_Mth", "GS_Mth", "GE_Mth", "GN_Mth", "GW_Mth", "JC10",
+                            "JC12", "JC14", "DJ18_10", "DJ20_12", "DJ22_14"})
+        lines.push_back(std::string("  ") + key + "=7.125,1.004,2,3,4,5,6,7,8,9,10,11,12.345");
+    lines.push_back("END");
+    return lines;
+}
+
+int RowOf(const TfmMeteos &window, const std::string &name) {
+    const auto *view = window.List()->model();
+    for (int r = 0; r < view->rowCount(); ++r)
+        if (view->index(r, 2).data().toString().toStdString() == name)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(StationWindow, ListsEveryStationSortedAndShowsTheFirst) {
+    ASSERT_GT(dm->Stations().Count(), 2u);
+    TfmMeteos window(*dm, SettingsFile());
+    const auto *view = window.List()->model();
+    ASSERT_EQ(static_cast<std::size_t>(view->rowCount()), dm->Stations().Count());
+    for (int r = 1; r < view->rowCount(); ++r) {
+        const std::string a = view->index(r - 1, 0).data().toString().toStdString() + "\t" +
+                              view->index(r - 1, 1).data().toString().toStdString();
+        const std::string b = view->index(r, 0).data().toString().toStdString() + "\t" +
+                              view->index(r, 1).data().toString().toStdString();
+        EXPECT_FALSE(LessText(b, a)) << a << " / " << b;
+    }
+    ASSERT_NE(window.CurrentStation(), nullptr);
+    EXPECT_EQ(window.List()->currentIndex().row(), 0);
+    EXPECT_FALSE(window.Monthly()->item(1, 1)->text().isEmpty());
+    // Climate files carry no year entry: column 13 shows 0.
+    for (int r = 1; r <= 12; ++r)
+        EXPECT_EQ(window.Monthly()->item(r, 13)->text(), QStringLiteral("0")) << r;
+    EXPECT_TRUE(window.Directions()->isHidden());
+    EXPECT_TRUE(window.Value("TeSum") == nullptr || window.Value("TeSum")->isHidden());
+}
+
+TEST_F(StationWindow, ProjectStationAndLongReference) {
+    const auto lines = ProjectStation("Zzz-Projet");
+    std::size_t pos = 0;
+    dm->Stations().ReadFromProject(lines, pos);
+    ASSERT_NE(dm->Stations().Find("Zzz-Projet"), nullptr);
+    // 60 characters, the last ten of them after the 50th.
+    dm->Stations().GetMeteo(0).Reference = std::string(50, 'r') + "0123456789";
+
+    TfmMeteos window(*dm, SettingsFile());
+    const int row = RowOf(window, "Zzz-Projet");
+    ASSERT_GE(row, 0);
+    window.List()->selectRow(row);
+    EXPECT_EQ(window.List()->model()->index(row, 3).data().toString(), QString());
+    // Months rounded to 2 decimals (1.004 -> 1; 12.345 -> 12.35 half away from zero), the year
+    // entry 7.125 -> 7.13 in column 13.
+    EXPECT_EQ(window.Monthly()->item(1, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(window.Monthly()->item(1, 12)->text(), QStringLiteral("12.35"));
+    EXPECT_EQ(window.Monthly()->item(12, 13)->text(), QStringLiteral("7.13"));
+    EXPECT_EQ(window.Value("MinTemp")->text(), QStringLiteral("-12.25"));
+    EXPECT_EQ(window.Value("Altitude")->text(), QStringLiteral("1234.5"));
+
+    const auto &table = window.Table();
+    bool seen = false;
+    for (std::size_t r = 0; r < table.RowCount(); ++r)
+        if (table.AsInteger(r, "obj") == 0) {
+            EXPECT_EQ(table.AsString(r, "reference"), std::string(50, 'r'));
+            seen = true;
+        }
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(StationWindow, TranslatesAndIsPhotographedInEveryLanguage) {
+    TfmMeteos window(*dm, SettingsFile());
+    EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(window, dm->Translator()));
+    for (int language = 0; language < 4; ++language) {
+        gui::SwitchLanguage(dm->Translator(), language);
+        WriteScreenshot(window, "stations_" + dm->Translator().LanguageCode(language));
+    }
+    gui::SwitchLanguage(dm->Translator(), 0);
+}
+
+} // namespace calv::refgui::test
