@@ -77,8 +77,6 @@ protected:
     TMaterialList list;
 };
 
-constexpr long double Tol = 1e-9L;
-
 } // namespace
 
 // ---- building --------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "refdata/gui/construction_editor.h"
 #include "refdata/gui/glazing_windows.h"
+#include "refdata/gui/material_windows.h"
 #include "refdata/gui/meteo_window.h"
 
 namespace calv::refgui {
@@ -21,12 +22,18 @@ TGlazing *TReferenceWindows::SearchGlazing(const TGlazing *current, int mask) {
     return TfmSearchGlazing::Execute(m_dm, current, mask, Parent());
 }
 
-TMaterial *TReferenceWindows::PickMaterial(const TMaterial *) {
-    return nullptr;
+TMaterial *TReferenceWindows::PickMaterial(const TMaterial *current) {
+    TfmMaterials window(m_dm, m_settingsFile, Parent());
+    window.SetCurrentMaterial(current);
+    window.exec();
+    return window.ClosedByCloseButton() ? window.GetCurrentMaterial() : nullptr;
 }
 
-TMaterial *TReferenceWindows::PickComposite(const TMaterial *, bool) {
-    return nullptr;
+TMaterial *TReferenceWindows::PickComposite(const TMaterial *current, bool composites) {
+    TfmMatComposite window(m_dm, m_settingsFile, composites, Parent());
+    window.SetCurrentMaterial(current);
+    window.exec();
+    return window.ClosedByCloseButton() ? window.GetCurrentMaterial() : nullptr;
 }
 
 void TReferenceWindows::ShowClimates() {

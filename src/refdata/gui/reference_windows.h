@@ -17,8 +17,8 @@ public:
     TReferenceWindows(TdmCalvane &dm, std::string settingsFile,
                       std::function<QWidget *()> parent = {});
 
-    // The glazing of the current row when the window is closed with "&Fermer"; nullptr when it
-    // is dismissed otherwise.
+    // The glazing, material or composite of the current row when the window is closed with
+    // "&Fermer"; nullptr when it is dismissed otherwise.
     TGlazing *PickGlazing(const TGlazing *current, int mask) override;
     TGlazing *SearchGlazing(const TGlazing *current, int mask) override;
     TMaterial *PickMaterial(const TMaterial *current) override;
