@@ -2,6 +2,7 @@
 // closing them without confirming anything writes nothing.
 #include "refdata/gui/construction_editor.h"
 #include "refdata/gui/glazing_windows.h"
+#include "refdata/gui/material_windows.h"
 #include "refdata/gui/meteo_window.h"
 #include "refdata/gui/reference_windows.h"
 #include "support/test_support.h"
@@ -56,14 +57,18 @@ TEST_F(ReferenceCommands, OpenAndCloseLeaveProjectAndUserFilesAsTheyWere) {
     const auto project = calv::test::ReadBytes(*services.FileToOpen);
     const auto userFiles = Files(dm->UserFolder());
 
-    for (const TMainCommand command : {TMainCommand::EditGlazings, TMainCommand::ViewClimates}) {
+    for (const TMainCommand command :
+         {TMainCommand::EditGlazings, TMainCommand::ViewClimates, TMainCommand::EditMaterials,
+          TMainCommand::EditComposites, TMainCommand::EditMyWalls}) {
         ASSERT_TRUE(Enabled(command)) << static_cast<int>(command);
         bool opened = false;
         QTimer::singleShot(0, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             ASSERT_NE(modal, nullptr);
             opened = dynamic_cast<TfmGlazings *>(modal) != nullptr ||
-                     dynamic_cast<TfmMeteos *>(modal) != nullptr;
+                     dynamic_cast<TfmMeteos *>(modal) != nullptr ||
+                     dynamic_cast<TfmMaterials *>(modal) != nullptr ||
+                     dynamic_cast<TfmMatComposite *>(modal) != nullptr;
             auto *close = modal->findChild<QPushButton *>(QStringLiteral("bt__Close"));
             ASSERT_NE(close, nullptr);
             close->click();

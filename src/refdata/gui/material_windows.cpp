@@ -130,7 +130,8 @@ TfmMaterials::TfmMaterials(TdmCalvane &dm, const std::string &settingsFile, QWid
     });
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grMaterials"));
-    SetUpGrid(*m_grid, *m_view, {"name", "Conductivity", "Mu_Min", "Mu_Max", "Emissivity", "Locked"});
+    SetUpGrid(*m_grid, *m_view,
+              {"name", "Conductivity", "Mu_Min", "Mu_Max", "Emissivity", "Locked"});
     m_grid->setColumnWidth(static_cast<int>(dm.MaterialTable().FieldIndex("name")), 320);
     m_grid->sortByColumn(static_cast<int>(dm.MaterialTable().FieldIndex("name")),
                          Qt::AscendingOrder);
@@ -170,9 +171,9 @@ TfmMaterials::TfmMaterials(TdmCalvane &dm, const std::string &settingsFile, QWid
         grid->addWidget(new QLabel(QString::fromUtf8(v.unit), m_fields), r, c + 2);
         connect(m_values[i], &QLineEdit::textChanged, this, [this] { UpdateOk(); });
     }
-    grid->addWidget(MakeLabel(m_fields, "MatRequired",
-                              "*: Min nécessaire pour le calcul U et press. eau"),
-                    6, 0, 1, 6);
+    grid->addWidget(
+        MakeLabel(m_fields, "MatRequired", "*: Min nécessaire pour le calcul U et press. eau"), 6,
+        0, 1, 6);
 
     m_names = new QTableWidget(list.LanguageCount(), 2, m_fields);
     m_names->setObjectName(QStringLiteral("grNames"));
@@ -257,7 +258,8 @@ void TfmMaterials::AfterTranslate(int) {
     FillGroups();
     // The fields show the hints of their labels.
     for (std::size_t i = 0; i < ValueFields.size(); ++i)
-        if (auto *label = m_fields->findChild<QLabel *>(Q(std::string("lb__") + ValueFields[i].key)))
+        if (auto *label =
+                m_fields->findChild<QLabel *>(Q(std::string("lb__") + ValueFields[i].key)))
             m_values[i]->setToolTip(label->toolTip());
     if (auto *label = m_fields->findChild<QLabel *>(QStringLiteral("lb__MatNames")))
         m_names->setToolTip(label->toolTip());
@@ -317,7 +319,7 @@ void TfmMaterials::ShowCurrent() {
 void TfmMaterials::LoadEdit(const TMaterialEdit &edit) {
     m_loading = true;
     const std::array<std::optional<long double>, 8> values{
-        edit.Conductivity, edit.Mu_Min,  edit.Mu_Max,     edit.Emissivity,
+        edit.Conductivity,   edit.Mu_Min,  edit.Mu_Max,     edit.Emissivity,
         edit.FixedThickness, edit.Density, edit.En_Content, edit.Spec_Heat};
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (values[i])
@@ -451,8 +453,8 @@ TfmMatComposite::TfmMatComposite(TdmCalvane &dm, const std::string &settingsFile
     m_layerEditor = [this](const std::string &title, TMaterialEditInfo &info) {
         int ventilated = 0;
         int rsiNull = 0;
-        return m_dm.EditConstruction(title, HideMyWalls | HideComposites, SurfaceClassWall,
-                                     0, ventilated, rsiNull, info);
+        return m_dm.EditConstruction(title, HideMyWalls | HideComposites, SurfaceClassWall, 0,
+                                     ventilated, rsiNull, info);
     };
 
     m_model = std::make_unique<gui::TMemTableModel>(dm.MaterialTable());

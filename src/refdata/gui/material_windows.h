@@ -4,8 +4,8 @@
 #include "core/gui/mem_table_model.h"
 #include "core/gui/numeric_edit.h"
 #include "core/gui/widget_translator.h"
-#include "refdata/material_view.h"
 #include "refdata/gui/window_support.h"
+#include "refdata/material_view.h"
 
 #include <QDialog>
 
