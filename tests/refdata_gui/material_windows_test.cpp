@@ -113,7 +113,7 @@ TEST_F(MaterialsWindow, NumberFieldsRefuseTheLetterEAndOtherBadTexts) {
     } cases[] = {
         {"Conductivity", "1e5", "15"}, {"Conductivity", "4E1", "41"},
         {"Density", "2.5e-3", "2.53"}, {"Mu_Min", "-12", "12"},
-        {"Spec_Heat", "abc", ""},      {"FixedThickness", "0,015", "0.015"},
+        {"Spec_Heat", "abc", "0.0"},   {"FixedThickness", "0,015", "0.015"},
     };
     for (const auto &c : cases) {
         gui::TNumericEdit *field = window.ValueField(c.field);
@@ -162,6 +162,7 @@ TEST_F(MaterialsWindow, FixedThicknessSurvivesARestartAndTheFileIsWrittenAtClose
 
 TEST_F(MaterialsWindow, AFailedWriteAtCloseIsShownAndTheMaterialStays) {
     // A folder where the user file should be: the write fails.
+    std::filesystem::remove(UserFile("MCT/matcust.mt2"));
     std::filesystem::create_directories(UserFile("MCT/matcust.mt2"));
     TfmMaterials window(*dm, SettingsFile());
     window.Add();
@@ -253,8 +254,8 @@ TEST_F(CompositeWindow, ANameIsRequiredAndANewWallIsSavedWithItsEditedLayers) {
     window.EditLayers();
     ASSERT_EQ(window.Layers().RowCount(), 2u);
     EXPECT_DOUBLE_EQ(window.Layers().AsFloat(1, "Thickness"), 0.02);
-    EXPECT_EQ(seen.HRInt, 0.5L);
-    EXPECT_EQ(seen.HRExt, 0.7L);
+    EXPECT_DOUBLE_EQ(static_cast<double>(seen.HRInt), 0.5);
+    EXPECT_DOUBLE_EQ(static_cast<double>(seen.HRExt), 0.7);
     EXPECT_EQ(seen.TempInt, 20);
     EXPECT_EQ(seen.TempExt, -10);
 

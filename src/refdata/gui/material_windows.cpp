@@ -430,14 +430,15 @@ void TfmMaterials::done(int result) {
         Cancel();
     SavePlacement(*this, m_settingsFile, MaterialsClass);
     TMaterial *current = GetCurrentMaterial();
-    if (m_confirmed) {
+    if (m_confirmed)
         m_dm.Materials().FillTable(m_dm.MaterialTable());
-        SaveUserFile(m_dm, TMaterialList::TUserFile::Materials);
-        m_confirmed = false;
-    }
     m_dm.MaterialTable().Sort("name", true);
+    // The grid follows the table before a message box may let it paint.
     m_model->SyncWithTable();
     SetCurrentMaterial(current);
+    if (m_confirmed)
+        SaveUserFile(m_dm, TMaterialList::TUserFile::Materials);
+    m_confirmed = false;
     QDialog::done(result);
 }
 
