@@ -43,8 +43,9 @@ TEST(ProjectFileType, IsWrittenOnceIntoTheUsersDataFolder) {
     EXPECT_EQ(Contents(package), ProjectMimePackage());
     EXPECT_NE(Contents(package).find("<glob pattern=\"*.bld\""), std::string::npos);
     EXPECT_EQ(Contents(entry), ProjectDesktopEntry("/usr/bin/calvane"));
-    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
         EXPECT_TRUE(fs::is_regular_file(home / "mime" / "application" / "x-calvane-project.xml"));
+    }
 
     // Unchanged files are not written again; a moved program is.
     const auto written = fs::last_write_time(package);

@@ -345,6 +345,13 @@ void TfmBuilding::BuildOptionsPage() {
     period->addWidget(Label(gb__Type_Periode, "la__PeriodTo", "à"), 0, 3);
     period->addWidget(cb_Last__Months, 0, 4);
     period->addWidget(la__End, 0, 5);
+    // The items are translated with the form (their data: the 1-based code).
+    const auto fill = [](QComboBox &c, std::span<const char *const> french) {
+        for (std::size_t i = 0; i < french.size(); ++i)
+            c.addItem(Q(french[i]), static_cast<int>(i + 1));
+    };
+    fill(*cb_First__Months, MonthNames);
+    fill(*cb_Last__Months, MonthNames);
     Bind(B::period_First_Month, cb_First__Months).Fallback(0);
     Bind(B::period_Last_Month, cb_Last__Months).Fallback(11);
     grid->addWidget(gb__Type_Periode, 0, 0);
@@ -353,6 +360,10 @@ void TfmBuilding::BuildOptionsPage() {
         Named(new QGroupBox(Q("&Type de travaux:"), tsCalcOptionsOthers), "gb__Cat_Trv");
     auto *works = new QVBoxLayout(gbWorks);
     cb__Cat_Trv = Named(new QComboBox(gbWorks), "cb__Cat_Trv");
+    static constexpr std::array<const char *, 4> categories{"Bâtiment neuf", "Transformation",
+                                                            "Adjonction à un bâtiment existant",
+                                                            "Changement d'affectation"};
+    fill(*cb__Cat_Trv, categories);
     works->addWidget(cb__Cat_Trv);
     Bind(B::Cat_Trv, cb__Cat_Trv);
     grid->addWidget(gbWorks, 0, 1);
@@ -1146,22 +1157,6 @@ void TfmBuilding::AfterTranslate(int language) {
         TElement::Translate("SBEMElecPowerFactor", rgSBEMElecPowerFactor->title().toStdString())));
     rgSBEMBRStage->setTitle(QString::fromStdString(
         TElement::Translate("SBEMBRStage", rgSBEMBRStage->title().toStdString())));
-    const TUpdatingGuard guard(*this);
-    const auto fill = [](QComboBox &c, std::span<const char *const> french, const char *prefix) {
-        const int index = c.currentIndex();
-        c.clear();
-        for (std::size_t i = 0; i < french.size(); ++i)
-            c.addItem(QString::fromStdString(
-                          TElement::Translate(prefix + std::to_string(i + 1), french[i])),
-                      static_cast<int>(i + 1));
-        c.setCurrentIndex(index);
-    };
-    fill(*cb_First__Months, MonthNames, "Month");
-    fill(*cb_Last__Months, MonthNames, "Month");
-    static constexpr std::array<const char *, 4> works{"Bâtiment neuf", "Transformation",
-                                                       "Adjonction à un bâtiment existant",
-                                                       "Changement d'affectation"};
-    fill(*cb__Cat_Trv, works, "Cat_Trv");
 }
 
 void TfmBuilding::FillRegions() {
