@@ -470,8 +470,9 @@ void TfmBuilding::BuildSBEMOptions() {
     cbSBEMCompliance = Named(new QComboBox(tsCalcOptionsSBEM), "cbSBEMCompliance");
     cbSBEMBRS6BType = Named(new QComboBox(tsCalcOptionsSBEM), "cbSBEMBRS6BType");
     cbSBEMWeather = Named(new QComboBox(tsCalcOptionsSBEM), "cbSBEMWeather");
-    form->addRow(Label(tsCalcOptionsSBEM, "la__SBEMBatType", "&Catégorie d'ouvrage:"),
-                 cbSBEMBatType);
+    auto *laBatType = Label(tsCalcOptionsSBEM, "la__SBEMBatType", "&Catégorie d'ouvrage:");
+    laBatType->setBuddy(cbSBEMBatType);
+    form->addRow(laBatType, cbSBEMBatType);
     form->addRow(Label(tsCalcOptionsSBEM, "la__SBEMCompliance", "Compliance document"),
                  cbSBEMCompliance);
     auto *laS6 = Label(tsCalcOptionsSBEM, "la__SBEMBRS6BType", "Type of building (Scot.)");
@@ -928,6 +929,7 @@ void TfmBuilding::BuildItalianPages() {
         connect(b, &QPushButton::clicked, this, [this, i] { PickEfficiency(static_cast<int>(i)); });
     }
     laUNIRendGlobal = shown("Rendimento globale ηg = ηp x ηc x ηd x ηe (%)", "laUNIRendGlobal");
+    g->setRowStretch(g->rowCount(), 1);
 
     g = page("tsDGLSDichiarazione", "Dichiarazione", "");
     check(g, "cbUNIA1", "a1) decreto attuativo dell'art. 4 comma 1 (qualora vigente);", B::UNIA1);
@@ -1157,6 +1159,15 @@ void TfmBuilding::AfterTranslate(int language) {
         TElement::Translate("SBEMElecPowerFactor", rgSBEMElecPowerFactor->title().toStdString())));
     rgSBEMBRStage->setTitle(QString::fromStdString(
         TElement::Translate("SBEMBRStage", rgSBEMBRStage->title().toStdString())));
+    // The comment is the form's own text: in the new language too.
+    if (const TElemBuilding *b = Building())
+        ShowComment(BuildingView(*b, b->Norm(), b->NormFamily(), Options()).StandardComment);
+}
+
+void TfmBuilding::ShowComment(bool shown) {
+    laComment->setText(shown ? QString::fromStdString(TElement::Translate(
+                                   "TagStandard", "Les cases colorées sont fixées par la norme"))
+                             : QString());
 }
 
 void TfmBuilding::FillRegions() {
@@ -1351,10 +1362,7 @@ void TfmBuilding::UpdateDependent() {
         if (w)
             w->setVisible(v.PeriodEditable);
     gb__Type_Periode->setVisible(v.PeriodGroup);
-    laComment->setText(v.StandardComment
-                           ? QString::fromStdString(TElement::Translate(
-                                 "TagStandard", "Les cases colorées sont fixées par la norme"))
-                           : QString());
+    ShowComment(v.StandardComment);
     rg__Type_Perf->setVisible(v.TypePerf);
     cb__Before1990->setVisible(v.Before1990);
 

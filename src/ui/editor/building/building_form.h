@@ -111,6 +111,8 @@ private:
     void RebuildSBEMLists();
     void ShowItalianFigures();
     void ShowClimate();
+    // The note that the coloured inputs are fixed by the standard, or nothing.
+    void ShowComment(bool shown);
     void SetPageShown(QWidget *page, bool shown);
     void PairClicked(int pair);
 };
