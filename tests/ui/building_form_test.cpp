@@ -1,5 +1,6 @@
 // The building's editor over the shipped examples: every page under the standards that show it,
 // in the four languages, and pictures of them.
+#include "cli_calc.h"
 #include "editor_fixture.h"
 #include "shots.h"
 #include "translation_check.h"
@@ -9,6 +10,8 @@
 
 #include "building/italian.h"
 #include "core/change_hub.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/text_file.h"
 #include "ui/editor/building/efficiency_picker.h"
 #include "ui/editor/container_page.h"
 
@@ -22,6 +25,8 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace calv::test {
 namespace {
@@ -150,6 +155,9 @@ void Type(QLineEdit &field, const QString &text) {
     field.selectAll();
     QTest::keyClicks(&field, text);
     QTest::keyClick(&field, Qt::Key_Return);
+}
+void Type(QLineEdit &field, const char *text) {
+    Type(field, QString::fromUtf8(text));
 }
 template <class W> W &Child(QWidget &form, const char *name) {
     auto *w = form.findChild<W *>(QString::fromLatin1(name));
@@ -573,6 +581,162 @@ TEST_F(BuildingEditor, FormGProcedureExportAndTheSharedCity) {
     f.LoadControls();
     EXPECT_EQ(f.edBatCity1->text(), QStringLiteral("Davos"));
     EXPECT_EQ(building->Get(B::batCity), "Davos");
+}
+
+// ---- the form, the file and the calculation
+// ------------------------------------------------------
+
+void WriteText(const std::string &file, const std::string &text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The file with the building block's line of the key given the value (the first line of that
+// key after "BEGIN BUILDING").
+std::string WithBuildingValue(const std::string &text, const std::string &key,
+                              const std::string &value) {
+    const std::size_t block = text.find("BEGIN BUILDING");
+    std::size_t pos = block;
+    while ((pos = text.find('\n', pos)) != std::string::npos) {
+        ++pos;
+        const std::size_t end = text.find('\n', pos);
+        const std::string line = text.substr(pos, end - pos);
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos && TrimBlanks(line.substr(0, eq)) == key) {
+            const bool cr = !line.empty() && line.back() == '\r';
+            return text.substr(0, pos) + line.substr(0, eq + 1) + " " + value + (cr ? "\r" : "") +
+                   text.substr(end);
+        }
+    }
+    ADD_FAILURE() << "no line " << key;
+    return text;
+}
+
+// Edits made in the form and the same edits made in the file text calculate alike, and
+// otherwise than the project as it was.
+TEST_F(BuildingEditor, EditsInTheFormAndInTheFileCalculateAlike) {
+    // The sample house under EN 13790, where the period can be chosen, and under the SIA
+    // proof, where the requirement gives the limit.
+    std::map<int, std::string> base, unedited;
+    for (int norm : {0, 1}) {
+        base[norm] = tmp.File("base" + std::to_string(norm) + ".bld");
+        WriteText(base[norm], WithBuildingValue(ReadBytes(ExamplesFolder() + "/house.bld"),
+                                                "NormForCalculus", std::to_string(norm)));
+        int code = -1;
+        unedited[norm] = CliCalc(base[norm], tmp.File("cli"), code);
+        ASSERT_EQ(code, 0) << unedited[norm];
+    }
+    struct Row {
+        const char *what;
+        int norm;
+        std::vector<std::pair<const char *, const char *>> lines;
+        std::function<void(TfmBuilding &)> edit;
+    };
+    const std::vector<Row> rows = {
+        {"rotation", 0, {{"Rotation", "90"}}, [](TfmBuilding &f) { Type(*f.EnRotation, "90"); }},
+        {"altitude",
+         0,
+         {{"Altitude", "1500"}},
+         [](TfmBuilding &f) { Type(*f.enAltitude, "1500"); }},
+        {"soil", 0, {{"Soil_Cond", "0.5"}}, [](TfmBuilding &f) { Type(*f.enSoil_Cond, "0.5"); }},
+        {"station",
+         0,
+         {{"Station", "Davos"}},
+         [](TfmBuilding &f) {
+             Choose(*f.cbMeteoCountry, QStringLiteral("Alpes"));
+             Choose(*f.cbStation, QStringLiteral("Davos"));
+         }},
+        {"period",
+         0,
+         {{"period_First_Month", "3"}, {"period_Last_Month", "10"}},
+         [](TfmBuilding &f) {
+             Choose(*f.cb_First__Months, f.cb_First__Months->itemText(2));
+             Choose(*f.cb_Last__Months, f.cb_Last__Months->itemText(9));
+         }},
+        {"requirement",
+         1,
+         {{"Type_Perf", "2"}},
+         [](TfmBuilding &f) { f.rg__Type_Perf->findChildren<QRadioButton *>()[1]->click(); }},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string text = ReadBytes(base[r.norm]);
+        for (const auto &[key, value] : r.lines)
+            text = WithBuildingValue(text, key, value);
+        const std::string byText = tmp.File(std::string("text_") + r.what + ".bld");
+        WriteText(byText, text);
+
+        const std::string byForm = tmp.File(std::string("form_") + r.what + ".bld");
+        std::filesystem::copy_file(base[r.norm], byForm,
+                                   std::filesystem::copy_options::overwrite_existing);
+        Open(byForm);
+        Building().OpenEditor();
+        r.edit(*dynamic_cast<TfmBuilding *>(Form(Building())));
+        dm->CloseAllEditors();
+        ui.ProcessMessages();
+        ASSERT_TRUE(dm->SaveProject(byForm));
+
+        int textCode = -1, formCode = -1;
+        const std::string fromText = CliCalc(byText, tmp.File("cli"), textCode);
+        const std::string fromForm = CliCalc(byForm, tmp.File("cli"), formCode);
+        EXPECT_EQ(textCode, 0) << fromText;
+        EXPECT_EQ(formCode, 0) << fromForm;
+        EXPECT_EQ(fromForm, fromText);
+        EXPECT_NE(fromForm, unedited[r.norm]);
+    }
+}
+
+// Every number field of every page, fed texts that are no fit number, keeps a number it can
+// hold (the keys refused, the value clamped to its range). The calculation of what is left
+// either runs or says which zone's values are out of measure; with sane values typed again
+// the project calculates.
+TEST_F(BuildingEditor, BadTextsInNumberFieldsLeaveNumbersTheProjectCalculates) {
+    const char *bad[] = {"abc", "1..2", "1e999", "-5", "1234567890123456789012345678901234567890"};
+    TReportOptions all;
+    all.AnnexItaly = all.DeclarationTicino = all.AnnexG = true;
+    for (int norm : {0, 1, 3, 5, 6}) {
+        SCOPED_TRACE(norm);
+        TfmBuilding &f = House(norm, all);
+        f.show();
+        std::vector<ui::TNumericField *> fields;
+        for (ui::TNumericField *field : f.findChildren<ui::TNumericField *>())
+            if (!field->isReadOnly() && field->isEnabled())
+                fields.push_back(field);
+        const auto typeInto = [](ui::TNumericField *field, const char *text) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(text));
+            field->Validate(); // as when it is left: the value held inside its range
+        };
+        for (ui::TNumericField *field : fields)
+            for (const char *text : bad) {
+                SCOPED_TRACE(field->objectName().toStdString() + " " + text);
+                typeInto(field, text);
+                const long double v = field->Value();
+                EXPECT_TRUE(std::isfinite(static_cast<double>(v)));
+                if (field->ValueRange() != ui::TValueRange::vrAll) {
+                    EXPECT_GE(v, 0);
+                }
+                if (field->MaxValue() > field->MinValue()) {
+                    EXPECT_LE(v * field->ScaleValue(), field->MaxValue());
+                    EXPECT_GE(v * field->ScaleValue(), field->MinValue());
+                }
+            }
+        const std::string file = tmp.File("bad_" + std::to_string(norm) + ".bld");
+        ASSERT_TRUE(dm->SaveProject(file));
+        int code = -1;
+        std::string printed = CliCalc(file, tmp.File("cli"), code);
+        if (norm != 6) { // the UK engine's input is not calculated here
+            EXPECT_TRUE(code == 0 || (code == 1 && printed.find("Logement") != std::string::npos))
+                << code << " " << printed;
+            for (ui::TNumericField *field : fields)
+                typeInto(field, "1");
+            ASSERT_TRUE(dm->SaveProject(file));
+            printed = CliCalc(file, tmp.File("cli"), code);
+            EXPECT_EQ(code, 0) << printed;
+        }
+        dm->CloseAllEditors();
+        ui.ProcessMessages();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // building, the zones and the envelopes with their children page and property grid, the grid of
 // the other kinds, the main window's commands from any window, and the file the command-line tool
 // calculates.
+#include "cli_calc.h"
 #include "core/element.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/text_file.h"
@@ -121,16 +122,7 @@ protected:
     }
     // What calvane-cli prints for "calc FILE"; its exit status in code.
     std::string Calc(const std::string &file, int &code) {
-        QProcess cli;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CALVANE_DATA"),
-                   QString::fromStdString(calv::test::ShippedDataFolder()));
-        env.insert(QStringLiteral("CALVANE_USER"), QString::fromStdString(tmp.File("cli-user")));
-        cli.setProcessEnvironment(env);
-        cli.start(QStringLiteral(CALV_CLI), {QStringLiteral("calc"), QString::fromStdString(file)});
-        EXPECT_TRUE(cli.waitForFinished(60000));
-        code = cli.exitCode();
-        return cli.readAllStandardOutput().toStdString() + cli.readAllStandardError().toStdString();
+        return calv::test::CliCalc(file, tmp.File("cli-user"), code);
     }
 };
 
