@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +113,15 @@ TEST_F(BuildingFormTest, PicturesOfEveryPage) {
                 const std::string page = pages.widget(i)->objectName().toStdString();
                 EXPECT_TRUE(
                     SaveShot(form, std::string("building_") + c.Name + "_" + page + "_" + code));
+                // A page longer than the window: its end too.
+                if (auto *scroll = pages.widget(i)->findChild<QScrollArea *>();
+                    scroll && scroll->verticalScrollBar()->maximum() > 0) {
+                    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                    QCoreApplication::processEvents();
+                    EXPECT_TRUE(SaveShot(form, std::string("building_") + c.Name + "_" + page +
+                                                   "_end_" + code));
+                    scroll->verticalScrollBar()->setValue(0);
+                }
             }
             if (language != 0 && language != 3)
                 continue;

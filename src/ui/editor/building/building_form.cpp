@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace calv::ui {
 
 namespace {
@@ -940,20 +942,72 @@ void TfmBuilding::BuildItalianPages() {
 }
 
 void TfmBuilding::BuildTicinoPage() {
+    // The cantonal form is Italian in every language of the program.
     ts__TiDeclaration = Named(new QWidget(pcInfo), "ts__TiDeclaration");
     pcInfo->addTab(ts__TiDeclaration, Q("Ticino dichiarazione"));
     QGridLayout *g = nullptr;
     QWidget *p = ScrollPage(ts__TiDeclaration, "ts__Tessin", g);
-    const auto boxText = [&](const char *box, const char *caption, PropId<Int> flag,
-                             const char *edit, PropId<Text> text) {
-        const int row = g->rowCount();
-        auto *c = Named(new QCheckBox(Q(caption), p), box);
-        g->addWidget(c, row, 0);
+    const auto heading = [&](const char *text) {
+        auto *l = new QLabel(Q(text), p);
+        l->setWordWrap(true);
+        QFont bold = l->font();
+        bold.setBold(true);
+        l->setFont(bold);
+        g->addWidget(l, g->rowCount(), 0, 1, 2);
+    };
+    const auto box = [&](const char *name, const char *caption, PropId<Int> flag, int row,
+                         int column, int span = 1) {
+        auto *c = Named(new QCheckBox(Q(caption), p), name);
+        g->addWidget(c, row, column, 1, span);
         Bind(flag, c);
-        auto *e = Named(new QLineEdit(p), edit);
-        g->addWidget(e, row, 1);
+        return c;
+    };
+    const auto edit = [&](const char *name, PropId<Text> text, int row, int column) {
+        auto *e = Named(new QLineEdit(p), name);
+        g->addWidget(e, row, column);
         Bind(text, e);
     };
+    const auto boxText = [&](const char *name, const char *caption, PropId<Int> flag,
+                             const char *editName, PropId<Text> text) {
+        const int row = g->rowCount();
+        box(name, caption, flag, row, 0);
+        edit(editName, text, row, 1);
+    };
+    const auto labelled = [&](const char *caption, const char *editName, PropId<Text> text) {
+        const int row = g->rowCount();
+        g->addWidget(new QLabel(Q(caption), p), row, 0);
+        edit(editName, text, row, 1);
+    };
+    // A row of numbers under an item: (label, edit, decimals, property, unit) each.
+    struct TNumberCell {
+        const char *Label;
+        const char *Name;
+        int Decimals;
+        PropId<Real> Id;
+        const char *Unit;
+    };
+    const auto numbers = [&](std::initializer_list<TNumberCell> cells) {
+        auto *line = new QWidget(p);
+        auto *h = new QHBoxLayout(line);
+        h->setContentsMargins(24, 0, 0, 0);
+        for (const TNumberCell &c : cells) {
+            if (*c.Label)
+                h->addWidget(new QLabel(Q(c.Label), line));
+            auto *n = Number(line, c.Name, c.Decimals, TValueRange::vrPositiveOrNull);
+            n->setMaximumWidth(90);
+            h->addWidget(n);
+            Bind(c.Id, n).Unrounded();
+            if (*c.Unit)
+                h->addWidget(new QLabel(Q(c.Unit), line));
+        }
+        h->addStretch(1);
+        g->addWidget(line, g->rowCount(), 0, 1, 2);
+        return h;
+    };
+
+    g->addWidget(new QLabel(Q("I testi non presenti sono gia completati da Calvane."), p), 0, 0, 1,
+                 2);
+    heading("Pagina 1");
     boxText("cbTI_MinergieBox", "È prevista la certificazione MINERGIE:", B::TI_MinergieBox,
             "edTI_MinergieText", B::TI_MinergieText);
     boxText("cbTI_Art6Box", "Deroghe richieste (Art. 6 DE): ", B::TI_Art6Box, "edTI_Art6Text",
@@ -961,8 +1015,13 @@ void TfmBuilding::BuildTicinoPage() {
     boxText("cbTI_Art7Box", "Locali frigoriferi (Art. 7 DE):", B::TI_Art7Box, "edTI_Art7Text",
             B::TI_Art7Text);
     boxText("cbTI_Art8Box", "Serre (Art. 8 DE):", B::TI_Art8Box, "edTI_Art8Text", B::TI_Art8Text);
+    labelled("Osservazioni:", "edTI_Osservazioni", B::TI_Osservazioni);
+
+    heading("Pagina 2");
+    heading("ESIGENZE ACCRESCIUTE A FAVORE DELLE ENERGIE RINNOVABILI (Art. da 9 a 11 DE, dal 1 "
+            "gennaio ‘04): ");
     auto *esigenze =
-        Named(new QGroupBox(Q("Indicare la soluzione standard secondo l'Art. 11 del DE: "), p),
+        Named(new QGroupBox(Q("Indicare la soluzione standard secondo l’Art. 11 del DE: "), p),
               "gbTIEsigenze");
     grTIEsigenze =
         RadioGroup(esigenze,
@@ -976,28 +1035,81 @@ void TfmBuilding::BuildTicinoPage() {
         b->setObjectName(QStringLiteral("rbTIEsigenze_%1").arg(grTIEsigenze->id(b)));
     Bind(B::TI_Esigenze, grTIEsigenze);
     g->addWidget(esigenze, g->rowCount(), 0, 1, 2);
+    labelled("Altra soluzione (allegare verifica):", "edTI_AltraSoluzione", B::TI_AltraSoluzione);
+
+    heading("ESIGENZE PER LE INSTALLAZIONI (segnalare gli impianti nuovi o risanati, vedi "
+            "articoli da 12 a 25 del DE) ");
     boxText("cbTI_E1Box", "Scaldacqua e accumulatori di calore: (ev. osservazioni)", B::TI_E1Box,
             "edTI_E1text", B::TI_E1text);
     boxText("cbTI_E2Box", "Distribuzione di calore: (ev. osservazioni) ", B::TI_E2Box,
             "edTI_E2text", B::TI_E2Text);
     boxText("cbTI_E3Box", "Installazione di ventilazione: (ev. osservazioni)", B::TI_E3Box,
             "edTI_E3text", B::TI_E3Text);
-    boxText("cbTI_E4Box", "Installazione di raffreddamento e/o umidificazione: ", B::TI_E4Box,
-            "edTI_E4Text", B::TI_E4Text);
-    boxText("cbTI_E5Box", "Riscaldamento fisso a resistenza elettrica:  ", B::TI_E5Box,
-            "edTI_E5Text", B::TI_E5Text);
-    boxText("cbTI_E7Box", "Riscaldamento all'aperto:", B::TI_E7Box, "edTI_E7Text", B::TI_E7Text);
-    boxText("cbTI_E8Box", "Piscina all'aria aperta riscaldata", B::TI_E8Box, "edTI_E8Text",
-            B::TI_E8Text);
+    QHBoxLayout *e3 = numbers(
+        {{"Estrazione", "enTI_E3Est", 0, B::TI_E3Est, "[m³/h]"},
+         {"Funzionamento", "enTI_E3funz", 1, B::TI_E3funz, " [h/a]   Recupero del calore:"}});
+    auto *edE3Rec = Named(new QLineEdit(p), "edTI_E3Rec");
+    e3->insertWidget(e3->count() - 1, edE3Rec, 1);
+    Bind(B::TI_E3Rec, edE3Rec);
+    box("cbTI_E4Box", "Installazione di raffreddamento e/o umidificazione: ", B::TI_E4Box,
+        g->rowCount(), 0, 2);
+    QHBoxLayout *e4 =
+        numbers({{"Potenza", "enTI_E4Pot", 1, B::TI_E4Pot, " [kW]  Prova del bisogno: "}});
+    auto *edE4 = Named(new QLineEdit(p), "edTI_E4Text");
+    e4->insertWidget(e4->count() - 1, edE4, 1);
+    Bind(B::TI_E4Text, edE4);
+    box("cbTI_E5Box", "Riscaldamento fisso a resistenza elettrica:  ", B::TI_E5Box, g->rowCount(),
+        0, 2);
+    numbers({{"Potenza termica", "enTI_E5Pot1", 1, B::TI_E5Pot1, " [kW]"},
+             {"Potenza termica specifica ", "enTI_E5Pot2", 1, B::TI_E5Pot2, " [W/m2 SRE] "}});
+    labelled("    Deroga richiesta: ", "edTI_E5Text", B::TI_E5Text);
+    box("cbTI_E6Box", "Valori limite per il fabbisogno di elettricità:", B::TI_E6Box, g->rowCount(),
+        0, 2);
+    numbers({{"Solo zone con una SRE > 2000 m2 adibite al terziario, all’artigianato o "
+              "accessibili al pubblico",
+              "enTI_E6SRE", 1, B::TI_E6SRE, ""}});
+    numbers({{"Limite del fabbisogno di elettricità SIA 380/4", "enTI_E6Lim", 1, B::TI_E6Lim, ""},
+             {"Fabbisogno calcolato", "enTI_E6Fabb", 1, B::TI_E6Fabb, ""}});
+    boxText("cbTI_E7Box", "Riscaldamento all’aperto:", B::TI_E7Box, "edTI_E7Text", B::TI_E7Text);
+    boxText("cbTI_E8Box",
+            "Piscina all’aria aperta riscaldata:  se volume > 8 m3 indicare il vettore energetico",
+            B::TI_E8Box, "edTI_E8Text", B::TI_E8Text);
     boxText("cbTI_E9Box", "Uso calore residuo: ", B::TI_E9Box, "edTI_E9Text", B::TI_E9Text);
-    boxText("cbTI_E10Box", "Conteggio individuale:", B::TI_E10Box, "edTI_E10Text", B::TI_E10Text);
-    boxText("cbTI_E11Box",
-            "Impianto per la produzione di elettricità alimentato con combustibile fossile:",
-            B::TI_E11Box, "edTI_E11Text", B::TI_E11Text);
-    const int obs = g->rowCount();
-    g->addWidget(new QLabel(Q("OSSERVAZIONI E ALLEGATI:"), p), obs, 0);
+    box("cbTI_E10Box", "Conteggio individuale:", B::TI_E10Box, g->rowCount(), 0, 2);
+    QHBoxLayout *e10 = numbers({{"Numero di utenti ", "enTI_E10Num", 0, B::TI_E10Num, ""}});
+    for (const auto &[name, caption, id] :
+         {std::tuple{"cbTI_E10Box2", "Riscaldamento", B::TI_E10Box2},
+          std::tuple{"cbTI_E10Box3", "Acqua calda ", B::TI_E10Box3}}) {
+        auto *c = Named(new QCheckBox(Q(caption), p), name);
+        e10->insertWidget(e10->count() - 1, c);
+        Bind(id, c);
+    }
+    labelled("    Deroga richiesta:", "edTI_E10Text", B::TI_E10Text);
+    box("cbTI_E11Box",
+        "Impianto per la produzione di elettricità alimentato con combustibile fossile:",
+        B::TI_E11Box, g->rowCount(), 0, 2);
+    QHBoxLayout *e11 = numbers({{"Potenza elettrica", "enTI_E11Pot", 1, B::TI_E11Pot,
+                                 " [kW]  Destinazione del calore: "}});
+    auto *edE11 = Named(new QLineEdit(p), "edTI_E11Text");
+    e11->insertWidget(e11->count() - 1, edE11, 1);
+    Bind(B::TI_E11Text, edE11);
+
+    heading("RICHIESTE DI DIFFERIMENTO:");
+    for (const auto &[name, caption, id] :
+         {std::tuple{"cbTI_ER3801", "Verifica SIA 380/1", B::TI_ER3801},
+          std::tuple{"cbTI_ER3804", "Verifica SIA 380/4 ", B::TI_ER3804},
+          std::tuple{"cbTI_ERRin",
+                     "Verifica delle esigenze accresciute a favore delle energie rinnovabili",
+                     B::TI_ERRin},
+          std::tuple{"cbTI_ERProv", "Prova del bisogno di raffreddamento e/o umidificazione ",
+                     B::TI_ERProv},
+          std::tuple{"cbTI_ERElec",
+                     "Verifica potenza specifica necessaria per il riscaldamento elettrico ",
+                     B::TI_ERElec}})
+        box(name, caption, id, g->rowCount(), 0, 2);
+    heading("OSSERVAZIONI E ALLEGATI:");
     auto *e = Named(new QLineEdit(p), "edTI_OsserAlleg");
-    g->addWidget(e, obs, 1);
+    g->addWidget(e, g->rowCount(), 0, 1, 2);
     Bind(B::TI_OsserAlleg, e);
 }
 
