@@ -1145,6 +1145,15 @@ void TfmBuilding::BuildFormGPage() {
     pcChoiceProcedure->addWidget(tsSolCalc);
 
     auto *sol = new QFormLayout(tsSolSTD);
+    // The heading of a standard solution.
+    const auto heading = [&](const char *name, const char *text) {
+        auto *l = Label(tsSolSTD, name, text);
+        l->setWordWrap(true);
+        QFont bold = l->font();
+        bold.setBold(true);
+        l->setFont(bold);
+        sol->addRow(l);
+    };
     const auto ck = [&](const char *name, const char *caption, PropId<Int> id) {
         auto *c = Named(new QCheckBox(Q(caption), tsSolSTD), name);
         sol->addRow(c);
@@ -1159,6 +1168,9 @@ void TfmBuilding::BuildFormGPage() {
         return n;
     };
     ck("ck__E2_2", "Amélioration de 30 % de la valeur U de tous les éléments d'enveloppe", B::E2_2);
+    heading("la__E2Solution2", "Meilleure isolation thermique et énergies renouvelables pour "
+                               "production d'eau chaude (Solution applicable uniquement en faisant "
+                               "référence à des performances ponctuelles requises)");
     ck("ck__E2_3",
        "Amélioration de 20 % de la valeur U de tous les éléments d'enveloppe ainsi que:", B::E2_3);
     FormGPairs[0] = Named(new QCheckBox(Q("Pompe à chaleur pour ECS"), tsSolSTD), "ck__E2_5");
@@ -1167,27 +1179,35 @@ void TfmBuilding::BuildFormGPage() {
         new QCheckBox(Q("Installation solaire, surface nette des capteurs"), tsSolSTD), "ck__E2_6");
     sol->addRow(FormGPairs[1]);
     num("enSurfCapt", "la__SurfCapt", "m2", B::SurfCapt1);
+    heading("la__E2Solution3",
+            "Meilleure isolation thermique et ventilation mécanique (Solution applicable "
+            "uniquement en faisant référence à des performances ponctuelles requises)");
     ck("ck__E2_7", "Amélioration de 20 % de la valeur U et ventilation mécanique", B::E2_7);
     ck("ck__E2_8", "Ventilation mécanique avec récupérateur de chaleur (RC)", B::E2_8);
+    heading("la__E2Solution4", "Pompe à chaleur");
     ck("ck__E2_9", "Pompe à chaleur", B::E2_9);
     auto *e10 = Named(new QGroupBox(Q("Système"), tsSolSTD), "rg__E2_10");
     Bind(B::E2_10, RadioGroup(e10, {"Monovalent", "Bivalent"}, 1, 2));
     sol->addRow(e10);
     num("enHPCover", "la__HPCover", "Part d'énergie couverte par la pompe à chaleur = %",
         B::HPCover);
+    heading("la__E2Solution5", "Chauffage au bois");
     num("enWoodStock", "la__WoodStock", "Stockage bois = m3", B::Woodstock);
     FormGPairs[2] = Named(new QCheckBox(Q("pour chauffage"), tsSolSTD), "ck__E2_12");
     FormGPairs[3] = Named(new QCheckBox(Q("pour eau chaude"), tsSolSTD), "ck__E2_13");
     sol->addRow(FormGPairs[2]);
     sol->addRow(FormGPairs[3]);
     num("enWoodCover", "la__WoodCover", "Part d'énergie = % (>20%)", B::WoodCover);
+    heading("la__E2Solution6", "Capteurs solaires pour maisons d'habitation");
     enSurfCapt2 = Number(tsSolSTD, "enSurfCapt2", -1);
     sol->addRow(Label(tsSolSTD, "la__SurfCapt2", "Surface nette des capteurs: m2"), enSurfCapt2);
+    heading("la__E2Solution7", "Utilisation des rejets thermiques");
     FormGPairs[4] = Named(new QCheckBox(Q("Installation frigorifique"), tsSolSTD), "ck__E2_16");
     FormGPairs[5] = Named(new QCheckBox(Q("Processus"), tsSolSTD), "ck__E2_17");
     sol->addRow(FormGPairs[4]);
     sol->addRow(FormGPairs[5]);
     num("enRejetCover", "la__RejetCover", "Part d'énergie = % (>30%)", B::RejetCover);
+    heading("la__E2Solution8", "Utilisation des rejets thermiques");
     ck("ck__E2_18", "Utilisation des rejets thermiques", B::E2_18);
     rg__E2_19 = Named(new QGroupBox(tsSolSTD), "rg__E2_19");
     Bind(B::E2_19, RadioGroup(rg__E2_19, {"Usine d'incinération des ordures", "STEP"}, 1, 2))
