@@ -134,9 +134,17 @@ void BM_EditInTheBuildingEditor(benchmark::State &state) {
 }
 BENCHMARK(BM_EditInTheBuildingEditor)->Unit(benchmark::kMillisecond);
 
-// A zone's value changed elsewhere: the building's editor, its ancestor, reloads.
+// A zone's value changed elsewhere: the building's editor, its ancestor, reloads. Argument 1:
+// under the Italian standard with its annex, where the reload shows the total heating power
+// (a calculation of every zone).
 void BM_ZoneEditReloadsTheBuildingEditor(benchmark::State &state) {
     TEnvironment &env = Run();
+    const bool italian = state.range(0) == 1;
+    const int norm = env.Dm().NormIndex();
+    if (italian) {
+        env.Dm().ReportOptions.AnnexItaly = true;
+        env.Dm().SetNorm(5);
+    }
     OpenEditor(env);
     TElement &building = *env.Dm().Building();
     TElement *zone = nullptr;
@@ -156,8 +164,10 @@ void BM_ZoneEditReloadsTheBuildingEditor(benchmark::State &state) {
     }
     env.Dm().CloseAllEditors();
     env.Release();
+    env.Dm().ReportOptions.AnnexItaly = false;
+    env.Dm().SetNorm(norm);
 }
-BENCHMARK(BM_ZoneEditReloadsTheBuildingEditor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoneEditReloadsTheBuildingEditor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace calv::bench
