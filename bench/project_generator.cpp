@@ -9,6 +9,8 @@
 #include "refdata/glazing.h"
 #include "refdata/material.h"
 #include "refdata/meteo.h"
+#include "refdata/ncm.h"
+#include "refdata/ncm_hvac.h"
 
 #include <array>
 #include <cmath>
@@ -97,6 +99,10 @@ constexpr std::array<std::string_view, 3> BridgeNames{"Dalle de balcon", "Lintea
 
 // Heated zones per unheated basement their floors border on.
 constexpr int ZonesPerBasement = 10;
+constexpr int ZonesPerSystem = 3;
+// HVAC system types of every kind: radiators, air distribution, a radiant heater, VAV, fan
+// coils, split.
+constexpr std::array<int, 6> SystemTypes{0, 3, 6, 10, 13, 23};
 
 std::string DateText(const TDateTime &t) {
     char buf[32];
@@ -107,8 +113,9 @@ std::string DateText(const TDateTime &t) {
 
 class TGenerator {
 public:
-    TGenerator(int elements, const TGeneratorRefs &refs, std::uint32_t seed)
-        : m_refs(refs), m_rng(seed), m_left(elements) {
+    TGenerator(int elements, const TGeneratorRefs &refs, std::uint32_t seed,
+               const TGeneratorOptions &options)
+        : m_refs(refs), m_options(options), m_rng(seed), m_left(elements) {
         for (std::size_t i = 0; i < refs.Glazings.Count(); ++i)
             if (refs.Glazings.Item(i).GlzType & GlzWindow)
                 m_glazings.push_back(refs.Glazings.Item(i).uqId);
@@ -280,11 +287,13 @@ private:
             building->Add("Canton", meteo->Canton);
         building->Add("NormForCalculus", "1");
         building->Add("Remarque", "Projet de synthèse\nzones chauffées, caves et fenêtres");
-        std::string basement;
+        std::string basement, system;
         for (int zone = 0; m_left > 0; ++zone) {
             if (zone % ZonesPerBasement == 0)
                 basement = Basement(*building);
-            HeatedZone(*building, basement);
+            if (m_options.EnergySystems && zone % ZonesPerSystem == 0)
+                system = HVACSystem(*building);
+            HeatedZone(*building, basement, system);
         }
         return building;
     }
@@ -307,10 +316,49 @@ private:
         return cave->Name;
     }
 
-    void HeatedZone(TBlock &building, const std::string &basement) {
+    // Choices the system's type allows, by identifier as the program stores them; the GUID.
+    std::string HVACSystem(TBlock &building) {
+        TBlock *h = Open(building, "HVAC", "Système CVC");
+        if (!h)
+            return {};
+        ++m_result.HVACSystems;
+        const int type =
+            SystemTypes[static_cast<std::size_t>(Pick(static_cast<int>(SystemTypes.size())))];
+        const TSBEMHVACGenTypes &t = SBEMHVACGenTypes[static_cast<std::size_t>(type)];
+        const int source = t.DefaultHeatSource;
+        const auto id = [](NCMTable table, int index) {
+            return std::string(NCMIdAt(table, index));
+        };
+        h->Add("Multiplier", IntToText(Between(1, 3)));
+        h->Add("SBEMFuel", id(NCMTable::Fuel, HeatSourceFuels[source].defaultFuel));
+        h->Add("SBEMHeatSource", id(NCMTable::HeatSource, source));
+        h->Add("SBEMHeatSourceECAList",
+               id(NCMTable::ECA, t.DefaultHeatSourceECA[static_cast<std::size_t>(source)]));
+        h->Add("SBEMHVACHSBoilerDate", IntToText(Between(0, 2)));
+        h->Add("SBEMHVACType", id(NCMTable::HVACType, type));
+        if (t.HasCooling) {
+            const auto chiller = static_cast<std::size_t>(t.DefaultChillerType);
+            h->Add("SBEMChillerECAList", id(NCMTable::ECA, t.DefaultChillerECA[chiller]));
+            h->Add("SBEMChillerPower", id(NCMTable::ChillerPower, t.DefaultChillerPower[chiller]));
+            h->Add("SBEMChillerType", id(NCMTable::ChillerType, static_cast<int>(chiller)));
+        }
+        if (!t.NoMechVentilation && Chance(40)) {
+            h->Add("SBEMSpecificFanPower", Number(1.5, 3.5, 1));
+            h->Add("SBEMSpecificFanPowerChoice", "1");
+        }
+        if (Chance(30)) {
+            h->Add("SBEMHeatEfficiency", Number(0.7, 0.95, 2));
+            h->Add("SBEMHeatEfficiencyChoice", "1");
+        }
+        return h->Guid;
+    }
+
+    void HeatedZone(TBlock &building, const std::string &basement, const std::string &system) {
         TBlock *zone = Open(building, "ZHABIT", ZoneNames[static_cast<std::size_t>(Pick(4))]);
         if (!zone)
             return;
+        if (!system.empty())
+            zone->Add("SBEMZoneSelectedHVAC", system);
         ++m_result.HeatedZones;
         if (m_result.FirstZoneName.empty())
             m_result.FirstZoneName = zone->Name;
@@ -476,6 +524,7 @@ private:
     }
 
     const TGeneratorRefs &m_refs;
+    TGeneratorOptions m_options;
     std::mt19937 m_rng;
     int m_left;
     TGeneratedProject m_result;
@@ -492,8 +541,9 @@ private:
 } // namespace
 
 TGeneratedProject GenerateProject(TextFileWriter &out, int elements, const TGeneratorRefs &refs,
-                                  const TProjectWriteInfo &info, std::uint32_t seed) {
-    return TGenerator(elements, refs, seed).Run(out, info);
+                                  const TProjectWriteInfo &info, std::uint32_t seed,
+                                  const TGeneratorOptions &options) {
+    return TGenerator(elements, refs, seed, options).Run(out, info);
 }
 
 } // namespace calv::bench

@@ -37,8 +37,17 @@ struct TGeneratedProject {
     int Trashed = 0;     // blocks with status -1 (their children counted in Elements only)
     int ModelLinked = 0; // blocks naming a model
     int Models = 0;
+    int HVACSystems = 0; // energy systems of the building, each serving the zones after it
     std::string FirstZoneName;
     std::string LastElementName; // written last: the worst case of a name search
+};
+
+// What a generated project holds beyond its zones.
+struct TGeneratorOptions {
+    // An HVAC system before every few heated zones, named by them as the system serving them:
+    // UK SBEM choices of every kind of type (heating only, air, cooled, radiant, split), some
+    // with the user's own figures. The standard stays the Swiss one, which the systems pass.
+    bool EnergySystems = false;
 };
 
 // Writes a project of exactly `elements` element blocks (at least 1, the building) to out. The
@@ -46,6 +55,7 @@ struct TGeneratedProject {
 // window glazing, a material of the constructions used, or any weather station.
 TGeneratedProject GenerateProject(TextFileWriter &out, int elements, const TGeneratorRefs &refs,
                                   const TProjectWriteInfo &info,
-                                  std::uint32_t seed = DefaultGeneratorSeed);
+                                  std::uint32_t seed = DefaultGeneratorSeed,
+                                  const TGeneratorOptions &options = {});
 
 } // namespace calv::bench

@@ -12,6 +12,7 @@
 #include "datamodule/datamodule.h"
 #include "datamodule/project_file.h"
 #include "datamodule/zone_calculation.h"
+#include "systems/system_figures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace calv::bench {
@@ -89,15 +91,19 @@ public:
 
     TdmCalvane &Dm() { return m_dm; }
 
-    const TSample &Sample(int elements) {
-        auto it = m_samples.find(elements);
+    const TSample &Sample(int elements, const TGeneratorOptions &options = {}) {
+        const std::pair key{elements, options.EnergySystems};
+        auto it = m_samples.find(key);
         if (it != m_samples.end())
             return it->second;
         TSample s;
         TextFileWriter out;
-        s.Info = GenerateProject(out, elements,
-                                 {m_dm.Glazings(), m_dm.Materials(), m_dm.Stations()}, WriteInfo());
-        s.Path = (m_folder / ("generated_" + std::to_string(elements) + ".bld")).string();
+        s.Info =
+            GenerateProject(out, elements, {m_dm.Glazings(), m_dm.Materials(), m_dm.Stations()},
+                            WriteInfo(), DefaultGeneratorSeed, options);
+        s.Path = (m_folder / ("generated_" + std::to_string(elements) +
+                              (options.EnergySystems ? "_systems" : "") + ".bld"))
+                     .string();
         out.Commit(s.Path);
         {
             // The element classes write every input of their kind in their own order: the
@@ -109,7 +115,7 @@ public:
             saved.Commit(s.Path);
         }
         CheckRoundTrip(s);
-        return m_samples.emplace(elements, std::move(s)).first->second;
+        return m_samples.emplace(key, std::move(s)).first->second;
     }
 
     // The open project of the data module is this sample, freshly read.
@@ -158,7 +164,7 @@ private:
     TPlainDataModuleUi m_ui;
     TdmCalvane m_dm;
     TServicesInstaller m_installer;
-    std::map<int, TSample> m_samples;
+    std::map<std::pair<int, bool>, TSample> m_samples;
 };
 
 void ReportElements(benchmark::State &state, int elements) {
@@ -170,10 +176,11 @@ void ReportElements(benchmark::State &state, int elements) {
 
 // Runs body(environment, sample) on the generated project of the benchmark's size; a failure
 // skips the benchmark with its message.
-template <class Body> void Measure(benchmark::State &state, Body &&body) {
+template <class Body>
+void Measure(benchmark::State &state, Body &&body, const TGeneratorOptions &options = {}) {
     try {
         TEnvironment &env = TEnvironment::Get();
-        const TSample &s = env.Sample(static_cast<int>(state.range(0)));
+        const TSample &s = env.Sample(static_cast<int>(state.range(0)), options);
         body(env, s);
         ReportElements(state, s.Info.Elements);
     } catch (const std::exception &e) {
@@ -369,6 +376,27 @@ void BM_FullCalculation(benchmark::State &state) {
     });
 }
 
+// Every figure of every HVAC system, as calvane-cli calc --systems prints them: the choices,
+// the eight seasonal figures and the others of its object. The project has a system before
+// every third heated zone.
+void BM_SystemFigures(benchmark::State &state) {
+    Measure(state,
+            [&](TEnvironment &env, const TSample &s) {
+                env.OpenInDataModule(s);
+                TdmCalvane &dm = env.Dm();
+                RequireReady(dm);
+                std::size_t systems = 0;
+                for (auto _ : state) {
+                    const std::vector<THVACSystemRow> rows = HVACSystemRows(*dm.Building());
+                    systems = rows.size();
+                    benchmark::DoNotOptimize(rows.data());
+                }
+                state.counters["systems"] = static_cast<double>(systems);
+                dm.CloseProject(false);
+            },
+            {true});
+}
+
 void CalcSizes(benchmark::internal::Benchmark *b) {
     for (const int n : {100, 1000, 10000})
         b->Arg(n);
@@ -391,6 +419,7 @@ BENCHMARK(BM_FindByNameLast)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResolveAdjacentZones)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadinessCheck)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullCalculation)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SystemFigures)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DuplicateZone)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 } // namespace

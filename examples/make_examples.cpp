@@ -1,7 +1,9 @@
 // Writes the example projects through the program's own data module, so that they hold exactly
-// what the program writes: a single-family house with a heated zone over an unheated cellar, and
-// a building of two heated zones.
+// what the program writes: a single-family house with a heated zone over an unheated cellar, a
+// building of two heated zones, and offices of two heated zones under the UK SBEM standard, each
+// served by its own HVAC system.
 //   calv-make-examples FOLDER
+#include "building/building.h"
 #include "building/envelope_contract.h"
 #include "core/element.h"
 #include "core/services.h"
@@ -9,6 +11,7 @@
 #include "datamodule/datamodule.h"
 #include "envelope/window.h"
 #include "refdata/ref_data.h"
+#include "systems/hvac.h"
 
 #include <filesystem>
 #include <iostream>
@@ -146,6 +149,63 @@ void TwoZones(TdmCalvane &dm, TBuilder &b) {
     }
 }
 
+// Fixed identities: the zones name the system serving them by its GUID, and the example must be
+// the same at each run.
+constexpr const char *RadiatorsGuid = "6A0C1F3E-2B4D-4E58-9C71-0D3A5B6E7F80";
+constexpr const char *VavGuid = "1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5";
+
+TElemSysHVAC &Hvac(TElement &building, const std::string &name, const std::string &guid) {
+    auto &h = static_cast<TElemSysHVAC &>(TElement::Create(eltElemSysHVAC, building, name));
+    h.SetGuid(guid);
+    return h;
+}
+
+// Offices on two floors assessed under the UK SBEM standard: the ground floor heated by
+// radiators on a gas boiler, the first floor by a single-duct VAV with an air-cooled chiller.
+void UkOffice(TdmCalvane &dm, TBuilder &b) {
+    auto root = NewBuilding("Offices");
+    TBuilder::Set(*root, {{"NormForCalculus", "6"}});
+    auto &office = static_cast<TElemBuilding &>(*root);
+    office.SetSBEMComplianceIndex(0); // England and Wales
+    office.SetSBEMBldTypeIndex(14);   // office
+    office.SetSBEMWeatherIndex(6);    // London
+    dm.InstallProject(std::move(root), "");
+    TElement &building = *dm.Building();
+
+    TElemSysHVAC &radiators = Hvac(building, "Radiators", RadiatorsGuid);
+    radiators.SetHVACTypeByIndex(0);          // central heating using water: radiators
+    radiators.SetHeatSourceByIndex(0);        // LTHW boiler
+    radiators.SetHeatSourceECAListByIndex(1); // not in the ECA list
+    radiators.Set(TElemSysHVAC::SBEMHVACHSBoilerDate, 1);
+    radiators.SetFuelByIndex(0); // natural gas
+    TElemSysHVAC &vav = Hvac(building, "Single-duct VAV", VavGuid);
+    vav.SetHVACTypeByIndex(10);
+    vav.SetHeatSourceByIndex(0);
+    vav.SetHeatSourceECAListByIndex(1);
+    vav.Set(TElemSysHVAC::SBEMHVACHSBoilerDate, 1);
+    vav.SetFuelByIndex(0);
+    vav.SetChillerTypeByIndex(1);    // air cooled
+    vav.SetChillerPowerByIndex(2);   // 101 to 500 kW
+    vav.SetChillerECAListByIndex(1); // not in the ECA list
+
+    for (const auto &[name, system] : {std::pair{"Ground floor offices", RadiatorsGuid},
+                                       std::pair{"First floor offices", VavGuid}}) {
+        TElement &zone = b.Zone(building, name, "400", "3");
+        TBuilder::Set(zone, {{"SBEMZoneSelectedHVAC", system}});
+        const bool top = std::string(system) == VavGuid;
+        TElement &south = b.Wall(zone, "South front", 180, 75, 0.35);
+        b.Window(south, "South windows", 30);
+        TElement &north = b.Wall(zone, "North front", 0, 75, 0.35);
+        b.Window(north, "North windows", 15);
+        b.Wall(zone, "East front", 90, 60, 0.35);
+        b.Wall(zone, "West front", 270, 60, 0.35);
+        if (top)
+            b.Roof(zone, "Roof", 400, 0.25);
+        else
+            b.GroundFloor(zone, "Ground floor slab", 400, 0.25, 90);
+    }
+}
+
 void Save(TdmCalvane &dm, const std::filesystem::path &file) {
     if (!dm.SaveProject(file.string()))
         throw Error("Nothing to save to \"" + file.string() + "\"");
@@ -173,6 +233,8 @@ int main(int argc, char *argv[]) {
         Save(dm, folder / "house.bld");
         TwoZones(dm, builder);
         Save(dm, folder / "two_zones.bld");
+        UkOffice(dm, builder);
+        Save(dm, folder / "uk_office.bld");
         return 0;
     } catch (const std::exception &e) {
         std::cerr << "calv-make-examples: " << e.what() << "\n";

@@ -16,7 +16,8 @@ namespace {
 int Usage() {
     std::cerr << "usage: calvane-cli --version\n"
                  "       calvane-cli info PROJECT.bld\n"
-                 "       calvane-cli calc PROJECT.bld [--norm N] [--months] [--options LIST]\n"
+                 "       calvane-cli calc PROJECT.bld [--norm N] [--months] [--systems] "
+                 "[--options LIST]\n"
                  "       calvane-cli check PROJECT.bld [--options LIST]\n"
                  "LIST: report options separated by commas, among e1, e2, e2a, kwh, ticino,\n"
                  "      annexg, italy (default e1,e2,e2a; an empty LIST: none)\n"
@@ -103,6 +104,8 @@ int main(int argc, char *argv[]) {
             for (std::size_t i = 2; i < args.size(); ++i) {
                 if (calc && args[i] == "--months") {
                     options.Months = true;
+                } else if (calc && args[i] == "--systems") {
+                    options.Systems = true;
                 } else if (calc && args[i] == "--norm" && i + 1 < args.size()) {
                     std::int32_t norm = 0;
                     if (!calv::TryTextToInt(args[++i], norm))

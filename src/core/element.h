@@ -196,7 +196,8 @@ public:
     // Get(id).size() under the same condition.
     template <class Tag> std::size_t GetCount(PropId<Tag> id) const;
     // Setter: FromModel marks the property inherited (the value is ignored); Modified marks
-    // the element; Notify tells the data module.
+    // the element; Notify tells the data module. Throws std::logic_error for a property declared
+    // without setter.
     template <class Tag>
     void Set(PropId<Tag> id, const typename Tag::Value &value, TSet flags = TSet::None);
     void SetPropertyVariant(int index, const Variant &value, TSet flags = TSet::None);
@@ -342,6 +343,7 @@ private:
     std::unique_ptr<TElement> TakeFrom(std::vector<std::unique_ptr<TElement>> &list);
     template <class Tag> int Checked(PropId<Tag> id) const;
     [[noreturn]] void BadHandle() const;
+    [[noreturn]] void RefuseSetter(const PropDecl &decl) const;
     // Get of an uncertain input during an uncertainty run.
     long double DrawnReal(PropId<Real> id) const;
 
@@ -486,6 +488,8 @@ template <class Tag> std::size_t TElement::GetCount(PropId<Tag> id) const {
 
 template <class Tag>
 void TElement::Set(PropId<Tag> id, const typename Tag::Value &value, TSet flags) {
+    if (!id.Decl->Settable())
+        RefuseSetter(*id.Decl);
     SetPropertyVariant(Checked(id), HasFlag(flags, TSet::FromModel) ? Variant() : Tag::Store(value),
                        flags);
 }

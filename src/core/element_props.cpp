@@ -15,6 +15,11 @@ void TElement::BadHandle() const {
                            std::string(KindInfo(ElementType()).ClassName));
 }
 
+void TElement::RefuseSetter(const PropDecl &decl) const {
+    throw std::logic_error("property " + std::string(decl.Key) + " of " +
+                           std::string(KindInfo(ElementType()).ClassName) + " has no setter");
+}
+
 long double TElement::DrawnReal(PropId<Real> id) const {
     IElementServices &services = Services();
     const std::string key = OverrideKey(id.Decl->OverrideStem());

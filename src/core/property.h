@@ -74,7 +74,8 @@ constexpr bool HasFlag(TSet flags, TSet flag) {
 }
 
 // Flags of a declaration.
-inline constexpr std::uint8_t PropNoCopy = 1; // kept by CopyValuesTo's destination
+inline constexpr std::uint8_t PropNoCopy = 1;   // kept by CopyValuesTo's destination
+inline constexpr std::uint8_t PropNoSetter = 2; // changed only by reading, inheritance and copies
 
 // The values a person may give a number property: any (none declared), not below zero, above
 // zero; and, when Max > Min, not below Min nor above Max. Files and the calculation are not
@@ -113,6 +114,7 @@ struct PropDecl {
         return UncertainKey.empty() ? Key : UncertainKey;
     }
     constexpr bool Copied() const { return (Flags & PropNoCopy) == 0; }
+    constexpr bool Settable() const { return (Flags & PropNoSetter) == 0; }
 };
 
 // ---- value texts -----------------------------------------------------------------------------
@@ -158,6 +160,10 @@ template <class Tag> struct PropDeclBuilder {
     }
     constexpr Tag NoCopy() const {
         return With([](PropDecl &d) { d.Flags |= PropNoCopy; });
+    }
+    // Set refuses it; editors show it read-only.
+    constexpr Tag NoSetter() const {
+        return With([](PropDecl &d) { d.Flags |= PropNoSetter; });
     }
     constexpr Tag Fallback(std::string_view text) const {
         return With([&](PropDecl &d) { d.FallbackText = text; });

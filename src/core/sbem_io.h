@@ -49,6 +49,8 @@ public:
     // Opens the element's object: its name, "-" + suffix when a suffix is given, and the SBEM
     // object kind of index objectKind. Constructions and glasses are registered before it.
     virtual void BeginObject(int objectKind, TElement &element, const std::string &suffix) = 0;
+    // Opens an object that stands for no element, named by the text alone.
+    virtual void BeginNamedObject(int objectKind, const std::string &name) = 0;
     virtual void WriteFloat(const std::string &key, long double value) = 0;
     virtual void WriteInteger(const std::string &key, int value) = 0;
     virtual void WriteBool(const std::string &key, bool value) = 0;
@@ -92,6 +94,14 @@ public:
     // The comma-separated items between the first "{" and the last "}", each trimmed and, with
     // unquote, without its quotes; their number (0 when the braces are missing).
     virtual int ReadList(const std::string &text, TAString &items, bool unquote) = 0;
+
+    // Set by an imported HVAC-SYSTEM object whose type is "No Heating or Cooling": the importer
+    // clears it before each such object and drops the element made for it when it was set.
+    bool DiscardHVAC() const { return m_discardHVAC; }
+    void SetDiscardHVAC(bool discard) { m_discardHVAC = discard; }
+
+private:
+    bool m_discardHVAC = false;
 };
 
 } // namespace calv

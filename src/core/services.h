@@ -118,6 +118,10 @@ public:
     virtual TDateTime CurrentDate() { return NowDateTime(); }
 
     virtual IUiServices &Ui() = 0;
+
+    // Every open editor re-evaluates what it shows of other elements (a list of the building's
+    // systems, say); nothing without windows.
+    virtual void RefreshElementForms() {}
 };
 
 // Services that pass every call on to others: a decorator derives from it and overrides only
@@ -164,6 +168,7 @@ public:
     std::uint64_t NextElementSerial() override { return m_inner.NextElementSerial(); }
     TDateTime CurrentDate() override { return m_inner.CurrentDate(); }
     IUiServices &Ui() override { return m_inner.Ui(); }
+    void RefreshElementForms() override { m_inner.RefreshElementForms(); }
 
 private:
     IElementServices &m_inner;

@@ -5,6 +5,7 @@
 #include "core/toolbox/helpers.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/zone_calculation.h"
+#include "systems/system_figures.h"
 
 #include <algorithm>
 #include <charconv>
@@ -60,7 +61,36 @@ std::optional<TReportOptions> ParseReportOptions(std::string_view list, std::str
 
 namespace {
 
-constexpr int NormSbem = 6;
+// The figures the engine's input file carries, as it carries them.
+std::string Figure(long double value) {
+    return FixedText(RoundDecimals(3, value));
+}
+
+// After other lines the block starts with a blank line.
+void PrintSystems(const TElement &building, bool afterOtherLines, std::ostream &out) {
+    const std::vector<THVACSystemRow> rows = HVACSystemRows(building);
+    if (rows.empty())
+        return;
+    if (afterOtherLines)
+        out << '\n';
+    out << "HVAC system\tType\tHeat source\tECA\tDate class\tFuel\tHeat recovery\tChiller "
+           "type\tChiller power\tChiller ECA\tSEFF table\tSEER table\tAux default "
+           "[kWh/m2]\tHeat SSEFF\tHeat gen SEFF\tCool SSEER\tCool gen SEER\tAux energy "
+           "[kWh/m2]\tSFP [W/(l/s)]\tHeat rec SEFF\tRadiant eff\tLeakage\tDHW eff\tMultiplier\n";
+    for (const THVACSystemRow &r : rows) {
+        const THVACChoiceIndexes &c = r.Choices;
+        const THVACEfficiencies &f = r.Figures;
+        out << r.System->Name();
+        for (int index : {c.Type, c.HeatSource, c.HeatSourceECA, c.DateClass, c.Fuel,
+                          c.HeatRecovery, c.ChillerType, c.ChillerPower, c.ChillerECA})
+            out << '\t' << index;
+        for (long double v : {f.SeffTable, f.SeerTable, f.AuxDefault, f.HeatSSEFF, f.HeatGenSEFF,
+                              f.CoolSSEER, f.CoolGenSEER, f.AuxEnergy, r.FanPower,
+                              r.HeatRecoverySEFF, r.RadiantEfficiency, r.Leakage, r.DHWEfficiency})
+            out << '\t' << Figure(v);
+        out << '\t' << r.Multiplier << '\n';
+    }
+}
 
 // The text report of the command line: the tables of the last pass, printed instead of the
 // batch result file.
@@ -98,6 +128,26 @@ private:
             m_out << "Minergie Qh [MJ/m2]\t" << FixedText(*m_minergie) << '\n';
         if (m_options.Months)
             PrintMonths();
+        if (m_options.Systems) {
+            PrintZoneEnergy();
+            PrintSystems(*m_dm.Building(), true, m_out);
+        }
+    }
+
+    // The final energy of each heated zone, as its post-calculation gives it.
+    void PrintZoneEnergy() {
+        if (m_calc.Zones.empty())
+            return;
+        m_out << "\nZone\tEfficiency\tQh [MJ/m2]\tFinal heating [MJ/m2]\tHot water [MJ/m2]\tFinal "
+                 "hot water [MJ/m2]\tSystem losses [MJ/m2]\n";
+        for (const TZoneCalculation &z : m_calc.Zones) {
+            const TDataForPostCalculus &t = z.Result.Totals;
+            m_out << z.Name;
+            for (long double v : {t.Efficiency, t.QHeating, t.QFinal, t.QHotWater, t.QHotWaterFinal,
+                                  t.QSystemLosses})
+                m_out << '\t' << Figure(v);
+            m_out << '\n';
+        }
     }
 
     void PrintMonths() {
@@ -176,11 +226,21 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
         }
         dm.SetNorm(*options.Norm);
     }
-    if (dm.NormIndex() == NormSbem) {
-        err << "calvane-cli: " << fileName
-            << ": the UK SBEM standard is calculated by its external engine, which this tool "
-               "does not run\n";
-        return 1;
+    if (IsSbemNorm(dm.NormIndex())) {
+        if (!options.Systems) {
+            err << "calvane-cli: " << fileName
+                << ": the UK SBEM standard is calculated by its external engine, which this tool "
+                   "does not run\n";
+            return 1;
+        }
+        // The engine is not run: the figures its input file would carry.
+        if (!dm.IsReadyForCalculus(false)) {
+            PrintMessages(dm.CheckMessages(), err);
+            err << "calvane-cli: " << fileName << ": Not ready for calculus\n";
+            return 1;
+        }
+        PrintSystems(*dm.Building(), false, out);
+        return 0;
     }
     TTextReportFactory factory(dm, options, out);
     dm.SetReportModuleFactory(&factory);

@@ -13,6 +13,9 @@ namespace calv {
 struct TCalcOptions {
     std::optional<int> Norm; // replaces the project's standard for this run
     bool Months = false;     // adds the monthly balance of each zone
+    // Adds the zones' final energy and the energy systems' figures; under the UK SBEM standard
+    // these figures alone, once the project is ready.
+    bool Systems = false;
     // The report options the readiness check and the calculation see.
     TReportOptions Report = TReportOptions::AtStart();
 };
@@ -22,7 +25,8 @@ struct TCalcOptions {
 // switches every option off. Nullopt, with the message in error, for a name not in that list.
 std::optional<TReportOptions> ParseReportOptions(std::string_view list, std::string &error);
 
-// Opens the project, checks it and prints one tab-separated line per heated zone and a total.
+// Opens the project, checks it and prints one tab-separated line per heated zone and a total,
+// then the blocks the options ask for, each after a blank line under its header line.
 int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
             std::ostream &out, std::ostream &err);
 

@@ -11,6 +11,7 @@
 #include "datamodule/paths.h"
 #include "envelope/envelope_kinds.h"
 #include "refdata/comuni.h"
+#include "systems/system_kinds.h"
 
 #include <algorithm>
 #include <array>
@@ -109,6 +110,7 @@ TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
     RegisterCoreKinds(m_kinds);
     RegisterBuildingKinds(m_kinds);
     RegisterEnvelopeKinds(m_kinds);
+    RegisterSystemKinds(m_kinds);
     RequireSoundKinds(m_kinds);
     const TranslateFunc translate = [this](const std::string &key, const std::string &fr) {
         return Translate(key, fr);

@@ -397,7 +397,7 @@ public:
     void ModelAdded(TElement &model);
     void ModelRemoved(TElement &model);
     void ModelsReloaded();
-    void RefreshElementForms();
+    void RefreshElementForms() override;
     void ShowElementList();
     void CloseElementList();
     IElementListView *ElementListWindow() const { return m_listWindow; }

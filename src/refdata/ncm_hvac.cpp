@@ -34,6 +34,11 @@ std::size_t ProvisionRow(int controlProvision) {
     return 2;
 }
 
+// A reference figure of 0 would divide by zero or wipe the figure out: it takes a stand-in.
+long double OrIfZero(long double value, long double standIn) {
+    return value != 0.0L ? value : standIn;
+}
+
 // A choice outside its allowed set takes the default, and the replacement is flagged.
 void Keep(int &choice, unsigned allowed, int defaultValue, bool &replaced) {
     if (!InNCMSet(allowed, choice)) {
@@ -116,6 +121,23 @@ long double SBEMLeakageFactor(int ahuClass, int cenClass) {
     return sum;
 }
 
+long double SBEMControlCorrection(SBEMControl kind, int hvacType, int controlProvision,
+                                  std::optional<long double> userValue) {
+    const std::size_t i = TypeIndex(hvacType);
+    if (userValue)
+        return *userValue;
+    const std::size_t row = ProvisionRow(controlProvision);
+    switch (kind) {
+    case SBEMControl::Cooling:
+        return HVACCoolControl[row][i];
+    case SBEMControl::Heating:
+        return HVACHeatControl[row][i];
+    case SBEMControl::Auxiliary:
+        break;
+    }
+    return HVACAuxControl[row][i];
+}
+
 SBEMHVACFigures ComputeSBEMHVACFigures(int hvacType, const SBEMHVACChoices &choices,
                                        int controlProvision, long double leakageFactor,
                                        const SBEMHVACUserValues &user) {
@@ -140,10 +162,12 @@ SBEMHVACFigures ComputeSBEMHVACFigures(int hvacType, const SBEMHVACChoices &choi
     f.coolGen = entered(user.coolSSEER) ? *user.coolSSEER : f.coolGenTable;
     f.auxEnergy = entered(user.auxEnergy) ? *user.auxEnergy : f.auxDefault;
 
-    const std::size_t row = ProvisionRow(controlProvision);
-    const long double coolCtrl = user.coolControl ? *user.coolControl : HVACCoolControl[row][i];
-    const long double heatCtrl = user.heatControl ? *user.heatControl : HVACHeatControl[row][i];
-    const long double auxCtrl = user.auxControl ? *user.auxControl : HVACAuxControl[row][i];
+    const long double coolCtrl =
+        SBEMControlCorrection(SBEMControl::Cooling, hvacType, controlProvision, user.coolControl);
+    const long double heatCtrl =
+        SBEMControlCorrection(SBEMControl::Heating, hvacType, controlProvision, user.heatControl);
+    const long double auxCtrl =
+        SBEMControlCorrection(SBEMControl::Auxiliary, hvacType, controlProvision, user.auxControl);
 
     // A zero control correction switches its step off; a zero leakage correction could only come
     // from a nonsensical leakage factor and is treated alike rather than dividing by zero.
@@ -152,16 +176,20 @@ SBEMHVACFigures ComputeSBEMHVACFigures(int hvacType, const SBEMHVACChoices &choi
             value /= divisor;
     };
 
-    f.heatSSEFF = HVACRefHeatSSEFF[i] * f.heatGen / HVACRefHeatGenSEFF[i];
+    f.heatSSEFF = OrIfZero(HVACRefHeatSSEFF[i], 0.5L);
+    if (f.heatGenTable != 0.0L)
+        f.heatSSEFF *= f.heatGen / OrIfZero(HVACRefHeatGenSEFF[i], 0.5L);
     if (heatSFP != 0.0L)
         f.heatSSEFF *= Factor(HVACHeatSFPCoef1[i], HVACHeatSFPCoef0[i], heatSFP);
     if (heatLeak != 0.0L)
         divide(f.heatSSEFF, Factor(HVACHeatLeakCoef1[i], HVACHeatLeakCoef0[i], heatLeak));
     divide(f.heatSSEFF, heatCtrl);
+    if (f.heatSSEFF == 0.0L)
+        f.heatSSEFF = 1.0L;
 
     f.coolSSEER = HVACRefCoolSSEER[i];
     if (cooling.figure != 0.0L)
-        f.coolSSEER *= f.coolGen * cooling.factor / HVACRefCoolGenSEER[i];
+        f.coolSSEER *= f.coolGen * cooling.factor / OrIfZero(HVACRefCoolGenSEER[i], 1.0L);
     if (coolSFP != 0.0L)
         f.coolSSEER *= Factor(HVACCoolSFPCoef1[i], HVACCoolSFPCoef0[i], coolSFP);
     if (coolLeak != 0.0L)

@@ -182,7 +182,14 @@ struct SBEMHVACFigures {
     long double coolSSEER;    // "COOL-SSEER"
     long double auxEnergy;    // "AUX-ENERGY"
 };
-// The seasonal figures of a system; leakageFactor is SBEMLeakageFactor of its two classes.
+enum class SBEMControl { Cooling, Heating, Auxiliary };
+// The control correction of that kind: the user's value when entered, else the table's for the
+// type and control provision (1, 2, any other value).
+long double SBEMControlCorrection(SBEMControl kind, int hvacType, int controlProvision,
+                                  std::optional<long double> userValue);
+
+// The seasonal figures of a system; leakageFactor is SBEMLeakageFactor of its two classes. A
+// zero control correction switches its step off; a heating figure that comes to 0 is 1.
 SBEMHVACFigures ComputeSBEMHVACFigures(int hvacType, const SBEMHVACChoices &choices,
                                        int controlProvision, long double leakageFactor,
                                        const SBEMHVACUserValues &user);

@@ -5,6 +5,8 @@
 #include "core/sbem_io.h"
 #include "core/toolbox/helpers.h"
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -52,6 +54,9 @@ public:
     void BeginObject(int objectKind, TElement &element, const std::string &suffix) override {
         Log.push_back("BEGIN " + std::to_string(objectKind) + " " + element.Name() +
                       (suffix.empty() ? "" : "-" + suffix));
+    }
+    void BeginNamedObject(int objectKind, const std::string &name) override {
+        Log.push_back("BEGIN " + std::to_string(objectKind) + " \"" + name + "\"");
     }
     void WriteFloat(const std::string &key, long double value) override {
         Log.push_back("  " + key + " = " + FloatToText(value));
@@ -172,6 +177,77 @@ private:
     }
 
     std::map<std::string, std::optional<Variant>> m_script;
+};
+
+// Converts the texts as the engine link's reader does: numbers in the locale-free format, names
+// ignoring case, each failure answering the default with its message.
+class TTextSBEMReader : public TSBEMDataReaderCustom {
+public:
+    void AddMessage(const std::string &text) override { Messages.push_back(text); }
+    int ReadBool(const std::string &key, const std::string &text, int def) override {
+        static constexpr std::array<std::string_view, 2> NoYes{"NO", "YES"};
+        return ReadEnum(key, text, def, NoYes);
+    }
+    int ReadInteger(const std::string &key, const std::string &text, int def) override {
+        std::int32_t v = 0;
+        if (TryTextToInt(TrimBlanks(text), v))
+            return v;
+        AddMessage("invalid integer value for " + key + " : " + text + ", set to " +
+                   std::to_string(def));
+        return def;
+    }
+    long double ReadFloat(const std::string &key, const std::string &text,
+                          long double def) override {
+        long double v = 0;
+        if (TryTextToFloat(TrimBlanks(text), v))
+            return v;
+        AddMessage("invalid float value for " + key + " : " + text + ", set to " +
+                   FloatToText(def));
+        return def;
+    }
+    long double ReadOrientation(const std::string &key, const std::string &text, long double def,
+                                bool &horizontal) override {
+        horizontal = SameText(text, "Horizontal");
+        if (!horizontal)
+            AddMessage("invalid value for " + key + " : " + text);
+        return def;
+    }
+    int ReadEnum(const std::string &key, const std::string &text, int def,
+                 std::span<const std::string_view> names) override {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (SameText(text, names[i]))
+                return static_cast<int>(i);
+        AddMessage("invalid value for " + key + " : " + text);
+        return def;
+    }
+    void ReadEnumName(const std::string &key, const std::string &text, std::string &name,
+                      int defaultIndex, std::span<const std::string_view> names) override {
+        const int i = ReadEnum(key, text, defaultIndex, names);
+        name = i >= 0 && static_cast<std::size_t>(i) < names.size()
+                   ? std::string(names[static_cast<std::size_t>(i)])
+                   : std::string();
+    }
+    void ReadRefCode(const std::string &key, const std::string &text, std::string &name,
+                     int defaultIndex, std::span<const TSBEMRefName> pairs) override {
+        const int i = ReadRefIndex(key, text, defaultIndex, pairs);
+        name = i >= 0 && static_cast<std::size_t>(i) < pairs.size()
+                   ? std::string(pairs[static_cast<std::size_t>(i)].Code)
+                   : std::string();
+    }
+    int ReadRefIndex(const std::string &key, const std::string &text, int def,
+                     std::span<const TSBEMRefName> pairs) override {
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (SameText(text, pairs[i].Code))
+                return static_cast<int>(i);
+        AddMessage("invalid value for " + key + " : " + text);
+        return def;
+    }
+    int ReadList(const std::string &, TAString &items, bool) override {
+        items.clear();
+        return 0;
+    }
+
+    TAString Messages;
 };
 
 } // namespace calv::test

@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <fstream>
+#include <locale>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -263,6 +265,158 @@ TEST_F(CliCalc, DamagedCopiesNeverCrashOrHang) {
         if (status == 0) {
             EXPECT_EQ(out.str().find("nan"), std::string::npos) << round;
         }
+    }
+}
+
+// ---- energy systems ----------------------------------------------------------------------------
+
+const std::string SystemsHeader =
+    "HVAC system\tType\tHeat source\tECA\tDate class\tFuel\tHeat recovery\tChiller type\tChiller "
+    "power\tChiller ECA\tSEFF table\tSEER table\tAux default [kWh/m2]\tHeat SSEFF\tHeat gen "
+    "SEFF\tCool SSEER\tCool gen SEER\tAux energy [kWh/m2]\tSFP [W/(l/s)]\tHeat rec SEFF\tRadiant "
+    "eff\tLeakage\tDHW eff\tMultiplier";
+
+// A decimal-comma locale for the C++ streams, and for the C library where the machine has one.
+struct CommaPunct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+class CommaLocale {
+public:
+    CommaLocale() {
+        const char *old = std::setlocale(LC_ALL, nullptr);
+        m_old = old ? old : "C";
+        for (const char *name : {"de_DE.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "de_DE"})
+            if (std::setlocale(LC_ALL, name) != nullptr)
+                break;
+        m_global = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    }
+    ~CommaLocale() {
+        std::locale::global(m_global);
+        std::setlocale(LC_ALL, m_old.c_str());
+    }
+
+private:
+    std::string m_old;
+    std::locale m_global;
+};
+
+TEST_F(CliCalc, UkOfficeSystemsShowTheFiguresOfTheEngineInput) {
+    TCalcOptions o;
+    o.Systems = true;
+    ASSERT_EQ(Calc(Example("uk_office.bld"), o), 0) << err.str();
+    const std::string printed = out.str();
+    const auto lines = Lines(printed);
+    // The zone balance is the engine's: the systems only.
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], SystemsHeader);
+    // Radiators: type 0, LTHW boiler (0) in ECA entry 1 before 1998 (date class 1) on natural
+    // gas (0), no heat recovery or chiller chosen. Table SEFF 0.65 (combination 0), no cooling,
+    // auxiliary 3.26; SSEFF 0.58 x 0.65 / 0.65; no fan, heat recovery or radiant part; leakage
+    // 0.15 + 0.06; the boiler's 0.65 for hot water.
+    EXPECT_EQ(Fields(lines[1]),
+              (std::vector<std::string>{"Radiators", "0",     "0",     "1",     "1",     "0",
+                                        "0",         "0",     "0",     "0",     "0.650", "0.000",
+                                        "3.260",     "0.580", "0.650", "0.000", "0.000", "3.260",
+                                        "0.000",     "0.000", "0.000", "0.210", "0.650", "1"}));
+    // Single-duct VAV: the same boiler, an air-cooled chiller (1) of 101 to 500 kW (2) not in
+    // the ECA list (1). SEER 2 / 0.8 = 2.5; SSEFF 0.48 x 1.001 / 1.00934 = 0.476; SSEER
+    // 1.12 x 2.5 / 2 x 0.999 / 1.00756 = 1.388; auxiliary 35.91 x 1.332 x 1.00856 = 48.242;
+    // fan power 3.
+    EXPECT_EQ(Fields(lines[2]), (std::vector<std::string>{"Single-duct VAV",
+                                                          "10",
+                                                          "0",
+                                                          "1",
+                                                          "1",
+                                                          "0",
+                                                          "0",
+                                                          "1",
+                                                          "2",
+                                                          "1",
+                                                          "0.650",
+                                                          "2.500",
+                                                          "35.910",
+                                                          "0.476",
+                                                          "0.650",
+                                                          "1.388",
+                                                          "2.500",
+                                                          "48.242",
+                                                          "3.000",
+                                                          "0.000",
+                                                          "0.000",
+                                                          "0.210",
+                                                          "0.650",
+                                                          "1"}));
+
+    // The figures are annual: the months add nothing; a decimal comma changes nothing.
+    o.Months = true;
+    ASSERT_EQ(Calc(Example("uk_office.bld"), o), 0);
+    EXPECT_EQ(out.str(), printed);
+    {
+        CommaLocale comma;
+        ASSERT_EQ(Calc(Example("uk_office.bld"), o), 0);
+    }
+    EXPECT_EQ(out.str(), printed);
+    // Without the option the standard stays refused.
+    EXPECT_EQ(Calc(Example("uk_office.bld")), 1);
+    EXPECT_NE(err.str().find("UK SBEM"), std::string::npos);
+}
+
+TEST_F(CliCalc, UkSystemsOfAProjectThatIsNotReadyAreNotPrinted) {
+    TCalcOptions o;
+    o.Systems = true;
+    std::string text = ReadBytes(Example("uk_office.bld"));
+    const std::string vavType = "91B87947-9E23-4251-98EC-91D07EDEFA23";
+    ASSERT_NE(text.find(vavType), std::string::npos);
+    text.replace(text.find(vavType), vavType.size(), "no such type");
+    const std::string file = tmp.File("office without type.bld");
+    std::ofstream(file, std::ios::binary) << text;
+    EXPECT_EQ(Calc(file, o), 1);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_NE(err.str().find("Single-duct VAV"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Not ready for calculus"), std::string::npos);
+
+    const std::string truncated = tmp.File("office cut short.bld");
+    std::ofstream(truncated, std::ios::binary) << text.substr(0, text.size() / 2);
+    EXPECT_EQ(Calc(truncated, o), 1);
+    EXPECT_NE(err.str().find("office cut short.bld"), std::string::npos) << err.str();
+}
+
+TEST_F(CliCalc, HouseWithAnHvacSystemCalculatesUnderTheOtherStandards) {
+    ASSERT_TRUE(dm->OpenProject(Example("house.bld"), 0));
+    TElement::CreateDefault(eltElemSysHVAC, *dm->Building());
+    const std::string file = tmp.File("house with hvac.bld");
+    ASSERT_TRUE(dm->SaveProject(file));
+    // Without the option the lines are the house's own.
+    TCalcOptions plain;
+    ASSERT_EQ(Calc(Example("house.bld"), plain), 0);
+    const std::string house = out.str();
+    ASSERT_EQ(Calc(file, plain), 0);
+    EXPECT_EQ(out.str(), house);
+    for (int norm = 0; norm <= 5; ++norm) {
+        TCalcOptions o;
+        o.Norm = norm;
+        o.Systems = true;
+        ASSERT_EQ(Calc(file, o), 0) << norm << "\n" << err.str();
+        const auto lines = Lines(out.str());
+        // Zone lines (a Minergie line under the Minergie standards), then the zones' final
+        // energy, then the system, each block after a blank line.
+        const auto blank = std::find(lines.begin(), lines.end(), std::string());
+        ASSERT_EQ(lines.end() - blank, 6) << out.str();
+        EXPECT_EQ(blank[1], "Zone\tEfficiency\tQh [MJ/m2]\tFinal heating [MJ/m2]\tHot water "
+                            "[MJ/m2]\tFinal hot water [MJ/m2]\tSystem losses [MJ/m2]");
+        const auto zone = Fields(lines[1]), energy = Fields(blank[2]);
+        ASSERT_EQ(energy.size(), 7u);
+        EXPECT_EQ(energy[0], zone[0]);
+        EXPECT_EQ(energy[2], zone[2]) << norm; // the same Qh
+        // The final energy is a whole number of MJ/m2 and the losses are what it adds.
+        EXPECT_EQ(energy[3].substr(energy[3].size() - 4), ".000") << energy[3];
+        EXPECT_NEAR(std::stod(energy[6]), std::stod(energy[3]) - std::stod(energy[2]), 0.0015);
+        EXPECT_EQ(blank[3], "");
+        EXPECT_EQ(blank[4], SystemsHeader);
+        EXPECT_EQ(Fields(blank[5]).size(), 24u);
+        EXPECT_EQ(Fields(blank[5])[0], "HVAC");
     }
 }
 

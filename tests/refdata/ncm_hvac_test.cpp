@@ -302,6 +302,71 @@ TEST(NCMHVACFigures, UserValuesTakeThePlaceOfTableFigures) {
     EXPECT_EQ(D(withFan.coolSSEER), 0.0);
 }
 
+// The rules at their edges, one row each: what the generator look-ups answer when nothing
+// matches or a date is given beside an "any date" entry, and choices beyond their set's width.
+TEST(NCMHVACRules, EdgesOfTheRules) {
+    struct Case {
+        const char *what;
+        int type;
+        SBEMHVACChoices choices;
+        double heatGen; // SBEMHeatGenEfficiency
+    };
+    const Case cases[] = {
+        // Type 0's LTHW entries: 0 (ECA 1, date 1), 1 (ECA 1, date 2), 2 (ECA 2, any date).
+        {"ECA 2 with any date takes entry 2", 0, {0, 2, 0, 0, 0, 0, 0, 0}, 0.89},
+        // Entry 2's date 0 fails once a date is given; no later LTHW entry: the fallback.
+        {"ECA 2 with date 1 finds nothing", 0, {0, 2, 1, 0, 0, 0, 0, 0}, 0.5},
+        {"ECA 2 with date 2 finds nothing", 0, {0, 2, 2, 0, 0, 0, 0, 0}, 0.5},
+        // ECA 0 on the system compares neither ECA nor date: entry 0.
+        {"no ECA ignores the date", 0, {0, 0, 2, 0, 0, 0, 0, 0}, 0.65},
+        // An "air heater" is in none of type 0's entries.
+        {"heat source without entry", 0, {3, 1, 1, 0, 0, 0, 0, 0}, 0.5},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(D(SBEMHeatGenEfficiency(k.type, k.choices)), k.heatGen) << k.what;
+
+    // Bit sets are 16 (heat sources, ECA options, fuels) or 8 (heat recovery, chillers) wide:
+    // an index at or past the width is in no set, even where the bit pattern would wrap.
+    SBEMHVACChoices wide{16, 17, 0, 16, 8, 8, 16, 8};
+    const SBEMHVACChoiceChanges changed = ResolveSBEMHVACChoices(10, wide);
+    EXPECT_TRUE(changed.heatSource && changed.heatSourceECA && changed.fuel &&
+                changed.heatRecovery && changed.chillerType && changed.chillerECA &&
+                changed.chillerPower);
+    EXPECT_EQ(wide, (SBEMHVACChoices{0, 1, dcBefore1998, 0, 0, 1, 1, 2}));
+}
+
+// A heating system figure that comes to 0 is written as 1: here it underflows, a generator
+// efficiency of 1e-4000 over a control correction of 1e4000 (type 10: 0.48 x 1e-4000 / 0.65
+// x 1.001 / 1.00934 / 1e4000, far below the smallest long double).
+TEST(NCMHVACFigures, HeatingFigureOfZeroBecomesOne) {
+    SBEMHVACUserValues user;
+    user.heatSSEFF = 1e-4000L;
+    user.heatControl = 1e4000L;
+    const SBEMHVACFigures f = ComputeSBEMHVACFigures(10, Boiler(1, 1), 0, 0.21L, user);
+    EXPECT_EQ(D(f.heatSSEFF), 1.0);
+    // The same efficiency under the table's correction stays a (tiny) figure of its own.
+    user.heatControl.reset();
+    EXPECT_GT(ComputeSBEMHVACFigures(10, Boiler(1, 1), 0, 0.21L, user).heatSSEFF, 0.0L);
+    EXPECT_LT(ComputeSBEMHVACFigures(10, Boiler(1, 1), 0, 0.21L, user).heatSSEFF, 1e-3000L);
+}
+
+// One correction per kind: the user's when entered, else the table's by control provision
+// (provision 2: 0.95; 1 and any other: 1).
+TEST(NCMHVACFigures, ControlCorrectionByProvision) {
+    struct Case {
+        int provision;
+        std::optional<long double> user;
+        double expected;
+    };
+    const Case cases[] = {{0, {}, 1.0}, {1, {}, 1.0}, {2, {}, 0.95}, {7, {}, 1.0}, {2, 0.8L, 0.8}};
+    for (const Case &k : cases)
+        for (SBEMControl kind :
+             {SBEMControl::Cooling, SBEMControl::Heating, SBEMControl::Auxiliary})
+            EXPECT_EQ(D(SBEMControlCorrection(kind, 12, k.provision, k.user)), k.expected)
+                << k.provision;
+    EXPECT_THROW(SBEMControlCorrection(SBEMControl::Heating, 25, 2, std::nullopt), Error);
+}
+
 TEST(NCMHVACFigures, EffectiveSFPAndRadiantEfficiency) {
     EXPECT_EQ(D(SBEMEffectiveSFP(13, std::nullopt)), 2.9);
     EXPECT_EQ(D(SBEMEffectiveSFP(3, std::nullopt)), 3.0); // cooling default 0, heating 3.0

@@ -96,6 +96,7 @@ public:
     std::uint64_t NextElementSerial() override { return ++m_serial; }
     TDateTime CurrentDate() override { return Clock(); }
     IUiServices &Ui() override { return UiServices; }
+    void RefreshElementForms() override { ++FormsRefreshed; }
 
     // Notifications of one kind, in order.
     std::vector<const TElement *> Notified(TNotification kind) const;
@@ -115,6 +116,7 @@ public:
     TOverrideStore Overrides{12345};
     std::function<TDateTime()> Clock = NowDateTime;
     THeadlessUi UiServices;
+    int FormsRefreshed = 0;
 
 private:
     std::uint64_t m_serial = 0;

@@ -14,16 +14,24 @@ namespace calv::test {
 
 class TShippedDataModule {
 public:
-    explicit TShippedDataModule(std::string_view tag) : Tmp(tag) {
+    // With the reference data: the shipped data folder itself, its stations, glazings and
+    // materials loaded.
+    explicit TShippedDataModule(std::string_view tag, bool withReferenceData = false) : Tmp(tag) {
         namespace fs = std::filesystem;
-        fs::create_directories(Tmp.Path() / "data");
-        fs::copy_file(ShippedDataFolder() + "/dico.kbm", Tmp.Path() / "data" / "dico.kbm");
         TDataModuleSettings s;
-        s.DataFolder = (Tmp.Path() / "data").string();
+        if (withReferenceData) {
+            s.DataFolder = ShippedDataFolder();
+        } else {
+            fs::create_directories(Tmp.Path() / "data");
+            fs::copy_file(ShippedDataFolder() + "/dico.kbm", Tmp.Path() / "data" / "dico.kbm");
+            s.DataFolder = (Tmp.Path() / "data").string();
+        }
         s.UserFolder = (Tmp.Path() / "user").string();
         s.UserName = "anna";
         Dm = std::make_unique<TdmCalvane>(s, Ui);
         Installer = std::make_unique<TServicesInstaller>(*Dm);
+        if (withReferenceData)
+            Dm->LoadReferenceData();
     }
     // The module goes while its services are still installed: closing the project notifies.
     ~TShippedDataModule() {

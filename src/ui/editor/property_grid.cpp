@@ -266,6 +266,14 @@ void TfrPropertyGrid::BindProperty(TBindings &bindings, const PropTable &table, 
     const PropDecl &decl = table.At(index);
     const std::string key(decl.Key);
     const int row = m_grid->rowCount();
+    const auto hideWithNorm = [this, row](bool shown) { m_grid->setRowHidden(row, !shown); };
+    // A property without setter (changed only by files, models and copies) is shown read-only.
+    if (!decl.Settable()) {
+        auto *edit = new QLineEdit;
+        AddRow(key, edit);
+        bindings.ShowText(key, index, edit).Norms(decl.NormMask).Visibility(hideWithNorm);
+        return;
+    }
     // Handles made at run time from the element's own table fit it as the compile-time ones do.
     TBinding *binding = nullptr;
     switch (decl.Type) {
@@ -302,7 +310,7 @@ void TfrPropertyGrid::BindProperty(TBindings &bindings, const PropTable &table, 
         break;
     }
     }
-    binding->Visibility([this, row](bool shown) { m_grid->setRowHidden(row, !shown); });
+    binding->Visibility(hideWithNorm);
 }
 
 void TfrPropertyGrid::Build(TBindings &bindings, TElement &element) {

@@ -1,0 +1,28 @@
+#include "systems/system.h"
+
+#include "core/kinds.h"
+#include "core/toolbox/helpers.h"
+
+namespace calv {
+
+namespace {
+
+constexpr int SbemFamilyIndex = 3;
+
+} // namespace
+
+bool IsSbemNorm(int normIndex) {
+    return normIndex >= 0 && normIndex < NormCount && NormFamilyOf(normIndex) == SbemFamilyIndex;
+}
+
+int IndexOfIdentifier(const std::string &id, std::span<const std::string_view> ids,
+                      std::string_view defaultId, bool &notFound) {
+    const TextIndex found = IndexOfText(id, ids);
+    notFound = found.notFound;
+    if (!found.notFound)
+        return found.index;
+    const TextIndex fallback = IndexOfText(defaultId, ids);
+    return fallback.notFound ? 0 : fallback.index;
+}
+
+} // namespace calv
