@@ -1,6 +1,7 @@
 // Reading, writing and editing large projects: the paths a user waits on when opening, saving
 // and working in a big building. Each benchmark runs on generated projects of 300 to 30000
 // elements and reports elements per second and the fitted complexity.
+#include "bench_settings.h"
 #include "project_generator.h"
 
 #include "core/element.h"
@@ -28,10 +29,6 @@ namespace calv::bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-TDateTime FixedDate() {
-    return TDateTime{2025, 6, 11, 9, 30, 0};
-}
 
 TProjectWriteInfo WriteInfo() {
     TProjectWriteInfo info;
@@ -133,7 +130,7 @@ public:
 private:
     TEnvironment()
         : m_folder(fs::temp_directory_path() / ("calv_bench_" + std::to_string(::getpid()))),
-          m_dm(Settings(m_folder), m_ui), m_installer(m_dm) {
+          m_dm(BenchSettings(m_folder), m_ui), m_installer(m_dm) {
         for (const auto &m : m_dm.StartupMessages())
             std::fprintf(stderr, "calv_bench: %s\n", m.c_str());
         for (const auto &m : m_dm.LoadReferenceData())
@@ -144,17 +141,6 @@ private:
         m_dm.CloseProject(false);
         std::error_code ec;
         fs::remove_all(m_folder, ec);
-    }
-
-    static TDataModuleSettings Settings(const fs::path &folder) {
-        fs::create_directories(folder / "user");
-        TDataModuleSettings s;
-        s.DataFolder = CALV_BENCH_DATA_DIR;
-        s.UserFolder = (folder / "user").string();
-        s.UserName = "bench";
-        s.Clock = FixedDate;
-        s.OverrideSeed = 1;
-        return s;
     }
 
     // The generated text is what the program itself writes for that project: a read followed

@@ -614,6 +614,22 @@ public:
     int GetSBEMBldTypeIndex(bool &notFound) const;
     int GetSBEMComplianceIndex(bool &notFound) const;
     int GetSBEMElecPowerFactorIndex(bool &notFound) const;
+    // The stored SBEM codes as indexes of their tables, a weather location or stage that the
+    // compliance document does not allow replaced by the document's default (and flagged);
+    // the properties are not changed.
+    struct TSBEMCodes {
+        int Compliance = 0;
+        int Weather = 0;
+        int Stage = 0;
+        int S6BType = 0;
+        int PowerFactor = 0;
+        bool ComplianceNotFound = false;
+        bool WeatherReplaced = false;
+        bool StageReplaced = false;
+        bool S6BTypeNotFound = false;
+        bool PowerFactorNotFound = false;
+    };
+    TSBEMCodes ResolveSBEMCodes() const;
     // Store the identifier of entry index of the table.
     void SetSBEMBldTypeIndex(int index, TSet flags = TSet::None);
     void SetSBEMComplianceIndex(int index, TSet flags = TSet::None);

@@ -71,6 +71,26 @@ int TElemBuilding::GetSBEMElecPowerFactorIndex(bool &notFound) const {
     return IndexOfId(NCMTable::ElecPowerFactor, Get(SBEMElecPowerFactor), notFound);
 }
 
+TElemBuilding::TSBEMCodes TElemBuilding::ResolveSBEMCodes() const {
+    TSBEMCodes c;
+    c.Compliance = GetSBEMComplianceIndex(c.ComplianceNotFound);
+    const SBEMComplianceRule &rule = SBEMComplianceRules.at(static_cast<std::size_t>(c.Compliance));
+    bool notFound = false;
+    c.Weather = IndexOfId(NCMTable::Weather, Get(SBEMWeather), notFound);
+    if (notFound || !InNCMSet(rule.weathers, c.Weather)) {
+        c.WeatherReplaced = true;
+        c.Weather = rule.defaultWeather;
+    }
+    c.Stage = IndexOfId(NCMTable::BRStage, Get(SBEMBRStage), notFound);
+    if (notFound || !InNCMSet(rule.stages, c.Stage)) {
+        c.StageReplaced = true;
+        c.Stage = rule.defaultStage;
+    }
+    c.S6BType = IndexOfId(NCMTable::BRS6BType, Get(SBEMBRS6BType), c.S6BTypeNotFound);
+    c.PowerFactor = GetSBEMElecPowerFactorIndex(c.PowerFactorNotFound);
+    return c;
+}
+
 void TElemBuilding::SetSBEMBldTypeIndex(int index, TSet flags) {
     Set(SBEMBldType, std::string(NCMIdAt(NCMTable::BldType, index)), flags);
 }

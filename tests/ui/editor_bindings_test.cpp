@@ -5,6 +5,10 @@
 
 #include "ui/editor/property_grid_form.h"
 
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -205,6 +209,109 @@ TEST_F(BindingTest, AListIsTakenAsItsTextWhenTheTextIsAListOfItsType) {
 }
 
 // ---- helpers ------------------------------------------------------------------------------------
+
+// The door's values through the other kinds of input a form may bind.
+class TfmDoorKinds : public ui::TfmElement {
+public:
+    TfmDoorKinds(ui::TEditorContext &context) : TfmElement(context, nullptr) {
+        auto *form = new QFormLayout(Body());
+        box = new QGroupBox(Body());
+        frames = new QButtonGroup(box);
+        for (int code = 1; code <= 3; ++code) {
+            auto *b = new QRadioButton(QString::number(code), box);
+            frames->addButton(b, code);
+        }
+        memo = new QPlainTextEdit(Body());
+        typed = new ui::TNumericField(Body());
+        typed->SetValueType(ui::TValueType::vtFloat);
+        typed->SetDecimal(-2);
+        monthly = new ui::TNumericField(Body());
+        monthly->SetValueType(ui::TValueType::vtFloat);
+        width = new ui::TNumericField(Body());
+        width->SetValueType(ui::TValueType::vtFloat);
+        width->SetDecimal(1);
+        insulated = new QCheckBox(Body());
+        byIndex = new QComboBox(Body());
+        for (int i = 0; i < 3; ++i)
+            byIndex->addItem(QString::number(i), i);
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{box, memo, typed, monthly, width, insulated, byIndex})
+            form->addRow(w);
+        Bind(TTestDoor::Frame, frames);
+        Bind(TTestDoor::Description, memo);
+        BindText(TTestDoor::Description, typed);
+        BindItem(TTestDoor::Table.Id<RealList>("Monthly"), 4, 6, monthly);
+        Bind(TTestDoor::Width, width).Unrounded().EnabledWhen([](const TElement &e) {
+            return e.Get(TTestDoor::Leaves) == 1;
+        });
+        Bind(TTestDoor::Insulated, insulated).ShownWhen([](const TElement &e) {
+            return e.Get(TTestDoor::Width) < 2;
+        });
+        // The frame code as a 0-based index; a code above 3 is unknown.
+        BindIndex(
+            TTestDoor::Frame.Index, byIndex,
+            [](const TElement &e, bool &notFound) {
+                const int code = e.Get(TTestDoor::Frame);
+                notFound = code < 1 || code > 3;
+                return code - 1;
+            },
+            [](TElement &e, int index, TSet flags) { e.Set(TTestDoor::Frame, index + 1, flags); });
+    }
+    QGroupBox *box;
+    QButtonGroup *frames;
+    QPlainTextEdit *memo;
+    ui::TNumericField *typed, *monthly, *width;
+    QCheckBox *insulated;
+    QComboBox *byIndex;
+};
+
+TEST_F(BindingTest, RadioGroupsMemosTypedTextsListItemsIndexesAndRules) {
+    door->Set(TTestDoor::Insulated, 2); // checked only for 1
+    TfmDoorKinds f(ui.Context);
+    f.SetElement(*door);
+    f.Show();
+    EXPECT_EQ(f.frames->checkedId(), 2);
+    EXPECT_EQ(f.memo->toPlainText(), QStringLiteral("Entrée"));
+    EXPECT_EQ(f.typed->text(), QStringLiteral("Entrée"));
+    EXPECT_EQ(f.monthly->Value(), 0) << "past the list's end";
+    EXPECT_FALSE(f.insulated->isChecked());
+    EXPECT_EQ(f.byIndex->currentIndex(), 1);
+    EXPECT_TRUE(f.width->isEnabled());
+    EXPECT_FALSE(f.insulated->isHidden());
+    EXPECT_FALSE(door->Modified());
+
+    f.frames->button(3)->click();
+    EXPECT_EQ(door->Get(TTestDoor::Frame), 3);
+    f.memo->setPlainText(QStringLiteral("Porte\nde service"));
+    EXPECT_EQ(door->Get(TTestDoor::Description), "Porte\nde service");
+    // The text typed is what the property keeps.
+    f.typed->selectAll();
+    QTest::keyClicks(f.typed, QStringLiteral("3.5"));
+    EXPECT_EQ(door->Get(TTestDoor::Description), "3.5");
+    // One item written: the list is written whole, six items long.
+    f.monthly->SetValue(7.5L);
+    emit f.monthly->OnChange();
+    EXPECT_EQ(door->Get(TTestDoor::Table.Id<RealList>("Monthly")),
+              (std::vector<long double>{1, 2, 3, 0, 7.5L, 0}));
+    // The full value typed, not the one decimal shown; the rule hides the box beyond 2 m.
+    f.width->selectAll();
+    QTest::keyClicks(f.width, QStringLiteral("2.25"));
+    EXPECT_EQ(door->Get(TTestDoor::Width), 2.25L);
+    EXPECT_TRUE(f.insulated->isHidden());
+    door->Set(TTestDoor::Leaves, 2);
+    f.LoadControls();
+    EXPECT_FALSE(f.width->isEnabled());
+    // An unknown code: no selection and no radio button checked.
+    door->Set(TTestDoor::Frame, 9);
+    f.LoadControls();
+    EXPECT_EQ(f.byIndex->currentIndex(), -1);
+    EXPECT_EQ(f.frames->checkedId(), -1);
+    // Chosen by index: the code is the index + 1.
+    f.byIndex->setCurrentIndex(0);
+    emit f.byIndex->activated(0);
+    EXPECT_EQ(door->Get(TTestDoor::Frame), 1);
+    f.close();
+}
 
 TEST(FormHelpers, SelectByObjectFindsTheCodeOrFallsBack) {
     QComboBox combo;

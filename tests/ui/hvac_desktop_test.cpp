@@ -10,7 +10,7 @@
 #include "ui/editor/property_grid_form.h"
 #include "ui/element_list/element_images.h"
 #include "ui/element_list/element_tree_model.h"
-#include "ui/numeric_edit.h"
+#include "core/gui/numeric_edit.h"
 
 #include <QLineEdit>
 #include <QTableWidget>

@@ -2,6 +2,7 @@
 // building, the zones and the envelopes with their children page and property grid, the grid of
 // the other kinds, the main window's commands from any window, and the file the command-line tool
 // calculates.
+#include "cli_calc.h"
 #include "core/element.h"
 #include "core/gui/numeric_edit.h"
 #include "core/toolbox/helpers.h"
@@ -9,6 +10,7 @@
 #include "main_window_fixture.h"
 #include "shots.h"
 #include "translation_check.h"
+#include "ui/editor/building/building_form.h"
 #include "ui/editor/container_page.h"
 #include "ui/editor/property_grid_form.h"
 #include "ui/editor/trash_window.h"
@@ -71,7 +73,8 @@ protected:
     }
     // A click on the kind's button of the container's children page; the child made.
     static TElement *AddFromToolbar(TElement &container, TElementType kind) {
-        TfrContainerPage &page = *Container(container).ElementsPage();
+        container.OpenEditor();
+        TfrContainerPage &page = *EditorOf<TfmElementContainer>(container)->ElementsPage();
         for (const auto &[button, buttonKind] : page.KindButtons())
             if (buttonKind == kind) {
                 const int before = container.ChildCount();
@@ -102,6 +105,13 @@ protected:
         Keys(edit, keys);
         QTest::keyClick(edit, Qt::Key_Return);
     }
+    // Picks the item of that text as the user does.
+    static void Choose(QComboBox &combo, const char *text) {
+        const int index = combo.findText(QString::fromUtf8(text));
+        ASSERT_GE(index, 0) << text;
+        combo.setCurrentIndex(index);
+        emit combo.activated(index);
+    }
     static void ChooseGlazing(TfrPropertyGrid &grid, const char *id) {
         auto *combo = qobject_cast<QComboBox *>(grid.Input("glz_type"));
         ASSERT_NE(combo, nullptr);
@@ -112,26 +122,17 @@ protected:
     }
     // What calvane-cli prints for "calc FILE"; its exit status in code.
     std::string Calc(const std::string &file, int &code) {
-        QProcess cli;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CALVANE_DATA"),
-                   QString::fromStdString(calv::test::ShippedDataFolder()));
-        env.insert(QStringLiteral("CALVANE_USER"), QString::fromStdString(tmp.File("cli-user")));
-        cli.setProcessEnvironment(env);
-        cli.start(QStringLiteral(CALV_CLI), {QStringLiteral("calc"), QString::fromStdString(file)});
-        EXPECT_TRUE(cli.waitForFinished(60000));
-        code = cli.exitCode();
-        return cli.readAllStandardOutput().toStdString() + cli.readAllStandardError().toStdString();
+        return calv::test::CliCalc(file, tmp.File("cli-user"), code);
     }
 };
 
 TEST_F(ProjectFromWindows, NewZoneWallAndWindowMadeInTheEditorsAreCalculated) {
     window->Action(C::FileNew)->trigger();
     TElement &building = *dm->Building();
-    TfmContainerGrid &buildingForm = *EditorOf<TfmContainerGrid>(building);
-    // The children first, the properties on the second page.
-    EXPECT_EQ(buildingForm.PageControl()->currentWidget(), buildingForm.ElementsPage());
-    EXPECT_EQ(buildingForm.PageControl()->indexOf(buildingForm.Page()), 1);
+    TfmBuilding &buildingForm = *EditorOf<TfmBuilding>(building);
+    // The address first; the children on the third page.
+    EXPECT_EQ(buildingForm.PageControl()->currentWidget(), buildingForm.ts__AddressPage);
+    EXPECT_EQ(buildingForm.PageControl()->indexOf(buildingForm.ElementsPage()), 2);
 
     TElement *zone = AddFromToolbar(building, eltElemZoneHeated);
     ASSERT_NE(zone, nullptr);
@@ -140,8 +141,12 @@ TEST_F(ProjectFromWindows, NewZoneWallAndWindowMadeInTheEditorsAreCalculated) {
     TElement *pane = AddFromToolbar(*wall, eltElemItemWindow);
     ASSERT_NE(pane, nullptr);
 
-    Type(Grid(building), "Station", "Lausanne");
-    Type(Grid(building), "Name", "Villa Test");
+    // The region first, then its station; the name as typed.
+    Choose(*buildingForm.cbMeteoCountry, "Plateau");
+    Choose(*buildingForm.cbStation, "Lausanne");
+    buildingForm.edName_Bat->setFocus();
+    buildingForm.edName_Bat->selectAll();
+    Keys(buildingForm.edName_Bat, "Villa Test");
     TfrPropertyGrid &zoneGrid = Grid(*zone);
     Type(zoneGrid, "Name", "Séjour");
     Type(zoneGrid, "ALevelsArea_B", "100");

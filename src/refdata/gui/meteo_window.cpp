@@ -56,7 +56,7 @@ constexpr std::array<TValueRow, 13> ValueRows{{
     {"Situation", "Situation", "", "Situation", false},
     {"Latitude", "Latitude", "", "Latitude", false},
     {"Longitude", "Longitude", "", "Longitude", false},
-    {"Altitude", "Altitude", "", "Altitude", false},
+    {"StationAltitude", "Altitude", "", "Altitude", false},
     {"TeSum", "TeSum", "[°C]", "TeSum", true},
     {"DTeSum", "DTeSum", "[°C]", "DTeSum", true},
     {"XeSum", "XeSum", "[g/Kg]", "XeSum", true},

@@ -26,15 +26,65 @@ TBinding &TBinding::Visibility(std::function<void(bool)> apply) {
     return *this;
 }
 
+TBinding &TBinding::ShownWhen(TElementRule rule) {
+    m_shownWhen = std::move(rule);
+    return *this;
+}
+
+TBinding &TBinding::EnabledWhen(TElementRule rule) {
+    m_enabledWhen = std::move(rule);
+    return *this;
+}
+
+TBinding &TBinding::Unrounded() {
+    m_options.Unrounded = true;
+    return *this;
+}
+
+TBinding &TBinding::Fallback(int index) {
+    m_options.Fallback = index;
+    return *this;
+}
+
 bool TBinding::UpdateDependent(const TElement &element, int normIndex) {
     if (m_index >= 0 && m_index < element.PropertyCount())
         SetTextColor(*m_input, PropertyColor(element.Property(m_index)));
-    if (m_visibility) {
-        const bool shown = ShowForNorm(normIndex, m_norms, {});
-        m_visibility(shown);
-        return shown;
+    if (m_enabledWhen) {
+        const bool enabled = m_enabledWhen(element);
+        for (QWidget *w : {m_input, m_label})
+            if (w)
+                w->setEnabled(enabled);
     }
-    return ShowForNorm(normIndex, m_norms, {m_input, m_label});
+    const bool shown =
+        ShowForNorm(normIndex, m_norms, {}) && (!m_shownWhen || m_shownWhen(element));
+    if (m_visibility)
+        m_visibility(shown);
+    else
+        for (QWidget *w : {m_input, m_label})
+            if (w)
+                w->setVisible(shown);
+    return shown;
+}
+
+TListItemBinding::TListItemBinding(PropId<RealList> id, int item, int count, TNumericField &widget,
+                                   const std::function<void(TBinding &)> &changed)
+    : TBinding(id.Index, id.Decl->NormMask, &widget), m_id(id),
+      m_item(static_cast<std::size_t>(std::max(item, 0))),
+      m_count(static_cast<std::size_t>(std::max(count, item + 1))), m_widget(widget) {
+    OnNumberEdited(widget, &widget, [this, changed] { changed(*this); });
+}
+
+void TListItemBinding::Load(const TElement &element) {
+    const std::vector<long double> values = element.Get(m_id);
+    ShowNumber(m_widget, m_item < values.size() ? values[m_item] : 0);
+}
+
+void TListItemBinding::Store(TElement &element) {
+    std::vector<long double> values = element.Get(m_id);
+    if (values.size() < m_count)
+        values.resize(m_count, 0);
+    values[m_item] = ReadFullNumber(m_widget);
+    element.Set(m_id, values, TSet::Modified | TSet::Notify);
 }
 
 TTextDisplayBinding::TTextDisplayBinding(std::string key, int index, QLineEdit &widget)

@@ -6,6 +6,12 @@
 //   Bind(TElemZone::Volume_net, neVolume).Label(laVolume);
 //   Bind(TElemZoneHeated::Use_Code, cbUse);          // combo: the item data is the code
 //   Bind(TElemBuilding::Rotation_On, cbRotate);      // check box: 1 checked, 0 not
+//   Bind(TElemBuilding::Type_Perf, rgTypePerf);      // radio group: the button ids are the codes
+//   Bind(TElemBuilding::UNIRendProd, en).Unrounded(); // the full value, not the shown digits
+//   BindText(TElemBuilding::Altitude, enAltitude);    // the typed text is stored as it stands
+//   BindItem(TElemBuilding::MinergiePWetter, 3, 12, enMin_3); // one item, the list written whole
+//   BindIndex(cbType, getter, setter);                // a combo over an index getter and setter
+//   Bind(...).ShownWhen([](const TElement &e) { ... }).EnabledWhen(...);
 //
 // The form's base then fills every bound widget from the getters under its Updating guard,
 // writes each user change back through the setter (own value, element modified, change
@@ -13,9 +19,12 @@
 #include "core/element.h"
 #include "ui/editor/numeric_field.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QWidget>
 #include <cmath>
@@ -27,9 +36,21 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace calv::ui {
+
+// How a binding reads and shows its value beyond the widget's kind.
+struct TBindOptions {
+    // A numeric input writes its full value, not the value rounded to its shown digits.
+    bool Unrounded = false;
+    // The index a combo box takes when the stored code is none of its items (-1: none).
+    int Fallback = -1;
+};
+
+// A rule of the dependent display, asked with the bound element.
+using TElementRule = std::function<bool(const TElement &)>;
 
 // One input shown for one stored property.
 class TBinding {
@@ -52,13 +73,20 @@ public:
     // How showing and hiding is done, in place of the input's and label's visibility (a grid
     // hides its row).
     TBinding &Visibility(std::function<void(bool)> apply);
+    // Shown only while the rule holds (and the norm allows it).
+    TBinding &ShownWhen(TElementRule rule);
+    // Enabled (with its label) only while the rule holds.
+    TBinding &EnabledWhen(TElementRule rule);
+    TBinding &Unrounded();
+    TBinding &Fallback(int index);
+    const TBindOptions &Options() const { return m_options; }
 
     // Position in the element's storage; -1 for a text that is not a stored property.
     int PropertyIndex() const { return m_index; }
     QWidget *Input() const { return m_input; }
     std::uint8_t NormSet() const { return m_norms; }
-    // The input's colour after the property's inherited state, its visibility after the norm;
-    // returns whether it is shown.
+    // The input's colour after the property's inherited state, its visibility after the norm
+    // and its rule, its enabled state after its rule; returns whether it is shown.
     bool UpdateDependent(const TElement &element, int normIndex);
 
 protected:
@@ -71,6 +99,9 @@ private:
     QWidget *m_input;
     QWidget *m_label = nullptr;
     std::function<void(bool)> m_visibility;
+    TElementRule m_shownWhen;
+    TElementRule m_enabledWhen;
+    TBindOptions m_options;
 };
 
 // ---- helpers every form uses --------------------------------------------------------------------
@@ -97,23 +128,29 @@ void SetTextColor(QWidget &widget, std::uint32_t bgr);
 template <class Widget, class Tag> struct TWidgetValue;
 
 template <> struct TWidgetValue<QLineEdit, Text> {
-    static void Show(QLineEdit &w, const std::string &v) { w.setText(QString::fromStdString(v)); }
-    static std::string Read(const QLineEdit &w) { return w.text().toStdString(); }
+    static void Show(QLineEdit &w, const std::string &v, const TBindOptions &) {
+        w.setText(QString::fromStdString(v));
+    }
+    static std::string Read(const QLineEdit &w, const TBindOptions &) {
+        return w.text().toStdString();
+    }
     template <class F> static void OnEdit(QLineEdit &w, F f) {
         QObject::connect(&w, &QLineEdit::textEdited, &w, f);
     }
 };
 
 template <> struct TWidgetValue<TNumericField, Real> {
-    static void Show(TNumericField &w, long double v) { ShowNumber(w, v); }
-    static long double Read(const TNumericField &w) { return ReadNumber(w); }
+    static void Show(TNumericField &w, long double v, const TBindOptions &) { ShowNumber(w, v); }
+    static long double Read(const TNumericField &w, const TBindOptions &o) {
+        return o.Unrounded ? ReadFullNumber(w) : ReadNumber(w);
+    }
     template <class F> static void OnEdit(TNumericField &w, F f) { OnNumberEdited(w, &w, f); }
 };
 
 template <> struct TWidgetValue<TNumericField, Int> {
-    static void Show(TNumericField &w, std::int32_t v) { ShowNumber(w, v); }
-    static std::int32_t Read(const TNumericField &w) {
-        const long double v = std::round(ReadNumber(w));
+    static void Show(TNumericField &w, std::int32_t v, const TBindOptions &) { ShowNumber(w, v); }
+    static std::int32_t Read(const TNumericField &w, const TBindOptions &o) {
+        const long double v = std::round(o.Unrounded ? ReadFullNumber(w) : ReadNumber(w));
         constexpr long double lo = std::numeric_limits<std::int32_t>::min();
         constexpr long double hi = std::numeric_limits<std::int32_t>::max();
         return static_cast<std::int32_t>(v < lo ? lo : v > hi ? hi : v);
@@ -121,35 +158,99 @@ template <> struct TWidgetValue<TNumericField, Int> {
     template <class F> static void OnEdit(TNumericField &w, F f) { OnNumberEdited(w, &w, f); }
 };
 
+// Checked exactly when the value is 1.
 template <> struct TWidgetValue<QCheckBox, Int> {
-    static void Show(QCheckBox &w, std::int32_t v) { w.setChecked(v != 0); }
-    static std::int32_t Read(const QCheckBox &w) { return w.isChecked() ? 1 : 0; }
+    static void Show(QCheckBox &w, std::int32_t v, const TBindOptions &) { w.setChecked(v == 1); }
+    static std::int32_t Read(const QCheckBox &w, const TBindOptions &) {
+        return w.isChecked() ? 1 : 0;
+    }
     template <class F> static void OnEdit(QCheckBox &w, F f) {
         QObject::connect(&w, &QCheckBox::clicked, &w, f);
     }
 };
 
+// A flag stored as a real number: checked exactly when it is 1.
+template <> struct TWidgetValue<QCheckBox, Real> {
+    static void Show(QCheckBox &w, long double v, const TBindOptions &) { w.setChecked(v == 1); }
+    static long double Read(const QCheckBox &w, const TBindOptions &) {
+        return w.isChecked() ? 1 : 0;
+    }
+    template <class F> static void OnEdit(QCheckBox &w, F f) {
+        QObject::connect(&w, &QCheckBox::clicked, &w, f);
+    }
+};
+
+template <> struct TWidgetValue<QPlainTextEdit, Text> {
+    static void Show(QPlainTextEdit &w, const std::string &v, const TBindOptions &) {
+        // Setting the same text again would move the user's cursor.
+        const QString text = QString::fromStdString(v);
+        if (w.toPlainText() != text)
+            w.setPlainText(text);
+    }
+    static std::string Read(const QPlainTextEdit &w, const TBindOptions &) {
+        return w.toPlainText().toStdString();
+    }
+    template <class F> static void OnEdit(QPlainTextEdit &w, F f) {
+        QObject::connect(&w, &QPlainTextEdit::textChanged, &w, f);
+    }
+};
+
+// The item data is the code; an unknown code selects the fallback index (none by default).
 template <> struct TWidgetValue<QComboBox, Int> {
-    // An unknown code leaves nothing selected.
-    static void Show(QComboBox &w, std::int32_t v) { SelectByObject(w, v, -1); }
-    static std::int32_t Read(const QComboBox &w) { return w.currentData().toInt(); }
+    static void Show(QComboBox &w, std::int32_t v, const TBindOptions &o) {
+        SelectByObject(w, v, o.Fallback);
+    }
+    static std::int32_t Read(const QComboBox &w, const TBindOptions &) {
+        return w.currentData().toInt();
+    }
     // Only the user's choice: refilling the items must not write back.
     template <class F> static void OnEdit(QComboBox &w, F f) {
         QObject::connect(&w, &QComboBox::activated, &w, f);
     }
 };
 
+// A radio group: the button ids are the codes (a group of 1-based codes numbers its buttons
+// from 1); a code no button has leaves every button unchecked. The group's parent widget is
+// the input that is shown, hidden and coloured.
+template <> struct TWidgetValue<QButtonGroup, Int> {
+    static void Show(QButtonGroup &w, std::int32_t v, const TBindOptions &) {
+        if (QAbstractButton *b = w.button(v)) {
+            b->setChecked(true);
+            return;
+        }
+        if (QAbstractButton *checked = w.checkedButton()) {
+            w.setExclusive(false);
+            checked->setChecked(false);
+            w.setExclusive(true);
+        }
+    }
+    static std::int32_t Read(const QButtonGroup &w, const TBindOptions &) { return w.checkedId(); }
+    template <class F> static void OnEdit(QButtonGroup &w, F f) {
+        QObject::connect(&w, &QButtonGroup::idClicked, &w, f);
+    }
+};
+
+// The widget a binding shows, hides and colours.
+inline QWidget *InputWidget(QWidget &w) {
+    return &w;
+}
+inline QWidget *InputWidget(QButtonGroup &w) {
+    return qobject_cast<QWidget *>(w.parent());
+}
+
 // A widget bound to a property of its value type.
 template <class Widget, class Tag> class TPropertyBinding final : public TBinding {
 public:
     using Value = TWidgetValue<Widget, Tag>;
     TPropertyBinding(PropId<Tag> id, Widget &widget, const std::function<void(TBinding &)> &changed)
-        : TBinding(id.Index, id.Decl->NormMask, &widget), m_id(id), m_widget(widget) {
+        : TBinding(id.Index, id.Decl->NormMask, InputWidget(widget)), m_id(id), m_widget(widget) {
         Value::OnEdit(widget, [this, changed] { changed(*this); });
     }
-    void Load(const TElement &element) override { Value::Show(m_widget, element.Get(m_id)); }
+    void Load(const TElement &element) override {
+        Value::Show(m_widget, element.Get(m_id), Options());
+    }
     void Store(TElement &element) override {
-        element.Set(m_id, Value::Read(m_widget), TSet::Modified | TSet::Notify);
+        element.Set(m_id, Value::Read(m_widget, Options()), TSet::Modified | TSet::Notify);
     }
 
 private:
@@ -170,6 +271,79 @@ private:
     QLineEdit &m_widget;
 };
 
+// A numeric input whose property keeps the typed text as it stands (the getter converts it,
+// giving the property's default for a text that is not a number). A real property shows its
+// number; a text property shows its text.
+template <class Tag> class TNumberTextBinding final : public TBinding {
+public:
+    TNumberTextBinding(PropId<Tag> id, TNumericField &widget,
+                       const std::function<void(TBinding &)> &changed)
+        : TBinding(id.Index, id.Decl->NormMask, &widget), m_id(id), m_widget(widget) {
+        OnNumberEdited(widget, &widget, [this, changed] { changed(*this); });
+    }
+    void Load(const TElement &element) override {
+        if constexpr (std::is_same_v<Tag, Text>)
+            m_widget.setText(QString::fromStdString(element.Get(m_id)));
+        else
+            ShowNumber(m_widget, element.Get(m_id));
+    }
+    void Store(TElement &element) override {
+        element.SetPropertyVariant(m_id.Index, Variant(m_widget.text().toStdString()),
+                                   TSet::Modified | TSet::Notify);
+    }
+
+private:
+    PropId<Tag> m_id;
+    TNumericField &m_widget;
+};
+
+// One item of a real list shown in its own input; a change writes the whole list, the other
+// items as stored and the list at least count items long (missing items 0).
+class TListItemBinding final : public TBinding {
+public:
+    TListItemBinding(PropId<RealList> id, int item, int count, TNumericField &widget,
+                     const std::function<void(TBinding &)> &changed);
+    void Load(const TElement &element) override;
+    void Store(TElement &element) override;
+
+private:
+    PropId<RealList> m_id;
+    std::size_t m_item;
+    std::size_t m_count;
+    TNumericField &m_widget;
+};
+
+// A combo box or radio group over an index getter and setter pair (a stored identifier that
+// the element converts to the index of its table). The item data (button id) is the index; a
+// getter that reports the stored value unknown leaves nothing selected.
+using TIndexGetter = std::function<int(const TElement &, bool &notFound)>;
+using TIndexSetter = std::function<void(TElement &, int index, TSet flags)>;
+template <class Widget> class TIndexBinding final : public TBinding {
+public:
+    TIndexBinding(int propertyIndex, Widget &widget, TIndexGetter get, TIndexSetter set,
+                  const std::function<void(TBinding &)> &changed)
+        : TBinding(propertyIndex, 0, InputWidget(widget)), m_widget(widget), m_get(std::move(get)),
+          m_set(std::move(set)) {
+        TWidgetValue<Widget, Int>::OnEdit(widget, [this, changed] { changed(*this); });
+    }
+    void Load(const TElement &element) override {
+        bool notFound = false;
+        const int index = m_get(element, notFound);
+        TWidgetValue<Widget, Int>::Show(m_widget, notFound ? NoIndex : index, Options());
+    }
+    void Store(TElement &element) override {
+        const int index = TWidgetValue<Widget, Int>::Read(m_widget, Options());
+        if (index >= 0)
+            m_set(element, index, TSet::Modified | TSet::Notify);
+    }
+
+private:
+    static constexpr int NoIndex = std::numeric_limits<int>::min();
+    Widget &m_widget;
+    TIndexGetter m_get;
+    TIndexSetter m_set;
+};
+
 // The bindings of one form, in declaration order.
 class TBindings {
 public:
@@ -178,6 +352,18 @@ public:
 
     template <class Tag, class Widget> TBinding &Bind(PropId<Tag> id, Widget *widget) {
         return Add(std::make_unique<TPropertyBinding<Widget, Tag>>(id, *widget, m_changed));
+    }
+    template <class Tag> TBinding &BindText(PropId<Tag> id, TNumericField *widget) {
+        return Add(std::make_unique<TNumberTextBinding<Tag>>(id, *widget, m_changed));
+    }
+    TBinding &BindItem(PropId<RealList> id, int item, int count, TNumericField *widget) {
+        return Add(std::make_unique<TListItemBinding>(id, item, count, *widget, m_changed));
+    }
+    // propertyIndex: the stored property whose inherited state colours the input (-1: none).
+    template <class Widget>
+    TBinding &BindIndex(int propertyIndex, Widget *widget, TIndexGetter get, TIndexSetter set) {
+        return Add(std::make_unique<TIndexBinding<Widget>>(propertyIndex, *widget, std::move(get),
+                                                           std::move(set), m_changed));
     }
     TBinding &ShowText(std::string key, int index, QLineEdit *widget) {
         return Add(std::make_unique<TTextDisplayBinding>(std::move(key), index, *widget));

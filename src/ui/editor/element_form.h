@@ -101,6 +101,16 @@ protected:
     template <class Tag, class Widget> TBinding &Bind(PropId<Tag> id, Widget *widget) {
         return m_bindings.Bind(id, widget);
     }
+    template <class Tag> TBinding &BindText(PropId<Tag> id, TNumericField *widget) {
+        return m_bindings.BindText(id, widget);
+    }
+    TBinding &BindItem(PropId<RealList> id, int item, int count, TNumericField *widget) {
+        return m_bindings.BindItem(id, item, count, widget);
+    }
+    template <class Widget>
+    TBinding &BindIndex(int propertyIndex, Widget *widget, TIndexGetter get, TIndexSetter set) {
+        return m_bindings.BindIndex(propertyIndex, widget, std::move(get), std::move(set));
+    }
     // For a handler that sets a property itself: unless Updating, the setter with (own value,
     // modified, notify), then UpdateDependent.
     template <class Tag> void SetPropValue(PropId<Tag> id, const typename Tag::Value &value) {

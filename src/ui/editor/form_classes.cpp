@@ -1,6 +1,7 @@
 #include "ui/editor/form_classes.h"
 
 #include "core/element.h"
+#include "ui/editor/building/building_form.h"
 #include "ui/editor/editor_context.h"
 #include "ui/editor/element_form.h"
 #include "ui/editor/property_grid_form.h"
@@ -22,9 +23,9 @@ const TEditorFormFactory *TFormClassTable::Find(std::string_view formClass) cons
 void RegisterEditorForms(TFormClassTable &table) {
     // Until their own forms come, the elements with children open the container editor with
     // the property grid as its second page, and every other kind the property grid alone.
-    for (const char *container :
-         {"TfmBuilding", "TfmZone", "TfmZoneHeated", "TfmZoneOther", "TfmEnveloppe"})
+    for (const char *container : {"TfmZone", "TfmZoneHeated", "TfmZoneOther", "TfmEnveloppe"})
         table.Register<TfmContainerGrid>(container);
+    table.Register<TfmBuilding>("TfmBuilding");
 }
 
 IEditorForm *CreateEditorForm(TEditorContext &context, const std::string &formClass,

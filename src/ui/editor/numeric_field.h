@@ -1,6 +1,6 @@
 #pragma once
 // The numeric input the property bindings fill and read. Bindings reach it only through the
-// alias and the three functions below.
+// alias and the functions below.
 #include "core/gui/numeric_edit.h"
 
 namespace calv::ui {
@@ -23,6 +23,10 @@ inline void ShowNumber(TNumericField &field, long double value) {
 // What is written back: the value rounded to the field's shown digits.
 inline long double ReadNumber(const TNumericField &field) {
     return field.asFloat();
+}
+// The full value, for the inputs whose property keeps more digits than are shown.
+inline long double ReadFullNumber(const TNumericField &field) {
+    return field.Value();
 }
 template <class F> void OnNumberEdited(TNumericField &field, QObject *context, F handler) {
     QObject::connect(&field, &TNumericField::OnChange, context, handler);
