@@ -5,12 +5,12 @@
 #include "element_list_fixture.h"
 #include "translation_check.h"
 
+#include "core/gui/numeric_edit.h"
 #include "systems/hvac.h"
 #include "ui/editor/container_logic.h"
 #include "ui/editor/property_grid_form.h"
 #include "ui/element_list/element_images.h"
 #include "ui/element_list/element_tree_model.h"
-#include "core/gui/numeric_edit.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
