@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An argument of a desktop entry's Exec key: quoted, with the characters the specification
-// reserves inside quotes escaped.
+// An argument of a desktop entry's Exec key: quoted, with the characters the desktop-entry
+// format reserves inside quotes escaped.
 std::string ExecArgument(const std::string &argument) {
     std::string quoted = "\"";
     for (char c : argument) {
