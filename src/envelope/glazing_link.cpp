@@ -9,29 +9,39 @@ namespace calv {
 
 void TGlazingLink::Set(const TGlazing *glazing, bool followModel) {
     m_glazing = followModel ? nullptr : glazing;
+    m_id = m_glazing ? m_glazing->uqId : std::string();
+    m_generation = TGlazingList::Generation();
     m_followModel = followModel;
-    m_pending.reset();
     m_replacedId.clear();
 }
 
 void TGlazingLink::Read(const std::string &value) {
     Clear();
-    if (value == ".")
+    if (value == ".") {
         m_followModel = true;
-    else
-        m_pending = value;
+    } else {
+        m_id = value;
+        m_generation.reset();
+    }
 }
 
 void TGlazingLink::Resolve() const {
-    const TGlazingList *list = RefData().Glazings;
-    if (!m_pending || !list)
+    const std::uint64_t generation = TGlazingList::Generation();
+    if (m_followModel || m_generation == generation)
         return;
-    m_glazing = list->Find(*m_pending);
+    m_glazing = nullptr;
+    const TGlazingList *list = RefData().Glazings;
+    if (m_id.empty() || !list)
+        return; // looked up again once a list is there
+    m_glazing = list->Find(m_id);
     if (!m_glazing) {
+        // An unknown or deleted glazing: the default one, naming what it replaces.
         m_glazing = list->Find(DefaultGlazingId);
-        m_replacedId = *m_pending;
+        m_replacedId = m_id;
+        if (m_glazing)
+            m_id = m_glazing->uqId;
     }
-    m_pending.reset();
+    m_generation = generation;
 }
 
 const TGlazing *TGlazingLink::Glazing() const {
@@ -56,8 +66,8 @@ void TGlazingLink::Write(TextFileWriter &file, std::string_view key,
         WriteKeyLine(file, key, ".", indent);
     else if (const TGlazing *g = Glazing())
         WriteKeyLine(file, key, g->uqId, indent);
-    else if (m_pending)
-        WriteKeyLine(file, key, *m_pending, indent);
+    else if (!m_id.empty())
+        WriteKeyLine(file, key, m_id, indent);
 }
 
 void TGlazingLink::Collect(TGlazingRefs &list) const {
@@ -65,8 +75,8 @@ void TGlazingLink::Collect(TGlazingRefs &list) const {
         return;
     if (const TGlazing *g = Glazing())
         list.emplace_back(g->uqId, g);
-    else if (m_pending)
-        list.emplace_back(*m_pending, nullptr);
+    else if (!m_id.empty())
+        list.emplace_back(m_id, nullptr);
 }
 
 void TGlazingLink::CollectEffective(const TGlazing *effective, TGlazingRefs &list) const {

@@ -5,9 +5,12 @@
 //
 // A project's own glazings reach the list only once the whole file has been read, after its
 // elements: the text read is therefore kept and looked up when the glazing is first asked for,
-// and written back unchanged while no glazing list could resolve it.
+// and written back unchanged while no glazing list could resolve it. The link holds the
+// identifier, not the record: a glazing list that frees records (reloaded, an entry deleted)
+// makes the link look its identifier up again, so it never reads a freed glazing.
 #include "core/element.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,12 +57,16 @@ public:
                       bool followModel, TSet flags);
 
 private:
-    // Looks the text read up once a glazing list is there.
+    // Looks the identifier up when it was never looked up, or when a glazing list freed records
+    // since; without a glazing list the link has no record and keeps the identifier.
     void Resolve() const;
 
+    // The identifier or name read, or the identifier of the glazing set; empty for none.
+    mutable std::string m_id;
     mutable const TGlazing *m_glazing = nullptr;
+    // TGlazingList::Generation() when m_glazing was found; none while it must be looked up.
+    mutable std::optional<std::uint64_t> m_generation;
     bool m_followModel = false;
-    mutable std::optional<std::string> m_pending;
     mutable std::string m_replacedId;
 };
 

@@ -6,6 +6,7 @@
 #include "refdata/ref_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <limits>
 #include <unordered_map>
@@ -224,14 +225,28 @@ bool TGlazingList::Add(std::unique_ptr<TGlazing> glazing) {
     return true;
 }
 
+namespace {
+std::atomic<std::uint64_t> glazingGeneration{0};
+} // namespace
+
+std::uint64_t TGlazingList::Generation() {
+    return glazingGeneration.load(std::memory_order_acquire);
+}
+
+TGlazingList::~TGlazingList() {
+    glazingGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
 void TGlazingList::Clear() {
     m_items.clear();
+    glazingGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void TGlazingList::Delete(std::size_t index) {
     if (index >= m_items.size())
         throw Error("List index out of bounds (" + std::to_string(index) + ")");
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+    glazingGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void TGlazingList::Sort() {

@@ -5,6 +5,7 @@
 #include "core/toolbox/mem_table.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,10 +79,17 @@ public:
 // The glazing database: entries keyed by uqId (ASCII case ignored), records owned by the list.
 class TGlazingList {
 public:
+    // Changes whenever any glazing list frees records (cleared, an entry deleted, the list
+    // destroyed): a pointer to a glazing taken before a change must be looked up again.
+    static std::uint64_t Generation();
+
     // libraryFolder: the read-only folder of "glazings.GL3"; userFolder: the writable folder of
     // "customs.GL3" (created on the first write).
     TGlazingList(std::string libraryFolder, std::string userFolder,
                  TAString languageCodes = {"fr", "de", "en", "it"});
+    ~TGlazingList();
+    TGlazingList(const TGlazingList &) = delete;
+    TGlazingList &operator=(const TGlazingList &) = delete;
 
     // ---- languages ----
     int LanguageCount() const { return static_cast<int>(m_languageCodes.size()); }

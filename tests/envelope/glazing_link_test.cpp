@@ -75,5 +75,52 @@ TEST_F(GlazingLinkTest, WritesDotIdentifierOrNothing) {
     EXPECT_NE(Written(link).find("glz_type         = ."), std::string::npos);
 }
 
+// The link must never hand out a glazing its list has freed: reloading the list or deleting the
+// entry makes it look the identifier up again (the sanitizers caught an editor reading a freed
+// glazing after the reference data was reloaded under an open project).
+TEST_F(GlazingLinkTest, FollowsTheListWhenItFreesRecords) {
+    TGlazingLink link;
+    link.Set(triple, false);
+    TGlazingLink named;
+    named.Read("Triple");
+    ASSERT_EQ(named.Glazing(), triple);
+
+    // Reloaded: the same identifiers, new records.
+    glazings.Clear();
+    TGlazing *tripleAgain = Add("{11111111-2222-3333-4444-555555555555}", "Triple");
+    TGlazing *fallbackAgain = Add(std::string(DefaultGlazingId), "Double standard");
+    EXPECT_EQ(link.Glazing(), tripleAgain);
+    EXPECT_EQ(named.Glazing(), tripleAgain);
+    EXPECT_TRUE(link.ReplacedId().empty());
+
+    // Its glazing deleted: the default glazing, naming the one it replaces; written as the default.
+    glazings.Delete(static_cast<std::size_t>(glazings.IndexOf(tripleAgain->uqId)));
+    EXPECT_EQ(link.Glazing(), fallbackAgain);
+    EXPECT_EQ(link.ReplacedId(), "{11111111-2222-3333-4444-555555555555}");
+    EXPECT_NE(
+        Written(link).find(std::string("glz_type         = ") + std::string(DefaultGlazingId)),
+        std::string::npos);
+}
+
+TEST_F(GlazingLinkTest, WithoutAListKeepsTheIdentifierAndFindsItAgain) {
+    TGlazingLink link;
+    link.Set(triple, false);
+    {
+        // Another list goes: the link looks its glazing up again in the installed list.
+        TGlazingList other{"", ""};
+    }
+    EXPECT_EQ(link.Glazing(), triple);
+    {
+        const TReferenceData nothing{nullptr, nullptr, nullptr};
+        TRefDataInstaller none{nothing};
+        glazings.Clear();
+        EXPECT_EQ(link.Glazing(), nullptr);
+        EXPECT_NE(Written(link).find("= {11111111-2222-3333-4444-555555555555}"),
+                  std::string::npos);
+    }
+    TGlazing *tripleAgain = Add("{11111111-2222-3333-4444-555555555555}", "Triple");
+    EXPECT_EQ(link.Glazing(), tripleAgain);
+}
+
 } // namespace
 } // namespace calv
