@@ -30,15 +30,6 @@ constexpr long double CollectorLift[3] = {0, 5, 15};
 // The fixed room temperature the dynamic shading of a collector is taken against.
 constexpr long double CollectorRoomTemperature = 20;
 
-const TMeteo *StationOf(const TElement &building) {
-    std::string name;
-    if (const auto *b = KindCast<const TElemBuilding>(&building))
-        name = b->Get(TElemBuilding::Station);
-    else if (!building.PropertyTextOf("Station", name))
-        return nullptr;
-    return RefData().FindStation(TrimBlanks(name));
-}
-
 const TElement *BuildingOf(const TElement &element) {
     const TElement &root = element.Root();
     return root.IsA(eltElemBuilding) ? &root : nullptr;
@@ -107,14 +98,14 @@ long double TElemSolarCaptor::ShadedFractionAt(const TMeteo *station, int family
 long double TElemSolarCaptor::ShadedFraction(int month) const {
     const TElement *building = BuildingOf(*this);
     const auto *b = building ? KindCast<const TElemBuilding>(building) : nullptr;
-    return ShadedFractionAt(building ? StationOf(*building) : nullptr, b ? b->NormFamily() : 0,
+    return ShadedFractionAt(building ? BuildingStation(*building) : nullptr, b ? b->NormFamily() : 0,
                             month);
 }
 
 long double TElemSolarCaptor::ShadingReduction() const {
     const TElement *building = BuildingOf(*this);
     const auto *b = building ? KindCast<const TElemBuilding>(building) : nullptr;
-    const TMeteo *station = building ? StationOf(*building) : nullptr;
+    const TMeteo *station = building ? BuildingStation(*building) : nullptr;
     TShadingParts parts;
     const TShadingPlace place{b ? b->NormFamily() : 0, IsHorizontal(),
                               station ? station->Latitude : 0, Get(Orientation)};
@@ -373,7 +364,7 @@ TSolarMonth MonthlySolarBalance(const TElemSolarStock &tank, const TElemBuilding
     TSolarMonth r;
     r.StartEnergy = stored;
     r.Demand = demand;
-    const TMeteo *station = StationOf(building);
+    const TMeteo *station = BuildingStation(building);
     const long double tMin = tank.Get(S::T_Min);
     const long double c = tank.Capacity();
     const long double qmax = c * (tank.Get(S::T_Max) - tMin);
@@ -478,6 +469,15 @@ TSolarYear RunSolarBalance(const TElemSolarStock &tank, const TElemBuilding &bui
     year.Auxiliary = year.Demand - year.SolarUsed;
     year.EndTemperature = year.Months[11].EndTemperature;
     return year;
+}
+
+const TMeteo *BuildingStation(const TElement &building) {
+    std::string name;
+    if (const auto *b = KindCast<const TElemBuilding>(&building))
+        name = b->Get(TElemBuilding::Station);
+    else if (!building.PropertyTextOf("Station", name))
+        return nullptr;
+    return RefData().FindStation(TrimBlanks(name));
 }
 
 const TElemSolarStock *SolarStorageOf(const TElement &building) {

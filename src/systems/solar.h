@@ -175,6 +175,8 @@ struct TSolarYear {
 TSolarYear RunSolarBalance(const TElemSolarStock &tank, const TElemBuilding &building,
                            const std::array<long double, 12> &demand, int mode);
 
+// The weather station the building names; nullptr when unknown.
+const TMeteo *BuildingStation(const TElement &building);
 // The building's solar storage among its direct children (trash excluded); nullptr when none.
 const TElemSolarStock *SolarStorageOf(const TElement &building);
 // Whether the reports run the balance: "Solar_Heating" 1 under norm 0, 4 or 5.

@@ -1,6 +1,5 @@
 #include "systems/uk_systems.h"
 
-#include "building/building.h"
 #include "core/sbem_io.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
@@ -8,7 +7,7 @@
 #include "core/toolbox/physics_tables.h"
 #include "refdata/meteo.h"
 #include "refdata/ncm.h"
-#include "refdata/ref_data.h"
+#include "systems/solar.h"
 
 namespace calv {
 
@@ -141,11 +140,8 @@ long double TElemSysPhotoV::AnnualProductionAt(const TMeteo *station) const {
 }
 
 long double TElemSysPhotoV::AnnualProduction() const {
-    const auto *building = KindCast<const TElemBuilding>(&Root());
-    if (!building)
-        return 0;
-    return AnnualProductionAt(
-        RefData().FindStation(TrimBlanks(building->Get(TElemBuilding::Station))));
+    const TElement &root = Root();
+    return root.IsA(eltElemBuilding) ? AnnualProductionAt(BuildingStation(root)) : 0;
 }
 
 bool TElemSysPhotoV::CheckSelf(int normIndex, TMessageList *messages) {
