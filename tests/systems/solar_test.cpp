@@ -444,3 +444,20 @@ TEST_F(SolarFixture, SesObjectAndItsImport) {
 
 } // namespace
 } // namespace calv::test
+
+namespace calv::test {
+namespace {
+
+TEST_F(SolarFixture, BuildingRefusesASecondTankEvenWhenTheFirstIsInTheTrash) {
+    EXPECT_TRUE(building->CanAddChild(eltElemSolarStock));
+    TElemSolarStock &t = AddTank();
+    EXPECT_FALSE(building->CanAddChild(eltElemSolarStock));
+    t.MoveToTrash();
+    EXPECT_FALSE(building->CanAddChild(eltElemSolarStock));
+    // Collectors are not limited.
+    AddCollector("A");
+    EXPECT_TRUE(building->CanAddChild(eltElemSolarCaptor));
+}
+
+} // namespace
+} // namespace calv::test
