@@ -461,3 +461,32 @@ TEST_F(SolarFixture, BuildingRefusesASecondTankEvenWhenTheFirstIsInTheTrash) {
 
 } // namespace
 } // namespace calv::test
+
+namespace calv::test {
+namespace {
+
+TEST_F(SolarFixture, ChoosingAZoneNotifiesTheCodesAndRefreshesTheZoneThenTheTank) {
+    TElemSolarStock &t = AddTank(false);
+    t.OpenEditor();
+    zone->OpenEditor();
+    services.UiServices.Log.clear();
+    services.Notifications.clear();
+    t.SetReference(zone);
+    // The tank's code changed through its setter, told to the data module; its own editor last.
+    ASSERT_FALSE(services.Notifications.empty());
+    EXPECT_EQ(services.Notifications.back().Element, &t);
+    const auto &log = services.UiServices.Log;
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(std::find(log.begin(), log.end(), "LoadControls Living"), log.end());
+    EXPECT_EQ(log.back(), "LoadControls Tank");
+    // Clearing it resets the codes and refreshes the tank's editor last again.
+    services.UiServices.Log.clear();
+    t.SetReference(nullptr);
+    EXPECT_EQ(t.Get(S::Against_P), 0);
+    EXPECT_EQ(services.UiServices.Log.back(), "LoadControls Tank");
+    t.CloseEditors();
+    zone->CloseEditors();
+}
+
+} // namespace
+} // namespace calv::test
