@@ -215,10 +215,18 @@ TEST_F(SolarFixture, YearRunsFromTheInitialTemperatureAndSumsItsMonths) {
 TEST_F(SolarFixture, TankInTheZoneEntersItsHeatLossCoefficient) {
     // A zone with nothing else: H = b x UA = 1 x 1.68001 W/K in every month; the tank of another
     // zone adds nothing to it.
+    zone->ReadProperty("ALevelsArea_B", "120");
+    zone->ReadProperty("AlevelsHeight", "2.6");
     EXPECT_EQ(D(zone->HeatLossCoefficient(1)), 0.0);
     TElemSolarStock &t = AddTank();
     for (int month : {1, 7, 12})
         EXPECT_NEAR(D(zone->HeatLossCoefficient(month)), 1.68001, 5e-5) << month;
+    // Its time constant: 300 kJ/(m2 K) x AE / 1.68001 W/K / 3.6.
+    zone->Set(TElemZoneHeated::Capa_Th, 300.0L);
+    const long double ae = zone->EnergyReferenceArea();
+    ASSERT_GT(D(ae), 0.0);
+    // UA is known to 5 digits: 1e-5 of the result.
+    EXPECT_NEAR(D(zone->TimeConstant(1)), D(300 * ae / 1.68001L / 3.6L), 0.1);
     auto &other = TElement::Create(eltElemZoneHeated, *building, "Office");
     t.SetReference(&other);
     EXPECT_EQ(D(zone->HeatLossCoefficient(1)), 0.0);
