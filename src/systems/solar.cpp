@@ -1,5 +1,6 @@
 #include "systems/solar.h"
 
+#include "building/balance_pass.h"
 #include "building/building.h"
 #include "building/heated_zone.h"
 #include "building/zone_other.h"
@@ -372,6 +373,9 @@ TSolarMonth MonthlySolarBalance(const TElemSolarStock &tank, const TElemBuilding
         r.EndTemperature = tMin;
         return r;
     }
+    // The zone's temperatures come from one pass (joined when the caller has one open): opening a
+    // pass walks the whole tree.
+    TCalcPass pass(building);
     const int prev = NeighbourMonth(month, -1), next = NeighbourMonth(month, 1);
     const long double days = DaysPerMonth[M(month)];
     const long double ua = tank.TransmissionCoefficient();
@@ -456,6 +460,7 @@ TSolarYear RunSolarBalance(const TElemSolarStock &tank, const TElemBuilding &bui
     year.Qmax = c * (tank.Get(S::T_Max) - tank.Get(S::T_Min));
     year.StartEnergy = c * (building.Get(TElemBuilding::T_Init) - tank.Get(S::T_Min));
     long double stored = year.StartEnergy;
+    TCalcPass pass(building); // one pass for the twelve months
     for (int month = 1; month <= 12; ++month) {
         TSolarMonth &m = year.Months[M(month - 1)];
         m = MonthlySolarBalance(tank, building, month, mode, stored, demand[M(month - 1)]);
