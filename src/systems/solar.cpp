@@ -99,8 +99,8 @@ long double TElemSolarCaptor::ShadedFractionAt(const TMeteo *station, int family
 long double TElemSolarCaptor::ShadedFraction(int month) const {
     const TElement *building = BuildingOf(*this);
     const auto *b = building ? KindCast<const TElemBuilding>(building) : nullptr;
-    return ShadedFractionAt(building ? BuildingStation(*building) : nullptr, b ? b->NormFamily() : 0,
-                            month);
+    return ShadedFractionAt(building ? BuildingStation(*building) : nullptr,
+                            b ? b->NormFamily() : 0, month);
 }
 
 long double TElemSolarCaptor::ShadingReduction() const {
