@@ -441,7 +441,13 @@ void PrintMessages(const TAString &messages, std::ostream &out) {
 // Opens the project; false (with the message) when it cannot be read.
 bool Open(TdmCalvane &dm, const std::string &fileName, std::ostream &err) {
     try {
-        dm.OpenProject(fileName, 0);
+        // The commands never save: a project left open by an earlier command (its standard set
+        // by --norm) is dropped, not offered for saving, so the file asked for is the one read.
+        dm.CloseProject(false);
+        if (!dm.OpenProject(fileName, 0)) {
+            err << "calvane-cli: \"" << fileName << "\" could not be opened\n";
+            return false;
+        }
     } catch (const std::exception &e) {
         err << "calvane-cli: " << e.what() << '\n';
         return false;

@@ -97,6 +97,18 @@ TEST_F(CliCalc, ExamplesCalculateUnderEveryStandardButTheUkOne) {
     EXPECT_TRUE(ui.Messages.empty()); // nothing shown, nothing asked
 }
 
+TEST_F(CliCalc, EachCalcReadsItsOwnFileAfterAnotherStandardWasSet) {
+    // --norm changes the open project; the next command must still read the file it names.
+    TCalcOptions o;
+    o.Norm = 4;
+    ASSERT_EQ(Calc(Example("house.bld"), o), 0) << err.str();
+    ASSERT_EQ(Calc(Example("two_zones.bld")), 0) << err.str();
+    const auto lines = Lines(out.str());
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(Fields(lines[1])[0], "Logement rez");
+    EXPECT_EQ(Fields(lines[2])[0], "Logement étage");
+}
+
 TEST_F(CliCalc, UkStandardIsRefusedWithAMessage) {
     TCalcOptions o;
     o.Norm = 6;
