@@ -4,6 +4,8 @@
 
 #include "core/sbem_fakes.h"
 #include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/text_file.h"
 #include "systems/uk_systems.h"
 
 namespace calv::test {
@@ -124,6 +126,67 @@ TEST_F(SolarFixture, CombinedHeatAndPower) {
     TMessageList messages;
     EXPECT_TRUE(chp.CheckSelf(NormSbem, &messages));
     EXPECT_EQ(messages, (TMessageList{"Thermal seasonal efficiency <= 0 in CHP"}));
+}
+
+} // namespace
+} // namespace calv::test
+
+namespace calv::test {
+namespace {
+
+// The key lines an element writes, "key=value" each, the base element's lines left out.
+std::vector<std::string> OwnKeyLines(const TElement &e) {
+    TextFileWriter out;
+    e.WriteProperties("", out);
+    std::vector<std::string> lines;
+    for (const std::string &line : SplitLines(out.Text())) {
+        const auto eq = line.find("= ");
+        if (line.empty() || eq == std::string::npos)
+            continue;
+        lines.push_back(TrimBlanks(line.substr(0, eq)) + "=" + line.substr(eq + 2));
+    }
+    return lines;
+}
+
+TEST_F(SolarFixture, EachKindWritesItsInputsInItsOrderWithTheirDefaults) {
+    struct Case {
+        TElementType kind;
+        std::vector<std::string> lines;
+    } const cases[] = {
+        {eltElemSolarCaptor,
+         {"Area_B=0",         "Frm_Fraction=0.3",   "Incline=45",       "Multiplier=1",
+          "Orientation=180",  "SBEMSESDHW=",        "Shading=1",        "shd_DeltaH=0",
+          "Shd_DeltaLFin=0",  "Shd_DeltaRFin=0",    "Shd_Factor=0.2",   "Shd_Factor_Max=0",
+          "Shd_Factor_Min=0", "Shd_Hor_e=10",       "Shd_Hor_n=10",     "Shd_Hor_s=10",
+          "Shd_Hor_w=10",     "Shd_horizonAngle=0", "Shd_LFinLength=0", "Shd_OverhangLength=0",
+          "Shd_RFinLength=0", "Shd_WinHeight=0",    "Shd_WinWidth=0"}},
+        {eltElemSolarStock,
+         {"Against_P=0", "Against_S=0", "Conductivity=0.05", "Conv_Augm=0", "Depth=0",
+          "Recovery_Eff=0", "T_Max=60", "T_Min=20", "Temp_Adj=20", "Thickness=0", "Volume_net=0"}},
+        {eltElemSysHotWater,
+         {"Multiplier=1", "SBEMDHWChoice=0", "SBEMDHWCirculation=0", "SBEMDHWEfficiency=0",
+          "SBEMDHWEfficiencyChoice=0", "SBEMDHWGenerator=43842109-F510-4FE7-A30F-BD3FBAA50607",
+          "SBEMDHWGeneratorPost98=0", "SBEMDHWHVAC=0", "SBEMDHWLoopLength=0",
+          "SBEMDHWPumpPowerSBEMDHWPumpPower=0", "SBEMDHWSecondary=0", "SBEMDHWStorageChoice=0",
+          "SBEMDHWStorageLos=0", "SBEMFuel=", "Volume_net=0"}},
+        {eltElemSysCHP,
+         {"SBEMCHPDHWSupplied=0.6", "SBEMCHPEfficiency=0.4", "SBEMCHPFuel=0",
+          "SBEMCHPHeatSupplier=0.4", "SBEMCHPHPRatio=0.5"}},
+        {eltElemSysPhotoV,
+         {"Area_B=0", "Incline=45", "Multiplier=1", "Orientation=180",
+          "SBEMPVSType=3F173DEA-9429-48D9-96A9-A24E0C30606A"}},
+        {eltElemSysWind,
+         {"Multiplier=1", "SBEMWindDiameter=0", "SBEMWindHub=0", "SBEMWindPower=0",
+          "SBEMWindTerrain=EA4174C6-0310-47F8-87F7-57EFC1F1F1AC"}},
+    };
+    for (const Case &c : cases) {
+        TElement &e = TElement::Create(c.kind, *building, "E");
+        std::vector<std::string> own = OwnKeyLines(e);
+        ASSERT_GE(own.size(), c.lines.size());
+        own.erase(own.begin(), own.end() - static_cast<std::ptrdiff_t>(c.lines.size()));
+        EXPECT_EQ(own, c.lines) << KindInfo(c.kind).ClassName;
+        e.Delete();
+    }
 }
 
 } // namespace
