@@ -175,6 +175,12 @@ struct TSolarYear {
 TSolarYear RunSolarBalance(const TElemSolarStock &tank, const TElemBuilding &building,
                            const std::array<long double, 12> &demand, int mode);
 
+// The order in which the building's UK export writes hot-water generators and collectors: the
+// collectors by the name of the generator they feed (those feeding none first), then by their
+// own name, each generator just before its first collector, the generators feeding none after
+// them. The file order is the only link between a collector and its generator.
+std::vector<TElement *> SesExportOrder(const TElement &building);
+
 // The weather station the building names; nullptr when unknown.
 const TMeteo *BuildingStation(const TElement &building);
 // The building's solar storage among its direct children (trash excluded); nullptr when none.

@@ -498,3 +498,34 @@ TEST_F(SolarFixture, ChoosingAZoneNotifiesTheCodesAndRefreshesTheZoneThenTheTank
 
 } // namespace
 } // namespace calv::test
+
+namespace calv::test {
+namespace {
+
+TEST_F(SolarFixture, ExportWritesEachGeneratorBeforeItsFirstCollector) {
+    auto dhw = [&](const char *name) -> TElement & {
+        return TElement::Create(eltElemSysHotWater, *building, name);
+    };
+    TElement &zeta = dhw("Zeta");
+    TElement &alone = dhw("Alone");
+    TElement &alpha = dhw("Alpha");
+    auto fed = [&](const char *name, const TElement *generator) -> TElemSolarCaptor & {
+        TElemSolarCaptor &c = AddCollector(name);
+        if (generator)
+            c.Set(C::SBEMSESDHW, generator->Guid());
+        return c;
+    };
+    TElemSolarCaptor &z2 = fed("Z2", &zeta);
+    TElemSolarCaptor &none = fed("Free", nullptr);
+    TElemSolarCaptor &a1 = fed("A1", &alpha);
+    TElemSolarCaptor &z1 = fed("z1", &zeta);
+    // A link to a generator in the trash counts as none.
+    TElement &trashed = dhw("Gone");
+    TElemSolarCaptor &orphan = fed("Orphan", &trashed);
+    trashed.MoveToTrash();
+    EXPECT_EQ(SesExportOrder(*building),
+              (std::vector<TElement *>{&none, &orphan, &alpha, &a1, &zeta, &z1, &z2, &alone}));
+}
+
+} // namespace
+} // namespace calv::test
