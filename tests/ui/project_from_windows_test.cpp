@@ -12,6 +12,7 @@
 #include "translation_check.h"
 #include "ui/editor/building/building_form.h"
 #include "ui/editor/container_page.h"
+#include "ui/editor/envelope/envelope_form.h"
 #include "ui/editor/property_grid_form.h"
 #include "ui/editor/trash_window.h"
 #include "ui/element_list/drag_object.h"
@@ -61,9 +62,9 @@ protected:
         return form;
     }
     // The container editor of the element, opened as a double click in a list opens it.
-    static TfmContainerGrid &Container(TElement &element) {
+    static TfmElementContainer &Container(TElement &element) {
         element.OpenEditor();
-        return *EditorOf<TfmContainerGrid>(element);
+        return *EditorOf<TfmElementContainer>(element);
     }
     static TfrPropertyGrid &Grid(TElement &element) {
         element.OpenEditor();
@@ -151,7 +152,11 @@ TEST_F(ProjectFromWindows, NewZoneWallAndWindowMadeInTheEditorsAreCalculated) {
     Type(zoneGrid, "Name", "Séjour");
     Type(zoneGrid, "ALevelsArea_B", "100");
     Type(zoneGrid, "AlevelsHeight", "2.5");
-    Type(Grid(*wall), "Area_B", "30");
+    wall->OpenEditor();
+    TfmEnveloppe &wallForm = *EditorOf<TfmEnveloppe>(*wall);
+    wallForm.enArea_B->setFocus();
+    wallForm.enArea_B->selectAll();
+    Keys(wallForm.enArea_B, "30");
     TfrPropertyGrid &paneGrid = Grid(*pane);
     Type(paneGrid, "Area_B", "2,5"); // a decimal comma
     Type(paneGrid, "Length", "6,4"); // the glass edge with its linear coefficient
@@ -305,7 +310,7 @@ TEST_F(ProjectFromWindows, ContainerEditorsInEveryLanguage) {
     TElement *south = TElement::FindByName(*dm->Building(), "Façade sud", false);
     TElement *bay = TElement::FindByName(*dm->Building(), "Baie séjour", false);
     ASSERT_TRUE(south && bay);
-    TfmContainerGrid &wallForm = Container(*south);
+    TfmElementContainer &wallForm = Container(*south);
     Grid(*bay);
     auto *bayForm = dynamic_cast<QWidget *>(bay->EditorForm());
     EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(wallForm, dm->Translator()));

@@ -4,6 +4,7 @@
 #include "ui/editor/building/building_form.h"
 #include "ui/editor/editor_context.h"
 #include "ui/editor/element_form.h"
+#include "ui/editor/envelope/envelope_form.h"
 #include "ui/editor/property_grid_form.h"
 
 namespace calv::ui {
@@ -23,8 +24,9 @@ const TEditorFormFactory *TFormClassTable::Find(std::string_view formClass) cons
 void RegisterEditorForms(TFormClassTable &table) {
     // Until their own forms come, the elements with children open the container editor with
     // the property grid as its second page, and every other kind the property grid alone.
-    for (const char *container : {"TfmZone", "TfmZoneHeated", "TfmZoneOther", "TfmEnveloppe"})
+    for (const char *container : {"TfmZone", "TfmZoneHeated", "TfmZoneOther"})
         table.Register<TfmContainerGrid>(container);
+    table.Register<TfmEnveloppe>("TfmEnveloppe");
     table.Register<TfmBuilding>("TfmBuilding");
 }
 
