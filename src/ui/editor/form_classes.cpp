@@ -5,6 +5,7 @@
 #include "ui/editor/editor_context.h"
 #include "ui/editor/element_form.h"
 #include "ui/editor/envelope/envelope_form.h"
+#include "ui/editor/envelope/window_form.h"
 #include "ui/editor/property_grid_form.h"
 
 namespace calv::ui {
@@ -27,6 +28,7 @@ void RegisterEditorForms(TFormClassTable &table) {
     for (const char *container : {"TfmZone", "TfmZoneHeated", "TfmZoneOther"})
         table.Register<TfmContainerGrid>(container);
     table.Register<TfmEnveloppe>("TfmEnveloppe");
+    table.Register<TfmItemWindow>("TfmItemWindow");
     table.Register<TfmBuilding>("TfmBuilding");
 }
 

@@ -30,6 +30,8 @@ TNumericField *Edit(QWidget *parent, const char *name, int decimal, long double 
     n->SetDecimal(decimal);
     n->SetValueRange(TValueRange::vrPositiveOrNull);
     n->SetScaleValue(scale);
+    n->setMinimumWidth(64);
+    n->setMaximumWidth(90);
     return n;
 }
 

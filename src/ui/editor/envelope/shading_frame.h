@@ -35,8 +35,8 @@ protected:
     void paintEvent(class QPaintEvent *event) override;
 };
 
+// No Q_OBJECT: it adds no signals, and moc cannot parse the C++20 headers it includes.
 class TfrShadow : public QWidget, public gui::ITranslatedFrame {
-    Q_OBJECT
 public:
     explicit TfrShadow(QWidget *parent = nullptr);
     ~TfrShadow() override;

@@ -1,0 +1,430 @@
+#include "ui/editor/envelope/window_form.h"
+
+#include "core/gui/mem_table_model.h"
+#include "core/services.h"
+#include "core/toolbox/helpers.h"
+#include "datamodule/datamodule.h"
+#include "envelope/envelope.h"
+#include "envelope/window.h"
+#include "refdata/glazing.h"
+#include "refdata/ncm.h"
+#include "ui/editor/envelope/form_widgets.h"
+#include "ui/editor/envelope/shading_frame.h"
+#include "ui/editor/envelope/window_logic.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace calv::ui {
+
+namespace {
+
+using W = TElemItemWindow;
+
+TdmCalvane *Dm() {
+    return HasServices() ? dynamic_cast<TdmCalvane *>(&Services()) : nullptr;
+}
+
+int Family() {
+    return HasServices() ? NormFamilyOf(Services().NormIndex()) : 0;
+}
+
+const TElemEnveloppe *EnvelopeOf(const TElement &window) {
+    return dynamic_cast<const TElemEnveloppe *>(window.Parent());
+}
+
+// The Italian hint: the key's text, " U < ", the limit and its unit.
+QString LimitHint(const char *key, const char *french, long double limit) {
+    const std::string text = HasServices() ? Services().TranslateKey(key, french) : french;
+    return QString::fromStdString(text + " U < " + FloatToText(limit) + "  [W/m²K]");
+}
+
+} // namespace
+
+TfmItemWindow::TfmItemWindow(TEditorContext &context, QWidget *parent)
+    : TfmElement(context, parent) {
+    setObjectName(QStringLiteral("fmItemWindow"));
+    resize(680, 640);
+    pcInfo = new QTabWidget(Body());
+    pcInfo->setObjectName(QStringLiteral("pcInfo"));
+    auto *layout = new QVBoxLayout(Body());
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(pcInfo);
+    BuildGeneralPage();
+    ts__Shadow = new QWidget(pcInfo);
+    ts__Shadow->setObjectName(QStringLiteral("ts__Shadow"));
+    pcInfo->addTab(ts__Shadow, QString::fromUtf8("&Fraction ombrée"));
+    auto *shadow = new QVBoxLayout(ts__Shadow);
+    fr__Shadow = new TfrShadow(ts__Shadow);
+    shadow->addWidget(fr__Shadow);
+    pcInfo->setCurrentIndex(0);
+}
+
+TfmItemWindow::~TfmItemWindow() = default;
+
+TElemItemWindow *TfmItemWindow::Window() const {
+    return dynamic_cast<TElemItemWindow *>(Element());
+}
+
+void TfmItemWindow::BuildGeneralPage() {
+    ts__General = new QWidget(pcInfo);
+    ts__General->setObjectName(QStringLiteral("ts__General"));
+    pcInfo->addTab(ts__General, QString::fromUtf8("&Données Générales"));
+    const TMake m{ts__General};
+    auto *grid = new QGridLayout(ts__General);
+    int row = 0;
+
+    // Glazing: a combo whose list is a table of name, U, Gg and Gp.
+    auto *glazing = new QHBoxLayout;
+    lcGlz_Type = m.Combo("lcGlz_Type");
+    lcGlz_Type->setMinimumWidth(240);
+    bbSearchGlz = m.Make<QPushButton>("bbSearchGlz", "...");
+    bbShowGlazing = m.Make<QPushButton>("bbShowGlazing", "+");
+    for (QPushButton *b : {bbSearchGlz, bbShowGlazing}) {
+        b->setAutoDefault(false);
+        b->setFixedWidth(26);
+    }
+    glazing->addWidget(lcGlz_Type, 1);
+    glazing->addWidget(bbSearchGlz);
+    glazing->addWidget(bbShowGlazing);
+    grid->addWidget(m.Label("la__WinGlz_Type", "Type de vitrage:"), row, 0);
+    grid->addLayout(glazing, row++, 1, 1, 3);
+    if (TdmCalvane *dm = Dm()) {
+        m_glazingModel = new gui::TMemTableModel(dm->GlazingTable(), this);
+        m_glazingView = new gui::TMemTableFilterModel(*m_glazingModel, this);
+        const TMemTable &table = dm->GlazingTable();
+        if (table.HasField("Type_GLZ1")) {
+            const std::size_t use = table.FieldIndex("Type_GLZ1");
+            m_glazingView->SetRowFilter(
+                [use](const TMemTable &t, std::size_t r) { return t.AsInteger(r, use) != 0; });
+        }
+        lcGlz_Type->setModel(m_glazingView);
+        auto *view = new QTableView(lcGlz_Type);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->verticalHeader()->hide();
+        lcGlz_Type->setView(view);
+        for (int c = 0; c < m_glazingModel->columnCount(); ++c) {
+            const std::string field = table.Fields()[static_cast<std::size_t>(c)].name;
+            const bool shown = field == "Name" || field == "U" || field == "Gg" || field == "Gp";
+            view->setColumnHidden(c, !shown);
+            if (field == "Name")
+                lcGlz_Type->setModelColumn(c);
+        }
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->setMinimumWidth(420);
+    }
+    connect(lcGlz_Type, &QComboBox::activated, this, &TfmItemWindow::GlazingChosen);
+    connect(bbShowGlazing, &QPushButton::clicked, this, &TfmItemWindow::ShowGlazings);
+    connect(bbSearchGlz, &QPushButton::clicked, this, [this] {
+        if (TdmCalvane *dm = Dm())
+            if (TElemItemWindow *w = Window()) {
+                const TGlazing *chosen = dm->SearchGlazing(w->GetGlazing(), GlzWindow);
+                if (GlazingServes(chosen, GlzWindow))
+                    SelectGlazing(chosen);
+            }
+    });
+
+    const auto row2 = [&](QLabel *label, QWidget *input, QWidget *extra = nullptr) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(input, row, 1);
+        if (extra)
+            grid->addWidget(extra, row, 2);
+        ++row;
+    };
+    const auto uk = [](const TElement &) { return Family() == 3; };
+    const auto notUk = [](const TElement &) { return Family() != 3; };
+    const auto userSpacer = [](const TElement &e) { return e.Get(W::TypeIntercalaire) == 0; };
+
+    auto *laArea = m.Label("la__WinArea_B", "Surface  [m²]");
+    enArea_B = m.Number("enArea_B", -2, TValueRange::vrPositiveOrNull);
+    row2(laArea, enArea_B);
+    Bind(W::Area_B, enArea_B).Label(laArea);
+    auto *laNb = m.Label("la__WinNbObjects", "Nb d'éléments (min 1):");
+    laNb->setToolTip(QString::fromUtf8("Dans les calculs la surface et la longueur de fenêtre "
+                                       "introduite sont multipliés par cette valeur"));
+    enNbObjects = m.Number("enNbObjects", -2, TValueRange::vrPositive);
+    row2(laNb, enNbObjects);
+    Bind(W::NbObjects, enNbObjects).Label(laNb);
+
+    auto *laFrame = m.Label("la__WinFrm_Fraction", "Fraction de cadre [%]");
+    enFrm_Fraction = m.Number("enFrm_Fraction", -2, TValueRange::vrPositiveOrNull);
+    enFrm_Fraction->SetScaleValue(100);
+    laFrm_Fraction = m.Label("laFrm_Fraction", "");
+    auto *frame = new QHBoxLayout;
+    frame->addWidget(enFrm_Fraction);
+    frame->addWidget(laFrm_Fraction);
+    grid->addWidget(laFrame, row, 0);
+    grid->addLayout(frame, row++, 1);
+    Bind(W::Frm_Fraction, enFrm_Fraction).Unrounded().ShownWhen(userSpacer);
+    laCrtn_Fraction = m.Label("la__WinCrtn_Fraction", "Facteur de voilage [%]");
+    laCrtn_Fraction->setToolTip(QString::fromUtf8(
+        "Store vénitien blanc: absorption 0.1, transmission 0.05, facteur 0.25 intérieur, "
+        "0.10 extérieur\nRideau blanc: absorption 0.1, transmission 0.5, facteur 0.65 "
+        "intérieur, 0.55 extérieur\nTissu coloré: absorption 0.3, transmission 0.1, facteur "
+        "0.42 intérieur, 0.17 extérieur"));
+    enCrtn_Fraction = m.Number("enCrtn_Fraction", -2, TValueRange::vrPositiveOrNull);
+    enCrtn_Fraction->SetScaleValue(100);
+    row2(laCrtn_Fraction, enCrtn_Fraction);
+    Bind(W::Crtn_Fraction, enCrtn_Fraction).Label(laCrtn_Fraction).Unrounded().ShownWhen(notUk);
+    auto *laFrmU = m.Label("la__WinFrm_U_Value", "Coeff. U cadre [W/m²K]");
+    enFrm_U_Value = m.Number("enFrm_U_Value", -2, TValueRange::vrPositiveOrNull);
+    row2(laFrmU, enFrm_U_Value);
+    Bind(W::Frm_U_Value, enFrm_U_Value).Label(laFrmU).Unrounded();
+
+    // Glazing spacer.
+    auto *spacer = m.Make<QGroupBox>("gb__WinSpacer", "Intercalaire du vitrage: ");
+    const TMake s{spacer};
+    auto *spacerGrid = new QGridLayout(spacer);
+    grIntercalaire = new QButtonGroup(spacer);
+    const char *spacers[][2] = {{"rb__WinSpacer0", "Valeurs saisies"},
+                                {"rb__WinSpacer1", "Cadre 25 %, 2.5 m par m²"},
+                                {"rb__WinSpacer2", "Cadre 30 %, 4 m par m²"},
+                                {"rb__WinSpacer3", "Cadre 35 %, 6 m par m²"}};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = s.Make<QRadioButton>(spacers[i][0], spacers[i][1]);
+        grIntercalaire->addButton(b, i);
+        spacerGrid->addWidget(b, i / 2, i % 2);
+    }
+    Bind(W::TypeIntercalaire, grIntercalaire);
+    auto *laLength = s.Label("la__WinLength1", "Longueur [m]");
+    enLength1 = s.Number("enLength1", -2, TValueRange::vrPositiveOrNull);
+    laLength1 = s.Label("laLength1", "");
+    spacerGrid->addWidget(laLength, 2, 0);
+    auto *length = new QHBoxLayout;
+    length->addWidget(enLength1);
+    length->addWidget(laLength1);
+    spacerGrid->addLayout(length, 2, 1);
+    Bind(W::Length, enLength1).Unrounded().ShownWhen(userSpacer);
+    auto *laPsi = s.Label("la__WinU_Value_Lin", "Coeff. linéique Psi [W/m·K]");
+    enU_Value_Lin = s.Number("enU_Value_Lin", -2, TValueRange::vrPositiveOrNull);
+    spacerGrid->addWidget(laPsi, 3, 0);
+    spacerGrid->addWidget(enU_Value_Lin, 3, 1);
+    Bind(W::U_Value_Lin, enU_Value_Lin).Label(laPsi).Unrounded();
+    cbType_ThermalBriges = s.Combo("cbType_ThermalBriges");
+    for (int i = 1; i <= 5; ++i)
+        cbType_ThermalBriges->addItem(QString::number(i), i);
+    spacerGrid->addWidget(cbType_ThermalBriges, 3, 2);
+    // Kept and stored, never shown.
+    Bind(W::Type_ThermalBriges, cbType_ThermalBriges).ShownWhen([](const TElement &) {
+        return false;
+    });
+    grid->addWidget(spacer, row++, 0, 1, 4);
+
+    // Heating element.
+    ck__Heating_Elem_win = m.Make<QCheckBox>("ck__Heating_Elem_win", "&Element chauffant");
+    ck__Heating_Elem_win->setToolTip(
+        QString::fromUtf8("Une fenêtre est considérée comme 'chauffante' lorsqu'un\n"
+                          "élément chauffant est placé le long de la fenêtre"));
+    grid->addWidget(ck__Heating_Elem_win, row++, 0, 1, 2);
+    Bind(W::Heating_Elem, ck__Heating_Elem_win).ShownWhen(notUk);
+    paHeating = new QWidget(ts__General);
+    paHeating->setObjectName(QStringLiteral("paHeating"));
+    const TMake h{paHeating};
+    auto *heating = new QGridLayout(paHeating);
+    heating->setContentsMargins(16, 0, 0, 0);
+    const auto heated = [](const TElement &e) { return e.Get(W::Heating_Elem) != 0; };
+    auto *laElemInt = h.Label("la__WinU_Value_ElemInt",
+                              "Transmission de chaleur de l'élément à l'intérieur (CEN) [W/m²K]");
+    laElemInt->setToolTip(QString::fromUtf8("Qui correspond à 1/Ri"));
+    laElemInt->setWordWrap(true);
+    enU_Value_ElemInt = h.Number("enU_Value_ElemInt", -2, TValueRange::vrPositiveOrNull);
+    auto *laRelPwr = h.Label("la__WinElemHtg_RelPWr", "Gradient de puissance (CEN) [W/K]");
+    enElemHtg_RelPWr = h.Number("enElemHtg_RelPWr", -2, TValueRange::vrPositiveOrNull);
+    auto *laMaxTemp = h.Label("la__WinHeat_Max_Temp", "Température de départ maximale (SIA) [°C]");
+    enHeat_Max_Temp = h.Number("enHeat_Max_Temp", -2, TValueRange::vrPositiveOrNull);
+    heating->addWidget(laElemInt, 0, 0);
+    heating->addWidget(enU_Value_ElemInt, 0, 1);
+    heating->addWidget(laRelPwr, 1, 0);
+    heating->addWidget(enElemHtg_RelPWr, 1, 1);
+    heating->addWidget(laMaxTemp, 2, 0);
+    heating->addWidget(enHeat_Max_Temp, 2, 1);
+    const auto sia = [](const TElement &) { return Family() == 0; };
+    const auto cen = [](const TElement &) { return Family() != 0 && Family() != 3; };
+    Bind(W::U_Value_ElemInt, enU_Value_ElemInt)
+        .Label(laElemInt)
+        .Unrounded()
+        .ShownWhen(cen)
+        .EnabledWhen(heated);
+    Bind(W::ElemHtg_RelPWr, enElemHtg_RelPWr)
+        .Label(laRelPwr)
+        .Unrounded()
+        .ShownWhen(cen)
+        .EnabledWhen(heated);
+    Bind(W::Heat_Max_Temp, enHeat_Max_Temp)
+        .Label(laMaxTemp)
+        .Unrounded()
+        .ShownWhen(sia)
+        .EnabledWhen(heated);
+    grid->addWidget(paHeating, row++, 0, 1, 4);
+
+    // Italian and UK inputs.
+    auto *laPerm = m.Label("la__UNIPermSerr", "Permeabilita serrature");
+    cb__UNIPermSerr = m.Combo("cb__UNIPermSerr");
+    const char *permeabilities[] = {"Non classificato", "Bassa permeabilità", "Media permeabilità",
+                                    "Alta permeabilità"};
+    for (int i = 0; i < 4; ++i)
+        cb__UNIPermSerr->addItem(QString::fromUtf8(permeabilities[i]), i + 1);
+    row2(laPerm, cb__UNIPermSerr);
+    Bind(W::UNIPermSerr, cb__UNIPermSerr).Label(laPerm).ShownWhen([](const TElement &) {
+        return Family() == 2;
+    });
+    auto *laShadSys = m.Label("la__SBEMWindShadSys", "Shading system");
+    cbSBEMWindShadSys = m.Combo("cbSBEMWindShadSys");
+    for (const NCMOption &o : FillNCMSolarProtectionList())
+        cbSBEMWindShadSys->addItem(QString::fromStdString(o.text), o.code);
+    row2(laShadSys, cbSBEMWindShadSys);
+    BindIndex(
+        W::SBEMWindShadSys.Index, cbSBEMWindShadSys,
+        [](const TElement &e, bool &nf) {
+            return static_cast<const W &>(e).GetSBEMWindShadSysIndex(nf);
+        },
+        [](TElement &e, int i, TSet f) { static_cast<W &>(e).SetSBEMWindShadSysIndex(i, f); })
+        .Label(laShadSys)
+        .ShownWhen(uk);
+    ck__SBEMDisplayWindow = m.Make<QCheckBox>("ck__SBEMDisplayWindow", "Display window");
+    grid->addWidget(ck__SBEMDisplayWindow, row++, 0, 1, 2);
+    Bind(W::SBEMDisplayWindow, ck__SBEMDisplayWindow).ShownWhen(uk);
+    auto *laRatio = m.Label("la__SBEMWindowRatio", "Ratio between area");
+    enSBEMWindowRatio = m.Number("enSBEMWindowRatio", 1, TValueRange::vrPositiveOrNull);
+    enSBEMWindowRatio->SetMinValue(1);
+    row2(laRatio, enSBEMWindowRatio);
+    Bind(W::SBEMWindowRatio, enSBEMWindowRatio).Label(laRatio).ShownWhen(uk);
+
+    // Results and icons.
+    paInformation = new QWidget(ts__General);
+    paInformation->setObjectName(QStringLiteral("paInformation"));
+    const TMake r{paInformation};
+    auto *info = new QGridLayout(paInformation);
+    info->setContentsMargins(0, 0, 0, 0);
+    encoeff_k_global = r.Display("encoeff_k_global", -2);
+    enUxbxarea = r.Display("enUxbxarea", -1);
+    imSIA180 = Icon(r, "im__WinSIA180", "U trop grand, comfort pas garanti selon SIA180!");
+    imUNICheck = Icon(r, "imUNICheck", "");
+    imUNICheckGLZ = Icon(r, "imUNICheckGLZ", "");
+    info->addWidget(r.Label("la__Wincoeff_k_global", "Coef U global de la fenêtre [W/m²K]"), 0, 0);
+    info->addWidget(encoeff_k_global, 0, 1);
+    info->addWidget(imSIA180, 0, 2);
+    info->addWidget(imUNICheck, 0, 3);
+    info->addWidget(imUNICheckGLZ, 0, 4);
+    info->addWidget(r.Label("la__WinUxbxarea", "Coeff. U x b x Surf. [W/K]"), 1, 0);
+    info->addWidget(enUxbxarea, 1, 1);
+    grid->addWidget(paInformation, row++, 0, 1, 4);
+
+    bb__Print = m.Make<QPushButton>("bb__Print", "&Imprimer");
+    bb__Print->setAutoDefault(false);
+    // The sheet comes with the report preview.
+    bb__Print->setEnabled(false);
+    grid->addWidget(bb__Print, row++, 0);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+void TfmItemWindow::SetElement(TElement &element) {
+    TfmElement::SetElement(element);
+    fr__Shadow->Bind(
+        *this, W::Shd,
+        [](const TElement &e) { return static_cast<const W &>(e).GeometricShadedFraction(); },
+        [](const TElement &e) { return static_cast<const W &>(e).IsHorizontal(); });
+}
+
+void TfmItemWindow::LoadOwnControls() {
+    TElemItemWindow *w = Window();
+    if (!w)
+        return;
+    paInformation->setVisible(!w->IsModel());
+    fr__Shadow->LoadValues();
+    SelectGlazing(w->GetGlazing());
+}
+
+bool TfmItemWindow::SelectGlazing(const TGlazing *glazing) {
+    TdmCalvane *dm = Dm();
+    if (!dm || !m_glazingView)
+        return false;
+    for (int r = 0; glazing && r < m_glazingView->rowCount(); ++r)
+        if (dm->Glazings().RowGlazing(dm->GlazingTable(), m_glazingView->TableRow(r)) == glazing) {
+            lcGlz_Type->setCurrentIndex(r);
+            if (!Updating())
+                GlazingChosen(r);
+            return true;
+        }
+    lcGlz_Type->setCurrentIndex(-1);
+    return false;
+}
+
+void TfmItemWindow::GlazingChosen(int index) {
+    TdmCalvane *dm = Dm();
+    if (!dm || !m_glazingView)
+        return;
+    const TGlazing *glazing =
+        index < 0 ? nullptr
+                  : dm->Glazings().RowGlazing(dm->GlazingTable(), m_glazingView->TableRow(index));
+    SetProps(
+        [glazing](TElement &e) { static_cast<W &>(e).SetGlazing(glazing, false, UserChange); });
+}
+
+void TfmItemWindow::ShowGlazings() {
+    TElemItemWindow *w = Window();
+    if (!w)
+        return;
+    TGlazing *chosen = nullptr;
+    if (RunPickGlazing)
+        chosen = RunPickGlazing(w->GetGlazing(), GlzWindow);
+    else if (TdmCalvane *dm = Dm())
+        chosen = dm->PickGlazing(w->GetGlazing(), GlzWindow);
+    // A glazing of another kind (cover, translucent insulation) has no place in a window.
+    if (GlazingServes(chosen, GlzWindow)) {
+        if (m_glazingModel)
+            m_glazingModel->SyncWithTable();
+        SelectGlazing(chosen);
+    }
+}
+
+void TfmItemWindow::UpdateDependent() {
+    TfmElement::UpdateDependent();
+    TElemItemWindow *w = Window();
+    if (!w)
+        return;
+    const int family = Family();
+    // Standard spacers show the values they stand for in place of the inputs.
+    const TSpacerShown spacer = SpacerShown(w->Get(W::TypeIntercalaire), w->Get(W::Area_B));
+    laLength1->setVisible(spacer.Standard);
+    laFrm_Fraction->setVisible(spacer.Standard);
+    laLength1->setText(QString::fromStdString(FloatToText(RoundTo(spacer.EdgeLength, 2))));
+    laFrm_Fraction->setText(QString::fromStdString(FloatToText(spacer.FramePercent)));
+    ck__Heating_Elem_win->setVisible(family != 3);
+    paHeating->setVisible(family != 3);
+
+    const TElement *zone = w->OwningZone();
+    fr__Shadow->UpdateState(w->IsModel() || (zone && zone->IsA(eltElemZoneHeated)));
+
+    imSIA180->hide();
+    imUNICheck->hide();
+    imUNICheckGLZ->hide();
+    if (const TElemEnveloppe *envelope = EnvelopeOf(*w)) {
+        if (family == 2) {
+            const long double limit = w->ItalianULimit();
+            if (limit != -1) {
+                imUNICheck->setToolTip(
+                    LimitHint("CheckLimiteItalie", "Valeur limite dépassé!", limit));
+                imUNICheck->show();
+            }
+            const long double glazingLimit = w->ItalianWindowULimit();
+            if (glazingLimit != -1) {
+                imUNICheckGLZ->setToolTip(LimitHint(
+                    "CheckLimiteItalieGLZ", "Valeur limite vitrage dépassé!", glazingLimit));
+                imUNICheckGLZ->show();
+            }
+        } else {
+            imSIA180->setVisible(
+                WindowComfortIcon(family, envelope->Get(TElemEnveloppe::Against_P), w->MeanU()));
+        }
+    }
+    enUxbxarea->SetValue(RoundTo(w->MeanReductionFactor() * w->TransmissionCoefficient(), 2));
+    encoeff_k_global->SetValue(w->MeanU());
+}
+
+} // namespace calv::ui
