@@ -2,7 +2,7 @@
 // what each kind shows, over copies of the shipped examples, in the four languages, with
 // pictures of every page.
 #include "cli_calc.h"
-#include "editor_fixture.h"
+#include "component_fixture.h"
 #include "shots.h"
 #include "translation_check.h"
 
@@ -108,87 +108,25 @@ TEST(EnvelopeComfort, OrientationOfFlatRoofsAndFloorsIsHidden) {
 
 // ---- the editor over the examples -------------------------------------------------------------
 
-TElement *FindNamed(TElement &root, const std::string &name) {
-    if (root.Name() == name)
-        return &root;
-    for (const auto &c : root.Children())
-        if (TElement *found = FindNamed(*c, name))
-            return found;
-    return nullptr;
-}
-
-void ForEachEnvelope(TElement &root, const std::function<void(TElement &)> &f) {
-    if (root.IsA(eltElemEnveloppe))
-        f(root);
-    for (const auto &c : root.Children())
-        ForEachEnvelope(*c, f);
-}
-
-std::string ReadAll(const std::string &file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The text with the lines that start with key (after blanks) of the n-th element named
-// name given the value.
-std::string WithValueOf(std::string text, const std::string &nameLine, const std::string &key,
-                        const std::string &value) {
-    std::size_t at = text.find(nameLine);
-    EXPECT_NE(at, std::string::npos) << nameLine;
-    at = text.find(key, at);
-    const std::size_t eq = text.find('=', at);
-    const std::size_t end = text.find_first_of("\r\n", eq);
-    return text.substr(0, eq + 1) + " " + value + text.substr(end);
-}
-
-class EnvelopeEditor : public EditorTest {
+class EnvelopeEditor : public ComponentEditorTest {
 protected:
-    // A copy of the example (changed by edit), open, at the norm.
-    // The copy's path.
-    std::string OpenCopy(const std::string &example, int norm = -1,
-                         const std::function<std::string(std::string)> &edit = {}) {
-        const std::string copy = tmp.File("copy_" + std::to_string(++m_copies) + "_" + example);
-        std::string text = ReadAll(ExamplesFolder() + "/" + example);
-        if (edit)
-            text = edit(text);
-        std::ofstream(copy, std::ios::binary) << text;
-        Open(copy);
-        if (norm >= 0)
-            dm->SetNorm(norm);
-        return copy;
-    }
     TElemEnveloppe &Named(const std::string &name) {
-        auto *e = dynamic_cast<TElemEnveloppe *>(FindNamed(Building(), name));
+        auto *e = dynamic_cast<TElemEnveloppe *>(Find(name));
         EXPECT_NE(e, nullptr) << name;
         return *e;
     }
-    TfmEnveloppe &Edit(TElement &envelope) {
-        envelope.OpenEditor();
-        auto *form = dynamic_cast<TfmEnveloppe *>(Form(envelope));
-        EXPECT_NE(form, nullptr);
-        return *form;
-    }
-    void CloseAll() {
-        dm->CloseAllEditors();
-        ui.ProcessMessages();
-    }
-    static void Type(ui::TNumericField &field, const QString &text) {
-        field.setFocus();
-        field.selectAll();
-        QTest::keyClicks(&field, text);
-        field.Validate();
-    }
-
-    int m_copies = 0;
+    TfmEnveloppe &Edit(TElement &envelope) { return EditorOf<TfmEnveloppe>(envelope); }
 };
+
+void ForEachEnvelope(TElement &root, const std::function<void(TElement &)> &f) {
+    ForEachOfKind(root, eltElemEnveloppe, f);
+}
 
 constexpr const char *SouthWall = "Façade sud";
 
 // The cellar's first wall: the envelope of an unheated zone, which has no zone to lie against.
 TElemEnveloppe *CellarWallOf(TElement &building) {
-    TElement *cellar = FindNamed(building, "Cave");
+    TElement *cellar = TElement::FindByName(building, "Cave", false);
     if (!cellar)
         return nullptr;
     for (const auto &c : cellar->Children())
@@ -221,7 +159,7 @@ TEST_F(EnvelopeEditor, AStaleFloorReferenceIsDroppedWhenOpened) {
     // A wall of the living zone against the ground at the foot of the cellar's floor, which is
     // no floor of its own zone.
     TElemEnveloppe &wall = Named(SouthWall);
-    TElement *floor = FindNamed(Building(), "Radier de la cave");
+    TElement *floor = Find("Radier de la cave");
     ASSERT_NE(floor, nullptr);
     wall.Set(E::Against_P, adjGround, TSet::None);
     wall.TElement::SetReference(floor);
@@ -237,9 +175,9 @@ TEST_F(EnvelopeEditor, AStaleFloorReferenceIsDroppedWhenOpened) {
 
 TEST_F(EnvelopeEditor, TheRepairSaysWhatToStore) {
     OpenCopy("house.bld");
-    TElement *cellar = FindNamed(Building(), "Cave");
-    TElement *floor = FindNamed(Building(), "Radier de la cave");
-    TElement *living = FindNamed(Building(), "Logement");
+    TElement *cellar = Find("Cave");
+    TElement *floor = Find("Radier de la cave");
+    TElement *living = Find("Logement");
     ASSERT_TRUE(cellar && floor && living);
     const TElementList zones{cellar};
     const TElementList floors{floor};
@@ -283,7 +221,7 @@ TEST_F(EnvelopeEditor, ZoneBoundaryChosenAndLeft) {
     ASSERT_TRUE(form.rbAgainst[3]->isEnabled()) << "the cellar lies behind the living zone";
     form.rbAgainst[3]->click();
     EXPECT_EQ(wall.Get(E::Against_P), 3);
-    EXPECT_EQ(wall.Reference(), FindNamed(Building(), "Cave"));
+    EXPECT_EQ(wall.Reference(), Find("Cave"));
     EXPECT_FALSE(form.pcAgainst->isHidden());
     EXPECT_EQ(form.pcAgainst->currentWidget(), form.tsAgainstZone);
     form.rbAgainst[2]->click();

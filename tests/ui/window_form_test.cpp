@@ -2,7 +2,7 @@
 // comfort icons, standards, the glazing chosen in the glazing windows, the shading modes and
 // pages, the printed sheet's data, translations and pictures.
 #include "cli_calc.h"
-#include "editor_fixture.h"
+#include "component_fixture.h"
 #include "shots.h"
 #include "translation_check.h"
 
@@ -78,54 +78,14 @@ TEST(WindowRules, OnlyAGlazingOfTheWantedUseIsTaken) {
     EXPECT_TRUE(ui::GlazingServes(&both, GlzWindow));
 }
 
-std::string ReadAll(const std::string &file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The text with the value of key in the block that starts at the line nameLine.
-std::string WithValueOf(const std::string &text, const std::string &nameLine,
-                        const std::string &key, const std::string &value) {
-    const std::size_t at = text.find(key, text.find(nameLine));
-    const std::size_t eq = text.find('=', at);
-    return text.substr(0, eq + 1) + " " + value + text.substr(text.find_first_of("\r\n", eq));
-}
-
-class WindowEditor : public EditorTest {
+class WindowEditor : public ComponentEditorTest {
 protected:
-    std::string OpenCopy(const std::string &example, int norm = -1) {
-        const std::string copy = tmp.File("copy_" + std::to_string(++m_copies) + "_" + example);
-        std::filesystem::copy_file(ExamplesFolder() + "/" + example, copy,
-                                   std::filesystem::copy_options::overwrite_existing);
-        Open(copy);
-        if (norm >= 0)
-            dm->SetNorm(norm);
-        return copy;
-    }
     W &Bay() {
-        auto *w = dynamic_cast<W *>(TElement::FindByName(Building(), "Baie séjour", false));
+        auto *w = dynamic_cast<W *>(Find("Baie séjour"));
         EXPECT_NE(w, nullptr);
         return *w;
     }
-    TfmItemWindow &Edit(TElement &window) {
-        window.OpenEditor();
-        auto *form = dynamic_cast<TfmItemWindow *>(Form(window));
-        EXPECT_NE(form, nullptr);
-        return *form;
-    }
-    void CloseAll() {
-        dm->CloseAllEditors();
-        ui.ProcessMessages();
-    }
-    static void Type(ui::TNumericField &field, const QString &text) {
-        field.setFocus();
-        field.selectAll();
-        QTest::keyClicks(&field, text);
-        field.Validate();
-    }
-    int m_copies = 0;
+    TfmItemWindow &Edit(TElement &window) { return EditorOf<TfmItemWindow>(window); }
 };
 
 TEST_F(WindowEditor, ASpacerClassShowsItsValuesAndKeepsTheStoredOnes) {
@@ -319,7 +279,7 @@ TEST_F(WindowEditor, TheVariableModeIsOfferedInHeatedZonesOnly) {
     EXPECT_FALSE(heated.fr__Shadow->enShd_Factor_Min->isHidden());
     CloseAll();
     // A window in the cellar wall: no heated zone.
-    TElement *cellarWall = TElement::FindByName(Building(), "Murs enterrés de la cave", false);
+    TElement *cellarWall = Find("Murs enterrés de la cave");
     ASSERT_NE(cellarWall, nullptr);
     TElement *window = ui::CreateChildOfKind(*cellarWall, eltElemItemWindow);
     ASSERT_NE(window, nullptr);
@@ -435,13 +395,8 @@ TEST_F(WindowEditor, EveryWindowTranslatesInEveryLanguageUnderEveryStandard) {
             SCOPED_TRACE(std::string(example) + " " + std::to_string(norm));
             OpenCopy(example, norm);
             std::vector<TElement *> windows;
-            std::function<void(TElement &)> walk = [&](TElement &e) {
-                if (e.IsA(eltElemItemWindow))
-                    windows.push_back(&e);
-                for (const auto &c : e.Children())
-                    walk(*c);
-            };
-            walk(Building());
+            ForEachOfKind(Building(), eltElemItemWindow,
+                          [&](TElement &e) { windows.push_back(&e); });
             for (TElement *w : windows) {
                 TfmItemWindow &form = Edit(*w);
                 EXPECT_TRUE(TranslatesInEveryLanguage(form, dm->Translator()));
