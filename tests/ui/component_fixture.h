@@ -48,10 +48,18 @@ protected:
         const std::string copy = tmp.File("copy_" + std::to_string(++m_copies) + "_" + example);
         std::filesystem::copy_file(ExamplesFolder() + "/" + example, copy,
                                    std::filesystem::copy_options::overwrite_existing);
-        Open(copy);
+        OpenFile(copy);
         if (norm >= 0)
             dm->SetNorm(norm);
         return copy;
+    }
+    // The project before, changed or not, goes without a question.
+    void OpenFile(const std::string &file) {
+        dm->CloseAllEditors();
+        ui.ProcessMessages();
+        EXPECT_TRUE(dm->CloseProject(false));
+        Open(file);
+        EXPECT_EQ(dm->ProjectPath(), file);
     }
     TElement *Find(const std::string &name) {
         return TElement::FindByName(Building(), name, false);

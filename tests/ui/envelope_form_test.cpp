@@ -406,7 +406,7 @@ TEST_F(EnvelopeEditor, EditsInTheFormAndInTheFileCalculateAlike) {
                            r.key, r.value);
         const std::string byForm = tmp.File(std::string("form_") + r.what + ".bld");
         std::filesystem::copy_file(base, byForm, std::filesystem::copy_options::overwrite_existing);
-        Open(byForm);
+        OpenFile(byForm);
         r.edit(Edit(Named(SouthWall)));
         CloseAll();
         ASSERT_TRUE(dm->SaveProject(byForm));

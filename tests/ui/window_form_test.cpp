@@ -351,7 +351,7 @@ TEST_F(WindowEditor, FormAndFileCalculateAlike) {
         std::ofstream(byText, std::ios::binary) << text;
         const std::string byForm = tmp.File(std::string("form_") + r.what + ".bld");
         std::filesystem::copy_file(base, byForm, std::filesystem::copy_options::overwrite_existing);
-        Open(byForm);
+        OpenFile(byForm);
         r.edit(Edit(Bay()));
         CloseAll();
         ASSERT_TRUE(dm->SaveProject(byForm));

@@ -5,6 +5,7 @@
 #include "ui/editor/editor_context.h"
 #include "ui/editor/element_form.h"
 #include "ui/editor/envelope/envelope_form.h"
+#include "ui/editor/envelope/opaque_form.h"
 #include "ui/editor/envelope/window_form.h"
 #include "ui/editor/property_grid_form.h"
 
@@ -29,6 +30,12 @@ void RegisterEditorForms(TFormClassTable &table) {
         table.Register<TfmContainerGrid>(container);
     table.Register<TfmEnveloppe>("TfmEnveloppe");
     table.Register<TfmItemWindow>("TfmItemWindow");
+    for (const auto &[formClass, kind] : {std::pair{"TfmItemPartSurf", TOpaqueKind::PartSurf},
+                                          std::pair{"TfmItemDoor", TOpaqueKind::Door},
+                                          std::pair{"TfmItemStoreBox", TOpaqueKind::StoreBox}})
+        table.Register(formClass, [kind](TEditorContext &context, QWidget *parent) -> TfmElement * {
+            return new TfmItemOpaque(context, kind, parent);
+        });
     table.Register<TfmBuilding>("TfmBuilding");
 }
 

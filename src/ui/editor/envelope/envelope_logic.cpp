@@ -92,6 +92,27 @@ TComfortIcons EnvelopeComfortIcons(int family, TEnvelopeKind kind, int against, 
     return icons;
 }
 
+std::optional<long double> PartSurfaceComfortLimit(TEnvelopeKind kind, int against,
+                                                   long double depth) {
+    if (against == adjFixedB)
+        return ComfortULimit(kind, adjUnheated, depth);
+    return ComfortULimit(kind, against, depth);
+}
+
+bool OpeningComfortIcon(int against, long double u) {
+    const bool exposed = against == adjOutside || against == adjUnheated || against == adjFixedB;
+    return exposed && u > 2.401L;
+}
+
+long double HeatingElementLoss(long double meanU, long double januaryB, long double uElemInt,
+                               long double relativePower) {
+    const long double h = meanU * januaryB;
+    const long double ri = uElemInt != 0 ? 1 / uElemInt : 0;
+    if (h > 0 && uElemInt > h && ri != 1 / h)
+        return relativePower * ri / (1 / h - ri);
+    return 0;
+}
+
 bool OrientationShown(TEnvelopeKind kind, long double incline) {
     return kind == TEnvelopeKind::Wall || incline != 0;
 }

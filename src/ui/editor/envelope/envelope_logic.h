@@ -50,6 +50,21 @@ TComfortIcons EnvelopeComfortIcons(int family, TEnvelopeKind kind, int against, 
                                    long double netArea, long double length, long double psi,
                                    long double depth, long double italianLimit);
 
+// The comfort limit of a partial surface's global U: as for its envelope, and a fixed b held
+// to the unheated limit.
+std::optional<long double> PartSurfaceComfortLimit(TEnvelopeKind kind, int against,
+                                                   long double depth);
+
+// Doors and windows: the comfort icon in an envelope against outside air, an unheated space or
+// a fixed b, with a U above 2.401.
+bool OpeningComfortIcon(int against, long double u);
+
+// The additional January loss of a heating element in an opaque part [W/K]: with H' = mean U ×
+// January b and Ri = 1/"U_Value_ElemInt" (0 for 0), power × Ri / (1/H' − Ri) when H' > 0,
+// "U_Value_ElemInt" > H' and Ri ≠ 1/H'; else 0.
+long double HeatingElementLoss(long double meanU, long double januaryB, long double uElemInt,
+                               long double relativePower);
+
 // Orientation and compass are shown for walls, and for roofs and floors that are not flat.
 bool OrientationShown(TEnvelopeKind kind, long double incline);
 

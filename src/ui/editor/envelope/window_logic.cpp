@@ -4,6 +4,7 @@
 #include "envelope/envelope.h"
 #include "envelope/window.h"
 #include "refdata/glazing.h"
+#include "ui/editor/envelope/envelope_logic.h"
 
 namespace calv::ui {
 
@@ -21,10 +22,7 @@ TSpacerShown SpacerShown(int spacerClass, long double area) {
 }
 
 bool WindowComfortIcon(int family, int against, long double meanU) {
-    if (family == 2)
-        return false;
-    const bool exposed = against == adjOutside || against == adjUnheated || against == adjFixedB;
-    return exposed && meanU > 2.401L;
+    return family != 2 && OpeningComfortIcon(against, meanU);
 }
 
 bool GlazingServes(const TGlazing *glazing, int use) {
