@@ -90,7 +90,7 @@ const TOpaqueDifferences &OpaqueDifferences(TOpaqueKind kind) {
 TfmItemOpaque::TfmItemOpaque(TEditorContext &context, TOpaqueKind kind, QWidget *parent)
     : TfmElement(context, parent), m_kind(kind), m_diff(OpaqueDifferences(kind)) {
     setObjectName(QString::fromLatin1(m_diff.FormName));
-    resize(560, 600);
+    resize(580, 760);
     auto *column = new QVBoxLayout(Body());
     auto *page = new QWidget(Body());
     page->setObjectName(QStringLiteral("paOpaque"));
@@ -152,7 +152,7 @@ TfmItemOpaque::TfmItemOpaque(TEditorContext &context, TOpaqueKind kind, QWidget 
     bridge->addWidget(enLength1, 0, 1);
     bridge->addWidget(b.Label("la__OpqU_Value_Lin", "Coeff. linéique Psi [W/m·K]"), 1, 0);
     bridge->addWidget(enU_Value_Lin, 1, 1);
-    auto *laType = b.Label("la__OpqType_ThermalBriges", "Type:");
+    laType = b.Label("la__OpqType_ThermalBriges", "Type:");
     bridge->addWidget(laType, 2, 0);
     bridge->addWidget(cbType_ThermalBriges, 2, 1);
     grid->addWidget(gbBridge, row++, 0, 1, 2);
@@ -186,12 +186,13 @@ TfmItemOpaque::TfmItemOpaque(TEditorContext &context, TOpaqueKind kind, QWidget 
             enEmissivity->SetMaxValue(100);
             enAbsorption->SetMaxValue(100);
         }
-        auto *laEmissivity = m.Label("la__OpqEmissivity", "Emissivité [%]");
+        laEmissivity = m.Label("la__OpqEmissivity", "Emissivité [%]");
         laEmissivity->setToolTip(QString::fromUtf8(
             "Peintures 94 %, bois 95 %, plâtre 90 %, béton 87 %, verre normal 85 %, verre "
             "sélectif 5-35 %, acier 77 %, aluminium oxydé 50 %, aluminium poli 7 %"));
         add(laEmissivity, enEmissivity);
-        add(m.Label("la__OpqAbsorption", "Coeff. absorption [%]"), enAbsorption);
+        laAbsorption = m.Label("la__OpqAbsorption", "Coeff. absorption [%]");
+        add(laAbsorption, enAbsorption);
     }
     if (m_diff.HeatingElement) {
         ck__Heating_Elem = m.Make<QCheckBox>("ck__Heating_Elem", "&Element chauffant");
@@ -206,9 +207,9 @@ TfmItemOpaque::TfmItemOpaque(TEditorContext &context, TOpaqueKind kind, QWidget 
         enHeat_Max_Temp = h.Number("enHeat_Max_Temp", -2, TValueRange::vrPositiveOrNull);
         enHeating = h.Display("enHeating", -1);
         laHeating = h.Label("la__OpqHeating", "Janvier [W/K]");
-        auto *laElemInt = h.Label("la__OpqU_Value_ElemInt",
-                                  "Transmission de chaleur de l'élément à l'intérieur (CEN) "
-                                  "[W/m²K]");
+        laElemInt = h.Label("la__OpqU_Value_ElemInt",
+                            "Transmission de chaleur de l'élément à l'intérieur (CEN) "
+                            "[W/m²K]");
         laElemInt->setWordWrap(true);
         heating->addWidget(laElemInt, 0, 0);
         heating->addWidget(enU_Value_ElemInt, 0, 1);
@@ -228,11 +229,13 @@ TfmItemOpaque::TfmItemOpaque(TEditorContext &context, TOpaqueKind kind, QWidget 
                                         "Media permeabilità", "Alta permeabilità"};
         for (int i = 0; i < 4; ++i)
             cb__UNIPermSerr->addItem(QString::fromUtf8(permeabilities[i]), i + 1);
-        add(m.Label("la__UNIPermSerr", "Permeabilita serrature"), cb__UNIPermSerr);
+        laPerm = m.Label("la__UNIPermSerr", "Permeabilita serrature");
+        add(laPerm, cb__UNIPermSerr);
         cbSBEMTypeDoor = m.Combo("cbSBEMTypeDoor");
         for (const NCMOption &o : FillNCMDoorTypeList())
             cbSBEMTypeDoor->addItem(QString::fromStdString(o.text), o.code);
-        add(m.Label("la__SBEMTypeDoor", "type of the door"), cbSBEMTypeDoor);
+        laDoorType = m.Label("la__SBEMTypeDoor", "type of the door");
+        add(laDoorType, cbSBEMTypeDoor);
         ck__DoorPlus = m.Make<QCheckBox>("ck__DoorPlus", "Porte supérieure à 4 m²");
         grid->addWidget(ck__DoorPlus, row++, 0, 1, 2);
     }
@@ -281,9 +284,9 @@ template <class T> void TfmItemOpaque::BindKind() {
     OnNumberEdited(*enU_Value1, this, [this] { UValueChanged(); });
     Bind(T::Length, enLength1);
     Bind(T::U_Value_Lin, enU_Value_Lin).Unrounded();
-    Bind(T::Type_ThermalBriges, cbType_ThermalBriges).ShownWhen([this](const TElement &) {
-        return m_diff.BridgeTypeShown;
-    });
+    Bind(T::Type_ThermalBriges, cbType_ThermalBriges)
+        .Label(laType)
+        .ShownWhen([this](const TElement &) { return m_diff.BridgeTypeShown; });
     Bind(T::Cm, enCm1).Unrounded().EnabledWhen(fixedUk);
     Bind(T::Cm2, enCm2).Unrounded().EnabledWhen(fixedUk);
     Bind(T::SBEMMETAL_CLADDING, ckMetalCladding).ShownWhen(uk);
@@ -293,24 +296,39 @@ template <class T> void TfmItemOpaque::BindKind() {
         const auto notUk = [](const TElement &) { return Family() != 3; };
         Bind(T::B_Radiatif, ck__B_Radiatif).ShownWhen(notUk);
         Bind(T::Emissivity, enEmissivity)
+            .Label(laEmissivity)
             .Unrounded()
             .ShownWhen(notUk)
             .EnabledWhen([](const TElement &e) { return e.Get(T::B_Radiatif) != 0; });
-        Bind(T::Absorption, enAbsorption).Unrounded().EnabledWhen([](const TElement &e) {
-            return e.Get(T::B_Radiatif) != 0 || Family() == 3;
-        });
+        Bind(T::Absorption, enAbsorption)
+            .Label(laAbsorption)
+            .Unrounded()
+            .EnabledWhen(
+                [](const TElement &e) { return e.Get(T::B_Radiatif) != 0 || Family() == 3; });
     }
     if constexpr (requires { T::Heating_Elem; }) {
         const auto heated = [](const TElement &e) { return e.Get(T::Heating_Elem) != 0; };
         const auto sia = [](const TElement &) { return Family() == 0; };
         const auto cen = [](const TElement &) { return Family() != 0; };
         Bind(T::Heating_Elem, ck__Heating_Elem);
-        Bind(T::U_Value_ElemInt, enU_Value_ElemInt).Unrounded().ShownWhen(cen).EnabledWhen(heated);
-        Bind(T::ElemHtg_RelPWr, enElemHtg_RelPWr).Unrounded().ShownWhen(cen).EnabledWhen(heated);
-        Bind(T::Heat_Max_Temp, enHeat_Max_Temp).Unrounded().ShownWhen(sia).EnabledWhen(heated);
+        Bind(T::U_Value_ElemInt, enU_Value_ElemInt)
+            .Label(laElemInt)
+            .Unrounded()
+            .ShownWhen(cen)
+            .EnabledWhen(heated);
+        Bind(T::ElemHtg_RelPWr, enElemHtg_RelPWr)
+            .Label(laRelPwr)
+            .Unrounded()
+            .ShownWhen(cen)
+            .EnabledWhen(heated);
+        Bind(T::Heat_Max_Temp, enHeat_Max_Temp)
+            .Label(laMaxTemp)
+            .Unrounded()
+            .ShownWhen(sia)
+            .EnabledWhen(heated);
     }
     if constexpr (requires { T::UNIPermSerr; }) {
-        Bind(T::UNIPermSerr, cb__UNIPermSerr).ShownWhen([](const TElement &) {
+        Bind(T::UNIPermSerr, cb__UNIPermSerr).Label(laPerm).ShownWhen([](const TElement &) {
             return Family() == 2;
         });
         BindIndex(
@@ -319,6 +337,7 @@ template <class T> void TfmItemOpaque::BindKind() {
                 return static_cast<const T &>(e).GetSBEMTypeDoorIndex(nf);
             },
             [](TElement &e, int i, TSet f) { static_cast<T &>(e).SetSBEMTypeDoorIndex(i, f); })
+            .Label(laDoorType)
             .ShownWhen(uk);
         // Loaded and kept, never shown.
         Bind(T::DoorPlus, ck__DoorPlus).ShownWhen([](const TElement &) { return false; });

@@ -60,12 +60,14 @@ public:
     QWidget *paHeating = nullptr;
     TNumericField *enU_Value_ElemInt = nullptr, *enElemHtg_RelPWr = nullptr,
                   *enHeat_Max_Temp = nullptr, *enHeating = nullptr;
-    QLabel *laHeating = nullptr;
+    QLabel *laHeating = nullptr, *laElemInt = nullptr, *laRelPwr = nullptr, *laMaxTemp = nullptr;
     QComboBox *cb__UNIPermSerr = nullptr, *cbSBEMTypeDoor = nullptr;
     QCheckBox *ck__DoorPlus = nullptr;
     QWidget *paInformation;
     TNumericField *encoeff_k_global, *enUxbxarea;
     QLabel *im__SIA180, *im__UNICheck;
+    QLabel *laType = nullptr, *laEmissivity = nullptr, *laAbsorption = nullptr, *laPerm = nullptr,
+           *laDoorType = nullptr;
 
 protected:
     void LoadOwnControls() override;
