@@ -4,6 +4,7 @@
 #include "ui/editor/building/building_form.h"
 #include "ui/editor/editor_context.h"
 #include "ui/editor/element_form.h"
+#include "ui/editor/envelope/bridge_forms.h"
 #include "ui/editor/envelope/envelope_form.h"
 #include "ui/editor/envelope/opaque_form.h"
 #include "ui/editor/envelope/window_form.h"
@@ -30,6 +31,8 @@ void RegisterEditorForms(TFormClassTable &table) {
         table.Register<TfmContainerGrid>(container);
     table.Register<TfmEnveloppe>("TfmEnveloppe");
     table.Register<TfmItemWindow>("TfmItemWindow");
+    table.Register<TfmItemThermLin>("TfmItemThermLin");
+    table.Register<TfmItemThermPt>("TfmItemThermPt");
     for (const auto &[formClass, kind] : {std::pair{"TfmItemPartSurf", TOpaqueKind::PartSurf},
                                           std::pair{"TfmItemDoor", TOpaqueKind::Door},
                                           std::pair{"TfmItemStoreBox", TOpaqueKind::StoreBox}})
