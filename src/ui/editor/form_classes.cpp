@@ -6,6 +6,7 @@
 #include "ui/editor/element_form.h"
 #include "ui/editor/envelope/bridge_forms.h"
 #include "ui/editor/envelope/envelope_form.h"
+#include "ui/editor/envelope/glazed_item_forms.h"
 #include "ui/editor/envelope/opaque_form.h"
 #include "ui/editor/envelope/window_form.h"
 #include "ui/editor/property_grid_form.h"
@@ -33,12 +34,17 @@ void RegisterEditorForms(TFormClassTable &table) {
     table.Register<TfmItemWindow>("TfmItemWindow");
     table.Register<TfmItemThermLin>("TfmItemThermLin");
     table.Register<TfmItemThermPt>("TfmItemThermPt");
-    for (const auto &[formClass, kind] : {std::pair{"TfmItemPartSurf", TOpaqueKind::PartSurf},
-                                          std::pair{"TfmItemDoor", TOpaqueKind::Door},
-                                          std::pair{"TfmItemStoreBox", TOpaqueKind::StoreBox}})
-        table.Register(formClass, [kind](TEditorContext &context, QWidget *parent) -> TfmElement * {
-            return new TfmItemOpaque(context, kind, parent);
-        });
+    table.Register<TfmItemIsolatedWall>("TfmItemIsolatedWall");
+    table.Register<TfmItemWinColl>("TfmItemWinColl");
+    for (const auto &entry : {std::pair{"TfmItemPartSurf", TOpaqueKind::PartSurf},
+                              std::pair{"TfmItemDoor", TOpaqueKind::Door},
+                              std::pair{"TfmItemStoreBox", TOpaqueKind::StoreBox}}) {
+        const TOpaqueKind kind = entry.second;
+        table.Register(entry.first,
+                       [kind](TEditorContext &context, QWidget *parent) -> TfmElement * {
+                           return new TfmItemOpaque(context, kind, parent);
+                       });
+    }
     table.Register<TfmBuilding>("TfmBuilding");
 }
 

@@ -1,6 +1,5 @@
 #include "ui/editor/envelope/window_form.h"
 
-#include "core/gui/mem_table_model.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
 #include "datamodule/datamodule.h"
@@ -14,9 +13,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QRadioButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace calv::ui {
@@ -24,10 +21,6 @@ namespace calv::ui {
 namespace {
 
 using W = TElemItemWindow;
-
-TdmCalvane *Dm() {
-    return HasServices() ? dynamic_cast<TdmCalvane *>(&Services()) : nullptr;
-}
 
 int Family() {
     return HasServices() ? NormFamilyOf(Services().NormIndex()) : 0;
@@ -46,22 +39,9 @@ QString LimitHint(const char *key, const char *french, long double limit) {
 } // namespace
 
 TfmItemWindow::TfmItemWindow(TEditorContext &context, QWidget *parent)
-    : TfmElement(context, parent) {
-    setObjectName(QStringLiteral("fmItemWindow"));
+    : TfmShadedItem(context, parent, "fmItemWindow") {
     resize(680, 640);
-    pcInfo = new QTabWidget(Body());
-    pcInfo->setObjectName(QStringLiteral("pcInfo"));
-    auto *layout = new QVBoxLayout(Body());
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(pcInfo);
     BuildGeneralPage();
-    ts__Shadow = new QWidget(pcInfo);
-    ts__Shadow->setObjectName(QStringLiteral("ts__Shadow"));
-    pcInfo->addTab(ts__Shadow, QString::fromUtf8("&Fraction ombrée"));
-    auto *shadow = new QVBoxLayout(ts__Shadow);
-    fr__Shadow = new TfrShadow(ts__Shadow);
-    shadow->addWidget(fr__Shadow);
-    pcInfo->setCurrentIndex(0);
 }
 
 TfmItemWindow::~TfmItemWindow() = default;
@@ -71,62 +51,19 @@ TElemItemWindow *TfmItemWindow::Window() const {
 }
 
 void TfmItemWindow::BuildGeneralPage() {
-    ts__General = new QWidget(pcInfo);
-    ts__General->setObjectName(QStringLiteral("ts__General"));
-    pcInfo->addTab(ts__General, QString::fromUtf8("&Données Générales"));
     const TMake m{ts__General};
     auto *grid = new QGridLayout(ts__General);
     int row = 0;
-
-    // Glazing: a combo whose list is a table of name, U, Gg and Gp.
-    auto *glazing = new QHBoxLayout;
-    lcGlz_Type = m.Combo("lcGlz_Type");
-    lcGlz_Type->setMinimumWidth(240);
-    bbSearchGlz = m.Make<QPushButton>("bbSearchGlz", "...");
-    bbShowGlazing = m.Make<QPushButton>("bbShowGlazing", "+");
-    for (QPushButton *b : {bbSearchGlz, bbShowGlazing}) {
-        b->setAutoDefault(false);
-        b->setFixedWidth(26);
-    }
-    glazing->addWidget(lcGlz_Type, 1);
-    glazing->addWidget(bbSearchGlz);
-    glazing->addWidget(bbShowGlazing);
-    grid->addWidget(m.Label("la__WinGlz_Type", "Type de vitrage:"), row, 0);
-    grid->addLayout(glazing, row++, 1, 1, 3);
-    if (TdmCalvane *dm = Dm()) {
-        m_glazingModel = new gui::TMemTableModel(dm->GlazingTable(), this);
-        m_glazingView = new gui::TMemTableFilterModel(*m_glazingModel, this);
-        const TMemTable &table = dm->GlazingTable();
-        if (table.HasField("Type_GLZ1")) {
-            const std::size_t use = table.FieldIndex("Type_GLZ1");
-            m_glazingView->SetRowFilter(
-                [use](const TMemTable &t, std::size_t r) { return t.AsInteger(r, use) != 0; });
-        }
-        lcGlz_Type->setModel(m_glazingView);
-        auto *view = new QTableView(lcGlz_Type);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->verticalHeader()->hide();
-        lcGlz_Type->setView(view);
-        for (int c = 0; c < m_glazingModel->columnCount(); ++c) {
-            const std::string field = table.Fields()[static_cast<std::size_t>(c)].name;
-            const bool shown = field == "Name" || field == "U" || field == "Gg" || field == "Gp";
-            view->setColumnHidden(c, !shown);
-            if (field == "Name")
-                lcGlz_Type->setModelColumn(c);
-        }
-        view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        view->setMinimumWidth(420);
-    }
-    connect(lcGlz_Type, &QComboBox::activated, this, &TfmItemWindow::GlazingChosen);
-    connect(bbShowGlazing, &QPushButton::clicked, this, &TfmItemWindow::ShowGlazings);
-    connect(bbSearchGlz, &QPushButton::clicked, this, [this] {
-        if (TdmCalvane *dm = Dm())
-            if (TElemItemWindow *w = Window()) {
-                const TGlazing *chosen = dm->SearchGlazing(w->GetGlazing(), GlzWindow);
-                if (GlazingServes(chosen, GlzWindow))
-                    SelectGlazing(chosen);
-            }
-    });
+    m_glazing = AddGlazingRow(
+        *grid, row++, ts__General, "la__WinGlz_Type", "Type de vitrage:", "lcGlz_Type",
+        "bbSearchGlz", "bbShowGlazing", GlzWindow,
+        [](const TElement &e) { return static_cast<const W &>(e).GetGlazing(); },
+        [](TElement &e, const TGlazing *g, TSet f) {
+            static_cast<W &>(e).SetGlazing(g, false, f);
+        });
+    lcGlz_Type = m_glazing.Combo;
+    bbSearchGlz = m_glazing.Search;
+    bbShowGlazing = m_glazing.Show;
 
     const auto row2 = [&](QLabel *label, QWidget *input, QWidget *extra = nullptr) {
         grid->addWidget(label, row, 0);
@@ -324,67 +261,33 @@ void TfmItemWindow::BuildGeneralPage() {
 }
 
 void TfmItemWindow::SetElement(TElement &element) {
-    TfmElement::SetElement(element);
-    fr__Shadow->Bind(
-        *this, W::Shd,
+    TfmShadedItem::SetElement(element);
+    BindShading(
+        W::Shd,
         [](const TElement &e) { return static_cast<const W &>(e).GeometricShadedFraction(); },
         [](const TElement &e) { return static_cast<const W &>(e).IsHorizontal(); });
 }
 
 void TfmItemWindow::LoadOwnControls() {
-    TElemItemWindow *w = Window();
-    if (!w)
-        return;
-    paInformation->setVisible(!w->IsModel());
-    fr__Shadow->LoadValues();
-    SelectGlazing(w->GetGlazing());
+    TfmShadedItem::LoadOwnControls();
+    if (TElemItemWindow *w = Window())
+        paInformation->setVisible(!w->IsModel());
+}
+
+bool TfmItemWindow::ShowVariableShading() const {
+    const TElement *e = Element();
+    return (e && e->IsModel()) || TfmShadedItem::ShowVariableShading();
 }
 
 bool TfmItemWindow::SelectGlazing(const TGlazing *glazing) {
-    TdmCalvane *dm = Dm();
-    if (!dm || !m_glazingView)
+    if (!m_glazing.List || !m_glazing.List->Select(glazing))
         return false;
-    for (int r = 0; glazing && r < m_glazingView->rowCount(); ++r)
-        if (dm->Glazings().RowGlazing(dm->GlazingTable(), m_glazingView->TableRow(r)) == glazing) {
-            lcGlz_Type->setCurrentIndex(r);
-            if (!Updating())
-                GlazingChosen(r);
-            return true;
-        }
-    lcGlz_Type->setCurrentIndex(-1);
-    return false;
-}
-
-void TfmItemWindow::GlazingChosen(int index) {
-    TdmCalvane *dm = Dm();
-    if (!dm || !m_glazingView)
-        return;
-    const TGlazing *glazing =
-        index < 0 ? nullptr
-                  : dm->Glazings().RowGlazing(dm->GlazingTable(), m_glazingView->TableRow(index));
-    SetProps(
-        [glazing](TElement &e) { static_cast<W &>(e).SetGlazing(glazing, false, UserChange); });
-}
-
-void TfmItemWindow::ShowGlazings() {
-    TElemItemWindow *w = Window();
-    if (!w)
-        return;
-    TGlazing *chosen = nullptr;
-    if (RunPickGlazing)
-        chosen = RunPickGlazing(w->GetGlazing(), GlzWindow);
-    else if (TdmCalvane *dm = Dm())
-        chosen = dm->PickGlazing(w->GetGlazing(), GlzWindow);
-    // A glazing of another kind (cover, translucent insulation) has no place in a window.
-    if (GlazingServes(chosen, GlzWindow)) {
-        if (m_glazingModel)
-            m_glazingModel->SyncWithTable();
-        SelectGlazing(chosen);
-    }
+    StoreGlazing(m_glazing, glazing);
+    return true;
 }
 
 void TfmItemWindow::UpdateDependent() {
-    TfmElement::UpdateDependent();
+    TfmShadedItem::UpdateDependent();
     TElemItemWindow *w = Window();
     if (!w)
         return;
@@ -397,9 +300,6 @@ void TfmItemWindow::UpdateDependent() {
     laFrm_Fraction->setText(QString::fromStdString(FloatToText(spacer.FramePercent)));
     ck__Heating_Elem_win->setVisible(family != 3);
     paHeating->setVisible(family != 3);
-
-    const TElement *zone = w->OwningZone();
-    fr__Shadow->UpdateState(w->IsModel() || (zone && zone->IsA(eltElemZoneHeated)));
 
     imSIA180->hide();
     imUNICheck->hide();

@@ -2,7 +2,7 @@
 // The window's editor: glazing, area and count, frame, curtain, glazing spacer, heating element,
 // the Italian and UK inputs on the first page, the shading frame on the second. It shows the
 // window's global U, U × b × A and the comfort-limit icons.
-#include "ui/editor/element_form.h"
+#include "ui/editor/envelope/shaded_item_form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,17 +18,10 @@ class TElemItemWindow;
 class TGlazing;
 } // namespace calv
 
-namespace calv::gui {
-class TMemTableModel;
-class TMemTableFilterModel;
-} // namespace calv::gui
-
 namespace calv::ui {
 
-class TfrShadow;
-
 // No Q_OBJECT: it adds no signals.
-class TfmItemWindow : public TfmElement {
+class TfmItemWindow : public TfmShadedItem {
 public:
     explicit TfmItemWindow(TEditorContext &context, QWidget *parent = nullptr);
     ~TfmItemWindow() override;
@@ -37,17 +30,9 @@ public:
     void UpdateDependent() override;
 
     TElemItemWindow *Window() const;
-    // The glazings window on the current glazing; a glazing of another kind is ignored.
-    void ShowGlazings();
-    // What opens the glazings window (by default the data module's); a test answers in its
-    // place.
-    std::function<TGlazing *(const TGlazing *current, int use)> RunPickGlazing;
-    // Selects the glazing in the combo (its change stores it); false when it is not listed.
+    // Selects and stores the glazing; false (nothing stored) when it is not listed.
     bool SelectGlazing(const TGlazing *glazing);
 
-    QTabWidget *pcInfo;
-    QWidget *ts__General, *ts__Shadow;
-    TfrShadow *fr__Shadow;
     QComboBox *lcGlz_Type;
     QPushButton *bbSearchGlz, *bbShowGlazing, *bb__Print;
     TNumericField *enArea_B, *enNbObjects, *enFrm_Fraction, *enCrtn_Fraction, *enFrm_U_Value;
@@ -67,13 +52,13 @@ public:
 
 protected:
     void LoadOwnControls() override;
+    // A model offers it too.
+    bool ShowVariableShading() const override;
 
 private:
     void BuildGeneralPage();
-    void GlazingChosen(int index);
 
-    gui::TMemTableModel *m_glazingModel = nullptr;
-    gui::TMemTableFilterModel *m_glazingView = nullptr;
+    TGlazingRow m_glazing{};
 };
 
 } // namespace calv::ui
