@@ -8,9 +8,11 @@
 
 #include "core/toolbox/text_file.h"
 #include "envelope/envelope.h"
+#include "ui/editor/container_logic.h"
 #include "ui/editor/envelope/envelope_form.h"
 #include "ui/editor/envelope/envelope_logic.h"
 #include "ui/editor/envelope/rose_vent.h"
+#include "ui/editor/property_grid_form.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -364,12 +366,31 @@ TEST_F(EnvelopeEditor, OpeningAndClosingEveryEditorChangesNothingSaved) {
     for (const char *example : {"house.bld", "two_zones.bld", "uk_office.bld"}) {
         SCOPED_TRACE(example);
         const std::string file = OpenCopy(example);
+        // Every kind of component in the first wall, as a new element would be saved.
+        if (std::string(example) == "house.bld") {
+            for (TElementType kind :
+                 {eltElemItemPartSurf, eltElemItemDoor, eltElemItemStoreBox, eltElemItemThermPt,
+                  eltElemItemIsolatedWall, eltElemItemWinColl}) {
+                ASSERT_NE(ui::CreateChildOfKind(Named(SouthWall), kind), nullptr);
+            }
+        }
         ASSERT_TRUE(dm->SaveProject(file));
         const std::vector<std::string> before = withoutDate(ReadAll(file));
+        // The envelopes and everything set into them.
+        std::vector<TElement *> elements;
         ForEachEnvelope(Building(), [&](TElement &e) {
-            Edit(e);
-            CloseAll();
+            elements.push_back(&e);
+            for (const auto &c : e.Children())
+                elements.push_back(c.get());
         });
+        for (TElement *e : elements) {
+            SCOPED_TRACE(e->Name());
+            e->OpenEditor();
+            ASSERT_NE(Form(*e), nullptr);
+            EXPECT_NE(dynamic_cast<ui::TfmPropertyGrid *>(Form(*e)), Form(*e))
+                << "a form of its own";
+            CloseAll();
+        }
         EXPECT_FALSE(dm->ProjectModified());
         ASSERT_TRUE(dm->SaveProject(file));
         const std::vector<std::string> after = withoutDate(ReadAll(file));
