@@ -359,6 +359,32 @@ TEST_F(WindowEditor, FormAndFileCalculateAlike) {
     }
 }
 
+TEST_F(WindowEditor, TheGlazingChosenInTheFormAndInTheFileCalculatesAlike) {
+    const std::string base = ExamplesFolder() + "/house.bld";
+    int code = -1;
+    const std::string unedited = CliCalc(base, tmp.File("cli"), code);
+    ASSERT_EQ(code, 0) << unedited;
+    OpenCopy("house.bld");
+    // A window glazing of another U than the bay's.
+    std::string id;
+    for (std::size_t i = 0; i < dm->Glazings().Count() && id.empty(); ++i) {
+        const TGlazing &g = dm->Glazings().Item(i);
+        if ((g.GlzType & GlzWindow) && g.U != Bay().GetGlazing()->U)
+            id = g.uqId;
+    }
+    ASSERT_FALSE(id.empty());
+    const std::string byText = tmp.File("text_glazing.bld");
+    std::ofstream(byText, std::ios::binary)
+        << WithValueOf(ReadAll(base), "Name             = Baie s\xe9jour", "glz_type  ", id);
+    const std::string byForm = tmp.File("form_glazing.bld");
+    std::filesystem::copy_file(base, byForm, std::filesystem::copy_options::overwrite_existing);
+    OpenFile(byForm);
+    ASSERT_TRUE(Edit(Bay()).SelectGlazing(dm->Glazings().Find(id)));
+    CloseAll();
+    ASSERT_TRUE(dm->SaveProject(byForm));
+    ExpectSameCalculation(byText, byForm, unedited, tmp.File("cli"));
+}
+
 TEST_F(WindowEditor, BadTextsInEveryNumberFieldAreRefusedOrClamped) {
     const char *bad[] = {"abc", "1..2", "1e999", "-5", "1234567890123456789012345678901234567890"};
     OpenCopy("house.bld", 0);
