@@ -503,3 +503,41 @@ TEST_F(EnvelopeEditor, PicturesOfEveryPage) {
 
 } // namespace
 } // namespace calv::test
+
+namespace calv::test {
+namespace {
+
+TEST_F(EnvelopeEditor, TheConstructionEditorStoresOnlyWhenConfirmed) {
+    OpenCopy("house.bld");
+    TElemEnveloppe &wall = Named(SouthWall);
+    TfmEnveloppe &form = Edit(wall);
+    EXPECT_FALSE(form.bbEditMaterials->isEnabled()) << "a fixed U";
+    form.rg__U_ValueCalc->click();
+    ASSERT_TRUE(form.bbEditMaterials->isEnabled());
+    struct Asked {
+        std::string title;
+        int exterior = -1;
+    } asked;
+    bool confirm = false;
+    form.RunConstruction = [&](const std::string &title, int, int exteriorKind, int &ventilated,
+                               int &rsiNull, TMaterialEditInfo &) {
+        asked = {title, exteriorKind};
+        ventilated = 1;
+        rsiNull = 1;
+        return confirm;
+    };
+    form.bbEditMaterials->click();
+    EXPECT_EQ(asked.title, "Façade sud");
+    EXPECT_EQ(asked.exterior, adjOutside);
+    EXPECT_EQ(wall.Get(E::VentilatedWall), 0) << "cancelled: nothing stored";
+    EXPECT_EQ(wall.Get(E::RsiNull), 0);
+    confirm = true;
+    form.bbEditMaterials->click();
+    EXPECT_EQ(wall.Get(E::VentilatedWall), 1);
+    EXPECT_EQ(wall.Get(E::RsiNull), 1);
+    EXPECT_EQ(wall.Get(E::U_Element_calculated), 1);
+    CloseAll();
+}
+
+} // namespace
+} // namespace calv::test

@@ -146,8 +146,7 @@ void TfmEnveloppe::BuildGeneralPage() {
     bbEditMaterials = u.Make<QPushButton>("bbEditMaterials", "+");
     bbEditMaterials->setAutoDefault(false);
     bbEditMaterials->setFixedWidth(24);
-    // The construction editor comes with the material windows.
-    bbEditMaterials->setToolTip(QString::fromUtf8("Editeur de construction"));
+    connect(bbEditMaterials, &QPushButton::clicked, this, &TfmEnveloppe::EditMaterials);
     im__SIA180 = Icon(u, "im__SIA180", "U trop grand, comfort pas garanti selon SIA180!");
     imUNICheck = Icon(u, "imUNICheck", "");
     uGrid->addWidget(rg__U_ValueFixed, 0, 0);
@@ -464,7 +463,7 @@ void TfmEnveloppe::UpdateDependent() {
                        static_cast<QWidget *>(enCm1Calc)})
         w->setVisible(family == 3);
     gbBridge->setVisible(family != 3);
-    bbEditMaterials->setEnabled(false);
+    bbEditMaterials->setEnabled(e->Get(E::U_Element_calculated) != 0);
     enU_Value1Calc->SetValue(e->LayersUValue());
     enCm1Calc->SetValue(RoundTo(e->LayersCm(), 2));
 
@@ -545,6 +544,29 @@ void TfmEnveloppe::UValueChanged(bool flagFirst) {
         // The layers are applied again to the chosen kind of U.
         e.SetMaterialEditInfo(e.GetMaterialEditInfo());
     });
+}
+
+void TfmEnveloppe::EditMaterials() {
+    TElemEnveloppe *e = Envelope();
+    if (!e)
+        return;
+    const TConstructionAccess access{
+        [](const TElement &x) { return static_cast<const E &>(x).GetMaterialEditInfo(); },
+        [](TElement &x, const TMaterialEditInfo &info) {
+            static_cast<E &>(x).SetMaterialEditInfo(info);
+        },
+        E::U_Element_calculated,
+        E::VentilatedWall,
+        E::RsiNull,
+        E::U_Value,
+        false};
+    const auto result = RunConstructionEditor(*e, access, e->Get(E::Against_P), RunConstruction);
+    if (!result)
+        return;
+    const int calculated = rg__U_ValueFixed->isChecked() ? 0 : 1;
+    const long double u = enU_Value1->asFloat();
+    SetProps(
+        [&](TElement &x) { StoreConstruction(x, access, *result, calculated, u, UserChange); });
 }
 
 void TfmEnveloppe::PickOrientation() {

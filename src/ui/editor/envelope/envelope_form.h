@@ -4,6 +4,7 @@
 // situation page. The boundary repair, the comfort icons and what the kind shows come from
 // envelope_logic.h; the form applies them.
 #include "ui/editor/container_form.h"
+#include "ui/editor/envelope/construction_edit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -37,6 +38,12 @@ public:
     // What the compass does when the form opens it (by default it runs modally); a test
     // answers in its place.
     std::function<void(class TfmRoseVent &)> RunCompass;
+    // The construction editor on the envelope's layers; confirmed, they are stored with the U
+    // inputs.
+    void EditMaterials();
+    // What opens the construction editor (by default the data module's); a test answers in its
+    // place.
+    TConstructionRunner RunConstruction;
 
     QWidget *ts__General, *ts__Situation;
     // General page.

@@ -107,8 +107,7 @@ TfmItemIsolatedWall::TfmItemIsolatedWall(TEditorContext &context, QWidget *paren
     bbEditMaterials = u.Make<QPushButton>("bbEditMaterials", "+");
     bbEditMaterials->setAutoDefault(false);
     bbEditMaterials->setFixedWidth(24);
-    // The construction editor comes with the material windows.
-    bbEditMaterials->setEnabled(false);
+    connect(bbEditMaterials, &QPushButton::clicked, this, &TfmItemIsolatedWall::EditMaterials);
     wallGrid->addWidget(rg__Fixe__u_value, 0, 0);
     wallGrid->addWidget(enU_Value1, 0, 1);
     wallGrid->addWidget(rg__Calculated__u_value, 1, 0);
@@ -164,12 +163,37 @@ void TfmItemIsolatedWall::UValueChanged() {
     });
 }
 
+void TfmItemIsolatedWall::EditMaterials() {
+    auto *wall = dynamic_cast<TI *>(Element());
+    if (!wall)
+        return;
+    const TConstructionAccess access{
+        [](const TElement &x) { return static_cast<const TI &>(x).GetMaterialEditInfo(); },
+        [](TElement &x, const TMaterialEditInfo &info) {
+            static_cast<TI &>(x).SetMaterialEditInfo(info);
+        },
+        TI::U_Element_calculated,
+        TI::VentilatedWall,
+        TI::RsiNull,
+        TI::U_Value,
+        false};
+    const auto result =
+        RunConstructionEditor(*wall, access, wall->AdjacencyKind(), RunConstruction);
+    if (!result)
+        return;
+    const int calculated = rg__Fixe__u_value->isChecked() ? 0 : 1;
+    const long double u = enU_Value1->Value();
+    SetProps(
+        [&](TElement &x) { StoreConstruction(x, access, *result, calculated, u, UserChange); });
+}
+
 void TfmItemIsolatedWall::UpdateDependent() {
     TfmShadedItem::UpdateDependent();
     auto *wall = dynamic_cast<TI *>(Element());
     if (!wall)
         return;
     enU_Value1Calc->SetValue(wall->LayersUValue());
+    bbEditMaterials->setEnabled(wall->Get(TI::U_Element_calculated) != 0);
     encoeff_k_global1->SetValue(wall->CoverUValue(1));
     encoeff_k_global2->SetValue(wall->CoverUValue(2));
     enUxbxarea->SetValue(UxbxArea(*wall, wall->ItemArea()));

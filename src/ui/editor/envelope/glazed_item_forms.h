@@ -2,6 +2,7 @@
 // The editors of the transparent-insulation wall (a translucent cover in front of an absorbing
 // wall) and of the window air collector (a double window with air drawn through it), each with
 // the shading frame on its second page.
+#include "ui/editor/envelope/construction_edit.h"
 #include "ui/editor/envelope/shaded_item_form.h"
 
 #include <QComboBox>
@@ -16,6 +17,9 @@ public:
     explicit TfmItemIsolatedWall(TEditorContext &context, QWidget *parent = nullptr);
     void SetElement(TElement &element) override;
     void UpdateDependent() override;
+    // The construction editor on the absorbing wall's layers.
+    void EditMaterials();
+    TConstructionRunner RunConstruction;
 
     QComboBox *lcGlz_Type2;
     QPushButton *bbSearchGlz, *bbShowGlazing, *bbEditMaterials;

@@ -122,7 +122,7 @@ TfmItemOpaque::TfmItemOpaque(TEditorContext &context, TOpaqueKind kind, QWidget 
     bbEditMaterials = u.Make<QPushButton>("bbEditMaterials", "+");
     bbEditMaterials->setAutoDefault(false);
     bbEditMaterials->setFixedWidth(24);
-    bbEditMaterials->setToolTip(QString::fromUtf8("Editeur de construction"));
+    connect(bbEditMaterials, &QPushButton::clicked, this, &TfmItemOpaque::EditMaterials);
     im__SIA180 = Icon(u, "im__SIA180", "U trop grand, comfort pas garanti selon SIA180!");
     im__UNICheck = Icon(u, "im__UNICheck", "Valeur limite dépassé!");
     uGrid->addWidget(rg__Fixe__u_value, 0, 0);
@@ -268,6 +268,16 @@ TfmItemOpaque::TfmItemOpaque(TEditorContext &context, TOpaqueKind kind, QWidget 
 
 template <class T> void TfmItemOpaque::BindKind() {
     m_calculated = [](const TElement &e) { return e.Get(T::U_Element_calculated) != 0; };
+    m_construction = {
+        [](const TElement &e) { return static_cast<const T &>(e).GetMaterialEditInfo(); },
+        [](TElement &e, const TMaterialEditInfo &info) {
+            static_cast<T &>(e).SetMaterialEditInfo(info);
+        },
+        T::U_Element_calculated,
+        T::VentilatedWall,
+        T::RsiNull,
+        T::U_Value,
+        m_kind == TOpaqueKind::StoreBox};
     m_storeU = [](TElement &e, int calculated, long double u) {
         e.Set(T::U_Element_calculated, calculated, UserChange);
         e.Set(T::U_Value, u, UserChange);
@@ -366,6 +376,21 @@ void TfmItemOpaque::UValueChanged() {
     });
 }
 
+void TfmItemOpaque::EditMaterials() {
+    TElement *e = Element();
+    if (!e)
+        return;
+    const auto result = RunConstructionEditor(
+        *e, m_construction, static_cast<const TElemItem &>(*e).AdjacencyKind(), RunConstruction);
+    if (!result)
+        return;
+    const int calculated = rg__Fixe__u_value->isChecked() ? 0 : 1;
+    const long double u = enU_Value1->asFloat();
+    SetProps([&](TElement &x) {
+        StoreConstruction(x, m_construction, *result, calculated, u, UserChange);
+    });
+}
+
 void TfmItemOpaque::UpdateDependent() {
     TfmElement::UpdateDependent();
     TElement *e = Element();
@@ -374,7 +399,7 @@ void TfmItemOpaque::UpdateDependent() {
     const auto &item = static_cast<const TElemItemLayered &>(*e);
     const int family = Family();
     const bool calculated = m_calculated(*e);
-    bbEditMaterials->setEnabled(false); // the construction editor comes with the material windows
+    bbEditMaterials->setEnabled(calculated);
     gbCm->setVisible(family == 3);
     const long double layersU = item.LayersUValue();
     enU_Value1Calc->SetValue(layersU);

@@ -4,6 +4,7 @@
 // count, the radiative balance, the heating element, the door's own inputs, the icons, the
 // order in which the U inputs are stored) is the table OpaqueDifferences; the rest is shared.
 #include "ui/editor/element_form.h"
+#include "ui/editor/envelope/construction_edit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -44,6 +45,12 @@ public:
 
     void UpdateDependent() override;
     TOpaqueKind Kind() const { return m_kind; }
+    // The construction editor on the component's layers; confirmed, they are stored with the U
+    // inputs.
+    void EditMaterials();
+    // What opens the construction editor (by default the data module's); a test answers in its
+    // place.
+    TConstructionRunner RunConstruction;
 
     TNumericField *enArea_B, *enNbObjects = nullptr;
     QRadioButton *rg__Fixe__u_value, *rg__Calculated__u_value;
@@ -81,6 +88,7 @@ private:
     // Through the class's own handles.
     std::function<bool(const TElement &)> m_calculated;
     std::function<void(TElement &, int calculated, long double u)> m_storeU;
+    TConstructionAccess m_construction;
 };
 
 } // namespace calv::ui
