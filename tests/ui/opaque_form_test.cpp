@@ -5,13 +5,17 @@
 #include "shots.h"
 #include "translation_check.h"
 
+#include "core/model_list.h"
 #include "envelope/door.h"
 #include "envelope/envelope.h"
 #include "envelope/partial_surface.h"
 #include "envelope/roller_box.h"
+#include "envelope/window.h"
 #include "ui/editor/container_logic.h"
 #include "ui/editor/envelope/envelope_logic.h"
 #include "ui/editor/envelope/opaque_form.h"
+#include "ui/editor/envelope/shading_frame.h"
+#include "ui/editor/envelope/window_form.h"
 
 namespace calv::test {
 namespace {
@@ -213,6 +217,32 @@ TEST_F(OpaqueEditor, EveryKindTranslatesUnderEveryStandardWithPictures) {
             CloseAll();
         }
     }
+}
+
+} // namespace
+} // namespace calv::test
+
+namespace calv::test {
+namespace {
+
+// A model has no place, hence no global U or U × b × A; a model window offers the variable
+// shading.
+TEST_F(OpaqueEditor, AModelShowsNoGlobalUAndAModelWindowOffersVariableShading) {
+    OpenCopy("house.bld");
+    for (TElementType kind : {eltElemItemPartSurf, eltElemItemDoor, eltElemItemStoreBox}) {
+        SCOPED_TRACE(kind);
+        TElement &model = dm->Models().AddModelFrom(Add(kind)).Model();
+        ASSERT_TRUE(model.IsModel());
+        TfmItemOpaque &f = Edit(model);
+        EXPECT_TRUE(f.paInformation->isHidden());
+        EXPECT_TRUE(f.im__SIA180->isHidden());
+        CloseAll();
+    }
+    TElement &window = dm->Models().AddModelFrom(*Find("Baie séjour")).Model();
+    auto &form = EditorOf<ui::TfmItemWindow>(window);
+    EXPECT_TRUE(form.paInformation->isHidden());
+    EXPECT_FALSE(form.fr__Shadow->rb__ShadingVar->isHidden());
+    CloseAll();
 }
 
 } // namespace
