@@ -541,3 +541,35 @@ TEST_F(EnvelopeEditor, TheConstructionEditorStoresOnlyWhenConfirmed) {
 
 } // namespace
 } // namespace calv::test
+
+namespace calv::test {
+namespace {
+
+// The envelope's toolbar offers its eight component kinds in order, each enabled exactly when
+// the envelope takes a child of that kind.
+TEST_F(EnvelopeEditor, TheToolbarOffersTheComponentKindsTheEnvelopeTakes) {
+    for (int norm : {0, 6}) {
+        SCOPED_TRACE(norm);
+        OpenCopy("house.bld", norm);
+        for (const char *name : {SouthWall, "Radier de la cave"}) {
+            TElemEnveloppe &envelope = Named(name);
+            TfmEnveloppe &form = Edit(envelope);
+            const auto &buttons = form.ElementsPage()->KindButtons();
+            ASSERT_EQ(buttons.size(), 8u);
+            const TElementType order[] = {eltElemItemWindow,   eltElemItemPartSurf,
+                                          eltElemItemStoreBox, eltElemItemIsolatedWall,
+                                          eltElemItemWinColl,  eltElemItemDoor,
+                                          eltElemItemThermLin, eltElemItemThermPt};
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                SCOPED_TRACE(std::to_string(buttons[i].second));
+                EXPECT_EQ(buttons[i].second, order[i]);
+                EXPECT_EQ(buttons[i].first->isEnabled(),
+                          envelope.CanAddChild(ClassOfKind(buttons[i].second)));
+            }
+            CloseAll();
+        }
+    }
+}
+
+} // namespace
+} // namespace calv::test
