@@ -25,6 +25,7 @@ TNumericField *Percent(const TMake &m, const char *name) {
 
 // label and input on a row of the grid.
 void Row(QGridLayout &grid, int &row, QLabel *label, QWidget *input) {
+    label->setWordWrap(true);
     grid.addWidget(label, row, 0);
     grid.addWidget(input, row++, 1);
 }
