@@ -2,11 +2,14 @@
 // The editors of the envelopes and their components over copies of the shipped examples: a
 // copy opened at a standard, an element's editor of a given class, typing into a number field
 // as a person does, and the file texts the form-and-file comparisons write.
+#include "cli_calc.h"
 #include "editor_fixture.h"
 
 #include "ui/editor/numeric_field.h"
 
 #include <QTest>
+
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -80,6 +83,35 @@ protected:
         field.selectAll();
         QTest::keyClicks(&field, text);
         field.Validate();
+    }
+
+    // Every enabled number field below page fed texts that are no fit number: each keeps a
+    // finite number within its range; then 1 is typed.
+    static void FeedBadTexts(QWidget &page) {
+        const char *bad[] = {"abc", "1..2", "1e999", "-5",
+                             "1234567890123456789012345678901234567890"};
+        for (ui::TNumericField *field : page.findChildren<ui::TNumericField *>()) {
+            if (field->isReadOnly() || !field->isEnabled())
+                continue;
+            for (const char *text : bad) {
+                SCOPED_TRACE(field->objectName().toStdString() + " " + text);
+                Type(*field, QString::fromLatin1(text));
+                const long double v = field->Value();
+                EXPECT_TRUE(std::isfinite(static_cast<double>(v)));
+                if (field->ValueRange() != ui::TValueRange::vrAll) {
+                    EXPECT_GE(v, 0);
+                }
+            }
+            Type(*field, QStringLiteral("1"));
+        }
+    }
+    // The project saved and calculated by the command-line tool: it calculates.
+    void ExpectTheProjectCalculates() {
+        const std::string file = tmp.File("calculated.bld");
+        ASSERT_TRUE(dm->SaveProject(file));
+        int code = -1;
+        const std::string printed = CliCalc(file, tmp.File("cli"), code);
+        EXPECT_EQ(code, 0) << printed.substr(0, 2000);
     }
 
 private:

@@ -436,31 +436,13 @@ TEST_F(EnvelopeEditor, EditsInTheFormAndInTheFileCalculateAlike) {
 }
 
 TEST_F(EnvelopeEditor, BadTextsInNumberFieldsAreRefusedOrClamped) {
-    const char *bad[] = {"abc", "1..2", "1e999", "-5", "1234567890123456789012345678901234567890"};
     OpenCopy("house.bld", 0);
     TfmEnveloppe &form = Edit(Named(SouthWall));
     form.show();
-    for (ui::TNumericField *field : form.findChildren<ui::TNumericField *>()) {
-        if (field->isReadOnly() || !field->isEnabled())
-            continue;
-        for (const char *text : bad) {
-            SCOPED_TRACE(field->objectName().toStdString() + " " + text);
-            Type(*field, QString::fromLatin1(text));
-            const long double v = field->Value();
-            EXPECT_TRUE(std::isfinite(static_cast<double>(v)));
-            if (field->ValueRange() != ui::TValueRange::vrAll) {
-                EXPECT_GE(v, 0);
-            }
-        }
-        Type(*field, QStringLiteral("1"));
-    }
+    FeedBadTexts(form);
     // An area below the windows' is refused by the calculation: a sane one again.
     Type(*form.enArea_B, QStringLiteral("54"));
-    const std::string file = tmp.File("bad.bld");
-    ASSERT_TRUE(dm->SaveProject(file));
-    int code = -1;
-    const std::string printed = CliCalc(file, tmp.File("cli"), code);
-    EXPECT_EQ(code, 0) << printed.substr(0, 2000);
+    ExpectTheProjectCalculates();
     CloseAll();
 }
 

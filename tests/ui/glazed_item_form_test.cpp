@@ -164,3 +164,44 @@ TEST_F(GlazedItemEditor, BothTranslateUnderTheStandardsThatOfferThemWithPictures
 
 } // namespace
 } // namespace calv::test
+
+namespace calv::test {
+namespace {
+
+// Every number field of every component's editor, shading inputs included, fed bad texts; the
+// project still calculates.
+TEST_F(GlazedItemEditor, BadTextsInEveryComponentEditorLeaveAProjectThatCalculates) {
+    OpenCopy("house.bld", 0);
+    for (TElementType kind :
+         {eltElemItemPartSurf, eltElemItemDoor, eltElemItemStoreBox, eltElemItemThermLin,
+          eltElemItemThermPt, eltElemItemIsolatedWall, eltElemItemWinColl}) {
+        SCOPED_TRACE(kind);
+        TElement &e = Add("Façade sud", kind);
+        // A new glazed component has no glazing yet: one chosen, as the calculation asks.
+        if (auto *wall = dynamic_cast<TI *>(&e))
+            wall->SetGlazing2(GlazingOnlyFor(GlzTranslucentInsulation, 0), false, TSet::Modified);
+        if (auto *collector = dynamic_cast<WC *>(&e)) {
+            collector->SetGlazing(GlazingOnlyFor(GlzWindow, 0), false, TSet::Modified);
+            collector->SetGlazing2(GlazingOnlyFor(GlzWindow, 0), false, TSet::Modified);
+        }
+        e.OpenEditor();
+        auto *form = dynamic_cast<ui::TfmElement *>(Form(e));
+        ASSERT_NE(form, nullptr);
+        form->show();
+        if (auto *shaded = dynamic_cast<ui::TfmShadedItem *>(form)) {
+            // Every shading input enabled: the calculated mode, then the fixed one.
+            shaded->pcInfo->setCurrentWidget(shaded->ts__Shadow);
+            shaded->fr__Shadow->rb__ShadingCalc->click();
+            FeedBadTexts(*shaded->ts__Shadow);
+            shaded->fr__Shadow->rb__ShadingFix->click();
+            FeedBadTexts(*shaded->ts__Shadow);
+            shaded->pcInfo->setCurrentWidget(shaded->ts__General);
+        }
+        FeedBadTexts(*form);
+        CloseAll();
+    }
+    ExpectTheProjectCalculates();
+}
+
+} // namespace
+} // namespace calv::test

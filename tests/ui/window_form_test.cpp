@@ -386,32 +386,14 @@ TEST_F(WindowEditor, TheGlazingChosenInTheFormAndInTheFileCalculatesAlike) {
 }
 
 TEST_F(WindowEditor, BadTextsInEveryNumberFieldAreRefusedOrClamped) {
-    const char *bad[] = {"abc", "1..2", "1e999", "-5", "1234567890123456789012345678901234567890"};
     OpenCopy("house.bld", 0);
     TfmItemWindow &form = Edit(Bay());
     form.show();
     for (QWidget *page : {form.ts__General, form.ts__Shadow}) {
         form.pcInfo->setCurrentWidget(page);
-        for (ui::TNumericField *field : page->findChildren<ui::TNumericField *>()) {
-            if (field->isReadOnly() || !field->isEnabled())
-                continue;
-            for (const char *text : bad) {
-                SCOPED_TRACE(field->objectName().toStdString() + " " + text);
-                Type(*field, QString::fromLatin1(text));
-                const long double v = field->Value();
-                EXPECT_TRUE(std::isfinite(static_cast<double>(v)));
-                if (field->ValueRange() != ui::TValueRange::vrAll) {
-                    EXPECT_GE(v, 0);
-                }
-            }
-            Type(*field, QStringLiteral("1"));
-        }
+        FeedBadTexts(*page);
     }
-    const std::string file = tmp.File("bad.bld");
-    ASSERT_TRUE(dm->SaveProject(file));
-    int code = -1;
-    const std::string printed = CliCalc(file, tmp.File("cli"), code);
-    EXPECT_EQ(code, 0) << printed.substr(0, 2000);
+    ExpectTheProjectCalculates();
     CloseAll();
 }
 
