@@ -483,12 +483,6 @@ TEST_F(EnvelopeEditor, PicturesOfEveryPage) {
     gui::SwitchLanguage(dm->Translator(), 0);
 }
 
-} // namespace
-} // namespace calv::test
-
-namespace calv::test {
-namespace {
-
 TEST_F(EnvelopeEditor, TheConstructionEditorStoresOnlyWhenConfirmed) {
     OpenCopy("house.bld");
     TElemEnveloppe &wall = Named(SouthWall);
@@ -520,12 +514,6 @@ TEST_F(EnvelopeEditor, TheConstructionEditorStoresOnlyWhenConfirmed) {
     EXPECT_EQ(wall.Get(E::U_Element_calculated), 1);
     CloseAll();
 }
-
-} // namespace
-} // namespace calv::test
-
-namespace calv::test {
-namespace {
 
 // The envelope's toolbar offers its eight component kinds in order, each enabled exactly when
 // the envelope takes a child of that kind.

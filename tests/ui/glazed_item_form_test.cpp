@@ -162,12 +162,6 @@ TEST_F(GlazedItemEditor, BothTranslateUnderTheStandardsThatOfferThemWithPictures
     }
 }
 
-} // namespace
-} // namespace calv::test
-
-namespace calv::test {
-namespace {
-
 // Every number field of every component's editor, shading inputs included, fed bad texts; the
 // project still calculates.
 TEST_F(GlazedItemEditor, BadTextsInEveryComponentEditorLeaveAProjectThatCalculates) {

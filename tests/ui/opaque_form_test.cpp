@@ -219,12 +219,6 @@ TEST_F(OpaqueEditor, EveryKindTranslatesUnderEveryStandardWithPictures) {
     }
 }
 
-} // namespace
-} // namespace calv::test
-
-namespace calv::test {
-namespace {
-
 // A model has no place, hence no global U or U × b × A; a model window offers the variable
 // shading.
 TEST_F(OpaqueEditor, AModelShowsNoGlobalUAndAModelWindowOffersVariableShading) {

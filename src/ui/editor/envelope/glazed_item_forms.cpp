@@ -98,22 +98,13 @@ TfmItemIsolatedWall::TfmItemIsolatedWall(TEditorContext &context, QWidget *paren
     Row(*grid, row, l, enAbsorption);
     bind(TI::Absorption, enAbsorption, l);
 
-    auto *wall = m.Make<QGroupBox>("gb__TIUValue", "Coeff. U du mur [W/m²K]");
-    const TMake u{wall};
-    auto *wallGrid = new QGridLayout(wall);
-    rg__Fixe__u_value = u.Make<QRadioButton>("rg__Fixe__u_value", "Fixé");
-    rg__Calculated__u_value = u.Make<QRadioButton>("rg__Calculated__u_value", "Calculé");
-    enU_Value1 = u.Number("enU_Value1", -2, TValueRange::vrPositiveOrNull);
-    enU_Value1Calc = u.Display("enU_Value1Calc", -2);
-    bbEditMaterials = u.Make<QPushButton>("bbEditMaterials", "+");
-    bbEditMaterials->setAutoDefault(false);
-    bbEditMaterials->setFixedWidth(24);
+    const TUValueGroup wall = MakeUValueGroup(m, "gb__TIUValue", "Coeff. U du mur [W/m²K]");
+    rg__Fixe__u_value = wall.Fixed;
+    rg__Calculated__u_value = wall.Calculated;
+    enU_Value1 = wall.U;
+    enU_Value1Calc = wall.UCalc;
+    bbEditMaterials = wall.EditMaterials;
     connect(bbEditMaterials, &QPushButton::clicked, this, &TfmItemIsolatedWall::EditMaterials);
-    wallGrid->addWidget(rg__Fixe__u_value, 0, 0);
-    wallGrid->addWidget(enU_Value1, 0, 1);
-    wallGrid->addWidget(rg__Calculated__u_value, 1, 0);
-    wallGrid->addWidget(enU_Value1Calc, 1, 1);
-    wallGrid->addWidget(bbEditMaterials, 1, 2);
     Bind(TI::U_Value, enU_Value1).Unrounded().EnabledWhen([](const TElement &e) {
         return e.Get(TI::U_Element_calculated) == 0;
     });
@@ -121,7 +112,7 @@ TfmItemIsolatedWall::TfmItemIsolatedWall(TEditorContext &context, QWidget *paren
     connect(rg__Fixe__u_value, &QRadioButton::clicked, this, &TfmItemIsolatedWall::UValueChanged);
     connect(rg__Calculated__u_value, &QRadioButton::clicked, this,
             &TfmItemIsolatedWall::UValueChanged);
-    grid->addWidget(wall, row++, 0, 1, 4);
+    grid->addWidget(wall.Box, row++, 0, 1, 4);
 
     encoeff_k_global1 = m.Display("encoeff_k_global1", -2);
     encoeff_k_global2 = m.Display("encoeff_k_global2", -2);

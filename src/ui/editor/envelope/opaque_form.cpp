@@ -112,29 +112,21 @@ TfmItemOpaque::TfmItemOpaque(TEditorContext &context, TOpaqueKind kind, QWidget 
     }
 
     // U fixed or from the layers.
-    auto *gbU = m.Make<QGroupBox>("gb__OpqUValue", "Coeff. U [W/m²K]");
-    const TMake u{gbU};
-    auto *uGrid = new QGridLayout(gbU);
-    rg__Fixe__u_value = u.Make<QRadioButton>("rg__Fixe__u_value", "Fixé");
-    rg__Calculated__u_value = u.Make<QRadioButton>("rg__Calculated__u_value", "Calculé");
-    enU_Value1 = u.Number("enU_Value1", -2, TValueRange::vrPositiveOrNull);
-    enU_Value1Calc = u.Display("enU_Value1Calc", -2);
-    bbEditMaterials = u.Make<QPushButton>("bbEditMaterials", "+");
-    bbEditMaterials->setAutoDefault(false);
-    bbEditMaterials->setFixedWidth(24);
+    const TUValueGroup gbU = MakeUValueGroup(m, "gb__OpqUValue", "Coeff. U [W/m²K]");
+    rg__Fixe__u_value = gbU.Fixed;
+    rg__Calculated__u_value = gbU.Calculated;
+    enU_Value1 = gbU.U;
+    enU_Value1Calc = gbU.UCalc;
+    bbEditMaterials = gbU.EditMaterials;
     connect(bbEditMaterials, &QPushButton::clicked, this, &TfmItemOpaque::EditMaterials);
+    const TMake u{gbU.Box};
     im__SIA180 = Icon(u, "im__SIA180", "U trop grand, comfort pas garanti selon SIA180!");
     im__UNICheck = Icon(u, "im__UNICheck", "Valeur limite dépassé!");
-    uGrid->addWidget(rg__Fixe__u_value, 0, 0);
-    uGrid->addWidget(enU_Value1, 0, 1);
-    uGrid->addWidget(im__SIA180, 0, 2);
-    uGrid->addWidget(im__UNICheck, 0, 3);
-    uGrid->addWidget(rg__Calculated__u_value, 1, 0);
-    uGrid->addWidget(enU_Value1Calc, 1, 1);
-    uGrid->addWidget(bbEditMaterials, 1, 2);
+    gbU.Grid->addWidget(im__SIA180, 0, 2);
+    gbU.Grid->addWidget(im__UNICheck, 0, 3);
     connect(rg__Fixe__u_value, &QRadioButton::clicked, this, &TfmItemOpaque::UValueChanged);
     connect(rg__Calculated__u_value, &QRadioButton::clicked, this, &TfmItemOpaque::UValueChanged);
-    grid->addWidget(gbU, row++, 0, 1, 2);
+    grid->addWidget(gbU.Box, row++, 0, 1, 2);
 
     // Bridge.
     gbBridge = m.Make<QGroupBox>(
@@ -197,30 +189,23 @@ TfmItemOpaque::TfmItemOpaque(TEditorContext &context, TOpaqueKind kind, QWidget 
     if (m_diff.HeatingElement) {
         ck__Heating_Elem = m.Make<QCheckBox>("ck__Heating_Elem", "&Element chauffant");
         grid->addWidget(ck__Heating_Elem, row++, 0, 1, 2);
-        paHeating = new QWidget(page);
-        paHeating->setObjectName(QStringLiteral("paHeating"));
+        const THeatingPanel heating =
+            MakeHeatingPanel(page, {"la__OpqU_Value_ElemInt", "la__OpqElemHtg_RelPWr",
+                                    "la__OpqHeat_Max_Temp", "Température de départ maximale [°C]"});
+        m_heating = heating;
+        paHeating = heating.Panel;
+        enU_Value_ElemInt = heating.ElemInt;
+        enElemHtg_RelPWr = heating.RelPwr;
+        enHeat_Max_Temp = heating.MaxTemp;
+        laElemInt = heating.LaElemInt;
+        laRelPwr = heating.LaRelPwr;
+        laMaxTemp = heating.LaMaxTemp;
         const TMake h{paHeating};
-        auto *heating = new QGridLayout(paHeating);
-        heating->setContentsMargins(16, 0, 0, 0);
-        enU_Value_ElemInt = h.Number("enU_Value_ElemInt", -2, TValueRange::vrPositiveOrNull);
-        enElemHtg_RelPWr = h.Number("enElemHtg_RelPWr", -2, TValueRange::vrPositiveOrNull);
-        enHeat_Max_Temp = h.Number("enHeat_Max_Temp", -2, TValueRange::vrPositiveOrNull);
         enHeating = h.Display("enHeating", -1);
         laHeating = h.Label("la__OpqHeating", "Janvier [W/K]");
-        laElemInt = h.Label("la__OpqU_Value_ElemInt",
-                            "Transmission de chaleur de l'élément à l'intérieur (CEN) "
-                            "[W/m²K]");
-        laElemInt->setWordWrap(true);
-        heating->addWidget(laElemInt, 0, 0);
-        heating->addWidget(enU_Value_ElemInt, 0, 1);
-        heating->addWidget(h.Label("la__OpqElemHtg_RelPWr", "Gradient de puissance (CEN) [W/K]"), 1,
-                           0);
-        heating->addWidget(enElemHtg_RelPWr, 1, 1);
-        heating->addWidget(h.Label("la__OpqHeat_Max_Temp", "Température de départ maximale [°C]"),
-                           2, 0);
-        heating->addWidget(enHeat_Max_Temp, 2, 1);
-        heating->addWidget(laHeating, 3, 0);
-        heating->addWidget(enHeating, 3, 1);
+        QGridLayout *heatingGrid = heating.Grid;
+        heatingGrid->addWidget(laHeating, 3, 0);
+        heatingGrid->addWidget(enHeating, 3, 1);
         grid->addWidget(paHeating, row++, 0, 1, 2);
     }
     if (m_diff.DoorInputs) {
@@ -317,25 +302,10 @@ template <class T> void TfmItemOpaque::BindKind() {
                 [](const TElement &e) { return e.Get(T::B_Radiatif) != 0 || Family() == 3; });
     }
     if constexpr (requires { T::Heating_Elem; }) {
-        const auto heated = [](const TElement &e) { return e.Get(T::Heating_Elem) != 0; };
-        const auto sia = [](const TElement &) { return Family() == 0; };
-        const auto cen = [](const TElement &) { return Family() != 0; };
         Bind(T::Heating_Elem, ck__Heating_Elem);
-        Bind(T::U_Value_ElemInt, enU_Value_ElemInt)
-            .Label(laElemInt)
-            .Unrounded()
-            .ShownWhen(cen)
-            .EnabledWhen(heated);
-        Bind(T::ElemHtg_RelPWr, enElemHtg_RelPWr)
-            .Label(laRelPwr)
-            .Unrounded()
-            .ShownWhen(cen)
-            .EnabledWhen(heated);
-        Bind(T::Heat_Max_Temp, enHeat_Max_Temp)
-            .Label(laMaxTemp)
-            .Unrounded()
-            .ShownWhen(sia)
-            .EnabledWhen(heated);
+        BindHeatingPanel<T>(
+            Bindings(), m_heating, [](const TElement &) { return Family() == 0; },
+            [](const TElement &) { return Family() != 0; });
     }
     if constexpr (requires { T::UNIPermSerr; }) {
         Bind(T::UNIPermSerr, cb__UNIPermSerr).Label(laPerm).ShownWhen([](const TElement &) {

@@ -5,6 +5,7 @@
 // order in which the U inputs are stored) is the table OpaqueDifferences; the rest is shared.
 #include "ui/editor/element_form.h"
 #include "ui/editor/envelope/construction_edit.h"
+#include "ui/editor/envelope/form_widgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -89,6 +90,7 @@ private:
     std::function<bool(const TElement &)> m_calculated;
     std::function<void(TElement &, int calculated, long double u)> m_storeU;
     TConstructionAccess m_construction;
+    THeatingPanel m_heating{};
 };
 
 } // namespace calv::ui

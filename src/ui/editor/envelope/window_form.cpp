@@ -158,44 +158,17 @@ void TfmItemWindow::BuildGeneralPage() {
                           "élément chauffant est placé le long de la fenêtre"));
     grid->addWidget(ck__Heating_Elem_win, row++, 0, 1, 2);
     Bind(W::Heating_Elem, ck__Heating_Elem_win).ShownWhen(notUk);
-    paHeating = new QWidget(ts__General);
-    paHeating->setObjectName(QStringLiteral("paHeating"));
-    const TMake h{paHeating};
-    auto *heating = new QGridLayout(paHeating);
-    heating->setContentsMargins(16, 0, 0, 0);
-    const auto heated = [](const TElement &e) { return e.Get(W::Heating_Elem) != 0; };
-    auto *laElemInt = h.Label("la__WinU_Value_ElemInt",
-                              "Transmission de chaleur de l'élément à l'intérieur (CEN) [W/m²K]");
-    laElemInt->setToolTip(QString::fromUtf8("Qui correspond à 1/Ri"));
-    laElemInt->setWordWrap(true);
-    enU_Value_ElemInt = h.Number("enU_Value_ElemInt", -2, TValueRange::vrPositiveOrNull);
-    auto *laRelPwr = h.Label("la__WinElemHtg_RelPWr", "Gradient de puissance (CEN) [W/K]");
-    enElemHtg_RelPWr = h.Number("enElemHtg_RelPWr", -2, TValueRange::vrPositiveOrNull);
-    auto *laMaxTemp = h.Label("la__WinHeat_Max_Temp", "Température de départ maximale (SIA) [°C]");
-    enHeat_Max_Temp = h.Number("enHeat_Max_Temp", -2, TValueRange::vrPositiveOrNull);
-    heating->addWidget(laElemInt, 0, 0);
-    heating->addWidget(enU_Value_ElemInt, 0, 1);
-    heating->addWidget(laRelPwr, 1, 0);
-    heating->addWidget(enElemHtg_RelPWr, 1, 1);
-    heating->addWidget(laMaxTemp, 2, 0);
-    heating->addWidget(enHeat_Max_Temp, 2, 1);
-    const auto sia = [](const TElement &) { return Family() == 0; };
-    const auto cen = [](const TElement &) { return Family() != 0 && Family() != 3; };
-    Bind(W::U_Value_ElemInt, enU_Value_ElemInt)
-        .Label(laElemInt)
-        .Unrounded()
-        .ShownWhen(cen)
-        .EnabledWhen(heated);
-    Bind(W::ElemHtg_RelPWr, enElemHtg_RelPWr)
-        .Label(laRelPwr)
-        .Unrounded()
-        .ShownWhen(cen)
-        .EnabledWhen(heated);
-    Bind(W::Heat_Max_Temp, enHeat_Max_Temp)
-        .Label(laMaxTemp)
-        .Unrounded()
-        .ShownWhen(sia)
-        .EnabledWhen(heated);
+    const THeatingPanel heating = MakeHeatingPanel(
+        ts__General, {"la__WinU_Value_ElemInt", "la__WinElemHtg_RelPWr", "la__WinHeat_Max_Temp",
+                      "Température de départ maximale (SIA) [°C]"});
+    heating.LaElemInt->setToolTip(QString::fromUtf8("Qui correspond à 1/Ri"));
+    paHeating = heating.Panel;
+    enU_Value_ElemInt = heating.ElemInt;
+    enElemHtg_RelPWr = heating.RelPwr;
+    enHeat_Max_Temp = heating.MaxTemp;
+    BindHeatingPanel<W>(
+        Bindings(), heating, [](const TElement &) { return Family() == 0; },
+        [](const TElement &) { return Family() != 0 && Family() != 3; });
     grid->addWidget(paHeating, row++, 0, 1, 4);
 
     // Italian and UK inputs.
