@@ -223,6 +223,12 @@ TfmItemWinColl::TfmItemWinColl(TEditorContext &context, QWidget *parent)
     enAbsorption = number(m, *grid, row, WC::Absorption, "enAbsorption", "la__WCAbsorption",
                           "Coeff. d'absorption du store [%]", true);
     enAbsorption->SetMaxValue(100);
+    const auto hint = [this](const char *label, const char *text) {
+        if (auto *l = ts__General->findChild<QLabel *>(QString::fromLatin1(label)))
+            l->setToolTip(QString::fromUtf8(text));
+    };
+    hint("la__WCAir_Flow_E", "Pour obtenir le débit, multiplier la surface par 80");
+    hint("la__WCCrtn_Fraction", "Rideaux ou store intérieur");
 
     pcGlazings = new QTabWidget(ts__General);
     pcGlazings->setObjectName(QStringLiteral("pcGlazings"));
