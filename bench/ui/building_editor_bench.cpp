@@ -1,6 +1,7 @@
 // The building's editor over a generated project of 1,000 elements, offscreen: opening it, and
 // one edit with the refresh it causes (an edit in the editor itself; a zone's edit, which
-// reloads the building's editor as its ancestor).
+// reloads the building's editor as its ancestor). Then a window's editor opened with its
+// envelope's, zone's and building's editors open, and one digit typed in it.
 #include "bench_settings.h"
 #include "project_generator.h"
 #include "support/headless_datamodule_ui.h"
@@ -12,6 +13,7 @@
 #include "datamodule/project_file.h"
 #include "ui/editor/building/building_form.h"
 #include "ui/editor/editor_context.h"
+#include "ui/editor/envelope/window_form.h"
 #include "ui/editor/form_classes.h"
 
 #include <QApplication>
@@ -168,6 +170,63 @@ void BM_ZoneEditReloadsTheBuildingEditor(benchmark::State &state) {
     env.Dm().SetNorm(norm);
 }
 BENCHMARK(BM_ZoneEditReloadsTheBuildingEditor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The first window of the first heated zone, with its envelope's, zone's and building's editors
+// open.
+TElement &WindowWithAncestorsOpen(TEnvironment &env) {
+    TElement *window = nullptr;
+    for (const auto &zone : env.Dm().Building()->Children()) {
+        if (zone->ElementType() != eltElemZoneHeated || zone->IsInTrash())
+            continue;
+        for (const auto &envelope : zone->Children())
+            for (const auto &item : envelope->Children())
+                if (!window && item->ElementType() == eltElemItemWindow && !item->IsInTrash())
+                    window = item.get();
+        if (window)
+            break;
+    }
+    if (!window)
+        throw Error("The generated project has no window");
+    for (TElement *e = window->Parent(); e; e = e->Parent())
+        e->OpenEditor();
+    return *window;
+}
+
+void BM_OpenWindowEditor(benchmark::State &state) {
+    TEnvironment &env = Run();
+    TElement &window = WindowWithAncestorsOpen(env);
+    for (auto _ : state) {
+        window.OpenEditor();
+        benchmark::DoNotOptimize(window.EditorForm());
+        state.PauseTiming();
+        window.EditorForm()->Close();
+        env.Release();
+        state.ResumeTiming();
+    }
+    env.Dm().CloseAllEditors();
+    env.Release();
+}
+BENCHMARK(BM_OpenWindowEditor)->Unit(benchmark::kMillisecond);
+
+// One digit typed in the window's area: written, told, and the window's, envelope's, zone's and
+// building's editors refreshed.
+void BM_TypeInTheWindowEditor(benchmark::State &state) {
+    TEnvironment &env = Run();
+    TElement &window = WindowWithAncestorsOpen(env);
+    window.OpenEditor();
+    auto *form = dynamic_cast<ui::TfmItemWindow *>(window.EditorForm());
+    if (!form)
+        throw Error("The window has no window editor");
+    int digit = 0;
+    for (auto _ : state) {
+        digit = digit % 9 + 1;
+        form->enArea_B->SetValue(digit);
+        emit form->enArea_B->OnChange();
+    }
+    env.Dm().CloseAllEditors();
+    env.Release();
+}
+BENCHMARK(BM_TypeInTheWindowEditor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace calv::bench

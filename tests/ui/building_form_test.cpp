@@ -686,13 +686,7 @@ TEST_F(BuildingEditor, EditsInTheFormAndInTheFileCalculateAlike) {
         ui.ProcessMessages();
         ASSERT_TRUE(dm->SaveProject(byForm));
 
-        int textCode = -1, formCode = -1;
-        const std::string fromText = CliCalc(byText, tmp.File("cli"), textCode);
-        const std::string fromForm = CliCalc(byForm, tmp.File("cli"), formCode);
-        EXPECT_EQ(textCode, 0) << fromText;
-        EXPECT_EQ(formCode, 0) << fromForm;
-        EXPECT_EQ(fromForm, fromText);
-        EXPECT_NE(fromForm, unedited[r.norm]);
+        ExpectSameCalculation(byText, byForm, unedited[r.norm], tmp.File("cli"));
     }
 }
 

@@ -25,4 +25,17 @@ inline std::string CliCalc(const std::string &file, const std::string &userFolde
     return cli.readAllStandardOutput().toStdString() + cli.readAllStandardError().toStdString();
 }
 
+// The project edited in a form and the one edited as text calculate alike, and unlike the
+// unedited project (what CliCalc printed for it).
+inline void ExpectSameCalculation(const std::string &byText, const std::string &byForm,
+                                  const std::string &unedited, const std::string &userFolder) {
+    int textCode = -1, formCode = -1;
+    const std::string fromText = CliCalc(byText, userFolder, textCode);
+    const std::string fromForm = CliCalc(byForm, userFolder, formCode);
+    EXPECT_EQ(textCode, 0) << fromText;
+    EXPECT_EQ(formCode, 0) << fromForm;
+    EXPECT_EQ(fromForm, fromText);
+    EXPECT_NE(fromForm, unedited);
+}
+
 } // namespace calv::test

@@ -12,6 +12,9 @@
 #include "translation_check.h"
 #include "ui/editor/building/building_form.h"
 #include "ui/editor/container_page.h"
+#include "ui/editor/editor_context.h"
+#include "ui/editor/envelope/envelope_form.h"
+#include "ui/editor/envelope/window_form.h"
 #include "ui/editor/property_grid_form.h"
 #include "ui/editor/trash_window.h"
 #include "ui/element_list/drag_object.h"
@@ -61,9 +64,9 @@ protected:
         return form;
     }
     // The container editor of the element, opened as a double click in a list opens it.
-    static TfmContainerGrid &Container(TElement &element) {
+    static TfmElementContainer &Container(TElement &element) {
         element.OpenEditor();
-        return *EditorOf<TfmContainerGrid>(element);
+        return *EditorOf<TfmElementContainer>(element);
     }
     static TfrPropertyGrid &Grid(TElement &element) {
         element.OpenEditor();
@@ -112,13 +115,18 @@ protected:
         combo.setCurrentIndex(index);
         emit combo.activated(index);
     }
-    static void ChooseGlazing(TfrPropertyGrid &grid, const char *id) {
-        auto *combo = qobject_cast<QComboBox *>(grid.Input("glz_type"));
-        ASSERT_NE(combo, nullptr);
-        const int index = combo->findData(QString::fromLatin1(id));
-        ASSERT_GE(index, 0);
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+    // The window's own editor, opened as a double click in a list opens it.
+    static TfmItemWindow &WindowForm(TElement &element) {
+        element.OpenEditor();
+        return *EditorOf<TfmItemWindow>(element);
+    }
+    // Types into a number field as a person does, then leaves it with Enter.
+    static void TypeNumber(QWidget *field, const char *keys) {
+        field->setFocus();
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            edit->selectAll();
+        Keys(field, keys);
+        QTest::keyClick(field, Qt::Key_Return);
     }
     // What calvane-cli prints for "calc FILE"; its exit status in code.
     std::string Calc(const std::string &file, int &code) {
@@ -151,11 +159,15 @@ TEST_F(ProjectFromWindows, NewZoneWallAndWindowMadeInTheEditorsAreCalculated) {
     Type(zoneGrid, "Name", "Séjour");
     Type(zoneGrid, "ALevelsArea_B", "100");
     Type(zoneGrid, "AlevelsHeight", "2.5");
-    Type(Grid(*wall), "Area_B", "30");
-    TfrPropertyGrid &paneGrid = Grid(*pane);
-    Type(paneGrid, "Area_B", "2,5"); // a decimal comma
-    Type(paneGrid, "Length", "6,4"); // the glass edge with its linear coefficient
-    ChooseGlazing(paneGrid, DoubleGlazing);
+    wall->OpenEditor();
+    TfmEnveloppe &wallForm = *EditorOf<TfmEnveloppe>(*wall);
+    wallForm.enArea_B->setFocus();
+    wallForm.enArea_B->selectAll();
+    Keys(wallForm.enArea_B, "30");
+    TfmItemWindow &paneForm = WindowForm(*pane);
+    TypeNumber(paneForm.enArea_B, "2,5");  // a decimal comma
+    TypeNumber(paneForm.enLength1, "6,4"); // the glass edge with its linear coefficient
+    ASSERT_TRUE(paneForm.SelectGlazing(dm->Glazings().Find(DoubleGlazing)));
 
     EXPECT_EQ(building.Name(), "Villa Test");
     EXPECT_EQ(zone->Name(), "Séjour");
@@ -224,7 +236,7 @@ TEST_F(ProjectFromWindows, AWindowsAreaChangedInItsEditorGivesTheWallTheUOfAFres
     ASSERT_TRUE(south && bay);
     // What the element list shows under the mouse; computed now, so that a cache holds it.
     const std::string before = south->HtmlSummary();
-    Type(Grid(*bay), "Area_B", "12");
+    TypeNumber(WindowForm(*bay).enArea_B, "12");
     const std::string after = south->HtmlSummary();
     EXPECT_NE(after, before);
 
@@ -243,7 +255,12 @@ TEST_F(ProjectFromWindows, TheGridTakesOnlyTheValuesTheKindAllows) {
     window->Action(C::FileOpen)->trigger();
     TElement *bay = TElement::FindByName(*dm->Building(), "Baie séjour", false);
     ASSERT_NE(bay, nullptr);
-    TfrPropertyGrid &grid = Grid(*bay);
+    // The window has an editor of its own: the grid of its keys, made for the test.
+    TEditorContext gridContext;
+    TfmPropertyGrid gridForm(gridContext);
+    gridForm.SetElement(*bay);
+    gridForm.LoadControls();
+    TfrPropertyGrid &grid = *gridForm.Page();
     const struct {
         const char *key, *keys, *shown, *stored;
         bool refused;
@@ -272,9 +289,9 @@ TEST_F(ProjectFromWindows, CtrlSInAnEditorSavesWhatWasJustTyped) {
     const std::string file = CopyExample("house.bld", "house.bld");
     services.FileToOpen = file;
     window->Action(C::FileOpen)->trigger();
-    TElement *bay = TElement::FindByName(*dm->Building(), "Baie séjour", false);
-    ASSERT_NE(bay, nullptr);
-    TfrPropertyGrid &grid = Grid(*bay);
+    TElement *cellar = TElement::FindByName(*dm->Building(), "Cave", false);
+    ASSERT_NE(cellar, nullptr);
+    TfrPropertyGrid &grid = Grid(*cellar);
     QWidget *editor = grid.window();
     editor->show();
     editor->activateWindow();
@@ -284,7 +301,7 @@ TEST_F(ProjectFromWindows, CtrlSInAnEditorSavesWhatWasJustTyped) {
     } cases[] = {
         {"Area_B", "7,5", "7.5"},
         // A name is taken when the field is left: the command leaves it first.
-        {"Name", "Baie du salon", "Baie du salon"},
+        {"Name", "Cave voûtée", "Cave voûtée"},
     };
     for (const auto &c : cases) {
         auto *field = qobject_cast<QLineEdit *>(grid.Input(c.key));
@@ -305,8 +322,8 @@ TEST_F(ProjectFromWindows, ContainerEditorsInEveryLanguage) {
     TElement *south = TElement::FindByName(*dm->Building(), "Façade sud", false);
     TElement *bay = TElement::FindByName(*dm->Building(), "Baie séjour", false);
     ASSERT_TRUE(south && bay);
-    TfmContainerGrid &wallForm = Container(*south);
-    Grid(*bay);
+    TfmElementContainer &wallForm = Container(*south);
+    bay->OpenEditor();
     auto *bayForm = dynamic_cast<QWidget *>(bay->EditorForm());
     EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(wallForm, dm->Translator()));
     EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(*bayForm, dm->Translator()));
@@ -323,7 +340,7 @@ TEST_F(ProjectFromWindows, ContainerEditorsInEveryLanguage) {
                                                            codes[language]));
         }
         QCoreApplication::processEvents();
-        EXPECT_TRUE(calv::test::SaveShot(*bayForm, std::string("window_grid_") + codes[language]));
+        EXPECT_TRUE(calv::test::SaveShot(*bayForm, std::string("window_form_") + codes[language]));
     }
     window->SetLanguage(0);
 }

@@ -4,6 +4,11 @@
 #include "ui/editor/building/building_form.h"
 #include "ui/editor/editor_context.h"
 #include "ui/editor/element_form.h"
+#include "ui/editor/envelope/bridge_forms.h"
+#include "ui/editor/envelope/envelope_form.h"
+#include "ui/editor/envelope/glazed_item_forms.h"
+#include "ui/editor/envelope/opaque_form.h"
+#include "ui/editor/envelope/window_form.h"
 #include "ui/editor/property_grid_form.h"
 
 namespace calv::ui {
@@ -23,8 +28,23 @@ const TEditorFormFactory *TFormClassTable::Find(std::string_view formClass) cons
 void RegisterEditorForms(TFormClassTable &table) {
     // Until their own forms come, the elements with children open the container editor with
     // the property grid as its second page, and every other kind the property grid alone.
-    for (const char *container : {"TfmZone", "TfmZoneHeated", "TfmZoneOther", "TfmEnveloppe"})
+    for (const char *container : {"TfmZone", "TfmZoneHeated", "TfmZoneOther"})
         table.Register<TfmContainerGrid>(container);
+    table.Register<TfmEnveloppe>("TfmEnveloppe");
+    table.Register<TfmItemWindow>("TfmItemWindow");
+    table.Register<TfmItemThermLin>("TfmItemThermLin");
+    table.Register<TfmItemThermPt>("TfmItemThermPt");
+    table.Register<TfmItemIsolatedWall>("TfmItemIsolatedWall");
+    table.Register<TfmItemWinColl>("TfmItemWinColl");
+    for (const auto &entry : {std::pair{"TfmItemPartSurf", TOpaqueKind::PartSurf},
+                              std::pair{"TfmItemDoor", TOpaqueKind::Door},
+                              std::pair{"TfmItemStoreBox", TOpaqueKind::StoreBox}}) {
+        const TOpaqueKind kind = entry.second;
+        table.Register(entry.first,
+                       [kind](TEditorContext &context, QWidget *parent) -> TfmElement * {
+                           return new TfmItemOpaque(context, kind, parent);
+                       });
+    }
     table.Register<TfmBuilding>("TfmBuilding");
 }
 
