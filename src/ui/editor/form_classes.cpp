@@ -5,6 +5,8 @@
 #include "ui/editor/editor_context.h"
 #include "ui/editor/element_form.h"
 #include "ui/editor/property_grid_form.h"
+#include "ui/editor/zone/heated_zone_form.h"
+#include "ui/editor/zone/zone_form.h"
 
 namespace calv::ui {
 
@@ -21,11 +23,13 @@ const TEditorFormFactory *TFormClassTable::Find(std::string_view formClass) cons
 }
 
 void RegisterEditorForms(TFormClassTable &table) {
-    // Until their own forms come, the elements with children open the container editor with
-    // the property grid as its second page, and every other kind the property grid alone.
-    for (const char *container : {"TfmZone", "TfmZoneHeated", "TfmZoneOther", "TfmEnveloppe"})
-        table.Register<TfmContainerGrid>(container);
+    // Until its own form comes, the envelope opens the container editor with the property grid
+    // as its second page, and every other kind without a form the property grid alone.
+    table.Register<TfmContainerGrid>("TfmEnveloppe");
     table.Register<TfmBuilding>("TfmBuilding");
+    table.Register<TfmZone>("TfmZone");
+    table.Register<TfmZoneOther>("TfmZoneOther");
+    table.Register<TfmZoneHeated>("TfmZoneHeated");
 }
 
 IEditorForm *CreateEditorForm(TEditorContext &context, const std::string &formClass,
