@@ -201,6 +201,16 @@ QVariant TLevelsModel::data(const QModelIndex &index, int role) const {
     }
 }
 
+bool TLevelsModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                                 int role) {
+    if (orientation != Qt::Horizontal || role != Qt::EditRole && role != Qt::DisplayRole ||
+        section < 0 || section >= 4)
+        return false;
+    Headers[static_cast<std::size_t>(section)] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
 QVariant TLevelsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return {};
@@ -361,7 +371,7 @@ void TfmZoneHeated::BuildGeneralPage() {
     AddRow(*water, la__Qww, laFixedQww, nullptr);
     auto *column = qobject_cast<QVBoxLayout *>(content->layout());
     column->insertWidget(column->count() - 1, gb__BesoinsdeECS);
-    la__Comment__0 = MakeLabel(content, "la__Comment__0", "");
+    la__Comment__0 = MakeLabel(content, "laComment0", "");
     column->insertWidget(column->count() - 1, la__Comment__0);
 
     m_useInputs = {enInt_Temp = nullptr,
@@ -486,7 +496,7 @@ void TfmZoneHeated::BuildTypologyPage() {
     laVx = figure("laVxCaption", "Vx:", "laVx", "[m³/h]");
     LaVa4 = figure("LaVa4Caption", "Va4:", "LaVa4", "[m³/(h m²)]");
     column->addWidget(gbTypology2);
-    la__Comment__2 = MakeLabel(ts__typologie, "la__Comment__2", "");
+    la__Comment__2 = MakeLabel(ts__typologie, "laComment2", "");
     column->addWidget(la__Comment__2);
     column->addStretch(1);
 }
@@ -506,15 +516,15 @@ void TfmZoneHeated::BuildStoreyPage() {
         auto *b = Named(new QPushButton(Q(text), nav), name);
         b->setToolTip(Q(hint));
         b->setAutoDefault(false);
-        b->setFixedWidth(32);
+        b->setFixedWidth(36);
         buttons->addWidget(b);
         return b;
     };
     QPushButton *insert = navButton("bb__LevelInsert", "+", "Insérer enregistrement");
-    QPushButton *remove = navButton("bb__LevelDelete", "−", "Supprimer enregistrement");
-    QPushButton *edit = navButton("bb__LevelEdit", "▲", "Modifier enregistrement");
-    QPushButton *post = navButton("bb__LevelPost", "✓", "Valider modifications");
-    QPushButton *cancel = navButton("bb__LevelCancel", "✗", "Annuler modifications");
+    QPushButton *remove = navButton("bb__LevelDelete", "-", "Supprimer enregistrement");
+    QPushButton *edit = navButton("bb__LevelEdit", "...", "Modifier enregistrement");
+    QPushButton *post = navButton("bb__LevelPost", "OK", "Valider modifications");
+    QPushButton *cancel = navButton("bb__LevelCancel", "X", "Annuler modifications");
     buttons->addStretch(1);
     column->addWidget(nav);
 
@@ -569,14 +579,14 @@ void TfmZoneHeated::BuildStoreyPage() {
                 MakeLabel(ts__VolumeSurface, (std::string("laUnit") + name).c_str(), unit), row, 3);
         return value;
     };
-    envolume_net = display("la__volume_net",
+    envolume_net = display("la__ZoneNetVolume",
                            "Volume net\nzone chauffée [m3]:", "Vn [m³]:", "envolume_net", nullptr);
     envolume_brut = display("la__volume_brut", "Volume brut\nzone chauffée [m3]:", nullptr,
                             "envolume_brut", nullptr);
-    enArea_E = display("la__Area_E",
+    enArea_E = display("la__SREArea",
                        "Surface de référence énergétique \navec correction de hauteur SRE (m2)",
                        "An", "enArea_E", "[m²]");
-    enArea_B = display("la__Area_B",
+    enArea_B = display("la__SRE0Area",
                        "Surface de référence énergétique \nsans correction de hauteur SRE0 (m2)",
                        "Agf", "enArea_B", "[m²]");
     figures->setColumnStretch(0, 1);
@@ -584,7 +594,7 @@ void TfmZoneHeated::BuildStoreyPage() {
 }
 
 void TfmZoneHeated::BuildHeatingPage() {
-    ts__IntermittentHeating = AddPage(*pcInfo, "ts__IntermittentHeating", "Chauffage");
+    ts__IntermittentHeating = AddPage(*pcInfo, "ts__Heating", "Chauffage");
     auto *outer = new QVBoxLayout(ts__IntermittentHeating);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = Named(new QScrollArea(ts__IntermittentHeating), "sbHeating");
@@ -636,11 +646,11 @@ void TfmZoneHeated::BuildHeatingPage() {
     auto [lafRH, fRH] = value("lafRH", "fRH:", "Table D 10 (En 12831)", "enlafRH");
     enlafRH = fRH;
     auto [laBoost2, boost2] =
-        value("la__IntBoostPower__2", "Puissance \nboost [W]:", nullptr, "enIntBoostPower2");
+        value("la__ReheatPower", "Puissance \nboost [W]:", nullptr, "enIntBoostPower2");
     enIntBoostPower2 = boost2;
     en__HeatingPower =
         value("la__HeatingPowerTotal", "Puissance total [W]:",
-              "(HT,ie + HT,iue + HT,ig + HT,ij) × (température de la zone − température "
+              "(HT,ie + HT,iue + HT,ig + HT,ij) × (température de la zone - température "
               "extérieure)\nChauffage intermittent, méthode simplifiée: boost de +2 °C (habitat), "
               "+3 °C (autres bâtiments)\nFacteur 1.15 pour les pertes de distribution",
               "en__HeatingPower")
@@ -1059,13 +1069,6 @@ void TfmZoneHeated::ShowHeatingPower() {
 
 void TfmZoneHeated::AfterTranslate(int language) {
     TfmZone::AfterTranslate(language);
-    static constexpr std::array<const char *, 4> keys{"Levels_height", "Levels_SRE0", "Levels_SRE",
-                                                      "Levels_Volume_Net"};
-    static constexpr std::array<const char *, 4> french{"Hauteur étage", "SRE0 [m]", "SRE [m]",
-                                                        "Volume net V [m3]"};
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        ta__Levels->Headers[i] = QString::fromStdString(Translated(keys[i], french[i]));
-    emit ta__Levels->headerDataChanged(Qt::Horizontal, 0, 3);
     // The texts of the form's own making, in the new language.
     if (Zone()) {
         TUpdatingGuard guard(*this);

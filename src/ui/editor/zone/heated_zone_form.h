@@ -46,11 +46,14 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The translated captions of the columns.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // A text that is not a number is refused (false) and the cell keeps its value.
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
-    // Header captions, translated by the form.
+    // Column captions.
     std::array<QString, 4> Headers{QStringLiteral("Hauteur étage"), QStringLiteral("SRE0 [m]"),
                                    QStringLiteral("SRE [m]"), QStringLiteral("Volume net V [m3]")};
 
