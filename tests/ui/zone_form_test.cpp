@@ -19,7 +19,14 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
 #include <filesystem>
+#include <functional>
+#include <map>
 
 namespace calv::test {
 namespace {
@@ -125,6 +132,319 @@ TEST_F(ZoneFormTest, PicturesOfEveryPage) {
         }
         CloseAll();
     }
+}
+
+// ---- acting as the user
+// --------------------------------------------------------------------------
+
+const QColor Green(0, 128, 0);
+const QColor Black(0, 0, 0);
+QColor TextColor(const QWidget *w) {
+    return w->palette().color(QPalette::Text);
+}
+// Types the text over the field's text as a person does, then leaves.
+void Type(QLineEdit &field, const QString &text) {
+    field.setFocus();
+    field.selectAll();
+    QTest::keyClicks(&field, text);
+    QTest::keyClick(&field, Qt::Key_Return);
+}
+void Type(QLineEdit &field, const char *text) {
+    Type(field, QString::fromUtf8(text));
+}
+void Choose(QComboBox &combo, int index) {
+    combo.setCurrentIndex(index);
+    emit combo.activated(index);
+}
+template <class W> W &Child(QWidget &form, const char *name) {
+    auto *w = form.findChild<W *>(QString::fromLatin1(name));
+    if (!w)
+        ADD_FAILURE() << "no " << name;
+    return *w;
+}
+
+class ZoneEditor : public ZoneFormTest {
+protected:
+    // The sample house under the norm, unmodified; the changes of the zone counted from now on.
+    void House(int norm) {
+        OpenAt("house.bld", norm);
+        Building().SetModified(false);
+    }
+    void CountChanges(const TElement &zone) {
+        changes = 0;
+        connection = dm->ChangeHub().Subscribe([this, &zone](const TChangeEvent &e) {
+            if (e.Kind == TChangeKind::ElementChanged && e.Element == &zone)
+                ++changes;
+        });
+    }
+    int changes = 0;
+    TChangeConnection connection;
+};
+
+// "Air_Change" 1 gives the day and night rates, 2 the lower limit and the mean, any other code
+// no button and no rate; in both zone editors.
+TEST_F(ZoneEditor, TheFreshAirModeChoosesTheRates) {
+    House(0);
+    struct Row {
+        int code;
+        bool fixed, monthly;
+    };
+    for (TElement *zone :
+         {static_cast<TElement *>(&FirstOther()), static_cast<TElement *>(&FirstHeated())})
+        for (const Row r : {Row{1, true, false}, Row{2, false, true}, Row{5, false, false}}) {
+            SCOPED_TRACE(zone->Name() + " " + std::to_string(r.code));
+            zone->Set(TElemZone::Air_Change, r.code, TSet::None);
+            TfmZone &f = Edit(*zone);
+            f.LoadControls();
+            EXPECT_EQ(f.rb__Air_Change1->isChecked(), r.code == 1);
+            EXPECT_EQ(f.rb__Air_Change2->isChecked(), r.code == 2);
+            EXPECT_EQ(f.enSAir_Change_Day->isEnabled(), r.fixed);
+            EXPECT_EQ(f.enSAir_Change_Night->isEnabled(), r.fixed);
+            EXPECT_EQ(f.enSAir_Change_Min->isEnabled(), r.monthly);
+            EXPECT_EQ(f.enSAir_Change_Mean->isEnabled(), r.monthly);
+        }
+}
+
+TEST_F(ZoneEditor, ARadioClickedWhileLoadingWritesNothing) {
+    House(0);
+    TElemZoneOther &cellar = FirstOther();
+    TfmZone &f = Edit(cellar);
+    ASSERT_EQ(cellar.Get(TElemZone::Air_Change), 1);
+    CountChanges(cellar);
+    {
+        ui::TfmElement::TUpdatingGuard loading(f);
+        f.rb__Air_Change2->click();
+    }
+    EXPECT_EQ(cellar.Get(TElemZone::Air_Change), 1);
+    EXPECT_FALSE(cellar.Modified());
+    EXPECT_EQ(changes, 0);
+    // The user's click writes, once, and moves the rates.
+    f.rb__Air_Change2->click();
+    EXPECT_EQ(cellar.Get(TElemZone::Air_Change), 2);
+    EXPECT_TRUE(cellar.Modified());
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(f.enSAir_Change_Min->isEnabled());
+    EXPECT_FALSE(f.enSAir_Change_Day->isEnabled());
+}
+
+TEST_F(ZoneEditor, AModelLinkedZoneShowsInheritedValuesGreenAndEditedOnesBlack) {
+    House(0);
+    TElemZoneOther &cellar = FirstOther();
+    TElement &model = dm->Models().NewModel(cellar.ElementType(), "MZ").Model();
+    model.Set(TElemZoneOther::Volume_net, 120, TSet::None);
+    ASSERT_TRUE(cellar.SetModel(&model));
+    auto &f = Edit<TfmZoneOther>(cellar);
+    EXPECT_EQ(f.enVolume_net->text(), QStringLiteral("120.00"));
+    EXPECT_EQ(TextColor(f.enVolume_net), Green);
+    EXPECT_EQ(TextColor(f.enPeople), Green);
+    Type(*f.enVolume_net, "90");
+    EXPECT_EQ(cellar.Get(TElemZoneOther::Volume_net), 90);
+    EXPECT_EQ(TextColor(f.enVolume_net), Black);
+    EXPECT_EQ(TextColor(f.enPeople), Green);
+}
+
+// The January temperature: one decimal, never typed, following the net volume at once.
+TEST_F(ZoneEditor, TheJanuaryTemperatureFollowsTheVolume) {
+    House(0);
+    TElemZoneOther &cellar = FirstOther();
+    auto &f = Edit<TfmZoneOther>(cellar);
+    EXPECT_TRUE(f.enTint->isReadOnly());
+    const auto shown = [&] { return f.enTint->text().toStdString(); };
+    const auto oneDecimal = [](const std::string &text) {
+        const std::size_t dot = text.find('.');
+        return dot == std::string::npos || text.size() - dot - 1 <= 1;
+    };
+    const std::string before = shown();
+    EXPECT_TRUE(oneDecimal(before)) << before;
+    EXPECT_EQ(TextToFloat(before), RoundTo(cellar.MonthTemperature(1), 1));
+    // The net volume does not enter the balance of the space, but its change shows the
+    // temperature again at once.
+    f.enTint->setText(QStringLiteral("99"));
+    Type(*f.enVolume_net, "800");
+    EXPECT_EQ(shown(), before);
+    // A larger floor area takes in more outdoor air (the rate is per m²): another temperature.
+    Type(*f.enArea_B, "200");
+    const std::string after = shown();
+    EXPECT_TRUE(oneDecimal(after)) << after;
+    EXPECT_EQ(TextToFloat(after), RoundTo(cellar.MonthTemperature(1), 1));
+    EXPECT_NE(after, before);
+}
+
+// The storey grid: a committed cell stores the rows (heights quietly, areas told once), a
+// deleted last row leaves one 0 × 0 storey, a row inserted and posted empty stores 0 × 0 there.
+TEST_F(ZoneEditor, StoreysAreStoredOnCommitWithOneNotification) {
+    House(0);
+    TElemZoneHeated &zone = FirstHeated();
+    auto &f = Edit<TfmZoneHeated>(zone);
+    ui::TLevelsModel &m = *f.ta__Levels;
+    ASSERT_EQ(m.rowCount(), 2);
+    CountChanges(zone);
+    ASSERT_TRUE(m.setData(m.index(1, 0), QStringLiteral("3"), Qt::EditRole));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(zone.Get(H::AlevelsHeight), (std::vector<long double>{2.7L, 3}));
+    EXPECT_EQ(zone.Get(H::ALevelsArea_B), (std::vector<long double>{75, 75}));
+    // 75 × 2.7 + 75 × 3 = 427.5 m³ gross, × 0.8 = 342 m³ net.
+    EXPECT_EQ(f.envolume_brut->text(), QStringLiteral("427.50"));
+    EXPECT_EQ(f.envolume_net->text(), QStringLiteral("342.00"));
+    EXPECT_EQ(f.enArea_B->text(), QStringLiteral("150.00"));
+
+    changes = 0;
+    m.InsertLevel(0);
+    EXPECT_EQ(changes, 0); // nothing until posted
+    Child<QPushButton>(f, "bb__LevelPost").click();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(zone.Get(H::AlevelsHeight), (std::vector<long double>{0, 2.7L, 3}));
+    EXPECT_EQ(zone.Get(H::ALevelsArea_B), (std::vector<long double>{0, 75, 75}));
+
+    changes = 0;
+    while (m.rowCount() > 0) {
+        f.gr__Levels->setCurrentIndex(m.index(0, 0));
+        Child<QPushButton>(f, "bb__LevelDelete").click();
+    }
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(zone.Get(H::AlevelsHeight), std::vector<long double>{0});
+    EXPECT_EQ(zone.Get(H::ALevelsArea_B), std::vector<long double>{0});
+    EXPECT_EQ(f.enArea_B->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(ZoneEditor, AnUnknownHeatingControlShowsNoSelection) {
+    House(0);
+    TElemZoneHeated &zone = FirstHeated();
+    zone.Set(H::Htg_Reg, 4, TSet::None);
+    auto &f = Edit<TfmZoneHeated>(zone);
+    EXPECT_EQ(f.cbHtg_Reg->count(), 3);
+    EXPECT_EQ(f.cbHtg_Reg->currentIndex(), -1);
+    Choose(*f.cbHtg_Reg, 0);
+    EXPECT_EQ(zone.Get(H::Htg_Reg), 1);
+}
+
+// What the usage and typology pages show as the standard changes.
+TEST_F(ZoneEditor, TheUsagePagesFollowTheStandard) {
+    House(0);
+    TElemZoneHeated &zone = FirstHeated();
+    auto &f = Edit<TfmZoneHeated>(zone);
+    f.show();
+    EXPECT_TRUE(f.cbHtg_Reg->isVisible() || !f.ts__typologie->isVisible());
+    EXPECT_FALSE(f.cbHtg_Reg->isHidden());
+    EXPECT_TRUE(f.gb__IntermittentHeating->isHidden());
+
+    // SIA → EN 13790: intermittent heating replaces the heating control.
+    dm->SetNorm(4);
+    dm->RefreshElementForms();
+    EXPECT_TRUE(f.cbHtg_Reg->isHidden());
+    EXPECT_FALSE(f.gb__IntermittentHeating->isHidden());
+    EXPECT_TRUE(f.cbDLGTypeBat->isHidden());
+
+    // → Italian: the class replaces the category, the four hot-water inputs show.
+    dm->SetNorm(5);
+    dm->RefreshElementForms();
+    EXPECT_FALSE(f.cbDLGTypeBat->isHidden());
+    EXPECT_TRUE(f.cb__Cat_Building->isHidden());
+    for (QWidget *w :
+         {f.enUNIRendProdEau, f.enUNIRendDistrEau, f.enUNIVolumeEau, f.enUNIRenewableEau})
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+
+    // Minergie: the day rate stays an input beside its standard value, the night rate is the
+    // standard's.
+    dm->SetNorm(2);
+    dm->RefreshElementForms();
+    EXPECT_FALSE(f.enSAir_Change_Day->isHidden());
+    EXPECT_TRUE(f.enSAir_Change_Day->isEnabled());
+    EXPECT_FALSE(f.laFixedAir_Change_Day->isHidden());
+    EXPECT_TRUE(f.enSAir_Change_Night->isHidden());
+    EXPECT_FALSE(f.laFixedAir_Change_Night->isHidden());
+    EXPECT_EQ(f.laUnitWater_Needs->text(), QStringLiteral("[MJ/m2]"));
+
+    // The proof without floor area: the persons cannot be given, the hint says why.
+    dm->SetNorm(1);
+    zone.Set(H::ALevelsArea_B, std::vector<long double>{0, 0}, TSet::None);
+    dm->RefreshElementForms();
+    EXPECT_EQ(f.laFixedPeople->text(), QStringLiteral("###.##"));
+    EXPECT_FALSE(f.laFixedPeople->toolTip().isEmpty());
+    EXPECT_TRUE(f.enPeople->isHidden());
+    EXPECT_TRUE(f.gbTypology2->isHidden());
+    EXPECT_TRUE(f.ck__Ventilation->isHidden());
+    // With 150 m² of the habitat-collectif category, 40 m² a person: 3.75 persons.
+    zone.Set(H::ALevelsArea_B, std::vector<long double>{75, 75}, TSet::None);
+    zone.Set(H::Cat_Building, 1, TSet::None);
+    dm->RefreshElementForms();
+    EXPECT_EQ(f.laFixedPeople->text(), QStringLiteral("3.75"));
+    EXPECT_TRUE(f.laFixedPeople->toolTip().isEmpty());
+
+    // The first category writes 1.
+    dm->SetNorm(0);
+    dm->RefreshElementForms();
+    zone.Set(H::Cat_Building, 5, TSet::None);
+    f.LoadControls();
+    Choose(*f.cb__Cat_Building, 0);
+    EXPECT_EQ(zone.Get(H::Cat_Building), 1);
+}
+
+TEST_F(ZoneEditor, VentilationEnablesItsInputsAndTheClassesWriteTheirCodes) {
+    House(0);
+    TElemZoneHeated &zone = FirstHeated();
+    auto &f = Edit<TfmZoneHeated>(zone);
+    ASSERT_EQ(zone.Get(H::Ventilation), 0);
+    EXPECT_FALSE(f.gbTypology2->isEnabled());
+    EXPECT_FALSE(f.enRecovery_Eff->isEnabled());
+    EXPECT_FALSE(f.lan50->text().isEmpty()); // the figures still show
+    f.ck__Ventilation->click();
+    EXPECT_EQ(zone.Get(H::Ventilation), 1);
+    EXPECT_TRUE(f.gbTypology2->isEnabled());
+    EXPECT_TRUE(f.enAir_Flow_E->isEnabled());
+    EXPECT_TRUE(f.enRecovery_Eff->isEnabled());
+    for (int code = 1; code <= 3; ++code) {
+        f.grTightness->button(code)->click();
+        EXPECT_EQ(zone.Get(H::Tightness), code);
+        f.grShielding->button(code)->click();
+        EXPECT_EQ(zone.Get(H::Shielding), code);
+    }
+    // A stored class outside 1..3 leaves every button unchecked.
+    zone.Set(H::Tightness, 0, TSet::None);
+    f.LoadControls();
+    EXPECT_EQ(f.grTightness->checkedId(), -1);
+}
+
+// The heating page under EN 13790: which lines each intermittent mode shows, the inertia, the
+// periods, and the powers in kilowatts.
+TEST_F(ZoneEditor, TheHeatingPageFollowsIntermittentHeating) {
+    House(4);
+    TElemZoneHeated &zone = FirstHeated();
+    auto &f = Edit<TfmZoneHeated>(zone);
+    struct Row {
+        int mode;
+        bool periods, setBack, reduced;
+    };
+    for (const Row r : {Row{0, false, false, false}, Row{1, true, false, false},
+                        Row{2, true, true, true}, Row{3, true, true, false}}) {
+        SCOPED_TRACE(r.mode);
+        f.grInterHeating->button(r.mode)->click();
+        EXPECT_EQ(zone.Get(H::InterHeating), r.mode);
+        EXPECT_EQ(!f.cb__Hics->isHidden(), r.periods);
+        EXPECT_EQ(!f.enIntT0Day->isHidden(), r.periods);
+        EXPECT_EQ(!f.enBoost->isHidden(), r.periods);
+        EXPECT_EQ(!f.enIntTRedDay->isHidden(), r.setBack);
+        EXPECT_EQ(!f.enPuissRedWeek->isHidden(), r.reduced);
+        EXPECT_EQ(!f.coIntREHours->isHidden(), r.mode != 0);
+        EXPECT_EQ(!f.enIntBoostPower2->isHidden(), r.mode != 0);
+    }
+    // A week-day period of 0 keeps the room temperature.
+    Type(*f.enIntT0Day, "0");
+    EXPECT_EQ(TextToFloat(f.enTintDay->text().toStdString()), zone.Get(H::Int_Temp));
+    EXPECT_TRUE(f.enPuissRedDay->isHidden());
+    // Inertia class 2: 24 W/(K·m²).
+    Choose(*f.cb__Hics, 2);
+    EXPECT_EQ(zone.Get(H::IntHics), 2);
+    EXPECT_EQ(f.enHic->text(), QStringLiteral("24"));
+    // The powers in kilowatts, one decimal.
+    const TAHeatingPower p = zone.CalcHeatingPower();
+    EXPECT_EQ(f.en__HeatingPower->text().toStdString(), RoundToText(p.TotalPower / 1000, 1));
+    EXPECT_EQ(f.enWaterPower->text().toStdString(), RoundToText(p.WaterPower / 1000, 1));
+    // No storey, no volume: the air change reads 0.
+    zone.Set(H::AlevelsHeight, std::vector<long double>{0}, TSet::None);
+    zone.Set(H::ALevelsArea_B, std::vector<long double>{0}, TSet::None);
+    f.LoadControls();
+    EXPECT_EQ(f.EnVentilationHeating->text(), QStringLiteral("0"));
 }
 
 } // namespace

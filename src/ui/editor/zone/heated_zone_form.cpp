@@ -368,7 +368,12 @@ void TfmZoneHeated::BuildGeneralPage() {
     la__Qww = MakeLabel(gb__BesoinsdeECS, "la__Qww",
                         "Besoins de chaleur pour l'ECS par année et par SRE0 [MJ/m2]");
     laFixedQww = MakeLabel(gb__BesoinsdeECS, "laFixedQww", "");
-    AddRow(*water, la__Qww, laFixedQww, nullptr);
+    m_qwwRow = AddRow(*water, la__Qww, laFixedQww, nullptr);
+    m_water = water;
+    {
+        int column = 0, rs = 0, cs = 0;
+        water->getItemPosition(water->indexOf(laUnitWater_Needs), &m_waterRow, &column, &rs, &cs);
+    }
     auto *column = qobject_cast<QVBoxLayout *>(content->layout());
     column->insertWidget(column->count() - 1, gb__BesoinsdeECS);
     la__Comment__0 = MakeLabel(content, "laComment0", "");
@@ -925,6 +930,9 @@ void TfmZoneHeated::ApplyView(const TZoneUsageView &v) {
         w->setVisible(!v.UserValues);
     laUnitSAir_Change_Night->setVisible(true);
     laUnitWater_Needs->setText(QString::fromStdString(v.WaterUnit));
+    // The unit stands beside the need shown: the typed one or the standard's.
+    m_water->removeWidget(laUnitWater_Needs);
+    m_water->addWidget(laUnitWater_Needs, v.UserValues ? m_waterRow : m_qwwRow, 2);
     const QString comment = v.StandardComment
                                 ? QString::fromStdString(TElement::Translate(
                                       "TagStandard", "Les cases colorées sont fixées par la norme"))
@@ -944,6 +952,7 @@ void TfmZoneHeated::ApplyView(const TZoneUsageView &v) {
 
     // Ventilation.
     gbTypology2->setVisible(v.VentilationGroup);
+    gbTypology2->setEnabled(v.VentilationInputs);
     ck__Ventilation->setVisible(v.VentilationGroup);
     ck__Ventilation->setEnabled(v.UserValues);
     enVent_On->setEnabled(v.VentOnEnabled);

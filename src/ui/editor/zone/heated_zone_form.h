@@ -139,7 +139,9 @@ private:
     // Widgets shown by the rows of the heating page's visibility table.
     std::vector<QWidget *> m_periodWidgets, m_setBackWidgets, m_reducedWidgets, m_reheatWidgets;
     std::vector<QWidget *> m_useInputs; // coloured and enabled with the user-values flag
-    QWidget *m_dayRatePanel = nullptr;
+    QGridLayout *m_water = nullptr;
+    int m_waterRow = 0;
+    int m_qwwRow = 0;
 };
 
 } // namespace calv::ui

@@ -18,10 +18,13 @@ using Z = TElemZone;
 void zone::SetBackground(QWidget &widget, std::uint32_t rgb) {
     const QColor colour(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
                         static_cast<int>(rgb & 0xFF));
+    // A disabled input keeps the style's disabled look.
     QPalette p = widget.palette();
-    if (p.color(QPalette::Base) == colour)
+    if (p.color(QPalette::Active, QPalette::Base) == colour &&
+        p.color(QPalette::Inactive, QPalette::Base) == colour)
         return;
-    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Active, QPalette::Base, colour);
+    p.setColor(QPalette::Inactive, QPalette::Base, colour);
     widget.setPalette(p);
 }
 
