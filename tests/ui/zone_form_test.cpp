@@ -38,7 +38,7 @@ using ui::TfmZoneHeated;
 using ui::TfmZoneOther;
 
 class ZoneFormTest : public EditorTest {
-protected:
+public:
     // A copy of the example, switched to the norm (-1: as shipped).
     void OpenAt(const std::string &example, int norm) {
         const std::string copy = tmp.File("copy_" + example);
@@ -445,6 +445,219 @@ TEST_F(ZoneEditor, TheHeatingPageFollowsIntermittentHeating) {
     zone.Set(H::ALevelsArea_B, std::vector<long double>{0}, TSet::None);
     f.LoadControls();
     EXPECT_EQ(f.EnVentilationHeating->text(), QStringLiteral("0"));
+}
+
+// The file without its date line.
+std::string WithoutDate(const std::string &text) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(pos, 11, "WRITEN_DATE") != 0)
+            out += text.substr(pos, end - pos);
+        pos = end;
+    }
+    return out;
+}
+
+// Opening and closing every zone editor writes nothing: the saved file is the one saved
+// without them.
+TEST_F(ZoneEditor, OpeningAndClosingEveryZoneEditorChangesNoByte) {
+    for (const char *example : {"house.bld", "two_zones.bld", "sample.bld", "uk_office.bld"}) {
+        SCOPED_TRACE(example);
+        OpenAt(example, -1);
+        const std::string plain = tmp.File(std::string("plain_") + example);
+        ASSERT_TRUE(dm->SaveProject(plain));
+        OpenAt(example, -1);
+        for (TElement *zone : Zones()) {
+            TfmZone &f = Edit(*zone);
+            for (int i = 0; i < f.PageControl()->count(); ++i)
+                f.PageControl()->setCurrentIndex(i);
+            f.close();
+            ui.ProcessMessages();
+        }
+        EXPECT_FALSE(Building().Modified());
+        const std::string edited = tmp.File(std::string("edited_") + example);
+        ASSERT_TRUE(dm->SaveProject(edited));
+        EXPECT_EQ(WithoutDate(ReadBytes(edited)), WithoutDate(ReadBytes(plain)));
+        CloseAll();
+    }
+}
+
+// An input edited in the form and the same value written in the file calculate alike, and
+// differently from the unedited house.
+TEST_F(ZoneEditor, EditsInTheFormAndInTheFileCalculateAlike) {
+    std::map<int, std::string> base, unedited;
+    for (int norm : {0, 4}) {
+        base[norm] = tmp.File("base" + std::to_string(norm) + ".bld");
+        WriteText(base[norm], WithBlockValue(ReadBytes(ExamplesFolder() + "/house.bld"), "BUILDING",
+                                             "NormForCalculus", std::to_string(norm)));
+        int code = -1;
+        unedited[norm] = CliCalc(base[norm], tmp.File("cli"), code);
+        ASSERT_EQ(code, 0) << unedited[norm];
+    }
+    struct Row {
+        const char *what;
+        int norm;
+        const char *block;
+        std::vector<std::pair<const char *, const char *>> lines;
+        std::function<void(ZoneEditor &)> edit;
+    };
+    const auto heated = [](ZoneEditor &t) -> TfmZoneHeated & {
+        return t.Edit<TfmZoneHeated>(t.FirstHeated());
+    };
+    const std::vector<Row> rows = {
+        {"people",
+         0,
+         "ZHABIT",
+         {{"People", "6"}},
+         [&](ZoneEditor &t) { Type(*heated(t).enPeople, "6"); }},
+        {"temperature",
+         0,
+         "ZHABIT",
+         {{"Int_Temp", "22"}},
+         [&](ZoneEditor &t) {
+             auto &f = heated(t);
+             Type(*f.enInt_Temp, "22");
+         }},
+        {"capacity",
+         0,
+         "ZHABIT",
+         {{"Capa_Th", "100"}},
+         [&](ZoneEditor &t) { Type(*heated(t).enCapa_Th, "100"); }},
+        // The height enters through the volume the infiltration is reckoned on, which matters
+        // once the extract and supply flows differ.
+        {"storey",
+         0,
+         "ZHABIT",
+         {{"Ventilation", "1"}, {"Air_Flow_E", "150"}, {"AlevelsHeight", "3.5,2.7"}},
+         [&](ZoneEditor &t) {
+             auto &f = heated(t);
+             f.ck__Ventilation->click();
+             Type(*f.enAir_Flow_E, "150");
+             f.ta__Levels->setData(f.ta__Levels->index(0, 0), QStringLiteral("3.5"), Qt::EditRole);
+         }},
+        {"ventilation",
+         0,
+         "ZHABIT",
+         {{"Ventilation", "1"}, {"Air_Flow_E", "150"}},
+         [&](ZoneEditor &t) {
+             auto &f = heated(t);
+             f.ck__Ventilation->click();
+             Type(*f.enAir_Flow_E, "150");
+         }},
+        {"intermittent",
+         4,
+         "ZHABIT",
+         {{"InterHeating", "1"}},
+         [&](ZoneEditor &t) { heated(t).grInterHeating->button(1)->click(); }},
+        // The unheated space's balance does not read its volume; a space without volume is
+        // refused by the check.
+        {"cellar",
+         0,
+         "ZCAVE",
+         {{"Volume_net", "0"}},
+         [&](ZoneEditor &t) {
+             auto &f = t.Edit<TfmZoneOther>(t.FirstOther());
+             Type(*f.enVolume_net, "0");
+         }},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string text = ReadBytes(base[r.norm]);
+        for (const auto &[key, value] : r.lines)
+            text = WithBlockValue(text, r.block, key, value);
+        const std::string byText = tmp.File(std::string("text_") + r.what + ".bld");
+        WriteText(byText, text);
+
+        const std::string byForm = tmp.File(std::string("form_") + r.what + ".bld");
+        std::filesystem::copy_file(base[r.norm], byForm,
+                                   std::filesystem::copy_options::overwrite_existing);
+        Open(byForm);
+        r.edit(*this);
+        CloseAll();
+        ASSERT_TRUE(dm->SaveProject(byForm));
+
+        int textCode = -1, formCode = -1;
+        const std::string fromText = CliCalc(byText, tmp.File("cli"), textCode);
+        std::string fromForm = CliCalc(byForm, tmp.File("cli"), formCode);
+        // A refusal names the file.
+        for (std::size_t at; (at = fromForm.find(byForm)) != std::string::npos;)
+            fromForm.replace(at, byForm.size(), byText);
+        EXPECT_EQ(textCode, std::string(r.what) == "cellar" ? 1 : 0) << fromText;
+        EXPECT_EQ(formCode, textCode) << fromForm;
+        EXPECT_EQ(fromForm, fromText);
+        EXPECT_NE(fromForm, unedited[r.norm]);
+    }
+}
+
+// Every number field and storey cell, fed texts that are no fit number, keeps a number it can
+// hold (the keys refused, the value clamped to its range) or refuses the cell; with sane values
+// typed again the project calculates.
+TEST_F(ZoneEditor, BadTextsInNumberFieldsAndStoreyCellsLeaveNumbers) {
+    const char *bad[] = {"abc", "1..2", "1e999", "-5", "1234567890123456789012345678901234567890"};
+    for (int norm : {0, 4, 5}) {
+        SCOPED_TRACE(norm);
+        House(norm);
+        std::vector<ui::TNumericField *> fields;
+        for (TElement *zone : Zones()) {
+            TfmZone &f = Edit(*zone);
+            f.show();
+            for (ui::TNumericField *field : f.findChildren<ui::TNumericField *>())
+                if (!field->isReadOnly() && field->isVisible() && field->isEnabled())
+                    fields.push_back(field);
+            if (auto *heated = dynamic_cast<TfmZoneHeated *>(&f)) {
+                ui::TLevelsModel &m = *heated->ta__Levels;
+                for (const char *text : bad)
+                    for (int column : {0, 1}) {
+                        SCOPED_TRACE(std::string("storey ") + text);
+                        const long double before =
+                            column == 0 ? m.Levels()[0].Height : m.Levels()[0].Area;
+                        const bool taken =
+                            m.setData(m.index(0, column), QString::fromLatin1(text), Qt::EditRole);
+                        const long double after =
+                            column == 0 ? m.Levels()[0].Height : m.Levels()[0].Area;
+                        EXPECT_TRUE(std::isfinite(static_cast<double>(after)));
+                        if (!taken) {
+                            EXPECT_EQ(after, before);
+                        }
+                    }
+                m.setData(m.index(0, 0), QStringLiteral("2.7"), Qt::EditRole);
+                m.setData(m.index(0, 1), QStringLiteral("75"), Qt::EditRole);
+            }
+        }
+        const auto typeInto = [](ui::TNumericField *field, const char *text) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(text));
+            field->Validate();
+        };
+        for (ui::TNumericField *field : fields)
+            for (const char *text : bad) {
+                SCOPED_TRACE(field->objectName().toStdString() + " " + text);
+                typeInto(field, text);
+                const long double v = field->Value();
+                EXPECT_TRUE(std::isfinite(static_cast<double>(v)));
+                if (field->ValueRange() != ui::TValueRange::vrAll) {
+                    EXPECT_GE(v, 0);
+                }
+                if (field->MaxValue() > field->MinValue()) {
+                    EXPECT_LE(v * field->ScaleValue(), field->MaxValue());
+                }
+            }
+        const std::string file = tmp.File("bad_" + std::to_string(norm) + ".bld");
+        ASSERT_TRUE(dm->SaveProject(file));
+        int code = -1;
+        std::string printed = CliCalc(file, tmp.File("cli"), code);
+        EXPECT_NE(code, -1) << printed; // no crash
+        for (ui::TNumericField *field : fields)
+            typeInto(field, "1");
+        ASSERT_TRUE(dm->SaveProject(file));
+        printed = CliCalc(file, tmp.File("cli"), code);
+        EXPECT_EQ(code, 0) << printed;
+        CloseAll();
+    }
 }
 
 } // namespace
