@@ -14,6 +14,7 @@
 #include "ui/editor/container_page.h"
 #include "ui/editor/property_grid_form.h"
 #include "ui/editor/trash_window.h"
+#include "ui/editor/zone/heated_zone_form.h"
 #include "ui/element_list/drag_object.h"
 
 #include <QComboBox>
@@ -61,9 +62,9 @@ protected:
         return form;
     }
     // The container editor of the element, opened as a double click in a list opens it.
-    static TfmContainerGrid &Container(TElement &element) {
+    static TfmElementContainer &Container(TElement &element) {
         element.OpenEditor();
-        return *EditorOf<TfmContainerGrid>(element);
+        return *EditorOf<TfmElementContainer>(element);
     }
     static TfrPropertyGrid &Grid(TElement &element) {
         element.OpenEditor();
@@ -147,10 +148,16 @@ TEST_F(ProjectFromWindows, NewZoneWallAndWindowMadeInTheEditorsAreCalculated) {
     buildingForm.edName_Bat->setFocus();
     buildingForm.edName_Bat->selectAll();
     Keys(buildingForm.edName_Bat, "Villa Test");
-    TfrPropertyGrid &zoneGrid = Grid(*zone);
-    Type(zoneGrid, "Name", "Séjour");
-    Type(zoneGrid, "ALevelsArea_B", "100");
-    Type(zoneGrid, "AlevelsHeight", "2.5");
+    // The zone renamed in the building's list, its storey typed in its own editor.
+    RenameFromList(building, *zone, "Séjour");
+    zone->OpenEditor();
+    TLevelsModel &levels = *EditorOf<TfmZoneHeated>(*zone)->ta__Levels;
+    if (levels.rowCount() == 0) {
+        levels.InsertLevel(0);
+        levels.Post();
+    }
+    ASSERT_TRUE(levels.setData(levels.index(0, 1), QStringLiteral("100"), Qt::EditRole));
+    ASSERT_TRUE(levels.setData(levels.index(0, 0), QStringLiteral("2.5"), Qt::EditRole));
     Type(Grid(*wall), "Area_B", "30");
     TfrPropertyGrid &paneGrid = Grid(*pane);
     Type(paneGrid, "Area_B", "2,5"); // a decimal comma
@@ -305,7 +312,7 @@ TEST_F(ProjectFromWindows, ContainerEditorsInEveryLanguage) {
     TElement *south = TElement::FindByName(*dm->Building(), "Façade sud", false);
     TElement *bay = TElement::FindByName(*dm->Building(), "Baie séjour", false);
     ASSERT_TRUE(south && bay);
-    TfmContainerGrid &wallForm = Container(*south);
+    TfmElementContainer &wallForm = Container(*south);
     Grid(*bay);
     auto *bayForm = dynamic_cast<QWidget *>(bay->EditorForm());
     EXPECT_TRUE(calv::test::TranslatesInEveryLanguage(wallForm, dm->Translator()));
