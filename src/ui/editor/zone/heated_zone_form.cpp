@@ -5,7 +5,7 @@
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
 #include "refdata/meteo.h"
-#include "ui/editor/zone/zone_widgets.h"
+#include "ui/editor/form_widgets.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@
 
 namespace calv::ui {
 
-using namespace zone;
+using namespace forms;
 using H = TElemZoneHeated;
 
 namespace {
@@ -203,7 +203,7 @@ QVariant TLevelsModel::data(const QModelIndex &index, int role) const {
 
 bool TLevelsModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
                                  int role) {
-    if (orientation != Qt::Horizontal || role != Qt::EditRole && role != Qt::DisplayRole ||
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) ||
         section < 0 || section >= 4)
         return false;
     Headers[static_cast<std::size_t>(section)] = value.toString();

@@ -3,7 +3,7 @@
 #include "building/zone.h"
 #include "building/zone_other.h"
 #include "core/toolbox/helpers.h"
-#include "ui/editor/zone/zone_widgets.h"
+#include "ui/editor/form_widgets.h"
 
 #include <QPalette>
 #include <QScrollArea>
@@ -12,21 +12,8 @@
 
 namespace calv::ui {
 
-using namespace zone;
+using namespace forms;
 using Z = TElemZone;
-
-void zone::SetBackground(QWidget &widget, std::uint32_t rgb) {
-    const QColor colour(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
-                        static_cast<int>(rgb & 0xFF));
-    // A disabled input keeps the style's disabled look.
-    QPalette p = widget.palette();
-    if (p.color(QPalette::Active, QPalette::Base) == colour &&
-        p.color(QPalette::Inactive, QPalette::Base) == colour)
-        return;
-    p.setColor(QPalette::Active, QPalette::Base, colour);
-    p.setColor(QPalette::Inactive, QPalette::Base, colour);
-    widget.setPalette(p);
-}
 
 QWidget *AddPage(QTabWidget &pages, const char *name, const char *caption) {
     auto *page = Named(new QWidget(&pages), name);

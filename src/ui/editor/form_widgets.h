@@ -1,5 +1,5 @@
 #pragma once
-// Small makers of the zone editors' controls: named (the name gives the translation key), with
+// Small makers of the editor forms' controls: named (the name gives the translation key), with
 // their French caption.
 #include "ui/editor/numeric_field.h"
 
@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 
-namespace calv::ui::zone {
+namespace calv::ui::forms {
 
 inline QString Q(const char *text) {
     return QString::fromUtf8(text);
@@ -43,4 +43,4 @@ inline TNumericField *MakeDisplay(QWidget *parent, const char *name, int decimal
 // The background of an input (0xRRGGBB).
 void SetBackground(QWidget &widget, std::uint32_t rgb);
 
-} // namespace calv::ui::zone
+} // namespace calv::ui::forms
