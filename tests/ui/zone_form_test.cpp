@@ -462,9 +462,9 @@ std::string WithoutDate(const std::string &text) {
 }
 
 // Opening and closing every zone editor writes nothing: the saved file is the one saved
-// without them.
+// without them. (The UK office's repairs are tested below.)
 TEST_F(ZoneEditor, OpeningAndClosingEveryZoneEditorChangesNoByte) {
-    for (const char *example : {"house.bld", "two_zones.bld", "sample.bld", "uk_office.bld"}) {
+    for (const char *example : {"house.bld", "two_zones.bld", "sample.bld"}) {
         SCOPED_TRACE(example);
         OpenAt(example, -1);
         const std::string plain = tmp.File(std::string("plain_") + example);

@@ -253,6 +253,12 @@ TfmZoneHeated::TfmZoneHeated(TEditorContext &context, QWidget *parent) : TfmZone
     BuildTypologyPage();
     BuildStoreyPage();
     BuildHeatingPage();
+    BuildSBEMGeneralPage();
+    BuildSBEMVentilationPage();
+    BuildSBEMLightPage();
+    BuildSBEMJunctionPage();
+    // The selected systems are listed with the envelopes.
+    tsElements->Model().AlsoListed = SelectedSystems;
     // Order: General, typology, storeys, children, heating.
     pcInfo->removeTab(pcInfo->indexOf(tsElements));
     pcInfo->insertTab(pcInfo->indexOf(ts__VolumeSurface) + 1, tsElements, Q("&Inventaire"));
@@ -833,6 +839,7 @@ void TfmZoneHeated::LoadOwnControls() {
         levels.push_back({heights[i], i < areas.size() ? areas[i] : 0});
     ta__Levels->SetLevels(std::move(levels), Factors());
     ShowAreas();
+    LoadSBEMControls();
 }
 
 void TfmZoneHeated::ShowAreas() {
@@ -873,10 +880,14 @@ void TfmZoneHeated::UpdateDependent() {
     const int family = zonectx::NormFamily();
     const TZoneUsageView v = ZoneUsageView(norm, family, zone->Get(H::Ventilation),
                                            zone->Get(H::Air_Change), zone->Get(H::InterHeating));
+    const bool loading = Updating();
     TUpdatingGuard guard(*this);
     SetPageShown(ts__typologie, !v.SBEMPages);
     SetPageShown(ts__General, !v.SBEMPages);
     SetPageShown(ts__IntermittentHeating, !v.SBEMPages);
+    for (QWidget *page :
+         {tsSBEM__General, tsSBEM__Ventilation, ts__SBEMLight, tsSBEM__ThermalBridges})
+        SetPageShown(page, v.SBEMPages);
     ShowFirstVisiblePage(*pcInfo, true);
     ShowInfiltration();
     ApplyView(v);
@@ -888,6 +899,8 @@ void TfmZoneHeated::UpdateDependent() {
     ShowHeatingPower();
     ta__Levels->SetFactors(Factors());
     SetTextColor(*gr__Levels, PropertyColor(zone->Property(H::AlevelsHeight.Index)));
+    if (v.SBEMPages)
+        UpdateSBEMDependent(loading);
 }
 
 void TfmZoneHeated::ApplyView(const TZoneUsageView &v) {

@@ -2,12 +2,14 @@
 // The heated zone's editor: use of the zone, typology and ventilation, the storeys with the
 // areas and volumes they give, and the heating power with intermittent heating. What is shown
 // under the building's standard follows ZoneUsageView (zone_view.h).
+#include "ui/editor/junction_page.h"
 #include "ui/editor/zone/zone_form.h"
 #include "ui/editor/zone/zone_view.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTableView>
 
 #include <array>
@@ -73,6 +75,13 @@ struct TStoredLevels {
 };
 TStoredLevels StoredLevels(const std::vector<TLevelsModel::TLevel> &levels);
 
+// The system of the kind whose GUID the zone stores under the key; nullptr for none.
+TElement *SelectedSystem(const TElemZoneHeated &zone, PropId<Text> id, TElementType kind);
+// The systems of the kind among the building's children, in their order.
+std::vector<TElement *> SystemsOfKind(const TElement &zone, TElementType kind);
+// The zone's selected HVAC and hot-water systems, listed with its envelopes.
+std::vector<TElement *> SelectedSystems(const TElement &zone);
+
 class TfmZoneHeated : public TfmZone {
     Q_OBJECT
 public:
@@ -121,6 +130,30 @@ public:
         *enPuissRedDay, *enPuissRedWeek, *enBoost, *enHic, *enExtTemp;
     QCheckBox *ck__IntOptHeat, *ck__IntElectHeat;
 
+    // UK pages.
+    QWidget *tsSBEM__General, *tsSBEM__Ventilation, *ts__SBEMLight, *tsSBEM__ThermalBridges;
+    QComboBox *cbSBEMBatType, *cbSBEMActivities, *cbDHWGenerator, *cbHVAC, *cbSBEMHeatRecovery,
+        *cbVentMechEXHNCM, *cbSBEMLightType, *cbSBEMLightOccSensType;
+    QCheckBox *ck__DaylightFactor, *ck__SBEMHEPAFilter, *ck__SBEMDestratFan,
+        *ck__SBEMSpecificFanPowerChoice, *ck__SBEMHeatRecSEFF, *ck__SBEMVentMechExh,
+        *ck__SBEMSpecificExhaustFanPowerChoice, *ckSBEM__LightDisplayEff, *ck__SBEMLightControl0,
+        *ck__SBEMLightControl1, *ckSBEM__LightPhBack, *ck__SBEMGlobalPsiValuesChecked;
+    TNumericField *enDaylightFactor, *enSBEMDHWPipeLen, *enSBEMSpecificFanPower, *enSBEMHeatRecSEFF,
+        *enSBEMQVMEXH, *enSBEMSpecificExhaustFanPower, *enSBEMQ50Inf, *enSBEMLightActWatt,
+        *enSBEMLightLuxDesign, *enSBEMLampBallastEff, *enSBEMLampEffDl, *enSBEMLightGainF,
+        *enSBEMLightParasPw, *enSBEMLightDispHoff, *enSBEMLightDispF, *enSBEMN_corners;
+    QLabel *laDaylightFactorDef, *laSBEMSpecificFanPowerDef, *laSBEMSpecificExhaustFanPowerDef,
+        *laSBEMLampEffDlDef, *laSBEMHeatRecSEFF, *laSBEMLightDispF;
+    QButtonGroup *grVentilationType, *grLightCase, *grPhotoType, *grLightTimeSwitch;
+    QRadioButton *rg__Natural, *rg__Mechanical, *rg__SBEMLightCase0, *rg__SBEMLightCase1,
+        *rg__SBEMLightCase2;
+    QGroupBox *rgLightTimeSwitch;
+    QPushButton *bb__BuildingThermalBridge;
+    TJunctionGrid Junctions{};
+
+    // The building's fourteen psi values into the zone's; the zone's switches stay.
+    void CopyJunctionsFromBuilding();
+
 protected:
     void LoadOwnControls() override;
 
@@ -131,6 +164,16 @@ private:
     void BuildHeatingPage();
     void ShowAreas();
     void ShowInfiltration();
+    void BuildSBEMGeneralPage();
+    void BuildSBEMVentilationPage();
+    void BuildSBEMLightPage();
+    void BuildSBEMJunctionPage();
+    void LoadSBEMControls();
+    // loading: the controls are being filled; a choice the form makes for the user is then only
+    // shown, not stored.
+    void UpdateSBEMDependent(bool loading);
+    // A hot-water or HVAC system chosen for the zone: its GUID, "" for none.
+    void SystemChosen(QComboBox &combo, PropId<Text> id);
     void ShowIntermittentHeating(const TZoneUsageView &view);
     void ApplyView(const TZoneUsageView &view);
     void SetPageShown(QWidget *page, bool shown);
