@@ -26,6 +26,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <map>
 
 namespace calv::test {
@@ -44,7 +45,12 @@ public:
         const std::string copy = tmp.File("copy_" + example);
         std::filesystem::copy_file(ExamplesFolder() + "/" + example, copy,
                                    std::filesystem::copy_options::overwrite_existing);
+        // The project before, switched to another norm, is let go unsaved.
+        CloseAll();
+        ASSERT_TRUE(dm->CloseProject(false));
         Open(copy);
+        ASSERT_NE(dm->Building(), nullptr);
+        ASSERT_EQ(dm->ProjectPath(), copy);
         if (norm >= 0)
             dm->SetNorm(norm);
     }
@@ -96,8 +102,12 @@ TEST_F(ZoneFormTest, EveryFormIsTranslatedUnderEveryStandard) {
 // zone_<norm>_<kind>_<page>_<language>.png, every page shown under the norm.
 TEST_F(ZoneFormTest, PicturesOfEveryPage) {
     for (int norm : {0, 1, 2, 4, 5, 6}) {
-        OpenAt("house.bld", norm);
+        // The UK pages over the UK example, with its systems.
+        OpenAt(norm == 6 ? "uk_office.bld" : "house.bld", norm);
+        bool first = true;
         for (TElement *zone : Zones()) {
+            if (!std::exchange(first, false) && norm == 6)
+                break;
             const bool heated = dynamic_cast<TElemZoneHeated *>(zone) != nullptr;
             if (!heated && norm != 0)
                 continue;
@@ -129,6 +139,17 @@ TEST_F(ZoneFormTest, PicturesOfEveryPage) {
                 }
             }
             gui::SwitchLanguage(dm->Translator(), 0);
+            // Intermittent heating with reduced power shows every line of its group.
+            if (heated && norm == 4) {
+                zone->Set(H::InterHeating, 2, TSet::None);
+                zone->Set(H::IntTRedDay, 16, TSet::None);
+                zone->Set(H::IntTRedWE, 16, TSet::None);
+                form.LoadControls();
+                form.PageControl()->setCurrentWidget(
+                    static_cast<TfmZoneHeated &>(form).ts__IntermittentHeating);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(SaveShot(form, "zone_n4_heated_reduced_power_fr"));
+            }
         }
         CloseAll();
     }
