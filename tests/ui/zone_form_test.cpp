@@ -11,6 +11,8 @@
 #include "core/change_hub.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/text_file.h"
+#include "refdata/ncm.h"
+#include "ui/editor/container_logic.h"
 #include "ui/editor/zone/heated_zone_form.h"
 #include "ui/editor/zone/zone_form.h"
 
@@ -26,8 +28,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <utility>
 #include <map>
+#include <utility>
 
 namespace calv::test {
 namespace {
@@ -679,6 +681,230 @@ TEST_F(ZoneEditor, BadTextsInNumberFieldsAndStoreyCellsLeaveNumbers) {
         EXPECT_EQ(code, 0) << printed;
         CloseAll();
     }
+}
+
+// ---- the UK pages
+// --------------------------------------------------------------------------------
+
+class UKZoneEditor : public ZoneEditor {
+protected:
+    // The UK office, unmodified: its first zone served by radiators, its second by a VAV
+    // system (mechanical ventilation).
+    void Office() {
+        OpenAt("uk_office.bld", -1);
+        Building().ClearModifiedTree();
+        zones.clear();
+        for (TElement *z : Zones())
+            zones.push_back(static_cast<H *>(z));
+        ASSERT_EQ(zones.size(), 2U);
+    }
+    // Activity indexes of the zone's building type: the first one the type does not offer
+    // and the first offered one whose flags have (or lack) the bits.
+    int ActivityNotOffered(const H &zone) const {
+        bool unknown = false;
+        const int type = zone.GetSBEMBldTypeIndex(unknown);
+        for (int a = 0; a < 67; ++a)
+            if (NCMActivityNumber(type, a) == -1)
+                return a;
+        return -1;
+    }
+    int OfferedActivity(const H &zone, std::uint8_t bits, bool set) const {
+        bool unknown = false;
+        const int type = zone.GetSBEMBldTypeIndex(unknown);
+        for (int a = 0; a < 67; ++a)
+            if (NCMActivityNumber(type, a) != -1 &&
+                ((NCMActivityFlags(type, a) & bits) != 0) == set)
+                return a;
+        return -1;
+    }
+    static bool Listed(TfmZoneHeated &f, const TElement &e) {
+        return f.ElementsPage()->Model().RowOf(&e) >= 0;
+    }
+    std::vector<H *> zones;
+};
+
+// A zone whose activity its building type does not offer takes the type's first activity:
+// stored, marked, told once.
+TEST_F(UKZoneEditor, AnActivityTheTypeDoesNotOfferIsReplacedAndToldOnce) {
+    Office();
+    H &zone = *zones[0];
+    const int refused = ActivityNotOffered(zone);
+    ASSERT_GE(refused, 0);
+    zone.SetSBEMActivityIndex(refused, TSet::None);
+    CountChanges(zone);
+    auto &f = Edit<TfmZoneHeated>(zone);
+    bool unknown = false;
+    const H::TSBEMCodes codes = zone.ResolveSBEMCodes();
+    EXPECT_FALSE(codes.ActivityReplaced);
+    const int stored = zone.GetSBEMActivityIndex(unknown);
+    EXPECT_NE(stored, refused);
+    EXPECT_EQ(f.cbSBEMActivities->currentData().toInt(), stored);
+    EXPECT_TRUE(zone.Modified());
+    EXPECT_EQ(changes, 1);
+}
+
+// Light case 2 under an activity that forbids it: chosen in the form, case 0 is stored and the
+// Lights page comes forward; loaded so, case 0 shows and nothing is stored.
+TEST_F(UKZoneEditor, AForbiddenLightCaseTwoBecomesCaseZero) {
+    Office();
+    H &zone = *zones[0];
+    const int allowing = OfferedActivity(zone, lfNoBallastEfficiency, false);
+    const int forbidding = OfferedActivity(zone, lfNoBallastEfficiency, true);
+    ASSERT_GE(allowing, 0);
+    ASSERT_GE(forbidding, 0);
+    zone.SetSBEMActivityIndex(allowing, TSet::None);
+    zone.Set(H::SBEMLightCase, 2, TSet::None);
+    auto &f = Edit<TfmZoneHeated>(zone);
+    EXPECT_TRUE(f.rg__SBEMLightCase2->isChecked());
+    f.PageControl()->setCurrentWidget(f.tsSBEM__General);
+    const int item = f.cbSBEMActivities->findData(forbidding);
+    ASSERT_GE(item, 0);
+    Choose(*f.cbSBEMActivities, item);
+    bool unknown = false;
+    EXPECT_EQ(zone.GetSBEMActivityIndex(unknown), forbidding);
+    EXPECT_EQ(zone.Get(H::SBEMLightCase), 0);
+    EXPECT_TRUE(f.rg__SBEMLightCase0->isChecked());
+    EXPECT_FALSE(f.rg__SBEMLightCase2->isEnabled());
+    EXPECT_EQ(f.PageControl()->currentWidget(), f.ts__SBEMLight);
+    CloseAll();
+
+    // Stored so and opened: shown as case 0, the file keeps its 2.
+    zone.Set(H::SBEMLightCase, 2, TSet::None);
+    zone.SetModified(false);
+    auto &g = Edit<TfmZoneHeated>(zone);
+    EXPECT_TRUE(g.rg__SBEMLightCase0->isChecked());
+    EXPECT_EQ(zone.Get(H::SBEMLightCase), 2);
+    EXPECT_FALSE(zone.Modified());
+}
+
+// The hot-water and HVAC systems of the building under a bold "none"; the chosen ones are
+// listed with the zone's envelopes.
+TEST_F(UKZoneEditor, TheChosenSystemsJoinTheZonesList) {
+    Office();
+    H &zone = *zones[0];
+    TElement *dhw = ui::CreateChildOfKind(Building(), eltElemSysHotWater);
+    ASSERT_NE(dhw, nullptr);
+    zone.Set(H::SBEMZoneSelectedDHW, dhw->Guid(), TSet::None);
+    auto &f = Edit<TfmZoneHeated>(zone);
+    TElement *radiators = ui::SelectedSystem(zone, H::SBEMZoneSelectedHVAC, eltElemSysHVAC);
+    ASSERT_NE(radiators, nullptr);
+    EXPECT_EQ(radiators->Name(), "Radiators");
+    EXPECT_TRUE(Listed(f, *radiators));
+    EXPECT_TRUE(Listed(f, *dhw));
+    EXPECT_EQ(f.cbDHWGenerator->currentIndex(), 1);
+    EXPECT_TRUE(f.cbDHWGenerator->itemData(0, Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(f.enSBEMDHWPipeLen->isEnabled());
+    // Cannot be renamed or deleted from the zone's list: not its child.
+    EXPECT_FALSE(ui::CanDeleteFromList(zone, *dhw));
+
+    Choose(*f.cbDHWGenerator, 0);
+    EXPECT_EQ(zone.Get(H::SBEMZoneSelectedDHW), "");
+    EXPECT_FALSE(f.enSBEMDHWPipeLen->isEnabled());
+    EXPECT_FALSE(Listed(f, *dhw));
+    EXPECT_TRUE(Listed(f, *radiators));
+    // Another HVAC system: it replaces the first one in the list.
+    const int vav = f.cbHVAC->findText(QStringLiteral("Single-duct VAV"));
+    ASSERT_GE(vav, 0);
+    Choose(*f.cbHVAC, vav);
+    TElement *vavSystem = ui::SelectedSystem(zone, H::SBEMZoneSelectedHVAC, eltElemSysHVAC);
+    ASSERT_NE(vavSystem, nullptr);
+    EXPECT_EQ(zone.Get(H::SBEMZoneSelectedHVAC), vavSystem->Guid());
+    EXPECT_TRUE(Listed(f, *vavSystem));
+    EXPECT_FALSE(Listed(f, *radiators));
+}
+
+// A system with mechanical ventilation decides the zone's ventilation type; a heat recovery
+// its code does not name is then repaired to the first entry, told once. Without it the
+// choice is the user's.
+TEST_F(UKZoneEditor, MechanicalVentilationOfTheSystemLocksTheTypeAndRepairsTheRecovery) {
+    Office();
+    CountChanges(*zones[1]);
+    auto &vav = Edit<TfmZoneHeated>(*zones[1]);
+    EXPECT_FALSE(vav.rg__Natural->isEnabled());
+    EXPECT_FALSE(vav.rg__Mechanical->isEnabled());
+    EXPECT_FALSE(vav.cbSBEMHeatRecovery->isEnabled());
+    EXPECT_FALSE(vav.ck__SBEMSpecificFanPowerChoice->isEnabled());
+    EXPECT_EQ(zones[1]->Get(H::SBEMHeatRecovery), std::string(NCMIdAt(NCMTable::HeatRecovery, 0)));
+    EXPECT_EQ(changes, 1);
+
+    CountChanges(*zones[0]);
+    auto &radiators = Edit<TfmZoneHeated>(*zones[0]);
+    EXPECT_TRUE(radiators.rg__Natural->isEnabled());
+    ASSERT_EQ(zones[0]->Get(H::SBEMQVType), 1);
+    EXPECT_TRUE(radiators.cbSBEMHeatRecovery->isEnabled());
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(zones[0]->Modified());
+    radiators.rg__Natural->click();
+    EXPECT_EQ(zones[0]->Get(H::SBEMQVType), 0);
+    EXPECT_FALSE(radiators.cbSBEMHeatRecovery->isEnabled());
+    EXPECT_FALSE(radiators.ck__SBEMSpecificFanPowerChoice->isEnabled());
+}
+
+TEST_F(UKZoneEditor, JunctionsFollowTheGlobalSwitchAndWriteOnlyTheirOwnProperty) {
+    Office();
+    H &zone = *zones[0];
+    zone.Set(H::SBEMJNCT_LINTEL_MCChecked, 1, TSet::None);
+    zone.Set(H::SBEMJNCT_LINTEL_MC, 0.9L, TSet::None);
+    auto &f = Edit<TfmZoneHeated>(zone);
+    f.show();
+    f.PageControl()->setCurrentWidget(f.tsSBEM__ThermalBridges);
+    ASSERT_EQ(zone.Get(H::SBEMGlobalPsiValuesChecked), 0);
+    // Off: every input disabled, the values and defaults still shown.
+    for (const auto &group : f.Junctions)
+        for (const ui::TJunctionControls &c : group) {
+            EXPECT_FALSE(c.Own->isEnabled());
+            EXPECT_FALSE(c.Psi->isEnabled());
+            EXPECT_FALSE(c.Mcrma->isEnabled());
+        }
+    EXPECT_FALSE(f.Junctions[0][4].Psi->isHidden());
+    EXPECT_EQ(f.Junctions[0][4].Psi->text(), QStringLiteral("0.90"));
+    EXPECT_TRUE(f.Junctions[0][4].Default->isHidden());
+    EXPECT_FALSE(f.Junctions[1][5].Default->isHidden());
+    EXPECT_EQ(f.Junctions[1][5].Default->text(), QStringLiteral("0.21"));
+
+    f.ck__SBEMGlobalPsiValuesChecked->click();
+    EXPECT_TRUE(f.Junctions[1][5].Mcrma->isEnabled());
+    // The sill's MCRMA box without metal cladding writes that flag and nothing else; the
+    // default it halves follows (0.21 / 2 = 0.105).
+    std::vector<Variant> before;
+    for (int i = 0; i < zone.PropertyCount(); ++i)
+        before.push_back(zone.EffectiveValue(i));
+    f.Junctions[1][5].Mcrma->click();
+    const int sill = H::SBEMJNCT_SILLMCRMA.Index;
+    for (int i = 0; i < zone.PropertyCount(); ++i)
+        if (i != sill) {
+            EXPECT_EQ(zone.EffectiveValue(i), before[static_cast<std::size_t>(i)])
+                << zone.Props().At(i).Key;
+        }
+    EXPECT_EQ(zone.Get(H::SBEMJNCT_SILLMCRMA), 1);
+    EXPECT_EQ(f.Junctions[1][5].Default->text(), QStringLiteral("0.105"));
+    // After a reload every box shows the property it writes.
+    f.LoadControls();
+    EXPECT_TRUE(f.Junctions[1][5].Mcrma->isChecked());
+    EXPECT_FALSE(f.Junctions[1][4].Mcrma->isChecked());
+    EXPECT_TRUE(f.Junctions[0][4].Own->isChecked());
+}
+
+// The copy takes the building's psi values; the zone's own switches then decide what shows.
+TEST_F(UKZoneEditor, TheCopyButtonTakesTheBuildingsPsiValuesOnly) {
+    Office();
+    H &zone = *zones[0];
+    auto &building = static_cast<TElemBuilding &>(Building());
+    building.Set(TElemBuilding::SBEMJNCT_ROOF_WALL, 0.33L, TSet::None);
+    building.Set(TElemBuilding::SBEMJNCT_JAMB_MC, 0.44L, TSet::None);
+    building.Set(TElemBuilding::SBEMJNCT_ROOF_WALLChecked, 1, TSet::None);
+    building.Set(TElemBuilding::SBEMJNCT_ROOF_WALLMCRMA, 1, TSet::None);
+    zone.Set(H::SBEMGlobalPsiValuesChecked, 1, TSet::None);
+    zone.Set(H::SBEMJNCT_JAMB_MCChecked, 1, TSet::None);
+    auto &f = Edit<TfmZoneHeated>(zone);
+    f.bb__BuildingThermalBridge->click();
+    EXPECT_EQ(zone.Get(H::SBEMJNCT_ROOF_WALL), 0.33L);
+    EXPECT_EQ(zone.Get(H::SBEMJNCT_JAMB_MC), 0.44L);
+    EXPECT_EQ(zone.Get(H::SBEMJNCT_ROOF_WALLChecked), 0);
+    EXPECT_EQ(zone.Get(H::SBEMJNCT_ROOF_WALLMCRMA), 0);
+    EXPECT_TRUE(f.Junctions[1][0].Psi->isHidden()); // the zone's switch is off
+    EXPECT_FALSE(f.Junctions[0][6].Psi->isHidden());
+    EXPECT_EQ(f.Junctions[0][6].Psi->text(), QStringLiteral("0.44"));
 }
 
 } // namespace

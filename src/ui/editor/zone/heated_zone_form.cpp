@@ -818,6 +818,17 @@ TLevelFactors TfmZoneHeated::Factors() const {
     return LevelFactors(zonectx::NormFamily(), zone ? zone->Get(H::Capa_Th) : 0);
 }
 
+void TfmZoneHeated::LoadControls() {
+    ++m_loading;
+    try {
+        TfmZone::LoadControls();
+    } catch (...) {
+        --m_loading;
+        throw;
+    }
+    --m_loading;
+}
+
 void TfmZoneHeated::LoadOwnControls() {
     TfmZone::LoadOwnControls();
     TElemZoneHeated *zone = Zone();
@@ -880,7 +891,7 @@ void TfmZoneHeated::UpdateDependent() {
     const int family = zonectx::NormFamily();
     const TZoneUsageView v = ZoneUsageView(norm, family, zone->Get(H::Ventilation),
                                            zone->Get(H::Air_Change), zone->Get(H::InterHeating));
-    const bool loading = Updating();
+    const bool loading = Updating() || m_loading > 0;
     TUpdatingGuard guard(*this);
     SetPageShown(ts__typologie, !v.SBEMPages);
     SetPageShown(ts__General, !v.SBEMPages);

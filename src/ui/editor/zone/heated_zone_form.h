@@ -87,6 +87,9 @@ class TfmZoneHeated : public TfmZone {
 public:
     explicit TfmZoneHeated(TEditorContext &context, QWidget *parent = nullptr);
 
+    // The dependent display it ends with is part of the loading: what the form would store for
+    // the user is only shown then.
+    void LoadControls() override;
     void UpdateDependent() override;
     void AfterTranslate(int language) override;
 
@@ -182,6 +185,7 @@ private:
     // Widgets shown by the rows of the heating page's visibility table.
     std::vector<QWidget *> m_periodWidgets, m_setBackWidgets, m_reducedWidgets, m_reheatWidgets;
     std::vector<QWidget *> m_useInputs; // coloured and enabled with the user-values flag
+    int m_loading = 0;
     QGridLayout *m_water = nullptr;
     int m_waterRow = 0;
     int m_qwwRow = 0;

@@ -101,6 +101,8 @@ void TfmZoneHeated::BuildSBEMGeneralPage() {
     column->addLayout(grid);
     const auto row = [&](QWidget *label, QWidget *input, QWidget *extra = nullptr) {
         const int r = grid->rowCount();
+        if (auto *text = qobject_cast<QLabel *>(label))
+            text->setBuddy(input);
         if (label)
             grid->addWidget(label, r, 0);
         grid->addWidget(input, r, 1);
@@ -451,7 +453,7 @@ void TfmZoneHeated::BuildSBEMJunctionPage() {
     Bind(H::SBEMN_CORNERS, enSBEMN_corners);
     connect(bb__BuildingThermalBridge, &QPushButton::clicked, this,
             &TfmZoneHeated::CopyJunctionsFromBuilding);
-    column->insertLayout(1, row);
+    column->insertLayout(2, row);
     column->addStretch(1);
 }
 
