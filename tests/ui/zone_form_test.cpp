@@ -88,8 +88,10 @@ public:
 };
 
 TEST_F(ZoneFormTest, EveryFormIsTranslatedUnderEveryStandard) {
-    for (const char *example : {"house.bld", "two_zones.bld"})
+    for (const char *example : {"house.bld", "two_zones.bld", "uk_office.bld"})
         for (int norm : {-1, 1, 2, 4, 5, 6}) {
+            if (std::string(example) == "uk_office.bld" && norm != -1)
+                continue;
             OpenAt(example, norm);
             for (TElement *zone : Zones()) {
                 SCOPED_TRACE(std::string(example) + " " + std::to_string(norm) + " " +
