@@ -784,8 +784,9 @@ TEST_F(UKZoneEditor, AForbiddenLightCaseTwoBecomesCaseZero) {
 TEST_F(UKZoneEditor, TheChosenSystemsJoinTheZonesList) {
     Office();
     H &zone = *zones[0];
-    TElement *dhw = ui::CreateChildOfKind(Building(), eltElemSysHotWater);
-    ASSERT_NE(dhw, nullptr);
+    const std::vector<TElement *> generators = ui::SystemsOfKind(zone, eltElemSysHotWater);
+    ASSERT_FALSE(generators.empty());
+    TElement *dhw = generators.back();
     zone.Set(H::SBEMZoneSelectedDHW, dhw->Guid(), TSet::None);
     auto &f = Edit<TfmZoneHeated>(zone);
     TElement *radiators = ui::SelectedSystem(zone, H::SBEMZoneSelectedHVAC, eltElemSysHVAC);
@@ -793,7 +794,9 @@ TEST_F(UKZoneEditor, TheChosenSystemsJoinTheZonesList) {
     EXPECT_EQ(radiators->Name(), "Radiators");
     EXPECT_TRUE(Listed(f, *radiators));
     EXPECT_TRUE(Listed(f, *dhw));
-    EXPECT_EQ(f.cbDHWGenerator->currentIndex(), 1);
+    // "none", then every generator of the building.
+    EXPECT_EQ(f.cbDHWGenerator->count(), 1 + static_cast<int>(generators.size()));
+    EXPECT_EQ(f.cbDHWGenerator->currentData().value<void *>(), dhw);
     EXPECT_TRUE(f.cbDHWGenerator->itemData(0, Qt::FontRole).value<QFont>().bold());
     EXPECT_TRUE(f.enSBEMDHWPipeLen->isEnabled());
     // Cannot be renamed or deleted from the zone's list: not its child.
