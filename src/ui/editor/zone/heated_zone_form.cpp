@@ -646,6 +646,7 @@ void TfmZoneHeated::BuildHeatingPage() {
     auto *laRe = MakeLabel(gb__HeatingPower, "la__IntREHours", "Reheat Hours:");
     laRe->setToolTip(Q("Méthode simplifiée: boost de +2 °C (habitat) ou +3 °C (autres)"));
     coIntREHours = Named(new QComboBox(gb__HeatingPower), "coIntREHours");
+    coIntREHours->setMaximumWidth(60);
     for (int i = 0; i <= 4; ++i)
         coIntREHours->addItem(QString::number(i), i);
     {
@@ -690,30 +691,31 @@ void TfmZoneHeated::BuildHeatingPage() {
         grInterHeating->addButton(b, code++);
         radios->addWidget(b);
     }
-    g->addWidget(paInter, 0, 0, 1, 4);
+    g->addWidget(paInter, 0, 0, 1, 5);
     Bind(H::InterHeating, grInterHeating);
 
     auto *laDay = MakeLabel(gb__IntermittentHeating, "la__IntDay", "Jour de la semaine \n(24h)");
     auto *laWE = MakeLabel(gb__IntermittentHeating, "La__IntWE", "Weekend \n(62h)");
     laWE->setToolTip(Q("égal aux jour de la semaine\nsi température et période égale à 0"));
-    g->addWidget(laDay, 1, 1);
-    g->addWidget(laWE, 1, 2);
+    g->addWidget(laDay, 1, 1, 1, 2);
+    g->addWidget(laWE, 1, 3, 1, 2);
     const auto pairRow = [&](const char *captionName, const char *caption, const char *hint,
                              TNumericField *day, TNumericField *we, const char *unit1,
-                             const char *unit2) {
+                             const char *unit2, const char *unit) {
         auto *label = MakeLabel(gb__IntermittentHeating, captionName, caption);
         if (hint)
             label->setToolTip(Q(hint));
+        // Each value with its unit after it: week day, then weekend.
         const int row = g->rowCount();
+        auto *u1 = MakeLabel(gb__IntermittentHeating, unit1, unit);
+        auto *u2 = MakeLabel(gb__IntermittentHeating, unit2, unit);
+        day->setFixedWidth(70);
+        we->setFixedWidth(70);
         g->addWidget(label, row, 0);
         g->addWidget(day, row, 1);
-        g->addWidget(we, row, 2);
-        auto *u1 = MakeLabel(gb__IntermittentHeating, unit1, "");
-        auto *u2 = MakeLabel(gb__IntermittentHeating, unit2, "");
-        auto *units = new QHBoxLayout;
-        units->addWidget(u1);
-        units->addWidget(u2);
-        g->addLayout(units, row, 3);
+        g->addWidget(u1, row, 2);
+        g->addWidget(we, row, 3);
+        g->addWidget(u2, row, 4);
         return std::tuple{label, u1, u2};
     };
     enIntT0Day =
@@ -723,9 +725,7 @@ void TfmZoneHeated::BuildHeatingPage() {
     enIntT0WE->SetMaxValue(62);
     auto [laT0, l6, l9] = pairRow("la__IntT0", "Longueur de la période\nréduite:",
                                   "Période de temps avec température ou puissance réduite [h]",
-                                  enIntT0Day, enIntT0WE, "Label6", "Label9");
-    l6->setText(Q("[h]"));
-    l9->hide();
+                                  enIntT0Day, enIntT0WE, "Label6", "Label9", "[h]");
     Bind(H::IntToDay, enIntT0Day).Unrounded();
     Bind(H::IntToWE, enIntT0WE).Unrounded();
     enIntTRedDay =
@@ -740,9 +740,7 @@ void TfmZoneHeated::BuildHeatingPage() {
         pairRow("la__IntTRed", "Température minimale /\ntempérature de consigne:",
                 "La température minimale nocturne doit être inférieure à la \ntempérature "
                 "interne fixée",
-                enIntTRedDay, enIntTRedWE, "Label4", "Label5");
-    l4->setText(Q("[°C]"));
-    l5->hide();
+                enIntTRedDay, enIntTRedWE, "Label4", "Label5", "[°C]");
     Bind(H::IntTRedDay, enIntTRedDay).Unrounded();
     Bind(H::IntTRedWE, enIntTRedWE).Unrounded();
     const auto computed = [&](const char *name) {
@@ -754,15 +752,11 @@ void TfmZoneHeated::BuildHeatingPage() {
     enTintWE = computed("enTintWE");
     auto [laTint, l2, l3] =
         pairRow("la__inttempint", "Température interne\n de calcul, janvier [°C]:", nullptr,
-                enTintDay, enTintWE, "Label2", "Label3");
-    l2->setText(Q("[°C]"));
-    l3->hide();
+                enTintDay, enTintWE, "Label2", "Label3", "[°C]");
     enPuissRedDay = computed("enPuissRedDay");
     enPuissRedWeek = computed("enPuissRedWeek");
     auto [laRedP, l8, l10] = pairRow("La__IntermittentHeating2__1", "Puissance réduite", nullptr,
-                                     enPuissRedDay, enPuissRedWeek, "Label8", "Label10");
-    l8->setText(Q("[kW]"));
-    l10->setText(Q("[kW]"));
+                                     enPuissRedDay, enPuissRedWeek, "Label8", "Label10", "[kW]");
     enBoost = computed("enBoost");
     enBoost->SetValueRange(TValueRange::vrPositiveOrNull);
     auto *laBoost =
@@ -777,7 +771,7 @@ void TfmZoneHeated::BuildHeatingPage() {
         cb__Hics->addItem(Q(c), inertia++);
     row = g->rowCount();
     g->addWidget(laHics, row, 0);
-    g->addWidget(cb__Hics, row, 1, 1, 2);
+    g->addWidget(cb__Hics, row, 1, 1, 3);
     Bind(H::IntHics, cb__Hics).Fallback(2);
     auto *laHic = MakeLabel(gb__IntermittentHeating, "la__Hic", "Hic [W/K m²]:");
     enHic = computed("enHic");
@@ -791,7 +785,7 @@ void TfmZoneHeated::BuildHeatingPage() {
                              "ck__IntElectHeat");
     row = g->rowCount();
     g->addWidget(ck__IntOptHeat, row, 0);
-    g->addWidget(ck__IntElectHeat, row, 1, 1, 2);
+    g->addWidget(ck__IntElectHeat, row, 1, 1, 4);
     Bind(H::IntOptHeat, ck__IntOptHeat);
     Bind(H::IntElectHeat, ck__IntElectHeat);
     auto *laExt = MakeLabel(gb__IntermittentHeating, "LaExtTemp", "Calc. Text [°C]:");
@@ -803,11 +797,13 @@ void TfmZoneHeated::BuildHeatingPage() {
     g->setRowStretch(g->rowCount(), 1);
     column->addWidget(gb__IntermittentHeating, 1);
 
+    for (TNumericField *e : {enBoost, enHic, enExtTemp})
+        e->setFixedWidth(70);
     m_periodWidgets = {cb__Hics,   laHics,    enHic,    laHic, ck__IntOptHeat, ck__IntElectHeat,
                        enIntT0Day, enIntT0WE, laT0,     l6,    laDay,          laWE,
                        laTint,     enTintDay, enTintWE, l2,    laBoost,        enBoost,
-                       laExt,      enExtTemp};
-    m_setBackWidgets = {enIntTRedDay, enIntTRedWE, laRed, l4};
+                       laExt,      enExtTemp, l9,       l3};
+    m_setBackWidgets = {enIntTRedDay, enIntTRedWE, laRed, l4, l5};
     m_reducedWidgets = {enPuissRedDay, enPuissRedWeek, laRedP, l8, l10};
 }
 
