@@ -108,6 +108,18 @@ TfmZone::TfmZone(TEditorContext &context, QWidget *parent) : TfmElementContainer
     rate(la__SAir_Change_Mean, "la__SAir_Change_Mean", "Valeur moyenne désirée", enSAir_Change_Mean,
          "enSAir_Change_Mean", laUnitSAir_Change_Mean, "laUnitSAir_Change_Mean",
          Z::SAir_Change_Mean);
+    // Typical values by building category.
+    la__El_Cons->setToolTip(Q("Villa 50\nImmeuble à appartements 30\nFoyer 30\n"
+                              "Bât. administratif 20\nEcole 20\nIndustrie 20"));
+    la__People->setToolTip(Q("Surface allouée par personne (SIA) [m²/P]:\nVilla (50)\n"
+                             "Immeuble à appartements (30)\nFoyer (30)\nBât. administratif (20)\n"
+                             "Ecole (20)\nIndustrie (20)"));
+    la__Occ_People->setToolTip(Q("Temps d'utilisation    (SIA380/1 ; MODO)\nVilla (12 ; 12)\n"
+                                 "Immeuble à appartements (12 ; 12)\nFoyer (16 ; 16)\n"
+                                 "Bât. administratif (12 ; 8)\nEcole (8 ; 6)\nIndustrie (12 ; 8)\n"
+                                 "MODO: Modèle d'ordonnance"));
+    la__SAir_Change_Day->setToolTip(Q("Villa 0.4\nImmeuble à appartements 0.6\nFoyer 0.6\n"
+                                      "Bât. administratif 0.8\nEcole 0.6\nIndustrie 0.6"));
     la__SAir_Change_Night->setToolTip(Q("Usuellement    0.4"));
     la__SAir_Change_Min->setToolTip(Q("Minimum admissible pour des raisons d'hygiène 0.3"));
     column->addWidget(gb__AirRenewWithExt);
