@@ -4,6 +4,7 @@
 #include "ui/editor/numeric_field.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -37,6 +38,10 @@ inline TNumericField *MakeNumber(QWidget *parent, const char *name, int decimal,
 inline TNumericField *MakeDisplay(QWidget *parent, const char *name, int decimal) {
     TNumericField *n = MakeNumber(parent, name, decimal);
     n->setReadOnly(true);
+    // Drawn on the window's colour: nothing to type there.
+    QPalette p = n->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    n->setPalette(p);
     return n;
 }
 
