@@ -2,102 +2,15 @@
 // one edit with the refresh it causes (an edit in the editor itself; a zone's edit, which
 // reloads the building's editor as its ancestor). Then a window's editor opened with its
 // envelope's, zone's and building's editors open, and one digit typed in it.
-#include "bench_settings.h"
-#include "project_generator.h"
-#include "support/headless_datamodule_ui.h"
+#include "ui/editor_bench_environment.h"
 
-#include "core/element.h"
-#include "core/toolbox/error.h"
-#include "core/toolbox/text_file.h"
-#include "datamodule/datamodule.h"
-#include "datamodule/project_file.h"
 #include "ui/editor/building/building_form.h"
-#include "ui/editor/editor_context.h"
 #include "ui/editor/envelope/window_form.h"
-#include "ui/editor/form_classes.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QEvent>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace calv::bench {
 namespace {
-
-namespace fs = std::filesystem;
-
-// The data module's windows: the real editors, recording stand-ins for the rest.
-class TEditorUi : public THeadlessDataModuleUi {
-public:
-    IEditorForm *CreateEditorForm(const std::string &formClass, TElement &element) override {
-        return ui::CreateEditorForm(Context, formClass, element);
-    }
-    void ProcessMessages() override {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    std::vector<IEditorForm *> OpenEditorForms() override { return Context.OpenEditorForms(); }
-    ui::TEditorContext Context;
-};
-
-// The application, data module and generated project of the run.
-class TEnvironment {
-public:
-    TEnvironment();
-    ~TEnvironment();
-    TdmCalvane &Dm() { return m_dm; }
-    // The editors closed meanwhile are deleted.
-    void Release() { m_ui.ProcessMessages(); }
-
-private:
-    static QApplication &App() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "calv_bench_ui";
-        static char *argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-        return app;
-    }
-    bool m_app;
-    fs::path m_folder;
-    TEditorUi m_ui;
-    TdmCalvane m_dm;
-    TServicesInstaller m_installer;
-};
-
-TEnvironment::TEnvironment()
-    : m_app((App(), true)),
-      m_folder(fs::temp_directory_path() / ("calv_bench_ui_" + std::to_string(::getpid()))),
-      m_dm(BenchSettings(m_folder), m_ui), m_installer(m_dm) {
-    m_ui.Context.UseDataModule(m_dm);
-    for (const auto &m : m_dm.LoadReferenceData())
-        std::fprintf(stderr, "calv_bench_ui: %s\n", m.c_str());
-    TextFileWriter out;
-    TProjectWriteInfo info;
-    info.Clock = FixedDate;
-    GenerateProject(out, 1000, {m_dm.Glazings(), m_dm.Materials(), m_dm.Stations()}, info);
-    const std::string file = (m_folder / "generated_1000.bld").string();
-    out.Commit(file);
-    if (!m_dm.OpenProject(file, 0) || !m_dm.Building())
-        throw Error("The data module did not open " + file);
-}
-TEnvironment::~TEnvironment() {
-    m_dm.CloseAllEditors();
-    m_ui.ProcessMessages();
-    m_dm.CloseProject(false);
-    std::error_code ec;
-    fs::remove_all(m_folder, ec);
-}
-
-// One for the whole run, made at the first benchmark.
-TEnvironment &Run() {
-    static TEnvironment env;
-    return env;
-}
 
 ui::TfmBuilding &OpenEditor(TEnvironment &env) {
     TElement &building = *env.Dm().Building();

@@ -641,6 +641,10 @@ public:
 
 // The data module's current building; nullptr when no project is open (or its root is not of the
 // building class).
+// Default psi [W/(mK)] of junction position 0..14 as TElemBuilding::DefaultJunctionPsi, with
+// the MCRMA flag given (a heated zone keeps its own flags).
+long double DefaultJunctionPsiValue(int position, bool mcrma);
+
 TElemBuilding *CurrentBuilding();
 
 // The building category 1..6 of a legacy building-category code; 0 for any other code.

@@ -47,12 +47,19 @@ int IndexOfId(NCMTable table, const std::string &id, bool &notFound) {
 
 } // namespace
 
+long double DefaultJunctionPsiValue(int position, bool mcrma) {
+    if (position < 0 || position >= JunctionCount || position == NoJunction)
+        return 0;
+    const long double psi = DefaultPsi[static_cast<std::size_t>(position)];
+    return mcrma ? psi / 2 : psi;
+}
+
 long double TElemBuilding::DefaultJunctionPsi(int position) const {
     if (position < 0 || position >= JunctionCount || position == NoJunction)
         return 0;
     const auto p = static_cast<std::size_t>(position);
-    const bool halved = VariantToFloatDef(EffectiveValue(McrmaFlagIndex[p]), 0) == 1;
-    return halved ? DefaultPsi[p] / 2 : DefaultPsi[p];
+    return DefaultJunctionPsiValue(position,
+                                   VariantToFloatDef(EffectiveValue(McrmaFlagIndex[p]), 0) == 1);
 }
 
 std::string TElemBuilding::DefaultJunctionPsiText(int position) const {

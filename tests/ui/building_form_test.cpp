@@ -597,29 +597,10 @@ TEST_F(BuildingEditor, FormGProcedureExportAndTheSharedCity) {
 // ---- the form, the file and the calculation
 // ------------------------------------------------------
 
-void WriteText(const std::string &file, const std::string &text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-// The file with the building block's line of the key given the value (the first line of that
-// key after "BEGIN BUILDING").
+// The file with the building block's line of the key given the value.
 std::string WithBuildingValue(const std::string &text, const std::string &key,
                               const std::string &value) {
-    const std::size_t block = text.find("BEGIN BUILDING");
-    std::size_t pos = block;
-    while ((pos = text.find('\n', pos)) != std::string::npos) {
-        ++pos;
-        const std::size_t end = text.find('\n', pos);
-        const std::string line = text.substr(pos, end - pos);
-        const std::size_t eq = line.find('=');
-        if (eq != std::string::npos && TrimBlanks(line.substr(0, eq)) == key) {
-            const bool cr = !line.empty() && line.back() == '\r';
-            return text.substr(0, pos) + line.substr(0, eq + 1) + " " + value + (cr ? "\r" : "") +
-                   text.substr(end);
-        }
-    }
-    ADD_FAILURE() << "no line " << key;
-    return text;
+    return WithBlockValue(text, "BUILDING", key, value);
 }
 
 // Edits made in the form and the same edits made in the file text calculate alike, and

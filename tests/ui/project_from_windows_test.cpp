@@ -17,6 +17,7 @@
 #include "ui/editor/envelope/window_form.h"
 #include "ui/editor/property_grid_form.h"
 #include "ui/editor/trash_window.h"
+#include "ui/editor/zone/heated_zone_form.h"
 #include "ui/element_list/drag_object.h"
 
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace calv::ui::test {
@@ -155,10 +157,16 @@ TEST_F(ProjectFromWindows, NewZoneWallAndWindowMadeInTheEditorsAreCalculated) {
     buildingForm.edName_Bat->setFocus();
     buildingForm.edName_Bat->selectAll();
     Keys(buildingForm.edName_Bat, "Villa Test");
-    TfrPropertyGrid &zoneGrid = Grid(*zone);
-    Type(zoneGrid, "Name", "Séjour");
-    Type(zoneGrid, "ALevelsArea_B", "100");
-    Type(zoneGrid, "AlevelsHeight", "2.5");
+    // The zone renamed in the building's list, its storey typed in its own editor.
+    RenameFromList(building, *zone, "Séjour");
+    zone->OpenEditor();
+    TLevelsModel &levels = *EditorOf<TfmZoneHeated>(*zone)->ta__Levels;
+    if (levels.rowCount() == 0) {
+        levels.InsertLevel(0);
+        levels.Post();
+    }
+    ASSERT_TRUE(levels.setData(levels.index(0, 1), QStringLiteral("100"), Qt::EditRole));
+    ASSERT_TRUE(levels.setData(levels.index(0, 0), QStringLiteral("2.5"), Qt::EditRole));
     wall->OpenEditor();
     TfmEnveloppe &wallForm = *EditorOf<TfmEnveloppe>(*wall);
     wallForm.enArea_B->setFocus();
@@ -289,30 +297,47 @@ TEST_F(ProjectFromWindows, CtrlSInAnEditorSavesWhatWasJustTyped) {
     const std::string file = CopyExample("house.bld", "house.bld");
     services.FileToOpen = file;
     window->Action(C::FileOpen)->trigger();
-    TElement *cellar = TElement::FindByName(*dm->Building(), "Cave", false);
-    ASSERT_NE(cellar, nullptr);
-    TfrPropertyGrid &grid = Grid(*cellar);
-    QWidget *editor = grid.window();
-    editor->show();
-    editor->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    TElement *south = TElement::FindByName(*dm->Building(), "Façade sud", false);
+    ASSERT_NE(south, nullptr);
+    // Each field in its editor, the only one open.
     const struct {
+        std::function<QLineEdit *()> open;
         const char *key, *keys, *value;
     } cases[] = {
-        {"Area_B", "7,5", "7.5"},
+        {[&] {
+             south->OpenEditor();
+             return static_cast<QLineEdit *>(EditorOf<TfmEnveloppe>(*south)->enArea_B);
+         },
+         "Area_B", "7,5", "7.5"},
         // A name is taken when the field is left: the command leaves it first.
-        {"Name", "Cave voûtée", "Cave voûtée"},
+        {[&] {
+             dm->Building()->OpenEditor();
+             return EditorOf<TfmBuilding>(*dm->Building())->edName_Bat;
+         },
+         "Name", "Villa Test", "Villa Test"},
     };
     for (const auto &c : cases) {
-        auto *field = qobject_cast<QLineEdit *>(grid.Input(c.key));
-        ASSERT_NE(field, nullptr) << c.key;
-        field->setFocus();
+        dm->CloseAllEditors();
+        QLineEdit *field = c.open();
+        QWidget *editor = field->window();
+        editor->show();
+        // The list window the project opened is activated late: let it, then go to the editor.
+        QTest::qWait(20);
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << c.key;
+        // Into the field as the user goes: a click.
+        QTest::mouseClick(field, Qt::LeftButton);
         field->selectAll();
+        ASSERT_EQ(QApplication::focusWidget(), field) << c.key;
         Keys(field, c.keys);
         QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(HasLine(file, c.key, c.value)) << c.key;
         EXPECT_FALSE(dm->ProjectModified()) << c.key;
-        EXPECT_EQ(QApplication::focusWidget(), field) << "typing goes on where it was";
+        EXPECT_EQ(QApplication::focusWidget(), field)
+            << "typing goes on where it was: " << c.key << " focus on "
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : std::string("none"));
     }
 }
 

@@ -15,7 +15,7 @@ TChildrenModel::TChildrenModel(QObject *parent) : QAbstractListModel(parent) {}
 void TChildrenModel::SetContainer(TElement *container) {
     beginResetModel();
     m_container = container;
-    m_items = container ? ListedElements(*container) : std::vector<TElement *>{};
+    m_items = Members();
     SortItems();
     endResetModel();
 }
@@ -32,8 +32,7 @@ void TChildrenModel::SetSortByType(bool byType) {
 
 int TChildrenModel::Sync() {
     // What belongs is read from the container alone: an item's element may have gone already.
-    const std::vector<TElement *> listed =
-        m_container ? ListedElements(*m_container) : std::vector<TElement *>{};
+    const std::vector<TElement *> listed = Members();
     for (int row = static_cast<int>(m_items.size()) - 1; row >= 0; --row)
         if (std::find(listed.begin(), listed.end(), m_items[static_cast<std::size_t>(row)]) ==
             listed.end()) {
@@ -50,6 +49,17 @@ int TChildrenModel::Sync() {
         }
     Resort();
     return rowCount();
+}
+
+std::vector<TElement *> TChildrenModel::Members() const {
+    if (!m_container)
+        return {};
+    std::vector<TElement *> list = ListedElements(*m_container);
+    if (AlsoListed)
+        for (TElement *e : AlsoListed(*m_container))
+            if (e && std::find(list.begin(), list.end(), e) == list.end())
+                list.push_back(e);
+    return list;
 }
 
 void TChildrenModel::SortItems() {

@@ -48,6 +48,10 @@ public:
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
 
+    // Elements a form lists beside the container's children and referrers (a heated zone's
+    // selected systems); asked on every fill and every sync.
+    std::function<std::vector<TElement *>(const TElement &container)> AlsoListed;
+
     // The header of the details view and the items' tip, set by the page's translation.
     QString ColumnTitle;
     QString ItemTip;
@@ -58,6 +62,8 @@ signals:
 
 private:
     void SortItems();
+    // What belongs in the list now.
+    std::vector<TElement *> Members() const;
 
     TElement *m_container = nullptr;
     std::vector<TElementType> m_buttonKinds;

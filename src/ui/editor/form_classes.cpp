@@ -10,6 +10,8 @@
 #include "ui/editor/envelope/opaque_form.h"
 #include "ui/editor/envelope/window_form.h"
 #include "ui/editor/property_grid_form.h"
+#include "ui/editor/zone/heated_zone_form.h"
+#include "ui/editor/zone/zone_form.h"
 
 namespace calv::ui {
 
@@ -26,10 +28,7 @@ const TEditorFormFactory *TFormClassTable::Find(std::string_view formClass) cons
 }
 
 void RegisterEditorForms(TFormClassTable &table) {
-    // Until their own forms come, the elements with children open the container editor with
-    // the property grid as its second page, and every other kind the property grid alone.
-    for (const char *container : {"TfmZone", "TfmZoneHeated", "TfmZoneOther"})
-        table.Register<TfmContainerGrid>(container);
+    // Every kind without a form of its own opens the property grid alone.
     table.Register<TfmEnveloppe>("TfmEnveloppe");
     table.Register<TfmItemWindow>("TfmItemWindow");
     table.Register<TfmItemThermLin>("TfmItemThermLin");
@@ -46,6 +45,9 @@ void RegisterEditorForms(TFormClassTable &table) {
                        });
     }
     table.Register<TfmBuilding>("TfmBuilding");
+    table.Register<TfmZone>("TfmZone");
+    table.Register<TfmZoneOther>("TfmZoneOther");
+    table.Register<TfmZoneHeated>("TfmZoneHeated");
 }
 
 IEditorForm *CreateEditorForm(TEditorContext &context, const std::string &formClass,

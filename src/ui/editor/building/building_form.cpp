@@ -620,82 +620,14 @@ void TfmBuilding::BuildMinergiePPage() {
     grid->setRowStretch(7, 1);
 }
 
-namespace {
-
-// A runtime handle of a building property (the junction rows name theirs by key).
-template <class Tag> PropId<Tag> BuildingId(const std::string &key) {
-    const int index = B::Table.IndexOfKey(key);
-    if (index < 0 || B::Table.At(index).Type != Tag::Type)
-        throw std::logic_error("no building property " + key);
-    return {index, &B::Table, &B::Table.At(index)};
-}
-
-} // namespace
+namespace {} // namespace
 
 void TfmBuilding::BuildJunctionPage() {
     tsSBEM__ThermalBridges = Named(new QWidget(pcInfo), "tsSBEM__ThermalBridges");
     pcInfo->addTab(tsSBEM__ThermalBridges, Q("Ponts thermiques"));
     auto *column = new QVBoxLayout(tsSBEM__ThermalBridges);
     ck__SBEMGlobalPsiValuesChecked =
-        Named(new QCheckBox(Q("Global Psi Values"), tsSBEM__ThermalBridges),
-              "ck__SBEMGlobalPsiValuesChecked");
-    column->addWidget(ck__SBEMGlobalPsiValuesChecked);
-    column->addWidget(
-        Label(tsSBEM__ThermalBridges, "la__SBEMGlobalPsiHint", "Global values to be used in zone"));
-    Bind(B::SBEMGlobalPsiValuesChecked, ck__SBEMGlobalPsiValuesChecked);
-    const auto enabled = [](const TElement &e) {
-        return e.Get(B::SBEMGlobalPsiValuesChecked) == 1;
-    };
-    for (int group = 0; group < 2; ++group) {
-        const bool cladding = group == 0;
-        auto *box = Named(new QGroupBox(cladding ? Q("Junctions involving metal cladding")
-                                                 : Q("Junctions NOT involving metal cladding"),
-                                        tsSBEM__ThermalBridges),
-                          cladding ? "gb__SBEMJunctionswith" : "gb__SBEMJunctionswithout");
-        auto *grid = new QGridLayout(box);
-        grid->addWidget(Label(box, cladding ? "la__SBEMPsiUnit1" : "la__SBEMPsiUnit2", "W/mK"), 0,
-                        1);
-        auto *mcrmaHead =
-            Label(box, cladding ? "la__SBEMMCRMA1" : "la__SBEMMCRMA2", "Complains\r\nMCRMA");
-        mcrmaHead->setVisible(!cladding);
-        grid->addWidget(mcrmaHead, 0, 3);
-        for (std::size_t r = 0; r < JunctionRows.size(); ++r) {
-            const TJunctionRow &row = JunctionRows[r];
-            const TJunctionKeys keys = JunctionKeys(row, cladding);
-            TJunctionControls &c = Junctions[static_cast<std::size_t>(group)][r];
-            const std::string stem = std::string("SBEMJNCT_") + row.Stem;
-            c.Own = new QCheckBox(Q(row.Caption), box);
-            c.Own->setObjectName(
-                QString::fromStdString("ck__" + stem + "_MCChecked__" + std::to_string(group + 1)));
-            c.Psi = Number(box, "", 2, TValueRange::vrPositiveOrNull);
-            c.Psi->setObjectName(QString::fromStdString("en" + keys.Psi));
-            c.Default = new QLabel(box);
-            c.Default->setObjectName(QString::fromStdString("la" + keys.Psi + "Def"));
-            c.Mcrma = new QCheckBox(box);
-            c.Mcrma->setObjectName(QString::fromStdString("ck" + keys.Mcrma));
-            grid->addWidget(c.Own, static_cast<int>(r) + 1, 0);
-            grid->addWidget(c.Psi, static_cast<int>(r) + 1, 1);
-            grid->addWidget(c.Default, static_cast<int>(r) + 1, 2);
-            grid->addWidget(c.Mcrma, static_cast<int>(r) + 1, 3);
-            const PropId<Int> own = BuildingId<Int>(keys.Checked);
-            Bind(own, c.Own).EnabledWhen(enabled);
-            Bind(BuildingId<Real>(keys.Psi), c.Psi)
-                .Unrounded()
-                .EnabledWhen(enabled)
-                .ShownWhen([own](const TElement &e) { return e.Get(own) == 1; });
-            // The never-shown MCRMA boxes of the metal-cladding group are still bound.
-            const auto shownMcrma = [cladding](const TElement &) { return !cladding; };
-            if (B::Table.At(B::Table.IndexOfKey(keys.Mcrma)).Type == calv::TValueType::Real)
-                Bind(BuildingId<Real>(keys.Mcrma), c.Mcrma)
-                    .EnabledWhen(enabled)
-                    .ShownWhen(shownMcrma);
-            else
-                Bind(BuildingId<Int>(keys.Mcrma), c.Mcrma)
-                    .EnabledWhen(enabled)
-                    .ShownWhen(shownMcrma);
-        }
-        column->addWidget(box);
-    }
+        BuildJunctionGroups(*tsSBEM__ThermalBridges, *column, Bindings(), B::Table, Junctions);
     column->addStretch(1);
 }
 
@@ -1509,16 +1441,8 @@ void TfmBuilding::UpdateDependent() {
     pcChoiceProcedure->setCurrentWidget(v.StandardSolutions ? tsSolSTD : tsSolCalc);
     laN_Permis->setText(QString::fromStdString(b->Get(B::NPermis)));
 
-    for (int group = 0; group < 2; ++group)
-        for (std::size_t r = 0; r < JunctionRows.size(); ++r) {
-            const TJunctionControls &c = Junctions[static_cast<std::size_t>(group)][r];
-            const bool own = group == 0 ? v.OwnValueWithCladding[r] : v.OwnValueWithout[r];
-            const TJunctionRow &row = JunctionRows[r];
-            c.Default->setText(QString::fromStdString(
-                b->DefaultJunctionPsiText(group == 0 ? row.KindWithCladding : row.KindWithout)));
-            c.Default->setVisible(!own);
-            c.Default->setEnabled(v.JunctionsEnabled);
-        }
+    ShowJunctionDefaults(Junctions, *b, B::Table,
+                         [b](int kind) { return b->DefaultJunctionPsiText(kind); });
     ShowItalianFigures();
 }
 

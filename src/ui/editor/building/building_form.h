@@ -5,6 +5,7 @@
 // actions that are more than one property's write-back.
 #include "ui/editor/building/building_view.h"
 #include "ui/editor/container_form.h"
+#include "ui/editor/junction_page.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -69,13 +70,7 @@ public:
     QButtonGroup *grSBEMElecPowerFactor, *grSBEMBRStage;
     QCheckBox *ck__SBEMBRS6NVCredit, *ck__SBEMBRS6AccredConst, *ck__SBEMGlobalPsiValuesChecked;
     // Junctions by row: [0] with metal cladding, [1] without.
-    struct TJunctionControls {
-        QCheckBox *Own;
-        TNumericField *Psi;
-        QLabel *Default;
-        QCheckBox *Mcrma;
-    };
-    std::array<std::array<TJunctionControls, 7>, 2> Junctions{};
+    TJunctionGrid Junctions{};
     // Italian pages.
     QLabel *laPuissanceHeat, *laPuissanceHeat2, *laUNIRend100, *laUNIRend30, *laUNIRendGlobal;
     std::array<TNumericField *, 4>

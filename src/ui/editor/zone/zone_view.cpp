@@ -1,0 +1,97 @@
+#include "ui/editor/zone/zone_view.h"
+
+#include "building/standard_values.h"
+#include "core/kinds.h"
+#include "core/toolbox/helpers.h"
+#include "ui/editor/building/building_view.h"
+
+#include <array>
+
+namespace calv::ui {
+
+TZoneUsageView ZoneUsageView(int norm, int family, int ventilation, int airChange,
+                             int interHeating) {
+    TZoneUsageView v;
+    v.UserValues = norm == 0 || norm == 4 || norm == 5 || norm == 6;
+    v.SBEMPages = family == 3;
+    v.ItalianClass = family == 2;
+    v.IntermittentGroup = family == 1 || family == 2;
+
+    // Under Minergie the day rate stays an input beside its standard value; under the proof
+    // both rates are the standard's.
+    v.DayRateShown = norm != 1;
+    v.DayRateEnabled = v.DayRateShown;
+    v.NightRateShown = v.UserValues;
+    v.NightRateEnabled = v.DayRateShown;
+    v.MinMeanShown = v.UserValues;
+    v.MinMeanEnabled = v.UserValues;
+    if (v.UserValues) {
+        v.DayRateEnabled = v.NightRateEnabled = airChange == 1;
+        v.MinMeanEnabled = airChange == 2;
+    }
+
+    if (norm == 1) {
+        v.InputColour = v.RateColour = CreamColour;
+    } else if (norm == 2 || norm == 3) {
+        v.InputColour = MoneyGreenColour;
+        v.RateColour = WindowColour;
+    }
+    const bool fixed = norm >= 1 && norm <= 3;
+    v.WaterUnit = fixed ? "[MJ/m2]" : "[l/j]";
+    v.StandardComment = fixed;
+
+    v.VentilationGroup = v.UserValues;
+    v.VentilationInputs = ventilation == 1 && v.UserValues;
+    v.RecoveryEnabled = ventilation == 1;
+    v.VentOnEnabled = ventilation != 0;
+
+    if (v.UserValues && interHeating >= 0 && interHeating <= 3) {
+        v.InertiaAndPeriods = interHeating != 0;
+        v.SetBackTemperatures = interHeating == 2 || interHeating == 3;
+        v.ReducedPower = interHeating == 2;
+    }
+    v.ReheatLines = v.UserValues && interHeating >= 1 && interHeating <= 3;
+    return v;
+}
+
+TStandardUseValues StandardUseValues(int norm, int category, long double grossFloorArea,
+                                     long double luxembourgRate) {
+    TStandardUseValues s;
+    s.Set = StandardSetOfMode(CalcModeOf(norm));
+    if (s.Set == 0)
+        return s;
+    s.RoomTemperature = StdRoomTemperature.At(s.Set, category);
+    s.HeatPerPerson = StdHeatPerPerson.At(s.Set, category);
+    s.ElectricityPercent = 100 * StdElectricityFactor.At(s.Set, category);
+    if (s.Set == 1 && luxembourgRate >= 0) {
+        s.AirChangeDay = s.AirChangeNight = RoundTo(luxembourgRate, 2);
+    } else {
+        s.AirChangeDay = StdAirChange.At(s.Set, category);
+        s.AirChangeNight = StdAirChangeNight.At(s.Set, category);
+    }
+    s.PresenceHours = StdPresenceTime.At(s.Set, category);
+    s.Electricity = StdElectricity.At(s.Set, category);
+    s.HotWater = StdHotWater.At(s.Set, category);
+    const long double perPerson = StdAreaPerPerson.At(s.Set, category);
+    s.PersonsKnown = grossFloorArea > 0 && perPerson > 0;
+    if (s.PersonsKnown)
+        s.Persons = RoundTo(grossFloorArea / perPerson, 2);
+    return s;
+}
+
+TLevelFactors LevelFactors(int family, long double capacity) {
+    if (family != 2)
+        return {1, 0.8L};
+    if (capacity > 600)
+        return {0.8L, 0.7L};
+    if (capacity >= 300)
+        return {0.85L, 0.75L};
+    return {0.9L, 0.8L};
+}
+
+long double InertiaCoefficient(int inertiaClass) {
+    constexpr std::array<long double, 5> Hic{16, 20, 24, 28, 36};
+    return inertiaClass >= 0 && inertiaClass < 5 ? Hic[static_cast<std::size_t>(inertiaClass)] : 0;
+}
+
+} // namespace calv::ui
