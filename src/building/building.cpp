@@ -160,11 +160,10 @@ int TElemBuilding::CalcLastMonth() const {
 
 // ---- lookups -----------------------------------------------------------------------------------
 
-TElemBuilding *CurrentBuilding() {
-    // Asked by nearly every element in every month of a calculation.
-    return TCalcPass::Once(&TCalcPass::TMemo::Building, [] {
-        return HasServices() ? dynamic_cast<TElemBuilding *>(Services().Building()) : nullptr;
-    });
+const TElemBuilding *CurrentBuilding() {
+    if (TCalcPass::Current())
+        return TCalcPass::Building();
+    return HasServices() ? dynamic_cast<const TElemBuilding *>(Services().Building()) : nullptr;
 }
 
 std::string TElemBuilding::StationText() {

@@ -21,7 +21,7 @@ long double TElemZoneHeated::LuxembourgAirChange() const {
 }
 
 long double TElemZoneHeated::CalcAirChangeDay() const {
-    if (m_standardValuesMode != 1)
+    if (StandardValuesMode() != 1)
         return Get(SAir_Change_Day);
     if (zonectx::Luxembourg())
         return LuxembourgAirChange();
@@ -133,7 +133,7 @@ TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPowe
     long double together = 0; // mechanical hours within the hours of use
     long double mechOff = 0;  // mechanical hours outside them
     long double mech = 0;
-    if (Get(Ventilation) == 1 && volume > 0 && m_standardValuesMode == 0) {
+    if (Get(Ventilation) == 1 && volume > 0 && StandardValuesMode() == 0) {
         const long double ventOn = Get(Vent_On);
         together = std::min(ventOn, occupancy);
         mechOff = ventOn - together;
@@ -147,13 +147,13 @@ TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPowe
 
 long double TElemZoneHeated::VentilationFlow(int month) const {
     TDayVolumes v;
-    if (m_standardValuesMode == 1 && zonectx::Luxembourg()) {
+    if (StandardValuesMode() == 1 && zonectx::Luxembourg()) {
         v.Day = v.Night = CalcAirChangeDay() * GrossFloorArea() * 12;
     } else {
         v = DayVolumes(month, false);
     }
     long double factor = 1;
-    if (m_standardValuesMode == 0)
+    if (StandardValuesMode() == 0)
         if (const long double whatIf = zonectx::WhatIfVentilationFactor(); whatIf != 0)
             factor = whatIf;
     return factor * (v.Day + v.Night) / 24;
@@ -168,7 +168,7 @@ long double TElemZoneHeated::VentilationFlowForPower(int month) const {
     long double flow = (v.Day + v.Night) / 24;
     // Natural ventilation is never taken below the standard rate of the category.
     const long double floor = GrossFloorArea() * StdAirChange.At(1, Get(Cat_Building));
-    if (flow < floor && Get(Ventilation) != 1 && m_standardValuesMode == 0)
+    if (flow < floor && Get(Ventilation) != 1 && StandardValuesMode() == 0)
         flow = floor;
     return AirHeatCapacity(zonectx::CalcAltitude()) * flow;
 }

@@ -2,11 +2,25 @@
 // What the heat balance of a heated zone returns: plain values, owned by the caller, filled by
 // the calculation entry points (balance.h, heating_power.h, post_calc.h).
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace calv {
 
 class TElement;
+
+// The what-if variation of the house graphic: while Active is 1 the envelopes, windows and
+// heated zones take every value that is not 0 instead of their own.
+struct TSankeyOveride {
+    std::uint8_t Active = 0;
+    long double VarWallsU = 0;      // W/(m2K)
+    long double VarRoofU = 0;       // W/(m2K)
+    long double VarFloorU = 0;      // W/(m2K)
+    long double VarVentilation = 0; // factor on the heated zones' ventilation
+    long double VarGg = 0;          // total solar energy transmittance of glazings
+    long double VarGlazingU = 0;    // W/(m2K), windows of heated zones
+    long double VarGp = 0;          // perpendicular solar energy transmittance
+};
 
 // Months 1 to 12 at their own index; index 0 unused.
 template <class T> using TMonthTable = std::array<T, 13>;

@@ -16,7 +16,10 @@ namespace calv::envctx {
 
 namespace {
 
-TElement *Building() {
+// The building of the open calculation pass; outside one, the data module's.
+const TElement *Building() {
+    if (TCalcPass::Current())
+        return TCalcPass::BuildingElement();
     return HasServices() ? Services().Building() : nullptr;
 }
 
@@ -86,16 +89,16 @@ int NormFamily() {
 }
 
 long double WhatIfU(TElementType envelopeKind) {
-    const TElemBuilding *b = RealBuilding();
-    if (!b || b->Variation.Active != 1)
+    const TSankeyOveride whatIf = TCalcPass::WhatIf();
+    if (whatIf.Active != 1)
         return 0;
     switch (envelopeKind) {
     case eltElemEnvWalls:
-        return b->Variation.VarWallsU;
+        return whatIf.VarWallsU;
     case eltElemEnvRoof:
-        return b->Variation.VarRoofU;
+        return whatIf.VarRoofU;
     case eltElemEnvFloor:
-        return b->Variation.VarFloorU;
+        return whatIf.VarFloorU;
     default:
         return 0;
     }
@@ -163,10 +166,10 @@ long double MeanWindowCurtainFraction(TElement &zone, const TElement &excluded) 
 }
 
 TWhatIfGlazing WhatIfGlazing() {
-    const TElemBuilding *b = RealBuilding();
-    if (!b || b->Variation.Active != 1)
+    const TSankeyOveride whatIf = TCalcPass::WhatIf();
+    if (whatIf.Active != 1)
         return {};
-    return {b->Variation.VarGlazingU, b->Variation.VarGg, b->Variation.VarGp};
+    return {whatIf.VarGlazingU, whatIf.VarGg, whatIf.VarGp};
 }
 
 long double MonthTemperature(TElement &zone, int month) {
