@@ -412,7 +412,7 @@ public:
     bool CheckSelf(int normIndex, TMessageList *messages) override;
     void AfterLoadResolve() override;
     bool RelatesToZone(const TElement &zone) override { return &zone == this; }
-    int AdjacencyCode() override { return 8; }
+    int AdjacencyCode() override { return AdjCodeHeatedZone; }
 
 private:
     // The standard set of the current mode: 0 (own values), 1 or 2.

@@ -67,7 +67,7 @@ bool TElemZone::AcceptsChildKind(int normIndex, TElementType kind) const {
     if (kind == eltElemEnvRoof || kind == eltElemEnvWalls || kind == eltElemEnvFloor)
         return true;
     const int family = NormFamilyOf(normIndex);
-    return family == 0 || family == 1;
+    return family == FamilySia || family == FamilyCen;
 }
 
 TElementList TElemZone::Descendants() const {

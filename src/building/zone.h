@@ -60,7 +60,7 @@ public:
 
     // ---- zone operations -----------------------------------------------------------------------
     // Code of the zone kind as the far side of an envelope.
-    virtual int AdjacencyCode() { return 1; }
+    virtual int AdjacencyCode() { return AdjCodeOutside; }
     // Ventilation heat transfer coefficient of the month, W/K.
     virtual long double VentilationCoefficient(int /*month*/) const { return 0; }
     // Internal gains of the month, MJ.

@@ -9,7 +9,7 @@
 namespace calv {
 
 std::string NormCaption(int normIndex) {
-    if (normIndex < 0 || normIndex >= NormCount)
+    if (!NormInTable(normIndex))
         return {};
     const TNormText &n = NormTable[static_cast<std::size_t>(normIndex)];
     const std::string key(n.Key);
@@ -124,7 +124,7 @@ long double TElemZoneOther::PersonGains(int month) const {
 
 long double TElemZoneOther::ElectricityGains(int month) const {
     const int family = zonectx::NormFamily();
-    const long double f = (family == 1 || family == 2) ? 0.7L : 0.8L;
+    const long double f = UsesCenMethod(family) ? 0.7L : 0.8L;
     return Get(Area_B) * Get(El_Cons) * f * DaysPerMonth[month] / 365;
 }
 

@@ -37,7 +37,7 @@ public:
     void AfterLoadResolve() override;
     std::string EditorFormClass() const override { return "TfmZoneOther"; }
     bool RelatesToZone(const TElement &zone) override;
-    int AdjacencyCode() override { return 83; }
+    int AdjacencyCode() override { return AdjCodeUnheatedZone; }
     long double VentilationRate(int month) const override;
     long double VentilationCoefficient(int month) const override;
     long double PersonGains(int month) const override;
@@ -69,7 +69,7 @@ protected:
 class TElemZoneSerre : public TKind<TElemZoneSerre, TElemZoneOther, eltElemZoneSerre> {
 public:
     static constexpr PropTable Table{TElemZoneOther::Table, {}};
-    int AdjacencyCode() override { return 81; }
+    int AdjacencyCode() override { return AdjCodeSunspace; }
     bool CheckSelf(int normIndex, TMessageList *messages) override;
 
 protected:
@@ -79,7 +79,7 @@ protected:
 class TElemZoneDblSkin : public TKind<TElemZoneDblSkin, TElemZoneSerre, eltElemZoneDblSkin> {
 public:
     static constexpr PropTable Table{TElemZoneSerre::Table, {}};
-    int AdjacencyCode() override { return 82; }
+    int AdjacencyCode() override { return AdjCodeDoubleSkin; }
 };
 
 class TElemZoneRoof : public TKind<TElemZoneRoof, TElemZoneOther, eltElemZoneRoof> {

@@ -270,7 +270,7 @@ public:
     virtual bool CheckSelf(int normIndex, TMessageList *messages);
     virtual int CheckTree(int normIndex, TMessageList *messages);
     virtual TElement *OwningEnvelope() const;
-    virtual int SurfaceClass() const { return 0; }
+    virtual int SurfaceClass() const { return SurfaceClassNone; }
     virtual int SurfaceClassSeenFrom(const TElement *zone) const;
     // The Italian limit U the element exceeds; -1 when it complies or no limit applies. The
     // Italian rules live with the building code (building/italian.h), as functions over the tree.

@@ -23,7 +23,7 @@ namespace {
 long double GlazingG(const TGlazing *g, int family) {
     if (!g)
         return 0;
-    if (family == 1 || family == 2)
+    if (UsesCenMethod(family))
         return g->Gg;
     return g->Gp != 0 ? 0.9L * g->Gp : g->Gg;
 }

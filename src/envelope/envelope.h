@@ -13,16 +13,6 @@
 
 namespace calv {
 
-// What lies behind an envelope ("Against_P").
-enum TAdjacency : std::int32_t {
-    adjOutside = 0,
-    adjGround = 1,
-    adjUnheated = 2,  // an unheated space of sub-kind "Against_S"
-    adjZone = 3,      // the zone given as the reference
-    adjNeighbour = 4, // a neighbouring heated building at "Temp_Adj"
-    adjFixedB = 5,    // the reduction factor "BValueFixed"
-};
-
 class TElemEnveloppe : public TKind<TElemEnveloppe, TElement, eltElemEnveloppe>,
                        public IZoneEnvelope {
 public:

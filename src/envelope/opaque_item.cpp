@@ -137,15 +137,15 @@ long double TElemItemOpaque::SunspaceGains(int month, long double absorption) co
 void TElemItemOpaque::WriteSBEMWall(TElement *context, TSBEMDataWriterCustom &writer,
                                     bool &continueWalk) {
     auto *e = dynamic_cast<TElemEnveloppe *>(OwningEnvelope());
-    const int sc = e ? e->SurfaceClassSeenFrom(context) : 0;
-    if (sc == 0) {
+    const int sc = e ? e->SurfaceClassSeenFrom(context) : SurfaceClassNone;
+    if (sc == SurfaceClassNone) {
         continueWalk = false;
         return;
     }
     writer.BeginObject(SBEMWallObject, *this, "");
     writer.WriteString(
         "TYPE", SBEMAdjacencyNames[static_cast<std::size_t>(e->SBEMAdjacencyIndex())], false);
-    if (sc == 1) {
+    if (sc == SurfaceClassRoof) {
         const long double incline = e->Get(TElemEnveloppe::Incline);
         if (incline >= 70) {
             writer.WriteString("TYPE-ENV", "Wall", false);
@@ -154,13 +154,15 @@ void TElemItemOpaque::WriteSBEMWall(TElement *context, TSBEMDataWriterCustom &wr
             writer.WriteBool("FLAT-ROOF", incline == 0);
         }
     } else {
-        writer.WriteString("TYPE-ENV", sc == 2 ? "Floor or Ceiling" : "Wall", false);
+        writer.WriteString("TYPE-ENV", sc == SurfaceClassFloor ? "Floor or Ceiling" : "Wall",
+                           false);
     }
     // One object's area: the count enters only the component's own coefficient.
     writer.WriteFloat("AREA", Get(Area_B));
     writer.WriteString("ORIENTATION",
-                       sc == 3 ? writer.OrientationName(e->Get(TElemEnveloppe::Orientation))
-                               : "Horizontal",
+                       sc == SurfaceClassWall
+                           ? writer.OrientationName(e->Get(TElemEnveloppe::Orientation))
+                           : "Horizontal",
                        false);
     std::string construction;
     writer.AddConstruction(*this, ModelConstructionName(), EffectiveUValue(), EffectiveCm(),

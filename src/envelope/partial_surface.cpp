@@ -10,8 +10,6 @@ namespace calv {
 
 namespace {
 
-constexpr int SbemNormIndex = 6;
-
 // Flow temperatures raised by the heating regulation of a heated zone, K.
 long double RegulationLift(const TElement *zone) {
     switch (zone ? envctx::HeatingRegulation(*zone) : 0) {
@@ -71,7 +69,7 @@ long double TElemItemPartSurf::HeatLoss(int month, const TElement *zone) const {
     long double extraH = 0;
     if (Get(Heating_Elem) != 0) {
         switch (NormFamily()) {
-        case 0: {
+        case FamilySia: {
             // The element warms the side it belongs to by a quarter of the flow temperature's
             // excess.
             const long double maxTemp = Get(Heat_Max_Temp);
@@ -83,8 +81,8 @@ long double TElemItemPartSurf::HeatLoss(int month, const TElement *zone) const {
             }
             break;
         }
-        case 1:
-        case 2: {
+        case FamilyCen:
+        case FamilyItalian: {
             const long double ub = b * MeanU();
             const long double ri = Get(U_Value_ElemInt) != 0 ? 1 / Get(U_Value_ElemInt) : 0;
             if (ub > 0 && MeanU() < Get(U_Value_ElemInt) && 1 / ub - ri > 0)
@@ -135,15 +133,15 @@ void TElemItemPartSurf::WriteSBEMObject(TElement *context, TSBEMDataWriterCustom
 
 bool TElemItemPartSurf::CheckSelf(int normIndex, TMessageList *messages) {
     bool failed = false;
-    const bool sbem = normIndex == SbemNormIndex;
+    const bool sbem = NormOf(normIndex) == NormSbem;
     const int family = NormFamilyOf(normIndex);
     const bool heating = Get(Heating_Elem) != 0;
     if (AddCheckMessage(sbem && EffectiveCm() <= 0, failed, messages, "Cm", "Cm <= 0 dans %s") ||
         AddCheckMessage(sbem && Get(Absorption) <= 0, failed, messages, "Absorption",
                         "Absorption <= 0 dans %s") ||
-        AddCheckMessage(heating && family == 0 && Get(Heat_Max_Temp) <= 0, failed, messages,
+        AddCheckMessage(heating && family == FamilySia && Get(Heat_Max_Temp) <= 0, failed, messages,
                         "StdHeat_Max_Temp", "Température de départ maximale <= 0 dans %s") ||
-        AddCheckMessage(heating && (family == 1 || family == 2) &&
+        AddCheckMessage(heating && UsesCenMethod(family) &&
                             (Get(U_Value_ElemInt) > 0) != (Get(ElemHtg_RelPWr) > 0),
                         failed, messages, "StdU_Value_Elemint",
                         "Gradient ou transmission de chaleur semi-rempli dans %s") ||

@@ -54,8 +54,9 @@ public:
     // ---- derived values ------------------------------------------------------------------------
     // U of the absorbing wall: its layers while calculated, else "U_Value".
     long double WallUValue() const;
-    // The editor's global U: mode 2 from the absorbing surface to outside, any other mode from
-    // inside to outside.
+    // The editor's global U: CoverFromAbsorber from the absorbing surface to outside, any other
+    // mode from inside to outside.
+    enum TCoverUMode : int { CoverWhole = 1, CoverFromAbsorber = 2 };
     long double CoverUValue(int mode) const;
     // No glazing gains in the SIA 380/1 report's glazing table.
     long double CalcGValue() const { return 0; }

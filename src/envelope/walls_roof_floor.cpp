@@ -19,7 +19,6 @@ constexpr std::array<TElementType, 6> OpeningKinds{eltElemItemWindow,   eltElemI
                                                    eltElemItemThermLin, eltElemItemThermPt};
 constexpr std::array<TElementType, 4> FloorKinds{eltElemItemPartSurf, eltElemItemDoor,
                                                  eltElemItemThermLin, eltElemItemThermPt};
-constexpr int SbemFamilyIndex = 3;
 
 template <std::size_t N> bool Among(const std::array<TElementType, N> &kinds, TElementType kind) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
@@ -107,7 +106,7 @@ bool TElemEnveloppe::AcceptsChildKind(int normIndex, TElementType kind) const {
     if (Among(OpeningKinds, kind))
         return true;
     // Walls also hold the glazed kinds that do not exist under UK SBEM.
-    return IsA(eltElemEnvWalls) && NormFamilyOf(normIndex) != SbemFamilyIndex &&
+    return IsA(eltElemEnvWalls) && NormFamilyOf(normIndex) != FamilySbem &&
            (kind == eltElemItemIsolatedWall || kind == eltElemItemWinColl);
 }
 
@@ -195,16 +194,19 @@ void TElemEnveloppe::WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &w
     writer.WriteInteger("MULTIPLIER", 1);
     writer.WriteString("TYPE", SBEMAdjacencyNames[static_cast<std::size_t>(SBEMAdjacencyIndex())],
                        false);
-    if (sc == 1) {
+    if (sc == SurfaceClassRoof) {
         writer.WriteString("TYPE-ENV", tilt >= 70 ? "Wall" : "Roof", false);
         if (tilt <= 20)
             writer.WriteString("FLAT-ROOF", "YES", false);
     } else {
-        writer.WriteString("TYPE-ENV", sc == 2 ? "Floor or Ceiling" : "Wall", false);
+        writer.WriteString("TYPE-ENV", sc == SurfaceClassFloor ? "Floor or Ceiling" : "Wall",
+                           false);
     }
     writer.WriteFloat("AREA", SBEMWallArea());
     writer.WriteString("ORIENTATION",
-                       sc == 1 || sc == 2 ? "Horizontal" : writer.OrientationName(Get(Orientation)),
+                       sc == SurfaceClassRoof || sc == SurfaceClassFloor
+                           ? "Horizontal"
+                           : writer.OrientationName(Get(Orientation)),
                        false);
     std::string construction;
     writer.AddConstruction(*this, ConstructionModelName(), EffectiveUValue(), EffectiveCm(),

@@ -142,19 +142,19 @@ bool TElemItemWindow::CheckSelf(int normIndex, TMessageList *messages) {
                            "Vitrage %s inconnu, remplacé par le vitrage par défaut dans %s",
                            {Variant(m_glazing.ReplacedId()), Variant(Name())}))
         return failed;
-    if (heating && family == 0 &&
+    if (heating && family == FamilySia &&
         AddCheckMessage(Get(Heat_Max_Temp) <= 0, failed, messages, "StdHeat_Max_Temp",
                         "Température de départ maximale <= 0 dans %s"))
         return failed;
-    if (heating && (family == 1 || family == 2) &&
+    if (heating && UsesCenMethod(family) &&
         AddCheckMessage((Get(U_Value_ElemInt) > 0) != (Get(ElemHtg_RelPWr) > 0), failed, messages,
                         "StdU_Value_Elemint",
                         "Gradient ou transmission de chaleur semi-rempli dans %s"))
         return failed;
     bool unknownSystem = false;
     GetSBEMWindShadSysIndex(unknownSystem);
-    if (family == 3 && AddCheckMessage(unknownSystem, failed, messages, "SBEMWindShadSys",
-                                       "Le système d'ombrage n'est pas choisit dans %s"))
+    if (family == FamilySbem && AddCheckMessage(unknownSystem, failed, messages, "SBEMWindShadSys",
+                                                "Le système d'ombrage n'est pas choisit dans %s"))
         return failed;
     if (AddCheckMessage(Get(NbObjects) < 1, failed, messages, "NbObjects",
                         "Il faut au moins 1 element dans %s"))
