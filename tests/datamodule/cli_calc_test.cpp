@@ -80,7 +80,7 @@ protected:
 
 TEST_F(CliCalc, ExamplesCalculateUnderEveryStandardButTheUkOne) {
     for (const char *file : {"house.bld", "two_zones.bld"}) {
-        for (int norm = 0; norm <= 5; ++norm) {
+        for (int norm = 0; norm <= NormItalian; ++norm) {
             TCalcOptions o;
             o.Norm = norm;
             ASSERT_EQ(Calc(Example(file), o), 0) << file << " " << norm << "\n" << err.str();
@@ -394,7 +394,7 @@ TEST_F(CliCalc, HouseWithAnHvacSystemCalculatesUnderTheOtherStandards) {
     const std::string house = out.str();
     ASSERT_EQ(Calc(file, plain), 0);
     EXPECT_EQ(out.str(), house);
-    for (int norm = 0; norm <= 5; ++norm) {
+    for (int norm = 0; norm <= NormItalian; ++norm) {
         TCalcOptions o;
         o.Norm = norm;
         o.Systems = true;
