@@ -82,7 +82,7 @@ TElementList TElemBuilding::HeatedZones() const {
     return zones;
 }
 
-bool TElemBuilding::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemBuilding::CheckSelf(int normIndex, TMessageList *messages) const {
     const int zones = CountOfKind(Children(), eltElemZoneHeated);
     bool failed = false;
     // An edited file may name a standard the table does not have: no silent fall-back to the

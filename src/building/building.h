@@ -566,7 +566,7 @@ public:
     // At most one solar storage and one CHP system, trashed children counted.
     bool CanAddChild(std::optional<TElementType> kind) const override;
     std::string EditorFormClass() const override { return "TfmBuilding"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
 
     // ---- standard and period -------------------------------------------------------------------
     int Norm() const;

@@ -332,7 +332,7 @@ public:
     long double EnergyReferenceArea() const;
     int LevelCount() const;
     // SRE0, AE and the net volume for the element list, each to one decimal.
-    std::string HtmlSummary() override;
+    std::string HtmlSummary() const override;
 
     // ---- usage values by standard-values mode --------------------------------------------------
     long double CalcPersons() const;
@@ -409,7 +409,7 @@ public:
     std::string EditorFormClass() const override { return "TfmZoneHeated"; }
     void AfterInsert(bool withDefaults) override;
     void AfterRead(bool isModel) override;
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void AfterLoadResolve() override;
     bool RelatesToZone(const TElement &zone) override { return &zone == this; }
     int AdjacencyCode() override { return AdjCodeHeatedZone; }

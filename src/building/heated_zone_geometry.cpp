@@ -89,7 +89,7 @@ int TElemZoneHeated::LevelCount() const {
     return static_cast<int>(Get(ALevelsArea_B).size());
 }
 
-std::string TElemZoneHeated::HtmlSummary() {
+std::string TElemZoneHeated::HtmlSummary() const {
     return "<b>" + Translate("SRE0", "SRE0") + " : </b>" +
            FloatToText(RoundTo(GrossFloorArea(), 1)) + " [m²]<br><b>" + Translate("SRE", "SRE") +
            " : </b>" + FloatToText(RoundTo(EnergyReferenceArea(), 1)) +
@@ -213,7 +213,7 @@ bool TElemZoneHeated::IntermittentIncomplete() const {
     return false;
 }
 
-bool TElemZoneHeated::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemZoneHeated::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     // True when the check stops here: a test failed and there is no list to collect into.
     const auto fails = [&](bool condition, const char *keySuffix, const char *text) {

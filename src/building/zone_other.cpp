@@ -48,7 +48,7 @@ bool TElemZoneOther::CheckNorm(int normIndex, TMessageList *messages, bool &fail
     return failed;
 }
 
-bool TElemZoneOther::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemZoneOther::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     if (CheckNorm(normIndex, messages, failed))
         return failed;
@@ -62,7 +62,7 @@ bool TElemZoneOther::CheckSelf(int normIndex, TMessageList *messages) {
     return failed;
 }
 
-bool TElemZoneSerre::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemZoneSerre::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     CheckNorm(normIndex, messages, failed);
     return failed;
@@ -130,7 +130,7 @@ long double TElemZoneOther::ElectricityGains(int month) const {
 
 // ---- reduction factor and temperature --------------------------------------------------------
 
-long double TElemZoneOther::BFactor(int month) {
+long double TElemZoneOther::BFactor(int month) const {
     // Every element against the zone asks for it in every month.
     return TCalcPass::Memoized(&TCalcPass::TMemo::BFactors, {this, month}, [&] {
         long double hOut = VentilationCoefficient(month);
@@ -148,7 +148,7 @@ long double TElemZoneOther::BFactor(int month) {
     });
 }
 
-long double TElemZoneOther::MonthTemperature(int month) {
+long double TElemZoneOther::MonthTemperature(int month) const {
     // Without its station the zone has no outdoor temperature; the readiness check names the
     // missing station before any calculation.
     const TMeteo *station = zonectx::Station();
@@ -183,7 +183,7 @@ long double TElemZoneOther::MonthTemperature(int month) {
     return hIn + hOut != 0 ? (phi + sIn + sOut) / (hIn + hOut) : 0;
 }
 
-std::string TElemZoneOther::HtmlSummary() {
+std::string TElemZoneOther::HtmlSummary() const {
     return "<b>" + Translate("Volume_net", "Volume net") + " </b>" + FloatToText(Get(Volume_net)) +
            " [m³]<br><b>" + Translate("Area_B_Zone", "Surface brute de plancher") + " : </b>" +
            FloatToText(Get(Area_B)) + " [m²]";

@@ -918,7 +918,7 @@ bool TElement::AddCheckMessageFmt(bool condition, bool &failed, TMessageList *me
     return false;
 }
 
-bool TElement::CheckSelf(int /*normIndex*/, TMessageList * /*messages*/) {
+bool TElement::CheckSelf(int /*normIndex*/, TMessageList * /*messages*/) const {
     return false;
 }
 
@@ -1075,7 +1075,7 @@ void TElement::CollectMaterials(TMaterialRefs &list, bool activeOnly) {
             c->CollectMaterials(list, activeOnly);
 }
 
-void TElement::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) {
+void TElement::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) const {
     bool continueWalk = true;
     WriteSBEMObject(context, writer, continueWalk);
     if (!continueWalk)

@@ -124,7 +124,7 @@ void TElemItemWinColl::CollectGlazings(TGlazingRefs &list, bool activeOnly) {
     TElemItem::CollectGlazings(list, activeOnly);
 }
 
-bool TElemItemWinColl::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemItemWinColl::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     const auto halfFrame = [this](const PropId<Real> &fraction, const PropId<Real> &u) {
         return (Get(fraction) == 0) != (Get(u) == 0);

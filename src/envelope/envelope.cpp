@@ -226,7 +226,7 @@ int TElemEnveloppe::AdjacencyCode() const {
     }
 }
 
-int TElemEnveloppe::BoundaryClass() {
+int TElemEnveloppe::BoundaryClass() const {
     const TElement *r = Reference();
     switch (Get(Against_P)) {
     case adjOutside:

@@ -286,7 +286,7 @@ long double TElemEnveloppe::HeatGains(int month) const {
                              Get(Absorption), PlaneIrradiation(month));
 }
 
-std::string TElemEnveloppe::HtmlSummary() {
+std::string TElemEnveloppe::HtmlSummary() const {
     return "<b>U : </b>" + FloatToText(RoundTo(MeanU(), 2)) + " [W/m²K]<br>" + "<b>b : </b>" +
            FloatToText(RoundTo(MeanReductionFactor(), 2)) + " [-]<br>" + "<b>" +
            Translate("RemainingArea", "Surface restante") + " : </b>" +

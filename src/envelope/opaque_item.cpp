@@ -11,7 +11,7 @@
 
 namespace calv {
 
-void WriteSBEMBridge(TSBEMDataWriterCustom &writer, TElement &element, int objectKind,
+void WriteSBEMBridge(TSBEMDataWriterCustom &writer, const TElement &element, int objectKind,
                      const std::string &suffix, long double psi, long double length) {
     writer.BeginObject(objectKind, element, suffix);
     writer.WriteFloat("PSI", psi);
@@ -135,7 +135,7 @@ long double TElemItemOpaque::SunspaceGains(int month, long double absorption) co
 // ---- UK SBEM -----------------------------------------------------------------------------------
 
 void TElemItemOpaque::WriteSBEMWall(TElement *context, TSBEMDataWriterCustom &writer,
-                                    bool &continueWalk) {
+                                    bool &continueWalk) const {
     auto *e = dynamic_cast<TElemEnveloppe *>(OwningEnvelope());
     const int sc = e ? e->SurfaceClassSeenFrom(context) : SurfaceClassNone;
     if (sc == SurfaceClassNone) {
@@ -173,7 +173,7 @@ void TElemItemOpaque::WriteSBEMWall(TElement *context, TSBEMDataWriterCustom &wr
     WriteOwnBridge(writer, SBEMWallBridgeObject);
 }
 
-void TElemItemOpaque::WriteOwnBridge(TSBEMDataWriterCustom &writer, int objectKind) {
+void TElemItemOpaque::WriteOwnBridge(TSBEMDataWriterCustom &writer, int objectKind) const {
     const long double psi = Get(Opaque().Psi);
     const long double length = Get(Opaque().Length);
     if (psi != 0 && length != 0)

@@ -108,7 +108,7 @@ long double TElemItemPartSurf::HeatGains(int month) const {
 
 // ---- labels, objects, checks -------------------------------------------------------------------
 
-std::string TElemItemPartSurf::NormLabel() {
+std::string TElemItemPartSurf::NormLabel() const {
     TElement *parent = Parent();
     const int heating = Get(Heating_Elem);
     if (!parent || (heating != 0 && heating != 1))
@@ -127,11 +127,11 @@ std::string TElemItemPartSurf::NormLabel() {
 }
 
 void TElemItemPartSurf::WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                                        bool &continueWalk) {
+                                        bool &continueWalk) const {
     WriteSBEMWall(context, writer, continueWalk);
 }
 
-bool TElemItemPartSurf::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemItemPartSurf::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     const bool sbem = NormOf(normIndex) == NormSbem;
     const int family = NormFamilyOf(normIndex);

@@ -140,28 +140,28 @@ void FloorAreaAndVolume(const TElement &zone, long double &area, long double &vo
     }
 }
 
-long double BFactor(TElement &zone, int month) {
-    auto *z = KindCast<TElemZoneOther>(&zone);
+long double BFactor(const TElement &zone, int month) {
+    const auto *z = KindCast<const TElemZoneOther>(&zone);
     return z ? z->BFactor(month) : 0;
 }
 
-long double MeanWindowG(TElement &zone, const TElement &excluded) {
-    auto *z = KindCast<TElemZone>(&zone);
+long double MeanWindowG(const TElement &zone, const TElement &excluded) {
+    const auto *z = KindCast<const TElemZone>(&zone);
     return z ? z->MeanWindowG(&excluded) : 0;
 }
 
-long double MeanWindowShadedFraction(TElement &zone, const TElement &excluded, int month) {
-    auto *z = KindCast<TElemZone>(&zone);
+long double MeanWindowShadedFraction(const TElement &zone, const TElement &excluded, int month) {
+    const auto *z = KindCast<const TElemZone>(&zone);
     return z ? z->MeanWindowShadedFraction(&excluded, month) : 0;
 }
 
-long double MeanWindowFrameFraction(TElement &zone, const TElement &excluded) {
-    auto *z = KindCast<TElemZone>(&zone);
+long double MeanWindowFrameFraction(const TElement &zone, const TElement &excluded) {
+    const auto *z = KindCast<const TElemZone>(&zone);
     return z ? z->MeanWindowFrameFraction(&excluded) : 0;
 }
 
-long double MeanWindowCurtainFraction(TElement &zone, const TElement &excluded) {
-    auto *z = KindCast<TElemZone>(&zone);
+long double MeanWindowCurtainFraction(const TElement &zone, const TElement &excluded) {
+    const auto *z = KindCast<const TElemZone>(&zone);
     return z ? z->MeanWindowCurtainFraction(&excluded) : 0;
 }
 
@@ -172,8 +172,8 @@ TWhatIfGlazing WhatIfGlazing() {
     return {whatIf.VarGlazingU, whatIf.VarGg, whatIf.VarGp};
 }
 
-long double MonthTemperature(TElement &zone, int month) {
-    auto *z = KindCast<TElemZoneOther>(&zone);
+long double MonthTemperature(const TElement &zone, int month) {
+    const auto *z = KindCast<const TElemZoneOther>(&zone);
     return z ? z->MonthTemperature(month) : 0;
 }
 

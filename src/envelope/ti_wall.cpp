@@ -84,7 +84,7 @@ void TElemItemIsolatedWall::CollectGlazings(TGlazingRefs &list, bool activeOnly)
     TElemItemLayered::CollectGlazings(list, activeOnly);
 }
 
-bool TElemItemIsolatedWall::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemItemIsolatedWall::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     if (CheckKindUnknownToUK(*this, normIndex, messages, failed) ||
         AddCheckMessage(Get(Area_B) <= 0, failed, messages, "StdArea_B", "Surface <= 0 dans %s") ||

@@ -122,12 +122,12 @@ long double TElemEnveloppe::WallLoss(int month, const TElement *zone) const {
     return IsA(eltElemEnvWalls) ? HeatLoss(month, zone) : 0;
 }
 
-bool TElemEnveloppe::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemEnveloppe::CheckSelf(int normIndex, TMessageList *messages) const {
     // Floors check their ground data; roofs and floors their perimeter under CEN and Italian.
     return CheckEnvelope(normIndex, messages, IsA(eltElemEnvFloor), !IsA(eltElemEnvWalls));
 }
 
-std::string TElemEnveloppe::NormLabel() {
+std::string TElemEnveloppe::NormLabel() const {
     const int boundary = BoundaryClass();
     if (boundary != 1 && boundary != 2)
         return {};
@@ -159,7 +159,7 @@ long double TElemEnveloppe::SBEMWallArea() const {
     return area;
 }
 
-void TElemEnveloppe::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) {
+void TElemEnveloppe::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) const {
     bool continueWalk = true;
     // An envelope is always written as seen from its own zone.
     WriteSBEMObject(nullptr, writer, continueWalk);
@@ -185,7 +185,7 @@ void TElemEnveloppe::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer)
 }
 
 void TElemEnveloppe::WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                                     bool & /*continueWalk*/) {
+                                     bool & /*continueWalk*/) const {
     constexpr int WallObject = 12;
     constexpr int WallBridgeObject = 13;
     const int sc = SurfaceClassSeenFrom(context);

@@ -127,7 +127,7 @@ void TElemItemWindow::CopyExtraTo(TElement &dest) const {
     CopyHorizontalFlag(*window, Shd_Hor_model);
 }
 
-bool TElemItemWindow::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemItemWindow::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = TElemItem::CheckSelf(normIndex, messages);
     const int family = NormFamilyOf(normIndex);
     const bool heating = Get(Heating_Elem) != 0;
@@ -196,7 +196,7 @@ void TElemItemWindow::CollectGlazings(TGlazingRefs &list, bool activeOnly) {
     TElemItem::CollectGlazings(list, activeOnly);
 }
 
-std::string TElemItemWindow::NormLabel() {
+std::string TElemItemWindow::NormLabel() const {
     TElement *parent = Parent();
     if (!parent)
         return {};
@@ -213,7 +213,7 @@ std::string TElemItemWindow::NormLabel() {
 }
 
 void TElemItemWindow::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,
-                                      bool & /*continueWalk*/) {
+                                      bool & /*continueWalk*/) const {
     bool unknownSystem = false;
     const int system = GetSBEMWindShadSysIndex(unknownSystem);
     std::string glass;

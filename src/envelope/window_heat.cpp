@@ -193,7 +193,7 @@ long double TElemItemWindow::AnnualShadedFraction() const {
     return calv::AnnualShadedFraction(*this);
 }
 
-std::string TElemItemWindow::HtmlSummary() {
+std::string TElemItemWindow::HtmlSummary() const {
     // The label names the unshaded part, 1 − Fs.
     return SummaryUAndArea(1) + "<br><b>Gg : </b>" + RoundToText(CalcGValue(), 2) +
            " [-]  <b>1-Fs : </b>" + RoundToText(1 - AnnualShadedFraction(), 2) +
