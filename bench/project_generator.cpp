@@ -100,6 +100,7 @@ constexpr std::array<std::string_view, 3> BridgeNames{"Dalle de balcon", "Lintea
 // Heated zones per unheated basement their floors border on.
 constexpr int ZonesPerBasement = 10;
 constexpr int ZonesPerSystem = 3;
+constexpr int SolarCollectors = 4;
 // HVAC system types of every kind: radiators, air distribution, a radiant heater, VAV, fan
 // coils, split.
 constexpr std::array<int, 6> SystemTypes{0, 3, 6, 10, 13, 23};
@@ -116,9 +117,12 @@ public:
     TGenerator(int elements, const TGeneratorRefs &refs, std::uint32_t seed,
                const TGeneratorOptions &options)
         : m_refs(refs), m_options(options), m_rng(seed), m_left(elements) {
-        for (std::size_t i = 0; i < refs.Glazings.Count(); ++i)
+        for (std::size_t i = 0; i < refs.Glazings.Count(); ++i) {
             if (refs.Glazings.Item(i).GlzType & GlzWindow)
                 m_glazings.push_back(refs.Glazings.Item(i).uqId);
+            if ((refs.Glazings.Item(i).GlzType & GlzCollectorCover) && m_cover.empty())
+                m_cover = refs.Glazings.Item(i).uqId;
+        }
         if (m_glazings.empty())
             throw Error("The glazing list holds no window glazing");
         if (refs.Stations.Count() == 0)
@@ -287,6 +291,9 @@ private:
             building->Add("Canton", meteo->Canton);
         building->Add("NormForCalculus", "1");
         building->Add("Remarque", "Projet de synthèse\nzones chauffées, caves et fenêtres");
+        // The solar tank and its collectors come last, within the budget.
+        const int solar = m_options.EnergySystems ? std::min(m_left - 1, 1 + SolarCollectors) : 0;
+        m_left -= std::max(solar, 0);
         std::string basement, system;
         for (int zone = 0; m_left > 0; ++zone) {
             if (zone % ZonesPerBasement == 0)
@@ -294,6 +301,10 @@ private:
             if (m_options.EnergySystems && zone % ZonesPerSystem == 0)
                 system = HVACSystem(*building);
             HeatedZone(*building, basement, system);
+        }
+        if (solar > 0) {
+            m_left += solar;
+            SolarHeating(*building);
         }
         return building;
     }
@@ -351,6 +362,31 @@ private:
             h->Add("SBEMHeatEfficiencyChoice", "1");
         }
         return h->Guid;
+    }
+
+    // A tank in the first heated zone and collector fields of every orientation on the roof,
+    // under the collector cover of the list (none when it has none).
+    void SolarHeating(TBlock &building) {
+        building.Add("Solar_Heating", "1");
+        if (TBlock *tank = Open(building, "STOCK", "Stock solaire")) {
+            tank->Add("elem_adj", m_result.FirstZoneName);
+            tank->Add("Against_P", "3");
+            tank->Add("Conductivity", "0.04");
+            tank->Add("Depth", Number(1.5, 2.2, 1));
+            tank->Add("Thickness", "0.1");
+            tank->Add("Volume_net", Number(0.8, 3, 1));
+        }
+        for (int i = 0; i < SolarCollectors; ++i)
+            if (TBlock *c = Open(building, "COLLECTOR", "Capteurs")) {
+                if (!m_cover.empty()) {
+                    c->Add("glz_type", m_cover);
+                    m_usedGlazings.push_back(m_cover);
+                }
+                c->Add("Area_B", Number(4, 15, 1));
+                c->Add("Incline", IntToText(Between(20, 60)));
+                c->Add("Orientation", IntToText(90 + 45 * i));
+                c->Add("Shading", IntToText(1 + i % 3));
+            }
     }
 
     void HeatedZone(TBlock &building, const std::string &basement, const std::string &system) {
@@ -530,6 +566,7 @@ private:
     TGeneratedProject m_result;
     std::map<std::string, int> m_nameUse;
     TAString m_glazings;
+    std::string m_cover; // the first collector cover of the list
     std::string m_station;
     TAString m_usedGlazings;
     TAString m_usedMaterials;

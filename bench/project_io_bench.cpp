@@ -4,6 +4,7 @@
 #include "bench_settings.h"
 #include "project_generator.h"
 
+#include "building/building.h"
 #include "core/element.h"
 #include "core/model_list.h"
 #include "core/toolbox/error.h"
@@ -12,10 +13,12 @@
 #include "datamodule/datamodule.h"
 #include "datamodule/project_file.h"
 #include "datamodule/zone_calculation.h"
+#include "systems/solar.h"
 #include "systems/system_figures.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -397,6 +400,34 @@ void BM_SystemFigures(benchmark::State &state) {
             {true});
 }
 
+// The solar balance as the report runs it: January to December in the probable mode, then in
+// the optimal one, on the building's monthly heating demand of a calculation done beforehand.
+// The project has a tank and four collector fields.
+void BM_SolarBalance(benchmark::State &state) {
+    Measure(state,
+            [&](TEnvironment &env, const TSample &s) {
+                env.OpenInDataModule(s);
+                TdmCalvane &dm = env.Dm();
+                RequireReady(dm);
+                const auto *building = KindCast<const TElemBuilding>(dm.Building());
+                const TElemSolarStock *tank = SolarStorageOf(*dm.Building());
+                if (!building || !tank)
+                    throw Error("The generated project holds no solar storage");
+                const TBuildingCalculation r =
+                    CalculateHeatedZones(*dm.Building(), dm.NormIndex(), dm.CalculationMode());
+                std::array<long double, 12> demand{};
+                for (std::size_t i = 0; i < 12; ++i)
+                    demand[i] = r.Sums[9][i];
+                for (auto _ : state)
+                    for (int mode : {SolarModeProbable, SolarModeOptimal}) {
+                        const TSolarYear y = RunSolarBalance(*tank, *building, demand, mode);
+                        benchmark::DoNotOptimize(y.SolarUsed);
+                    }
+                dm.CloseProject(false);
+            },
+            {true});
+}
+
 void CalcSizes(benchmark::internal::Benchmark *b) {
     for (const int n : {100, 1000, 10000})
         b->Arg(n);
@@ -420,6 +451,7 @@ BENCHMARK(BM_ResolveAdjacentZones)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadinessCheck)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullCalculation)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SystemFigures)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolarBalance)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DuplicateZone)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,8 @@
 // Writes the example projects through the program's own data module, so that they hold exactly
-// what the program writes: a single-family house with a heated zone over an unheated cellar, a
-// building of two heated zones, and offices of two heated zones under the UK SBEM standard, each
-// served by its own HVAC system.
+// what the program writes: a single-family house with a heated zone over an unheated cellar, the
+// same house heated by the sun through a storage tank, a building of two heated zones, and
+// offices of two heated zones under the UK SBEM standard, each served by its own HVAC system,
+// with their hot water, solar collector, photovoltaic field, CHP and wind generator.
 //   calv-make-examples FOLDER
 #include "building/building.h"
 #include "building/envelope_contract.h"
@@ -11,11 +12,15 @@
 #include "datamodule/datamodule.h"
 #include "envelope/window.h"
 #include "refdata/ref_data.h"
+#include "systems/hot_water.h"
 #include "systems/hvac.h"
+#include "systems/solar.h"
+#include "systems/uk_systems.h"
 
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,8 +29,9 @@ namespace {
 using namespace calv;
 using TProps = std::vector<std::pair<std::string, std::string>>;
 
-// The standard double glazing of the shipped list.
+// The standard double glazing of the shipped list, and its collector cover.
 constexpr const char *Glazing = "{433E0CD6-4041-405F-A778-90076EC7A0DB}";
+constexpr const char *CollectorCover = "{FC40425C-770A-4AE5-B39A-2FA8D8EB84DA}";
 
 class TBuilder {
 public:
@@ -101,9 +107,7 @@ std::unique_ptr<TElement> NewBuilding(const std::string &name) {
 
 // One heated zone of 150 m² on two storeys, four façades with windows, a roof, a floor partly
 // on the ground and partly over an unheated cellar, linear thermal bridges.
-void House(TdmCalvane &dm, TBuilder &b) {
-    dm.InstallProject(NewBuilding("Maison individuelle"), "");
-    TElement &building = *dm.Building();
+TElement &HouseBody(TBuilder &b, TElement &building) {
     TElement &cellar =
         b.Add(eltElemZoneBassment, building, "Cave", {{"Area_B", "35"}, {"Volume_net", "80"}});
     TElement &zone = b.Zone(building, "Logement", "75,75", "2.7,2.7");
@@ -126,6 +130,38 @@ void House(TdmCalvane &dm, TBuilder &b) {
     overCellar.SetReference(&cellar);
     b.Wall(cellar, "Murs enterrés de la cave", 180, 40, 0.8);
     b.GroundFloor(cellar, "Radier de la cave", 35, 1.2, 24);
+    return zone;
+}
+
+void House(TdmCalvane &dm, TBuilder &b) {
+    dm.InstallProject(NewBuilding("Maison individuelle"), "");
+    HouseBody(b, *dm.Building());
+}
+
+// The house under SIA 380/1 with active solar heating: a tank of 1.5 m³ in the heated zone and
+// two collector fields on the roof, south and south-west.
+void SolarHouse(TdmCalvane &dm, TBuilder &b) {
+    auto root = NewBuilding("Maison solaire");
+    TBuilder::Set(*root, {{"NormForCalculus", "0"}, {"Solar_Heating", "1"}, {"T_Init", "40"}});
+    dm.InstallProject(std::move(root), "");
+    TElement &building = *dm.Building();
+    TElement &zone = HouseBody(b, building);
+    TElement &tank = b.Add(eltElemSolarStock, building, "Stock solaire",
+                           {{"Volume_net", "1.5"},
+                            {"Depth", "1.8"},
+                            {"Thickness", "0.12"},
+                            {"Conductivity", "0.04"},
+                            {"Conv_Augm", "0.1"},
+                            {"T_Min", "25"},
+                            {"T_Max", "85"}});
+    tank.SetReference(&zone);
+    for (const auto &[name, area, orientation] :
+         {std::tuple{"Capteurs sud", "12", "180"}, std::tuple{"Capteurs sud-ouest", "6", "225"}}) {
+        TElement &c = b.Add(eltElemSolarCaptor, building, name,
+                            {{"Area_B", area}, {"Orientation", orientation}, {"Incline", "45"}});
+        if (auto *collector = KindCast<TElemSolarCaptor>(&c))
+            collector->SetGlazing(dm.Glazings().Find(CollectorCover), false);
+    }
 }
 
 // Two heated zones side by side: a flat on the ground floor and one on the upper floor.
@@ -153,11 +189,20 @@ void TwoZones(TdmCalvane &dm, TBuilder &b) {
 // the same at each run.
 constexpr const char *RadiatorsGuid = "6A0C1F3E-2B4D-4E58-9C71-0D3A5B6E7F80";
 constexpr const char *VavGuid = "1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5";
+constexpr const char *WaterHeaterGuid = "7B8C9DA0-1E2F-4A3B-8C4D-5E6F708192A3";
+constexpr const char *BoilerDHWGuid = "2C3D4E5F-6071-4829-A3B4-C5D6E7F80912";
+
+template <class T>
+T &System(TElement &building, TElementType kind, const std::string &name,
+          const std::string &guid = {}) {
+    auto &e = static_cast<T &>(TElement::Create(kind, building, name));
+    if (!guid.empty())
+        e.SetGuid(guid);
+    return e;
+}
 
 TElemSysHVAC &Hvac(TElement &building, const std::string &name, const std::string &guid) {
-    auto &h = static_cast<TElemSysHVAC &>(TElement::Create(eltElemSysHVAC, building, name));
-    h.SetGuid(guid);
-    return h;
+    return System<TElemSysHVAC>(building, eltElemSysHVAC, name, guid);
 }
 
 // Offices on two floors assessed under the UK SBEM standard: the ground floor heated by
@@ -187,6 +232,34 @@ void UkOffice(TdmCalvane &dm, TBuilder &b) {
     vav.SetChillerTypeByIndex(1);    // air cooled
     vav.SetChillerPowerByIndex(2);   // 101 to 500 kW
     vav.SetChillerECAListByIndex(1); // not in the ECA list
+
+    // Hot water: a gas water heater of its own, fed by a solar collector, with a storage; and
+    // the radiators' boiler for the kitchens.
+    using W = TElemSysHotWater;
+    auto &heater = System<W>(building, eltElemSysHotWater, "Water heater", WaterHeaterGuid);
+    heater.SetDHWGeneratorByIndex(1); // stand-alone water heater
+    heater.SetFuelByIndex(0);
+    heater.Set(W::SBEMDHWGeneratorPost98, 1);
+    heater.Set(W::SBEMDHWStorageChoice, 1);
+    heater.Set(W::Volume_net, 0.3L);
+    heater.Set(W::SBEMDHWStorageLos, 15.0L);
+    auto &kitchens = System<W>(building, eltElemSysHotWater, "Kitchens DHW", BoilerDHWGuid);
+    kitchens.Set(W::SBEMDHWChoice, 1);
+    kitchens.Set(W::SBEMDHWHVAC, std::string(RadiatorsGuid));
+    auto &collector = System<TElemSolarCaptor>(building, eltElemSolarCaptor, "Roof collector");
+    collector.Set(TElemSolarCaptor::Area_B, 8.0L);
+    collector.Set(TElemSolarCaptor::Incline, 30.0L);
+    collector.Set(TElemSolarCaptor::SBEMSESDHW, std::string(WaterHeaterGuid));
+    auto &pv = System<TElemSysPhotoV>(building, eltElemSysPhotoV, "Roof PV");
+    pv.Set(TElemSysPhotoV::Area_B, 60.0L);
+    pv.Set(TElemSysPhotoV::Incline, 30.0L);
+    pv.SetPVTypeIndex(1); // polycrystalline
+    auto &chp = System<TElemSysCHP>(building, eltElemSysCHP, "CHP unit");
+    chp.Set(TElemSysCHP::SBEMCHPFuel, 0);
+    auto &wind = System<TElemSysWind>(building, eltElemSysWind, "Wind turbine");
+    wind.Set(TElemSysWind::SBEMWindDiameter, 5.5L);
+    wind.Set(TElemSysWind::SBEMWindHub, 15.0L);
+    wind.Set(TElemSysWind::SBEMWindPower, 6.0L);
 
     for (const auto &[name, system] : {std::pair{"Ground floor offices", RadiatorsGuid},
                                        std::pair{"First floor offices", VavGuid}}) {
@@ -231,6 +304,8 @@ int main(int argc, char *argv[]) {
         const std::filesystem::path folder = argv[1];
         House(dm, builder);
         Save(dm, folder / "house.bld");
+        SolarHouse(dm, builder);
+        Save(dm, folder / "solar_house.bld");
         TwoZones(dm, builder);
         Save(dm, folder / "two_zones.bld");
         UkOffice(dm, builder);

@@ -1,11 +1,17 @@
 #include "datamodule/cli_commands.h"
 
+#include "building/building.h"
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
+#include "core/toolbox/physics.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/zone_calculation.h"
+#include "refdata/ncm.h"
+#include "systems/hot_water.h"
+#include "systems/solar.h"
 #include "systems/system_figures.h"
+#include "systems/uk_systems.h"
 
 #include <algorithm>
 #include <charconv>
@@ -66,17 +72,36 @@ std::string Figure(long double value) {
     return FixedText(RoundDecimals(3, value));
 }
 
-// After other lines the block starts with a blank line.
-void PrintSystems(const TElement &building, bool afterOtherLines, std::ostream &out) {
+// Starts a block: a blank line after other lines, then the header.
+void BlockHeader(bool &afterOtherLines, std::ostream &out, const char *header) {
+    if (afterOtherLines)
+        out << '\n';
+    afterOtherLines = true;
+    out << header << '\n';
+}
+
+template <class T> std::vector<const T *> ChildrenOf(const TElement &building) {
+    std::vector<const T *> list;
+    for (const auto &c : building.Children())
+        if (const auto *e = KindCast<const T>(c.get()))
+            list.push_back(e);
+    return list;
+}
+
+std::string NameAt(std::span<const std::string_view> names, int index) {
+    return std::string(names[static_cast<std::size_t>(index)]);
+}
+
+void PrintHVAC(const TElement &building, bool &afterOtherLines, std::ostream &out) {
     const std::vector<THVACSystemRow> rows = HVACSystemRows(building);
     if (rows.empty())
         return;
-    if (afterOtherLines)
-        out << '\n';
-    out << "HVAC system\tType\tHeat source\tECA\tDate class\tFuel\tHeat recovery\tChiller "
-           "type\tChiller power\tChiller ECA\tSEFF table\tSEER table\tAux default "
-           "[kWh/m2]\tHeat SSEFF\tHeat gen SEFF\tCool SSEER\tCool gen SEER\tAux energy "
-           "[kWh/m2]\tSFP [W/(l/s)]\tHeat rec SEFF\tRadiant eff\tLeakage\tDHW eff\tMultiplier\n";
+    BlockHeader(afterOtherLines, out,
+                "HVAC system\tType\tHeat source\tECA\tDate class\tFuel\tHeat "
+                "recovery\tChiller type\tChiller power\tChiller ECA\tSEFF table\tSEER "
+                "table\tAux default [kWh/m2]\tHeat SSEFF\tHeat gen SEFF\tCool SSEER\tCool gen "
+                "SEER\tAux energy [kWh/m2]\tSFP [W/(l/s)]\tHeat rec SEFF\tRadiant "
+                "eff\tLeakage\tDHW eff\tMultiplier");
     for (const THVACSystemRow &r : rows) {
         const THVACChoiceIndexes &c = r.Choices;
         const THVACEfficiencies &f = r.Figures;
@@ -90,6 +115,221 @@ void PrintSystems(const TElement &building, bool afterOtherLines, std::ostream &
             out << '\t' << Figure(v);
         out << '\t' << r.Multiplier << '\n';
     }
+}
+
+void PrintHotWater(const TElement &building, bool &afterOtherLines, std::ostream &out) {
+    using W = TElemSysHotWater;
+    const auto systems = ChildrenOf<W>(building);
+    if (systems.empty())
+        return;
+    BlockHeader(afterOtherLines, out,
+                "DHW system\tGenerator\tFuel\tUses boiler\tHVAC system\tTable "
+                "efficiency\tEfficiency\tStorage volume [m3]\tStorage loss [MJ/month]");
+    for (const W *w : systems) {
+        bool notFound = false;
+        const bool boiler = w->Get(W::SBEMDHWChoice) != 0;
+        const TElemSysHVAC *hvac = boiler ? w->GetHVAC() : nullptr;
+        // What the object carries: the boiler's fuel for a system on the central boiler.
+        const int fuel = hvac ? hvac->GetFuelIndex(notFound) : w->GetFuelIndex(notFound);
+        out << w->Name() << '\t'
+            << (boiler ? std::string("Using Central Heating boiler")
+                       : NameAt(SBEMDHWGeneratorNames, w->GetDHWGeneratorIndex(notFound)))
+            << '\t' << NameAt(SBEMFuelNames, fuel) << '\t' << (boiler ? "yes" : "no") << '\t'
+            << (hvac ? hvac->Name() : "-") << '\t' << Figure(w->GetEffectiveDHWEfficiency(true))
+            << '\t' << Figure(w->CarriedEfficiency()) << '\t' << Figure(w->Get(W::Volume_net))
+            << '\t' << Figure(w->Get(W::SBEMDHWStorageLos)) << '\n';
+    }
+}
+
+// The solar balance in both modes (probable, then optimal), when the reports would run it.
+struct TSolarRuns {
+    const TElemSolarStock *Tank = nullptr;
+    std::vector<TSolarYear> Years; // empty when the balance does not run
+};
+
+TSolarRuns RunSolar(const TElement &building, int normIndex, const TMonthlySums *sums) {
+    TSolarRuns runs;
+    runs.Tank = SolarStorageOf(building);
+    const auto *b = KindCast<const TElemBuilding>(&building);
+    if (!runs.Tank || !b || !sums || !SolarBalanceRuns(*b, normIndex))
+        return runs;
+    std::array<long double, 12> demand{};
+    for (std::size_t i = 0; i < 12; ++i)
+        demand[i] = (*sums)[9][i];
+    for (int mode : {SolarModeProbable, SolarModeOptimal})
+        runs.Years.push_back(RunSolarBalance(*runs.Tank, *b, demand, mode));
+    return runs;
+}
+
+long double ShareOf(const TSolarMonth &month, const TElemSolarCaptor *collector) {
+    for (const auto &[c, share] : month.CollectorShares)
+        if (c == collector)
+            return share;
+    return 0;
+}
+
+void PrintCollectors(const TElement &building, const TSolarRuns &runs, bool months,
+                     bool &afterOtherLines, std::ostream &out) {
+    using C = TElemSolarCaptor;
+    const auto collectors = ChildrenOf<C>(building);
+    if (collectors.empty())
+        return;
+    const TMeteo *station = BuildingStation(building);
+    const auto *b = KindCast<const TElemBuilding>(&building);
+    const int family = b ? b->NormFamily() : 0;
+    const auto yearGains = [&](const C *c, std::size_t run) {
+        long double sum = 0;
+        for (const TSolarMonth &m : runs.Years[run].Months)
+            sum += ShareOf(m, c);
+        return Figure(sum);
+    };
+    BlockHeader(afterOtherLines, out,
+                "Solar collector\tArea [m2]\tFrame fraction\tOrientation [deg]\tIncline "
+                "[deg]\tMean shaded fraction\tIrradiation [MJ/m2]\tGains probable [MJ]\tGains "
+                "optimal [MJ]");
+    for (const C *c : collectors) {
+        long double shaded = 0, irradiation = 0;
+        for (int m = 1; m <= 12; ++m) {
+            shaded += c->ShadedFractionAt(station, family, m);
+            irradiation += c->PlaneIrradiationAt(station, m);
+        }
+        out << c->Name() << '\t' << Figure(c->Get(C::Area_B)) << '\t'
+            << Figure(c->Get(C::Frm_Fraction)) << '\t' << Figure(c->Get(C::Orientation)) << '\t'
+            << Figure(c->Get(C::Incline)) << '\t' << Figure(shaded / 12) << '\t'
+            << Figure(irradiation) << '\t' << (runs.Years.empty() ? "-" : yearGains(c, 0)) << '\t'
+            << (runs.Years.empty() ? "-" : yearGains(c, 1)) << '\n';
+    }
+    if (!months)
+        return;
+    BlockHeader(afterOtherLines, out,
+                "Solar collector\tMonth\tShaded fraction\tIrradiation [MJ/m2]\tGains probable "
+                "[MJ]\tGains optimal [MJ]");
+    for (const C *c : collectors)
+        for (int m = 1; m <= 12; ++m) {
+            const std::size_t i = static_cast<std::size_t>(m - 1);
+            out << c->Name() << '\t' << m << '\t' << Figure(c->ShadedFractionAt(station, family, m))
+                << '\t' << Figure(c->PlaneIrradiationAt(station, m));
+            for (std::size_t run : {std::size_t{0}, std::size_t{1}})
+                out << '\t'
+                    << (runs.Years.empty() ? "-" : Figure(ShareOf(runs.Years[run].Months[i], c)));
+            out << '\n';
+        }
+}
+
+void PrintStorage(const TSolarRuns &runs, bool months, bool &afterOtherLines, std::ostream &out) {
+    using S = TElemSolarStock;
+    const S *t = runs.Tank;
+    if (!t)
+        return;
+    BlockHeader(afterOtherLines, out,
+                "Solar storage\tMode\tUA [W/K]\tOuter diameter [m]\tCapacity [MJ/K]\tQmax "
+                "[MJ]\tStart energy [MJ]\tDemand [MJ]\tCollector gains [MJ]\tSolar used "
+                "[MJ]\tAuxiliary [MJ]\tLosses [MJ]\tStorage change [MJ]\tEnd temperature [C]");
+    const auto tankColumns = [&] {
+        out << t->Name();
+        return [&](const std::string &mode) {
+            out << '\t' << mode << '\t' << Figure(t->TransmissionCoefficient()) << '\t'
+                << Figure(t->OuterDiameter()) << '\t' << Figure(t->Capacity());
+        };
+    };
+    if (runs.Years.empty()) {
+        tankColumns()("-");
+        for (int i = 0; i < 9; ++i)
+            out << "\t-";
+        out << '\n';
+        return;
+    }
+    for (const TSolarYear &y : runs.Years) {
+        tankColumns()(std::to_string(y.Mode));
+        for (long double v : {y.Qmax, y.StartEnergy, y.Demand, y.CollectorGains, y.SolarUsed,
+                              y.Auxiliary, y.Losses, y.StorageChange, y.EndTemperature})
+            out << '\t' << Figure(v);
+        out << '\n';
+    }
+    if (!months)
+        return;
+    BlockHeader(afterOtherLines, out,
+                "Solar storage\tMode\tMonth\tDemand [MJ]\tCollector gains [MJ]\tSolar used "
+                "[MJ]\tAuxiliary [MJ]\tLosses [MJ]\tStorage change [MJ]\tEnd temperature "
+                "[C]\tStored energy [MJ]");
+    for (const TSolarYear &y : runs.Years)
+        for (std::size_t i = 0; i < 12; ++i) {
+            const TSolarMonth &m = y.Months[i];
+            out << t->Name() << '\t' << y.Mode << '\t' << i + 1;
+            for (long double v : {m.Demand, m.CollectorGains, m.SolarUsed, m.Demand - m.SolarUsed,
+                                  m.Losses, m.StorageChange, m.EndTemperature, m.StoredEnergy})
+                out << '\t' << Figure(v);
+            out << '\n';
+        }
+}
+
+void PrintPhotovoltaics(const TElement &building, bool &afterOtherLines, std::ostream &out) {
+    using P = TElemSysPhotoV;
+    const auto fields = ChildrenOf<P>(building);
+    if (fields.empty())
+        return;
+    const TMeteo *station = BuildingStation(building);
+    BlockHeader(afterOtherLines, out,
+                "PV system\tArea [m2]\tMultiplier\tOrientation [deg]\tIncline [deg]\tCell "
+                "type\tCell factor\tOrientation factor\tIrradiation S45 [MJ/m2]\tProduction "
+                "[kWh]");
+    for (const P *p : fields) {
+        bool notFound = false;
+        out << p->Name() << '\t' << Figure(p->Get(P::Area_B)) << '\t' << p->Get(P::Multiplier)
+            << '\t' << Figure(p->Get(P::Orientation)) << '\t' << Figure(p->Get(P::Incline)) << '\t'
+            << NameAt(SBEMPVTypeNames, p->GetPVTypeIndex(notFound)) << '\t'
+            << Figure(p->CellFactor()) << '\t'
+            << Figure(SolarOrientationFactor(p->Get(P::Orientation), p->Get(P::Incline))) << '\t'
+            << (station ? Figure(P::SouthIrradiation45(*station)) : "-") << '\t'
+            << Figure(p->AnnualProductionAt(station)) << '\n';
+    }
+}
+
+void PrintCHP(const TElement &building, bool &afterOtherLines, std::ostream &out) {
+    using H = TElemSysCHP;
+    const auto systems = ChildrenOf<H>(building);
+    if (systems.empty())
+        return;
+    BlockHeader(afterOtherLines, out,
+                "CHP system\tFuel\tThermal efficiency\tHeat share\tDHW share\tHeat/power ratio");
+    for (const H *h : systems)
+        out << h->Name() << '\t'
+            << (h->HasValidFuel() ? NameAt(SBEMFuelNames, h->Get(H::SBEMCHPFuel)) : "-") << '\t'
+            << Figure(h->Get(H::SBEMCHPEfficiency)) << '\t'
+            << Figure(h->Get(H::SBEMCHPHeatSupplier)) << '\t'
+            << Figure(h->Get(H::SBEMCHPDHWSupplied)) << '\t' << Figure(h->Get(H::SBEMCHPHPRatio))
+            << '\n';
+}
+
+void PrintWind(const TElement &building, bool &afterOtherLines, std::ostream &out) {
+    using Wd = TElemSysWind;
+    const auto generators = ChildrenOf<Wd>(building);
+    if (generators.empty())
+        return;
+    BlockHeader(afterOtherLines, out,
+                "Wind generator\tMultiplier\tDiameter [m]\tHub height [m]\tPower [kW]\tTerrain");
+    for (const Wd *w : generators) {
+        bool notFound = false;
+        out << w->Name() << '\t' << w->Get(Wd::Multiplier) << '\t'
+            << Figure(w->Get(Wd::SBEMWindDiameter)) << '\t' << Figure(w->Get(Wd::SBEMWindHub))
+            << '\t' << Figure(w->Get(Wd::SBEMWindPower)) << '\t'
+            << NameAt(SBEMWindTerrainNames, w->GetTerrainIndex(notFound)) << '\n';
+    }
+}
+
+// The energy systems' blocks; sums: the pass's monthly sums, none without a zone calculation.
+// The month blocks come with a zone calculation only: without one the figures are annual.
+void PrintSystems(const TElement &building, int normIndex, const TMonthlySums *sums, bool months,
+                  bool afterOtherLines, std::ostream &out) {
+    months = months && sums;
+    PrintHVAC(building, afterOtherLines, out);
+    PrintHotWater(building, afterOtherLines, out);
+    const TSolarRuns runs = RunSolar(building, normIndex, sums);
+    PrintCollectors(building, runs, months, afterOtherLines, out);
+    PrintStorage(runs, months, afterOtherLines, out);
+    PrintPhotovoltaics(building, afterOtherLines, out);
+    PrintCHP(building, afterOtherLines, out);
+    PrintWind(building, afterOtherLines, out);
 }
 
 // The text report of the command line: the tables of the last pass, printed instead of the
@@ -130,7 +370,8 @@ private:
             PrintMonths();
         if (m_options.Systems) {
             PrintZoneEnergy();
-            PrintSystems(*m_dm.Building(), true, m_out);
+            PrintSystems(*m_dm.Building(), m_dm.NormIndex(), &m_calc.Sums, m_options.Months, true,
+                         m_out);
         }
     }
 
@@ -200,7 +441,13 @@ void PrintMessages(const TAString &messages, std::ostream &out) {
 // Opens the project; false (with the message) when it cannot be read.
 bool Open(TdmCalvane &dm, const std::string &fileName, std::ostream &err) {
     try {
-        dm.OpenProject(fileName, 0);
+        // The commands never save: a project left open by an earlier command (its standard set
+        // by --norm) is dropped, not offered for saving, so the file asked for is the one read.
+        dm.CloseProject(false);
+        if (!dm.OpenProject(fileName, 0)) {
+            err << "calvane-cli: \"" << fileName << "\" could not be opened\n";
+            return false;
+        }
     } catch (const std::exception &e) {
         err << "calvane-cli: " << e.what() << '\n';
         return false;
@@ -239,7 +486,7 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
             err << "calvane-cli: " << fileName << ": Not ready for calculus\n";
             return 1;
         }
-        PrintSystems(*dm.Building(), false, out);
+        PrintSystems(*dm.Building(), dm.NormIndex(), nullptr, options.Months, false, out);
         return 0;
     }
     TTextReportFactory factory(dm, options, out);

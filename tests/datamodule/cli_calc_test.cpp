@@ -97,6 +97,18 @@ TEST_F(CliCalc, ExamplesCalculateUnderEveryStandardButTheUkOne) {
     EXPECT_TRUE(ui.Messages.empty()); // nothing shown, nothing asked
 }
 
+TEST_F(CliCalc, EachCalcReadsItsOwnFileAfterAnotherStandardWasSet) {
+    // --norm changes the open project; the next command must still read the file it names.
+    TCalcOptions o;
+    o.Norm = 4;
+    ASSERT_EQ(Calc(Example("house.bld"), o), 0) << err.str();
+    ASSERT_EQ(Calc(Example("two_zones.bld")), 0) << err.str();
+    const auto lines = Lines(out.str());
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(Fields(lines[1])[0], "Logement rez");
+    EXPECT_EQ(Fields(lines[2])[0], "Logement étage");
+}
+
 TEST_F(CliCalc, UkStandardIsRefusedWithAMessage) {
     TCalcOptions o;
     o.Norm = 6;
@@ -308,9 +320,10 @@ TEST_F(CliCalc, UkOfficeSystemsShowTheFiguresOfTheEngineInput) {
     ASSERT_EQ(Calc(Example("uk_office.bld"), o), 0) << err.str();
     const std::string printed = out.str();
     const auto lines = Lines(printed);
-    // The zone balance is the engine's: the systems only.
-    ASSERT_EQ(lines.size(), 3u);
+    // The zone balance is the engine's: the systems only, the HVAC systems first.
+    ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], SystemsHeader);
+    EXPECT_EQ(lines[3], "");
     // Radiators: type 0, LTHW boiler (0) in ECA entry 1 before 1998 (date class 1) on natural
     // gas (0), no heat recovery or chiller chosen. Table SEFF 0.65 (combination 0), no cooling,
     // auxiliary 3.26; SSEFF 0.58 x 0.65 / 0.65; no fan, heat recovery or radiant part; leakage
@@ -361,6 +374,152 @@ TEST_F(CliCalc, UkOfficeSystemsShowTheFiguresOfTheEngineInput) {
     // Without the option the standard stays refused.
     EXPECT_EQ(Calc(Example("uk_office.bld")), 1);
     EXPECT_NE(err.str().find("UK SBEM"), std::string::npos);
+}
+
+// The lines of the block under the header, up to the next blank line.
+std::vector<std::vector<std::string>> Block(const std::vector<std::string> &lines,
+                                            const std::string &firstColumn) {
+    std::vector<std::vector<std::string>> rows;
+    auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string &l) {
+        return Fields(l).size() > 1 && Fields(l)[0] == firstColumn;
+    });
+    if (it == lines.end())
+        return rows;
+    for (++it; it != lines.end() && !it->empty(); ++it)
+        rows.push_back(Fields(*it));
+    return rows;
+}
+
+TEST_F(CliCalc, UkOfficeHotWaterPhotovoltaicCHPAndWindLines) {
+    TCalcOptions o;
+    o.Systems = true;
+    ASSERT_EQ(Calc(Example("uk_office.bld"), o), 0) << err.str();
+    const auto lines = Lines(out.str());
+    // A stand-alone water heater from 1998 (0.75) with 0.3 m3 and 15 MJ/month of storage; the
+    // kitchens on the radiators' boiler: its gas and its 0.65.
+    EXPECT_EQ(Block(lines, "DHW system"),
+              (std::vector<std::vector<std::string>>{
+                  {"Water heater", "Stand-alone water heater", "Natural gas", "no", "-", "0.750",
+                   "0.750", "0.300", "15.000"},
+                  {"Kitchens DHW", "Using Central Heating boiler", "Natural gas", "yes",
+                   "Radiators", "0.650", "0.650", "0.000", "0.000"}}));
+    // No balance runs under the UK standard.
+    const auto collectors = Block(lines, "Solar collector");
+    ASSERT_EQ(collectors.size(), 1u);
+    EXPECT_EQ(collectors[0][0], "Roof collector");
+    EXPECT_EQ(collectors[0][7], "-");
+    EXPECT_EQ(collectors[0][8], "-");
+    // 60 m2 polycrystalline (0.9): 60 x S / 4000 x 130 x 0.9 x f.
+    const auto pv = Block(lines, "PV system");
+    ASSERT_EQ(pv.size(), 1u);
+    ASSERT_EQ(pv[0].size(), 10u);
+    EXPECT_EQ(pv[0][5], "Policrystalline silicon");
+    EXPECT_EQ(pv[0][6], "0.900");
+    EXPECT_NEAR(std::stod(pv[0][9]),
+                60 * std::stod(pv[0][8]) / 4000 * 130 * 0.9 * std::stod(pv[0][7]), 0.01);
+    EXPECT_EQ(Block(lines, "CHP system"),
+              (std::vector<std::vector<std::string>>{
+                  {"CHP unit", "Natural gas", "0.400", "0.400", "0.600", "0.500"}}));
+    EXPECT_EQ(Block(lines, "Wind generator"),
+              (std::vector<std::vector<std::string>>{{"Wind turbine", "1", "5.500", "15.000",
+                                                      "6.000", "Suburban or industrial area"}}));
+}
+
+TEST_F(CliCalc, SolarHouseStorageMonthsSumToItsYear) {
+    TCalcOptions o;
+    o.Systems = true;
+    o.Months = true;
+    ASSERT_EQ(Calc(Example("solar_house.bld"), o), 0) << err.str();
+    const auto lines = Lines(out.str());
+    const auto years = Block(lines, "Solar storage");
+    // The yearly lines come first, probable (2) then optimal (1); the month block under its own
+    // header.
+    ASSERT_GE(years.size(), 2u);
+    EXPECT_EQ(years[0][1], "2");
+    EXPECT_EQ(years[1][1], "1");
+    const auto monthHeader = std::find_if(lines.begin(), lines.end(), [](const std::string &l) {
+        return l.rfind("Solar storage\tMode\tMonth", 0) == 0;
+    });
+    ASSERT_NE(monthHeader, lines.end());
+    std::vector<std::vector<std::string>> months;
+    for (auto it = monthHeader + 1; it != lines.end() && !it->empty(); ++it)
+        months.push_back(Fields(*it));
+    ASSERT_EQ(months.size(), 24u);
+    // Yearly: demand 7, gains 8, used 9, auxiliary 10, losses 11, change 12, end 13; monthly:
+    // demand 3, gains 4, used 5, auxiliary 6, losses 7, change 8, end 9.
+    for (std::size_t run = 0; run < 2; ++run) {
+        const auto &year = years[run];
+        for (const auto &[yearColumn, monthColumn] :
+             {std::pair{7, 3}, std::pair{8, 4}, std::pair{9, 5}, std::pair{10, 6}, std::pair{11, 7},
+              std::pair{12, 8}}) {
+            double sum = 0;
+            for (std::size_t m = 0; m < 12; ++m) {
+                const auto &month = months[run * 12 + m];
+                EXPECT_EQ(month[1], year[1]);
+                EXPECT_EQ(month[2], std::to_string(m + 1));
+                sum += std::stod(month[static_cast<std::size_t>(monthColumn)]);
+            }
+            EXPECT_NEAR(sum, std::stod(year[static_cast<std::size_t>(yearColumn)]), 0.007)
+                << run << ' ' << yearColumn;
+        }
+        EXPECT_EQ(months[run * 12 + 11][9], year[13]);
+    }
+    // The collectors' yearly shares add up to the storage's gains in each mode.
+    const auto collectors = Block(lines, "Solar collector");
+    ASSERT_EQ(collectors.size(), 2u);
+    for (std::size_t run = 0; run < 2; ++run)
+        EXPECT_NEAR(std::stod(collectors[0][7 + run]) + std::stod(collectors[1][7 + run]),
+                    std::stod(years[run][8]), 0.002);
+    // The demand is the zones' monthly heating demand: Qh x AE over the year.
+    const auto zone = Fields(lines[1]);
+    EXPECT_NEAR(std::stod(years[0][7]), std::stod(zone[1]) * std::stod(zone[2]), 0.1);
+}
+
+TEST_F(CliCalc, SolarBalanceRunsOnlyWithSolarHeatingUnderItsStandards) {
+    // Without solar heating: one line, no mode, no balance.
+    std::string text = ReadBytes(Example("solar_house.bld"));
+    const std::string on = "Solar_Heating    = 1";
+    ASSERT_NE(text.find(on), std::string::npos);
+    text.replace(text.find(on), on.size(), "Solar_Heating    = 0");
+    const std::string file = tmp.File("no solar heating.bld");
+    std::ofstream(file, std::ios::binary) << text;
+    TCalcOptions plain;
+    plain.Systems = true;
+    ASSERT_EQ(Calc(file, plain), 0) << err.str();
+    const auto off = Block(Lines(out.str()), "Solar storage");
+    ASSERT_EQ(off.size(), 1u) << out.str();
+    EXPECT_EQ(off[0],
+              (std::vector<std::string>{"Stock solaire", "-", off[0][2], off[0][3], off[0][4], "-",
+                                        "-", "-", "-", "-", "-", "-", "-", "-"}));
+    // With it, under the standards whose report runs it.
+    for (int norm = 0; norm <= 5; ++norm) {
+        TCalcOptions o;
+        o.Systems = true;
+        o.Norm = norm;
+        ASSERT_EQ(Calc(Example("solar_house.bld"), o), 0) << norm << err.str();
+        const auto tank = Block(Lines(out.str()), "Solar storage");
+        const bool runs = norm == 0 || norm == 4 || norm == 5;
+        ASSERT_EQ(tank.size(), runs ? 2u : 1u) << norm;
+        EXPECT_EQ(tank[0][1], runs ? "2" : "-") << norm;
+        EXPECT_EQ(tank[0][13] == "-", !runs) << norm;
+    }
+}
+
+TEST_F(CliCalc, SolarHouseWithATankWithoutZoneIsNotReady) {
+    std::string text = ReadBytes(Example("solar_house.bld"));
+    const auto link = text.find("elem_adj", text.find("BEGIN STOCK"));
+    ASSERT_NE(link, std::string::npos);
+    text.erase(link, text.find('\n', link) - link + 1);
+    const std::string against = "Against_P        = 3";
+    const auto code = text.find(against, text.find("BEGIN STOCK"));
+    ASSERT_NE(code, std::string::npos);
+    text.replace(code, against.size(), "Against_P        = 0");
+    const std::string file = tmp.File("tank nowhere.bld");
+    std::ofstream(file, std::ios::binary) << text;
+    TCalcOptions o;
+    o.Systems = true;
+    EXPECT_EQ(Calc(file, o), 1);
+    EXPECT_NE(err.str().find("Stock solaire"), std::string::npos) << err.str();
 }
 
 TEST_F(CliCalc, UkSystemsOfAProjectThatIsNotReadyAreNotPrinted) {
