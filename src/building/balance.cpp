@@ -73,9 +73,9 @@ namespace {
 
 bool AgainstZone(const TElement &e) {
     if (const IZoneEnvelope *envelope = AsEnvelope(&e))
-        return envelope->GetAgainst_P() == 3;
+        return envelope->GetAgainst_P() == adjZone;
     const IZoneEnvelope *parent = AsEnvelope(e.Parent());
-    return e.IsA(eltElemItem) && parent && parent->GetAgainst_P() == 3;
+    return e.IsA(eltElemItem) && parent && parent->GetAgainst_P() == adjZone;
 }
 
 } // namespace
@@ -90,13 +90,13 @@ void AddElementsToBalance(TMonthBalance &balance, int month, const TElementList 
         if (!(family == FamilySia && AgainstZone(*e)))
             balance.TotalCoefficient += e->ReductionFactor(month) * e->TransmissionCoefficient();
         switch (e->SurfaceClassSeenFrom(&zone)) {
-        case 1:
+        case SurfaceClassRoof:
             balance.RoofLosses += e->RoofLoss(month, &zone);
             break;
-        case 2:
+        case SurfaceClassFloor:
             balance.FloorLosses += e->FloorLoss(month, &zone);
             break;
-        case 3:
+        case SurfaceClassWall:
             balance.WallLosses += e->WallLoss(month, &zone);
             break;
         default:
@@ -169,16 +169,15 @@ THeatingLimit HeatingLimit(const THeatingLimitInputs &in) {
 namespace {
 
 void AddArea(std::array<long double, 6> &row, int code, long double area, long double b) {
-    if (code == 1) {
+    if (code == AdjCodeOutside) {
         row[0] += area;
-    } else if ((code >= 3 && code <= 6) || (code >= 41 && code <= 46) ||
-               (code >= 81 && code <= 83)) {
+    } else if (IsUnheatedAdjacency(code)) {
         row[1] += area;
         row[2] += area * b;
-    } else if (code == 2) {
+    } else if (code == AdjCodeGround) {
         row[3] += area;
         row[4] += area * b;
-    } else if (code == 9) {
+    } else if (code == AdjCodeHeated) {
         row[5] += area * b;
     }
 }

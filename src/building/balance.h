@@ -10,12 +10,6 @@
 
 namespace calv {
 
-// Standard families (the building's NormFamily).
-inline constexpr int FamilySia = 0;
-inline constexpr int FamilyCen = 1;
-inline constexpr int FamilyItalian = 2;
-inline constexpr int FamilySbem = 3;
-
 // ---- utilisation factor ------------------------------------------------------------------------
 
 // a = a0 + tau / tau0 of the utilisation factor.

@@ -1,17 +1,29 @@
 #include "building/balance_pass.h"
 
+#include "building/building.h"
 #include "core/element.h"
+#include "core/services.h"
 
 namespace calv {
 
 namespace {
-TCalcPass::TMemo *g_current = nullptr;
+// Each thread calculates its own project: the open pass is the thread's.
+thread_local TCalcPass::TMemo *g_current = nullptr;
 } // namespace
 
 TCalcPass::TCalcPass(const TElement &element) : m_outermost(g_current == nullptr) {
     if (!m_outermost)
         return;
-    element.Root().ResetCachesTree();
+    const TElement &root = element.Root();
+    root.ResetCachesTree();
+    const TElement *building = &root;
+    if (!root.IsA(eltElemBuilding))
+        // A model calculates under the open project's building.
+        building = HasServices() ? Services().Building() : nullptr;
+    m_memo.BuildingElement = building;
+    m_memo.Building = dynamic_cast<const TElemBuilding *>(building);
+    if (m_memo.Building)
+        m_memo.WhatIf = m_memo.Building->Variation;
     g_current = &m_memo;
 }
 
@@ -22,6 +34,33 @@ TCalcPass::~TCalcPass() {
 
 TCalcPass::TMemo *TCalcPass::Current() {
     return g_current;
+}
+
+const TElemBuilding *TCalcPass::Building() {
+    return g_current ? g_current->Building : nullptr;
+}
+
+const TElement *TCalcPass::BuildingElement() {
+    return g_current ? g_current->BuildingElement : nullptr;
+}
+
+TSankeyOveride TCalcPass::WhatIf() {
+    if (g_current)
+        return g_current->WhatIf;
+    const TElemBuilding *building = CurrentBuilding();
+    return building ? building->Variation : TSankeyOveride{};
+}
+
+void TCalcPass::SetZoneMode(const TElement &zone, int mode) {
+    if (g_current)
+        g_current->ZoneModes[&zone] = mode;
+}
+
+std::optional<int> TCalcPass::ZoneMode(const TElement &zone) {
+    if (!g_current)
+        return std::nullopt;
+    const auto found = g_current->ZoneModes.find(&zone);
+    return found == g_current->ZoneModes.end() ? std::nullopt : std::optional<int>(found->second);
 }
 
 } // namespace calv

@@ -1,9 +1,20 @@
 #pragma once
-// One calculation pass: while it lives, the room temperature of a zone in a month and its
-// heating power are computed once per standard-values mode, however many envelopes and
-// components ask for them, so that a pass costs time linear in the number of elements and every
-// element sees the same figure. Opening a pass resets the cached transmission coefficients of the
-// whole tree. A pass opened while another is open joins it.
+// One calculation pass: the context of a calculation, filled by its entry point and read by
+// every element it asks. Its building is the root of the element the pass is opened for (not
+// whichever project the installed services hold); it carries the standard in force, the station,
+// the what-if record as it stood when the pass opened, and the standard-values mode in which each
+// heated zone is computed, so that no zone keeps a mode of the calculation after it. While it
+// lives, the room temperature of a zone in a month and its heating power are computed once per
+// mode, however many envelopes and components ask for them, so that a pass costs time linear in
+// the number of elements and every element sees the same figure. Opening a pass resets the
+// cached transmission coefficients of the whole tree. A pass opened while another is open joins
+// it.
+//
+// Threads: the open pass, like the installed services and reference lists, belongs to the thread
+// that opened it. Two calculations of two different projects may run at the same time on two
+// threads, each thread having installed its own data module (services and reference lists)
+// before it reads its project. One project (one element tree) is calculated by one thread at a
+// time: a calculation writes the caches of the elements it reads.
 #include "building/results.h"
 
 #include <array>
@@ -65,9 +76,25 @@ public:
         // zone's heat-loss coefficient and by the area breakdown.
         std::unordered_map<const TElement *, TMonthly> EnvelopeFactors;
         std::optional<const TMeteo *> Station;
-        std::optional<TElemBuilding *> Building;
+        // The building element (of whatever class stands behind the kind) and the building.
+        const TElement *BuildingElement = nullptr;
+        const TElemBuilding *Building = nullptr;
+        // The building's what-if record when the pass opened.
+        TSankeyOveride WhatIf;
+        // The standard-values mode of each heated zone the entry point calculates.
+        std::unordered_map<const TElement *, int> ZoneModes;
     };
     static TMemo *Current();
+    // The building of the open pass: the root of the element it was opened for when that is a
+    // building; nullptr outside a pass or when the root is no building (a model).
+    static const TElemBuilding *Building();
+    static const TElement *BuildingElement();
+    // The what-if record of the open pass; outside a pass, the current building's.
+    static TSankeyOveride WhatIf();
+    // Sets the standard-values mode of a heated zone for the open pass; nothing outside one.
+    static void SetZoneMode(const TElement &zone, int mode);
+    // The mode of the zone in the open pass, if its entry point set one.
+    static std::optional<int> ZoneMode(const TElement &zone);
     // The value of key in the open pass's map, computed once; computed each time outside a pass.
     template <class Map, class Compute>
     static typename Map::mapped_type Memoized(Map TMemo::*map, const typename Map::key_type &key,

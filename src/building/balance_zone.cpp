@@ -16,12 +16,8 @@ namespace calv {
 
 namespace {
 
-long double Days(int month) {
-    return DaysPerMonth[static_cast<std::size_t>(month)];
-}
-
 bool IntermittentFamily(int family) {
-    return family == FamilyCen || family == FamilyItalian;
+    return UsesCenMethod(family);
 }
 
 } // namespace
@@ -85,7 +81,9 @@ TIntermittentResult TElemZoneHeated::IntermittentPeriodTemperature(int month, lo
     in.Outdoor = CalculationStation().Te_Mth[static_cast<std::size_t>(month)];
     in.BasePower = power.TotalPower - power.BoostPower;
     in.Power = IntermittentHeatingPower(in.BasePower, Get(IntElectHeat) == 1, in.Area);
-    in.Mode = interHeating == 1 ? 1 : (interHeating == 2 || interHeating == 3) ? 2 : 0;
+    in.Mode = interHeating == 1                          ? IntermittentOff
+              : (interHeating == 2 || interHeating == 3) ? IntermittentReduced
+                                                         : 0;
     in.Optimised = Get(IntOptHeat) != 0;
     return calv::IntermittentPeriodTemperature(in);
 }
@@ -93,17 +91,19 @@ TIntermittentResult TElemZoneHeated::IntermittentPeriodTemperature(int month, lo
 // ---- gains and ventilation loss --------------------------------------------------------------
 
 long double TElemZoneHeated::PersonGains(int month) const {
-    return CalcPersons() * CalcOccupancyHours() * Days(month) * CalcHeatPerPerson() * 0.0036L;
+    return CalcPersons() * CalcOccupancyHours() * DaysInMonth(month) * CalcHeatPerPerson() *
+           0.0036L;
 }
 
 long double TElemZoneHeated::ElectricityGains(int month) const {
-    return GrossFloorArea() * CalcElectricity() * CalcElectricityFactor() * Days(month) / 365;
+    return GrossFloorArea() * CalcElectricity() * CalcElectricityFactor() * DaysInMonth(month) /
+           365;
 }
 
 long double TElemZoneHeated::HeatLoss(int month, const TElement * /*zone*/) const {
     const long double outdoor = CalculationStation().Te_Mth[static_cast<std::size_t>(month)];
-    return VentilationCoefficient(month) * (RoomTemperature(month, false) - outdoor) * Days(month) *
-           0.0864L;
+    return VentilationCoefficient(month) * (RoomTemperature(month, false) - outdoor) *
+           DaysInMonth(month) * 0.0864L;
 }
 
 // ---- the month -------------------------------------------------------------------------------

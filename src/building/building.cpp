@@ -25,7 +25,7 @@ constexpr std::array<TElementType, 7> SbemChildKinds{
 };
 
 bool UsesWholeYearAndStation(int norm) {
-    return norm >= 1 && norm <= 3;
+    return NormUsesStandardValues(norm);
 }
 
 template <class List> int CountOfKind(const List &children, TElementType kind) {
@@ -56,7 +56,7 @@ TElementType TElemBuilding::CountKind(TKindCounts &counts) const {
 bool TElemBuilding::AcceptsChildKind(int normIndex, TElementType kind) const {
     // A norm outside the table (only an edited file gives one) counts as the SIA family, as it
     // does everywhere else.
-    if (NormFamilyOf(normIndex) == 3)
+    if (NormFamilyOf(normIndex) == FamilySbem)
         return std::find(SbemChildKinds.begin(), SbemChildKinds.end(), kind) !=
                SbemChildKinds.end();
     return std::find(SiaChildKinds.begin(), SiaChildKinds.end(), kind) != SiaChildKinds.end();
@@ -82,7 +82,7 @@ TElementList TElemBuilding::HeatedZones() const {
     return zones;
 }
 
-bool TElemBuilding::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemBuilding::CheckSelf(int normIndex, TMessageList *messages) const {
     const int zones = CountOfKind(Children(), eltElemZoneHeated);
     bool failed = false;
     // An edited file may name a standard the table does not have: no silent fall-back to the
@@ -97,18 +97,18 @@ bool TElemBuilding::CheckSelf(int normIndex, TMessageList *messages) {
                            "Period", "Période de calcul %d à %d hors des mois 1 à 12 dans %s",
                            {Variant(CalcFirstMonth()), Variant(CalcLastMonth()), Variant(Name())}))
         return true;
-    if ((normIndex == 2 || normIndex == 3) &&
+    if (IsMinergieNorm(normIndex) &&
         AddCheckMessage(zones > 4, failed, messages, "Minergie",
                         "Minergie permet au maximum 4 zones chauffées"))
         return true;
-    if (HasServices() && Services().ReportE1() && NormFamilyOf(normIndex) == 0 &&
+    if (HasServices() && Services().ReportE1() && NormFamilyOf(normIndex) == FamilySia &&
         AddCheckMessage(zones > 4, failed, messages, "E1",
                         "Le formulaire E1 permet au maximum 4 zones chauffées"))
         return true;
     if (AddCheckMessage(zones == 0, failed, messages, "AtLeastOneZH",
                         "Il faut au minimum une zone chauffée"))
         return true;
-    if (normIndex == 6) {
+    if (NormOf(normIndex) == NormSbem) {
         bool unknown = false;
         GetSBEMComplianceIndex(unknown);
         if (AddCheckMessage(unknown, failed, messages, "InvalidSBEMCompliance",
@@ -160,11 +160,10 @@ int TElemBuilding::CalcLastMonth() const {
 
 // ---- lookups -----------------------------------------------------------------------------------
 
-TElemBuilding *CurrentBuilding() {
-    // Asked by nearly every element in every month of a calculation.
-    return TCalcPass::Once(&TCalcPass::TMemo::Building, [] {
-        return HasServices() ? dynamic_cast<TElemBuilding *>(Services().Building()) : nullptr;
-    });
+const TElemBuilding *CurrentBuilding() {
+    if (TCalcPass::Current())
+        return TCalcPass::Building();
+    return HasServices() ? dynamic_cast<const TElemBuilding *>(Services().Building()) : nullptr;
 }
 
 std::string TElemBuilding::StationText() {

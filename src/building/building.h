@@ -3,6 +3,7 @@
 // addresses, the standard in force, the weather station, the altitude, the calculation period
 // and the inputs of the cantonal, Ticino, Italian and UK SBEM documents, and it decides which
 // element kinds may stand below it under the standard.
+#include "building/results.h"
 #include "core/element.h"
 
 #include <cstdint>
@@ -12,19 +13,6 @@
 namespace calv {
 
 class TLineSource;
-
-// The what-if variation of the house graphic: while Active is 1 the envelopes, windows and
-// heated zones take every value that is not 0 instead of their own.
-struct TSankeyOveride {
-    std::uint8_t Active = 0;
-    long double VarWallsU = 0;      // W/(m2K)
-    long double VarRoofU = 0;       // W/(m2K)
-    long double VarFloorU = 0;      // W/(m2K)
-    long double VarVentilation = 0; // factor on the heated zones' ventilation
-    long double VarGg = 0;          // total solar energy transmittance of glazings
-    long double VarGlazingU = 0;    // W/(m2K), windows of heated zones
-    long double VarGp = 0;          // perpendicular solar energy transmittance
-};
 
 class TElemBuilding : public TKind<TElemBuilding, TElement, eltElemBuilding> {
 public:
@@ -578,7 +566,7 @@ public:
     // At most one solar storage and one CHP system, trashed children counted.
     bool CanAddChild(std::optional<TElementType> kind) const override;
     std::string EditorFormClass() const override { return "TfmBuilding"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
 
     // ---- standard and period -------------------------------------------------------------------
     int Norm() const;
@@ -639,13 +627,14 @@ public:
     void SetSBEMElecPowerFactorIndex(int index, TSet flags = TSet::None);
 };
 
-// The data module's current building; nullptr when no project is open (or its root is not of the
-// building class).
 // Default psi [W/(mK)] of junction position 0..14 as TElemBuilding::DefaultJunctionPsi, with
 // the MCRMA flag given (a heated zone keeps its own flags).
 long double DefaultJunctionPsiValue(int position, bool mcrma);
 
-TElemBuilding *CurrentBuilding();
+// The building a calculation reads: in a calculation pass, the pass's own; outside one, the data
+// module's current building. nullptr when there is none (or its root is not of the building
+// class).
+const TElemBuilding *CurrentBuilding();
 
 // The building category 1..6 of a legacy building-category code; 0 for any other code.
 int ConvertLegacyBuildingCategory(int code);

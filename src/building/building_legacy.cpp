@@ -59,13 +59,15 @@ static_assert(std::is_sorted(LegacyBuildingCategories.begin(), LegacyBuildingCat
 int NormOfLegacyPair(int defaultNorm, int controlType) {
     switch (defaultNorm) {
     case 0:
-        return controlType >= 0 && controlType <= 3 ? controlType : 0;
+        // The SIA standards in their table order.
+        return controlType >= NormSiaComparison && controlType <= NormMinergieP ? controlType
+                                                                                : NormSiaComparison;
     case 1:
-        return 4;
+        return NormCen;
     case 2:
-        return 5;
+        return NormItalian;
     default:
-        return 0;
+        return NormSiaComparison;
     }
 }
 

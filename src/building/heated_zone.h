@@ -7,6 +7,7 @@
 #include "building/zone.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace calv {
 
@@ -279,9 +280,11 @@ public:
 
     // ---- run-time state, never stored --------------------------------------------------------
     // Which usage values the calculation takes: 0 the zone's own properties, 1 the standard
-    // values of set 1 (proof), 2 or 3 those of set 2 (Minergie, Minergie P). Set by whoever
-    // drives a calculation; the zone never changes it.
-    int StandardValuesMode() const { return m_standardValuesMode; }
+    // values of set 1 (proof), 2 or 3 those of set 2 (Minergie, Minergie P). In a calculation
+    // pass, the mode its entry point gave the zone; otherwise the mode set here, if any, else
+    // the mode of the standard of the zone's own building.
+    int StandardValuesMode() const;
+    // A mode for readings outside a calculation (what a window shows, a test).
     void SetStandardValuesMode(int mode) { m_standardValuesMode = static_cast<std::uint8_t>(mode); }
 
     // The intermittent-heating choice of the typology page, 1 to 3 (stored as a real).
@@ -329,7 +332,7 @@ public:
     long double EnergyReferenceArea() const;
     int LevelCount() const;
     // SRE0, AE and the net volume for the element list, each to one decimal.
-    std::string HtmlSummary() override;
+    std::string HtmlSummary() const override;
 
     // ---- usage values by standard-values mode --------------------------------------------------
     long double CalcPersons() const;
@@ -406,10 +409,10 @@ public:
     std::string EditorFormClass() const override { return "TfmZoneHeated"; }
     void AfterInsert(bool withDefaults) override;
     void AfterRead(bool isModel) override;
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void AfterLoadResolve() override;
     bool RelatesToZone(const TElement &zone) override { return &zone == this; }
-    int AdjacencyCode() override { return 8; }
+    int AdjacencyCode() override { return AdjCodeHeatedZone; }
 
 private:
     // The standard set of the current mode: 0 (own values), 1 or 2.
@@ -423,7 +426,7 @@ private:
     };
     TDayVolumes DayVolumes(int month, bool forPower) const;
 
-    std::uint8_t m_standardValuesMode = 0;
+    std::optional<std::uint8_t> m_standardValuesMode;
 };
 
 } // namespace calv

@@ -21,7 +21,7 @@ long double TElemZoneHeated::LuxembourgAirChange() const {
 }
 
 long double TElemZoneHeated::CalcAirChangeDay() const {
-    if (m_standardValuesMode != 1)
+    if (StandardValuesMode() != ModeProof)
         return Get(SAir_Change_Day);
     if (zonectx::Luxembourg())
         return LuxembourgAirChange();
@@ -49,7 +49,7 @@ int RateKind(int set, int airChange) {
 } // namespace
 
 long double TElemZoneHeated::VentilationRate(int month) const {
-    if (zonectx::Luxembourg() && zonectx::NormIndex() == 1)
+    if (zonectx::Luxembourg() && zonectx::NormIndex() == NormSiaProof)
         return CalcAirChangeDay();
     if (RateKind(StandardSet(), Get(Air_Change)) == 1) {
         const long double t = Get(Occ_People);
@@ -74,11 +74,11 @@ TElemZoneHeated::TInfiltration TElemZoneHeated::InfiltrationParams() const {
     p.f = 15;
     const long double tightness = Get(Tightness);
     switch (zonectx::NormFamily()) {
-    case 0: {
+    case FamilySia: {
         long double outsideArea = 0;
         for (TElement *e : Descendants())
             if (const IZoneEnvelope *envelope = AsEnvelope(e);
-                envelope && (envelope->GetAgainst_P() & 0x7F) == 0)
+                envelope && (envelope->GetAgainst_P() & AdjacencyMask) == adjOutside)
                 outsideArea += envelope->GetArea_B();
         const long double volume = NetVolume();
         const long double aOverV = volume != 0 ? outsideArea / volume : 0;
@@ -87,13 +87,13 @@ TElemZoneHeated::TInfiltration TElemZoneHeated::InfiltrationParams() const {
         p.n50 = p.q * 5 * aOverV * (tightness == 1 ? 5 : tightness == 2 ? 2 : 1);
         break;
     }
-    case 1:
-    case 2:
+    case FamilyCen:
+    case FamilyItalian:
         p.n50 = tightness == 1 ? 7.5L : tightness == 2 ? 3.5L : tightness == 3 ? 1.5L : 0;
         if (Get(Cat_Building) == 2)
             p.n50 *= 2;
         break;
-    case 3:
+    case FamilySbem:
         p = TInfiltration{};
         break;
     default:
@@ -126,14 +126,14 @@ TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPowe
     } else {
         day = night = VentilationRate(month) * area;
     }
-    if (forPower && zonectx::Luxembourg() && zonectx::NormIndex() == 1)
+    if (forPower && zonectx::Luxembourg() && zonectx::NormIndex() == NormSiaProof)
         day = night = 0.45L * volume;
 
     const long double occupancy = Get(Occ_People);
     long double together = 0; // mechanical hours within the hours of use
     long double mechOff = 0;  // mechanical hours outside them
     long double mech = 0;
-    if (Get(Ventilation) == 1 && volume > 0 && m_standardValuesMode == 0) {
+    if (Get(Ventilation) == 1 && volume > 0 && UsesOwnUseValues(StandardValuesMode())) {
         const long double ventOn = Get(Vent_On);
         together = std::min(ventOn, occupancy);
         mechOff = ventOn - together;
@@ -147,13 +147,13 @@ TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPowe
 
 long double TElemZoneHeated::VentilationFlow(int month) const {
     TDayVolumes v;
-    if (m_standardValuesMode == 1 && zonectx::Luxembourg()) {
+    if (StandardValuesMode() == ModeProof && zonectx::Luxembourg()) {
         v.Day = v.Night = CalcAirChangeDay() * GrossFloorArea() * 12;
     } else {
         v = DayVolumes(month, false);
     }
     long double factor = 1;
-    if (m_standardValuesMode == 0)
+    if (UsesOwnUseValues(StandardValuesMode()))
         if (const long double whatIf = zonectx::WhatIfVentilationFactor(); whatIf != 0)
             factor = whatIf;
     return factor * (v.Day + v.Night) / 24;
@@ -168,7 +168,7 @@ long double TElemZoneHeated::VentilationFlowForPower(int month) const {
     long double flow = (v.Day + v.Night) / 24;
     // Natural ventilation is never taken below the standard rate of the category.
     const long double floor = GrossFloorArea() * StdAirChange.At(1, Get(Cat_Building));
-    if (flow < floor && Get(Ventilation) != 1 && m_standardValuesMode == 0)
+    if (flow < floor && Get(Ventilation) != 1 && UsesOwnUseValues(StandardValuesMode()))
         flow = floor;
     return AirHeatCapacity(zonectx::CalcAltitude()) * flow;
 }

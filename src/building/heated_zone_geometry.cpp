@@ -33,11 +33,11 @@ TItalianFactors ItalianFactors(long double capaTh) {
 // Net volume and reference area factors of a norm family; 0 for a family outside the table.
 TItalianFactors FamilyFactors(int family, long double capaTh) {
     switch (family) {
-    case 0:
-    case 1:
-    case 3:
+    case FamilySia:
+    case FamilyCen:
+    case FamilySbem:
         return {0.8L, 1};
-    case 2:
+    case FamilyItalian:
         return ItalianFactors(capaTh);
     default:
         return {0, 0};
@@ -89,7 +89,7 @@ int TElemZoneHeated::LevelCount() const {
     return static_cast<int>(Get(ALevelsArea_B).size());
 }
 
-std::string TElemZoneHeated::HtmlSummary() {
+std::string TElemZoneHeated::HtmlSummary() const {
     return "<b>" + Translate("SRE0", "SRE0") + " : </b>" +
            FloatToText(RoundTo(GrossFloorArea(), 1)) + " [m²]<br><b>" + Translate("SRE", "SRE") +
            " : </b>" + FloatToText(RoundTo(EnergyReferenceArea(), 1)) +
@@ -213,7 +213,7 @@ bool TElemZoneHeated::IntermittentIncomplete() const {
     return false;
 }
 
-bool TElemZoneHeated::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemZoneHeated::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     // True when the check stops here: a test failed and there is no list to collect into.
     const auto fails = [&](bool condition, const char *keySuffix, const char *text) {
@@ -241,15 +241,15 @@ bool TElemZoneHeated::CheckSelf(int normIndex, TMessageList *messages) {
         fails(htgReg < 1 || htgReg > 3, "htg_Reg", "Régulation du chauffage manquante dans %s") ||
         fails(!HasEnvelope(), "AtLeastOneEnv",
               "une enveloppe au moins doit être définit dans %s") ||
-        fails((family == 1 || family == 2) && Get(InterHeating) != 0 && IntermittentIncomplete(),
+        fails(UsesCenMethod(family) && Get(InterHeating) != 0 && IntermittentIncomplete(),
               "Int_Heat", "Intermittence non complète dans %s") ||
-        fails(family == 2 && Get(DLGTypeBat) == 0, "errDLGTypeBat",
+        fails(family == FamilyItalian && Get(DLGTypeBat) == 0, "errDLGTypeBat",
               "Catégorie d'ouvrage pas choisit dans %s") ||
-        fails((normIndex == 0 || normIndex == 4 || normIndex == 5 || normIndex == 6) &&
+        fails(NormInTable(normIndex) && UsesOwnUseValues(CalcModeOf(normIndex)) &&
                   Get(Ventilation) == 1 && Get(Air_Flow_E) == 0 && Get(Air_Flow_S) == 0,
               "Int_Vent", "Ventilation mécanique non complète dans %s"))
         return failed;
-    if (normIndex != 6)
+    if (NormOf(normIndex) != NormSbem)
         return failed;
 
     const TSBEMCodes c = ResolveSBEMCodes();

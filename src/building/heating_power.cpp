@@ -84,11 +84,11 @@ void AddTransmissionCoefficients(TAHeatingPower &power, const TElement &zone,
         if (!envelope)
             continue;
 
-        const int against = envelope->GetAgainst_P() & 0x7F;
+        const int against = envelope->GetAgainst_P() & AdjacencyMask;
         const TElement *reference = e->Reference();
         const bool heatedBehind = reference && reference->IsA(eltElemZoneHeated);
         long double fj = 1;
-        if ((against == 3 && heatedBehind) || against == 4) {
+        if ((against == adjZone && heatedBehind) || against == adjNeighbour) {
             const long double far = envelope->OutsideTemperature(1, &zone);
             const long double span = in.RoomTemperature1 - in.DesignTemperature;
             fj = span != 0 ? (in.RoomTemperature1 - far) / span : 1;
@@ -96,23 +96,23 @@ void AddTransmissionCoefficients(TAHeatingPower &power, const TElement &zone,
         const long double fg1 = GroundFactor(in.Family, envelope->GetDepth());
         const auto add = [&](long double h) {
             switch (against) {
-            case 0:
+            case adjOutside:
                 power.HTie += h;
                 break;
-            case 1:
+            case adjGround:
                 power.HTig += h * b * fg1 * in.GroundAnnualFactor;
                 break;
-            case 2:
-            case 5:
+            case adjUnheated:
+            case adjFixedB:
                 power.HTiue += b * h;
                 break;
-            case 3:
+            case adjZone:
                 if (heatedBehind)
                     power.HTij += fj * h;
                 else
                     power.HTiue += b * h;
                 break;
-            case 4:
+            case adjNeighbour:
                 power.HTij += fj * h;
                 break;
             default:

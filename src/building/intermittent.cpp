@@ -39,11 +39,11 @@ std::optional<TPass> RunPass(const TIntermittentInputs &in, const TModel &m, lon
     const long double mr = te + r1 * (tr - te);
     const long double tmax = te + in.Power / in.H;
     const long double mmax = te + r1 * (tmax - te);
-    const long double tfloor = in.Mode == 1 ? te : std::max(tr, te);
+    const long double tfloor = in.Mode == IntermittentOff ? te : std::max(tr, te);
     const long double mfloor = te + r1 * (tfloor - te);
     if (ti > tmax)
         return std::nullopt;
-    if (in.Mode == 2)
+    if (in.Mode == IntermittentReduced)
         reducedPower = in.H * (tfloor - te);
 
     TPass p;
@@ -77,7 +77,7 @@ std::optional<TPass> RunPass(const TIntermittentInputs &in, const TModel &m, lon
     } else {
         p.tCool = len - tRestart;
         const long double tc = tfloor + r2 * (mi - mfloor) * std::exp(-p.tCool / tau1);
-        if (in.Mode == 1 && tc < tr) {
+        if (in.Mode == IntermittentOff && tc < tr) {
             p.tCool = tau1 * std::max(0.0L, std::log(r2 * (mi - mfloor) / (tr - tfloor)));
             mc = p.tCool == 0 ? mi : mfloor + (tr - tfloor) / r2;
             p.tHold = len - p.tCool - tRestart;
@@ -118,7 +118,8 @@ TIntermittentResult IntermittentPeriodTemperature(const TIntermittentInputs &in)
     if (!(in.H > 0 && in.Area > 0 && in.SetPoint > 0 && in.Power > 0 && in.Length > 0))
         return r;
     // Classes and modes the zone editor does not offer leave the model out.
-    if (in.InertiaClass < 1 || in.InertiaClass > 5 || (in.Mode != 1 && in.Mode != 2))
+    if (in.InertiaClass < 1 || in.InertiaClass > 5 ||
+        (in.Mode != IntermittentOff && in.Mode != IntermittentReduced))
         return r;
 
     const TInertia &k = InertiaTable[static_cast<std::size_t>(in.InertiaClass - 1)];

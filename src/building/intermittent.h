@@ -4,19 +4,25 @@
 // weekly mean set-point made of such periods.
 namespace calv {
 
+// How the heating runs during the reduced period; 0 for none of them (no model applies).
+enum TIntermittentMode : int {
+    IntermittentOff = 1,     // heating off
+    IntermittentReduced = 2, // reduced power or temperature
+};
+
 struct TIntermittentInputs {
-    long double H = 0;         // total heat-loss coefficient, W/K
-    long double HFast = 0;     // coefficient of the paths without mass (windows, doors, air), W/K
-    long double Area = 0;      // gross floor area, m²
-    int InertiaClass = 0;      // 1 very light .. 5 very heavy
-    long double SetPoint = 0;  // θi, °C
-    long double SetBack = 0;   // θr, °C
-    long double Length = 0;    // tr, h
-    long double Outdoor = 0;   // θe of the month, °C
-    long double Power = 0;     // P available for the reheat, W
-    long double BasePower = 0; // TotalPower − BoostPower, W
-    int Mode = 1;              // 1 heating off, 2 reduced power or temperature
-    bool Optimised = true;     // restart at the optimised time, else at a fixed time
+    long double H = 0;          // total heat-loss coefficient, W/K
+    long double HFast = 0;      // coefficient of the paths without mass (windows, doors, air), W/K
+    long double Area = 0;       // gross floor area, m²
+    int InertiaClass = 0;       // 1 very light .. 5 very heavy
+    long double SetPoint = 0;   // θi, °C
+    long double SetBack = 0;    // θr, °C
+    long double Length = 0;     // tr, h
+    long double Outdoor = 0;    // θe of the month, °C
+    long double Power = 0;      // P available for the reheat, W
+    long double BasePower = 0;  // TotalPower − BoostPower, W
+    int Mode = IntermittentOff; // a TIntermittentMode
+    bool Optimised = true;      // restart at the optimised time, else at a fixed time
 };
 
 struct TIntermittentResult {

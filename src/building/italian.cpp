@@ -103,7 +103,7 @@ long double ULimitOf(const TURow &row, int zone, bool before2009, long double u)
 }
 
 bool FloorLimitApplies(int adjacencyCode) {
-    return adjacencyCode == 0 || adjacencyCode == 2 || adjacencyCode == 3 || adjacencyCode == 5;
+    return adjacencyCode == AdjCodeGround || adjacencyCode == AdjCodeUnheated;
 }
 
 } // namespace
@@ -143,8 +143,8 @@ long double ItalianULimit(const TElement &element, int zone, bool before2009) {
     const long double u = element.MeanU();
     const TElement *parent = element.Parent();
     const bool partial = element.IsA(eltElemItemPartSurf);
-    const int surface = partial ? element.SurfaceClass() : 0;
-    if (element.IsA(eltElemEnvWalls) || (partial && surface == 3))
+    const int surface = partial ? element.SurfaceClass() : SurfaceClassNone;
+    if (element.IsA(eltElemEnvWalls) || (partial && surface == SurfaceClassWall))
         return ItalianWallULimit(zone, before2009, u);
     const IZoneEnvelope *envelope = AsEnvelope(&element);
     const IZoneEnvelope *parentEnvelope = AsEnvelope(parent);
@@ -152,8 +152,8 @@ long double ItalianULimit(const TElement &element, int zone, bool before2009) {
         return ItalianFloorULimit(zone, before2009, u);
     if (element.IsA(eltElemEnvRoof))
         return ItalianRoofULimit(zone, before2009, u);
-    if (partial && (surface == 1 || surface == 2) && parentEnvelope &&
-        FloorLimitApplies(parentEnvelope->AdjacencyCode()))
+    if (partial && (surface == SurfaceClassRoof || surface == SurfaceClassFloor) &&
+        parentEnvelope && FloorLimitApplies(parentEnvelope->AdjacencyCode()))
         return ItalianFloorULimit(zone, before2009, u);
     if (element.IsA(eltElemItemWindow))
         return ItalianWindowUwLimit(zone, before2009, u);

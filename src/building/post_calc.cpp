@@ -104,18 +104,18 @@ TZoneResult PostCalculate(const TPostCalcInputs &in, TMonthlySums &sums, long do
         mt.MonthTransmission[i] = f.lossesPositive ? transmission : 0;
 
         const std::size_t c = i - 1;
-        sums[0][c] += f.roofs * ae;
-        sums[1][c] += f.walls * ae;
-        sums[2][c] += f.other * ae;
-        sums[3][c] += f.qv * ae;
-        sums[4][c] += f.floors * ae;
-        sums[5][c] += f.qi * ae * f.eta;
-        sums[6][c] += f.qs * ae * f.eta;
-        sums[7][c] += f.final * ae;
-        sums[8][c] += f.surplus * ae;
-        sums[9][c] += f.qh * ae;
-        sums[14][c] += f.qi * ae;
-        sums[15][c] += f.qs * ae;
+        sums[SumRoofLosses][c] += f.roofs * ae;
+        sums[SumWallLosses][c] += f.walls * ae;
+        sums[SumOtherTransmission][c] += f.other * ae;
+        sums[SumVentilationLosses][c] += f.qv * ae;
+        sums[SumFloorLosses][c] += f.floors * ae;
+        sums[SumUtilisedInternalGains][c] += f.qi * ae * f.eta;
+        sums[SumUtilisedOtherGains][c] += f.qs * ae * f.eta;
+        sums[SumFinalHeating][c] += f.final * ae;
+        sums[SumUnusedGains][c] += f.surplus * ae;
+        sums[SumHeatingDemand][c] += f.qh * ae;
+        sums[SumInternalGains][c] += f.qi * ae;
+        sums[SumOtherGains][c] += f.qs * ae;
     }
 
     t.QTransmissionCopy = t.QTransmission;
@@ -211,7 +211,7 @@ TZoneReportFigures PostCalculateZoneForReport(const TElemZoneHeated &zone, int z
     row.ReferenceAreaSum = areaSum;
     row.AirChangeDay = zone.CalcAirChangeDay();
     report.AddThermalBalanceRow(row);
-    if (calculationMode == 2) {
+    if (calculationMode == ModeMinergie) {
         row.Limit = RoundTo(limit * 0.8L, 1);
         report.AddMinergieThermalBalanceRow(row);
     }

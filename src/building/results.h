@@ -2,11 +2,26 @@
 // What the heat balance of a heated zone returns: plain values, owned by the caller, filled by
 // the calculation entry points (balance.h, heating_power.h, post_calc.h).
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace calv {
 
 class TElement;
+
+// The what-if variation of the house graphic: while Active is 1 the envelopes, windows and
+// heated zones take every value that is not 0 instead of their own.
+struct TSankeyOveride {
+    std::uint8_t Active = 0;
+    long double VarWallsU = 0;      // W/(m2K)
+    long double VarRoofU = 0;       // W/(m2K)
+    long double VarFloorU = 0;      // W/(m2K)
+    long double VarVentilation = 0; // factor on the heated zones' ventilation
+    long double VarGg = 0;          // total solar energy transmittance of glazings
+    long double VarGlazingU = 0;    // W/(m2K), windows of heated zones
+    long double VarGp = 0;          // perpendicular solar energy transmittance
+};
 
 // Months 1 to 12 at their own index; index 0 unused.
 template <class T> using TMonthTable = std::array<T, 13>;
@@ -118,10 +133,25 @@ struct TDataForPostCalculusMonths {
 };
 
 // Absolute monthly sums [MJ per month] that several zones add into; row r, month m at [r][m-1].
-// Rows: 0 roof, 1 wall, 2 other transmission, 3 ventilation losses, 4 floor losses, 5 utilised
-// internal gains, 6 utilised other gains, 7 final heating energy, 8 gains not utilised, 9 heating
-// demand, 14 internal gains, 15 other gains; 10 to 13 are the caller's.
-using TMonthlySums = std::array<std::array<long double, 12>, 16>;
+// Rows 10 to 13 are the caller's.
+enum TMonthlySumRow : std::size_t {
+    SumRoofLosses = 0,
+    SumWallLosses = 1,
+    SumOtherTransmission = 2,
+    SumVentilationLosses = 3,
+    SumFloorLosses = 4,
+    SumUtilisedInternalGains = 5,
+    SumUtilisedOtherGains = 6,
+    SumFinalHeating = 7,
+    SumUnusedGains = 8,
+    SumHeatingDemand = 9,
+    SumCallerFirst = 10,
+    SumCallerLast = 13,
+    SumInternalGains = 14,
+    SumOtherGains = 15,
+    MonthlySumRows = 16,
+};
+using TMonthlySums = std::array<std::array<long double, 12>, MonthlySumRows>;
 
 // Everything one post-calculation of a zone gives.
 struct TZoneResult {

@@ -2,6 +2,8 @@
 // in the standard-values modes, the zone's own input otherwise.
 #include "building/standard_values.h"
 
+#include "building/balance_pass.h"
+#include "building/building.h"
 #include "building/heated_zone.h"
 
 namespace calv {
@@ -19,8 +21,17 @@ long double ByMode(const TElemZoneHeated &zone, int set, Own own, const TStdReal
 
 } // namespace
 
+int TElemZoneHeated::StandardValuesMode() const {
+    if (const std::optional<int> mode = TCalcPass::ZoneMode(*this))
+        return *mode;
+    if (m_standardValuesMode)
+        return *m_standardValuesMode;
+    const auto *building = KindCast<const TElemBuilding>(&Root());
+    return CalcModeOf(building ? building->Norm() : zonectx::NormIndex());
+}
+
 int TElemZoneHeated::StandardSet() const {
-    return StandardSetOfMode(m_standardValuesMode);
+    return StandardSetOfMode(StandardValuesMode());
 }
 
 long double TElemZoneHeated::CalcPersons() const {

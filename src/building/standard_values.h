@@ -84,12 +84,7 @@ inline constexpr TStdIntTable StdLastMonth = detail::SameEverywhere<int>(12);
 // The set a standard-values mode reads: 1 for mode 1, 2 for modes 2 and 3, 0 (the project's
 // own values) otherwise.
 constexpr int StandardSetOfMode(int mode) {
-    return mode == 1 ? 1 : (mode == 2 || mode == 3) ? 2 : 0;
-}
-
-// The standard computes its proof with the use values of the zone's category.
-inline bool NormUsesStandardValues(int normIndex) {
-    return StandardSetOfMode(CalcModeOf(normIndex)) != 0;
+    return mode == ModeProof ? 1 : (mode == ModeMinergie || mode == ModeMinergieP) ? 2 : 0;
 }
 
 } // namespace calv

@@ -67,7 +67,7 @@ bool TElemZone::AcceptsChildKind(int normIndex, TElementType kind) const {
     if (kind == eltElemEnvRoof || kind == eltElemEnvWalls || kind == eltElemEnvFloor)
         return true;
     const int family = NormFamilyOf(normIndex);
-    return family == 0 || family == 1;
+    return family == FamilySia || family == FamilyCen;
 }
 
 TElementList TElemZone::Descendants() const {
@@ -81,7 +81,7 @@ bool TElemZone::HasOwnEnvelope() const {
                        [](const auto &c) { return c->IsA(eltElemEnveloppe); });
 }
 
-bool TElemZone::HasEnvelope() {
+bool TElemZone::HasEnvelope() const {
     return HasOwnEnvelope() || std::any_of(Referrers().begin(), Referrers().end(),
                                            [](TElement *r) { return r->IsA(eltElemEnveloppe); });
 }
@@ -105,7 +105,7 @@ int TElemZone::CountZoneElements(const TElementList &zones) {
 
 long double TElemZone::WindowMean(const TElement *excluded,
                                   long double (*value)(TElement &, const IZoneWindow &, int),
-                                  int month) {
+                                  int month) const {
     long double sumW = 0;
     long double sumWX = 0;
     for (TElement *e : Descendants()) {
@@ -119,30 +119,30 @@ long double TElemZone::WindowMean(const TElement *excluded,
     return sumW != 0 ? sumWX / sumW : 0;
 }
 
-long double TElemZone::MeanWindowG(const TElement *excluded) {
+long double TElemZone::MeanWindowG(const TElement *excluded) const {
     return WindowMean(
         excluded, [](TElement &, const IZoneWindow &w, int) { return w.CalcGValue(); }, 0);
 }
 
-long double TElemZone::MeanWindowShadedFraction(const TElement *excluded, int month) {
+long double TElemZone::MeanWindowShadedFraction(const TElement *excluded, int month) const {
     return WindowMean(
         excluded, [](TElement &e, const IZoneWindow &, int m) { return e.ShadedFraction(m); },
         month);
 }
 
-long double TElemZone::MeanWindowFrameFraction(const TElement *excluded) {
+long double TElemZone::MeanWindowFrameFraction(const TElement *excluded) const {
     return WindowMean(
         excluded, [](TElement &, const IZoneWindow &w, int) { return w.GetFrm_Fraction(); }, 0);
 }
 
-long double TElemZone::MeanWindowCurtainFraction(const TElement *excluded) {
+long double TElemZone::MeanWindowCurtainFraction(const TElement *excluded) const {
     return WindowMean(
         excluded, [](TElement &, const IZoneWindow &w, int) { return w.GetCrtn_Fraction(); }, 0);
 }
 
 // ---- check -----------------------------------------------------------------------------------
 
-bool TElemZone::CheckSelf(int /*normIndex*/, TMessageList *messages) {
+bool TElemZone::CheckSelf(int /*normIndex*/, TMessageList *messages) const {
     bool failed = false;
     AddCheckMessage((Get(People) == 0) != (Get(Occ_People) == 0), failed, messages, "OccPeople",
                     "\xC2\xB7\t\"Nombre de personnes\" et \"chaleur moyenne...\" = 0 dans %s");

@@ -60,20 +60,20 @@ public:
 
     // ---- zone operations -----------------------------------------------------------------------
     // Code of the zone kind as the far side of an envelope.
-    virtual int AdjacencyCode() { return 1; }
+    virtual int AdjacencyCode() { return AdjCodeOutside; }
     // Ventilation heat transfer coefficient of the month, W/K.
     virtual long double VentilationCoefficient(int /*month*/) const { return 0; }
     // Internal gains of the month, MJ.
     virtual long double PersonGains(int /*month*/) const { return 0; }
     virtual long double ElectricityGains(int /*month*/) const { return 0; }
     // An envelope among the children or the referrers.
-    virtual bool HasEnvelope();
+    virtual bool HasEnvelope() const;
     // Area-weighted means over the zone's windows (own and of referring envelopes), leaving out
     // those set directly into the excluded envelope.
-    virtual long double MeanWindowG(const TElement *excluded);
-    virtual long double MeanWindowShadedFraction(const TElement *excluded, int month);
-    virtual long double MeanWindowFrameFraction(const TElement *excluded);
-    virtual long double MeanWindowCurtainFraction(const TElement *excluded);
+    virtual long double MeanWindowG(const TElement *excluded) const;
+    virtual long double MeanWindowShadedFraction(const TElement *excluded, int month) const;
+    virtual long double MeanWindowFrameFraction(const TElement *excluded) const;
+    virtual long double MeanWindowCurtainFraction(const TElement *excluded) const;
     // An envelope among the zone's own children.
     bool HasOwnEnvelope() const;
 
@@ -83,7 +83,7 @@ public:
     bool IsLibraryElement() const override { return false; }
     bool AcceptsChildKind(int normIndex, TElementType kind) const override;
     std::string EditorFormClass() const override { return "TfmZone"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     int CountZoneElements(const TElementList &zones) override;
     long double HeatGains(int month) const override {
         return ElectricityGains(month) + PersonGains(month);
@@ -104,7 +104,8 @@ protected:
 
 private:
     long double WindowMean(const TElement *excluded,
-                           long double (*value)(TElement &, const IZoneWindow &, int), int month);
+                           long double (*value)(TElement &, const IZoneWindow &, int),
+                           int month) const;
     std::array<long double, 4> m_legacyAirChange{};
 };
 

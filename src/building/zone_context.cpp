@@ -54,10 +54,8 @@ int CatTrv() {
 }
 
 long double WhatIfVentilationFactor() {
-    const TElemBuilding *b = Building();
-    if (!b || b->Variation.Active == 0)
-        return 0;
-    return b->Variation.VarVentilation;
+    const TSankeyOveride whatIf = TCalcPass::WhatIf();
+    return whatIf.Active == 0 ? 0 : whatIf.VarVentilation;
 }
 
 std::string BuildingSBEMBldType() {

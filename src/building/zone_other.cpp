@@ -9,7 +9,7 @@
 namespace calv {
 
 std::string NormCaption(int normIndex) {
-    if (normIndex < 0 || normIndex >= NormCount)
+    if (!NormInTable(normIndex))
         return {};
     const TNormText &n = NormTable[static_cast<std::size_t>(normIndex)];
     const std::string key(n.Key);
@@ -48,7 +48,7 @@ bool TElemZoneOther::CheckNorm(int normIndex, TMessageList *messages, bool &fail
     return failed;
 }
 
-bool TElemZoneOther::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemZoneOther::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     if (CheckNorm(normIndex, messages, failed))
         return failed;
@@ -62,7 +62,7 @@ bool TElemZoneOther::CheckSelf(int normIndex, TMessageList *messages) {
     return failed;
 }
 
-bool TElemZoneSerre::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemZoneSerre::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     CheckNorm(normIndex, messages, failed);
     return failed;
@@ -124,13 +124,13 @@ long double TElemZoneOther::PersonGains(int month) const {
 
 long double TElemZoneOther::ElectricityGains(int month) const {
     const int family = zonectx::NormFamily();
-    const long double f = (family == 1 || family == 2) ? 0.7L : 0.8L;
+    const long double f = UsesCenMethod(family) ? 0.7L : 0.8L;
     return Get(Area_B) * Get(El_Cons) * f * DaysPerMonth[month] / 365;
 }
 
 // ---- reduction factor and temperature --------------------------------------------------------
 
-long double TElemZoneOther::BFactor(int month) {
+long double TElemZoneOther::BFactor(int month) const {
     // Every element against the zone asks for it in every month.
     return TCalcPass::Memoized(&TCalcPass::TMemo::BFactors, {this, month}, [&] {
         long double hOut = VentilationCoefficient(month);
@@ -148,7 +148,7 @@ long double TElemZoneOther::BFactor(int month) {
     });
 }
 
-long double TElemZoneOther::MonthTemperature(int month) {
+long double TElemZoneOther::MonthTemperature(int month) const {
     // Without its station the zone has no outdoor temperature; the readiness check names the
     // missing station before any calculation.
     const TMeteo *station = zonectx::Station();
@@ -183,7 +183,7 @@ long double TElemZoneOther::MonthTemperature(int month) {
     return hIn + hOut != 0 ? (phi + sIn + sOut) / (hIn + hOut) : 0;
 }
 
-std::string TElemZoneOther::HtmlSummary() {
+std::string TElemZoneOther::HtmlSummary() const {
     return "<b>" + Translate("Volume_net", "Volume net") + " </b>" + FloatToText(Get(Volume_net)) +
            " [m³]<br><b>" + Translate("Area_B_Zone", "Surface brute de plancher") + " : </b>" +
            FloatToText(Get(Area_B)) + " [m²]";

@@ -28,21 +28,21 @@ public:
     static constexpr auto Volume_net = Table.Id<Real>("Volume_net");
 
     // Reduction factor b of the month for the envelopes facing the zone.
-    virtual long double BFactor(int month);
+    virtual long double BFactor(int month) const;
     // Mean temperature of the month, °C (steady-state balance of the space).
-    long double MonthTemperature(int month);
+    long double MonthTemperature(int month) const;
 
     void InitProperties(bool allInherited) override;
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void AfterLoadResolve() override;
     std::string EditorFormClass() const override { return "TfmZoneOther"; }
     bool RelatesToZone(const TElement &zone) override;
-    int AdjacencyCode() override { return 83; }
+    int AdjacencyCode() override { return AdjCodeUnheatedZone; }
     long double VentilationRate(int month) const override;
     long double VentilationCoefficient(int month) const override;
     long double PersonGains(int month) const override;
     long double ElectricityGains(int month) const override;
-    std::string HtmlSummary() override;
+    std::string HtmlSummary() const override;
 
 protected:
     // The sunspace's ventilation: the rate is a flow that ignores the mode, at the calculation's
@@ -69,8 +69,8 @@ protected:
 class TElemZoneSerre : public TKind<TElemZoneSerre, TElemZoneOther, eltElemZoneSerre> {
 public:
     static constexpr PropTable Table{TElemZoneOther::Table, {}};
-    int AdjacencyCode() override { return 81; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    int AdjacencyCode() override { return AdjCodeSunspace; }
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
 
 protected:
     bool SunspaceVentilation() const override { return true; }
@@ -79,7 +79,7 @@ protected:
 class TElemZoneDblSkin : public TKind<TElemZoneDblSkin, TElemZoneSerre, eltElemZoneDblSkin> {
 public:
     static constexpr PropTable Table{TElemZoneSerre::Table, {}};
-    int AdjacencyCode() override { return 82; }
+    int AdjacencyCode() override { return AdjCodeDoubleSkin; }
 };
 
 class TElemZoneRoof : public TKind<TElemZoneRoof, TElemZoneOther, eltElemZoneRoof> {

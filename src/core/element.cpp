@@ -918,7 +918,7 @@ bool TElement::AddCheckMessageFmt(bool condition, bool &failed, TMessageList *me
     return false;
 }
 
-bool TElement::CheckSelf(int /*normIndex*/, TMessageList * /*messages*/) {
+bool TElement::CheckSelf(int /*normIndex*/, TMessageList * /*messages*/) const {
     return false;
 }
 
@@ -1044,14 +1044,14 @@ TElement *TElement::OwningEnvelope() const {
 int TElement::SurfaceClassSeenFrom(const TElement *zone) const {
     const TElement *envelope = OwningEnvelope();
     if (!envelope)
-        return 0;
+        return SurfaceClassNone;
     if (envelope->IsA(eltElemEnvWalls))
-        return 3;
+        return SurfaceClassWall;
     // Seen from the zone on the other side, a roof is that zone's floor and the other way round.
     const bool otherSide = zone && zone != envelope->m_parent;
     if (envelope->IsA(eltElemEnvRoof))
-        return otherSide ? 2 : 1;
-    return otherSide ? 1 : 2;
+        return otherSide ? SurfaceClassFloor : SurfaceClassRoof;
+    return otherSide ? SurfaceClassRoof : SurfaceClassFloor;
 }
 
 void TElement::AfterLoadResolve() {
@@ -1075,7 +1075,7 @@ void TElement::CollectMaterials(TMaterialRefs &list, bool activeOnly) {
             c->CollectMaterials(list, activeOnly);
 }
 
-void TElement::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) {
+void TElement::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) const {
     bool continueWalk = true;
     WriteSBEMObject(context, writer, continueWalk);
     if (!continueWalk)

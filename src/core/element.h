@@ -267,10 +267,10 @@ public:
     virtual void AfterRead(bool /*isModel*/) {}
     virtual void AfterMovedToTrash() {}
     virtual void AfterRestore() {}
-    virtual bool CheckSelf(int normIndex, TMessageList *messages);
+    virtual bool CheckSelf(int normIndex, TMessageList *messages) const;
     virtual int CheckTree(int normIndex, TMessageList *messages);
     virtual TElement *OwningEnvelope() const;
-    virtual int SurfaceClass() const { return 0; }
+    virtual int SurfaceClass() const { return SurfaceClassNone; }
     virtual int SurfaceClassSeenFrom(const TElement *zone) const;
     // The Italian limit U the element exceeds; -1 when it complies or no limit applies. The
     // Italian rules live with the building code (building/italian.h), as functions over the tree.
@@ -292,9 +292,9 @@ public:
     virtual long double FloorLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
     virtual bool CanAddChild(std::optional<TElementType> kind) const;
     virtual void RefreshTree();
-    virtual void WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer);
+    virtual void WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) const;
     virtual void WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom & /*writer*/,
-                                 bool & /*continueWalk*/) {}
+                                 bool & /*continueWalk*/) const {}
     virtual void ReadSBEMProperty(const std::string & /*key*/, const std::string & /*value*/,
                                   TSBEMDataReaderCustom & /*reader*/) {}
     // The element as the zones' heat balance reads it (building/envelope_contract.h): an
@@ -319,9 +319,9 @@ public:
                                              long double &fins) const;
     virtual long double ShadedFraction(int month) const;
     virtual void ConvertLegacyMaterialCodes();
-    virtual std::string NormLabel() { return {}; }
-    virtual int BoundaryClass() { return 2; }
-    virtual std::string HtmlSummary() { return {}; }
+    virtual std::string NormLabel() const { return {}; }
+    virtual int BoundaryClass() const { return 2; }
+    virtual std::string HtmlSummary() const { return {}; }
 
 protected:
     mutable long double m_cachedH = -1;

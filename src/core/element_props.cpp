@@ -45,7 +45,7 @@ std::string TElement::OverrideKey(std::string_view propertyKey) const {
 
 bool TElement::PropertyAppliesTo(int index, int normIndex) const {
     const std::uint8_t mask = NormMask(index);
-    return mask == 0 || (normIndex >= 0 && normIndex < 8 && (mask & (1u << normIndex)) != 0);
+    return mask == 0 || (NormInTable(normIndex) && (mask & (1u << normIndex)) != 0);
 }
 
 // ---- operations on one record --------------------------------------------------------------

@@ -22,7 +22,7 @@ bool TGenericElement::ReadProperty(const std::string &key, const std::string &te
     return true;
 }
 
-bool TGenericElement::CheckSelf(int /*normIndex*/, TMessageList *messages) {
+bool TGenericElement::CheckSelf(int /*normIndex*/, TMessageList *messages) const {
     bool failed = false;
     AddCheckMessageFmt(true, failed, messages, "NotCalculated",
                        "%s : %s n'est pas calculé par cette version",

@@ -26,7 +26,7 @@ public:
     bool PropertyTextOf(std::string_view key, std::string &text) const override;
     // Fails under every norm: nothing computes the losses and gains of such a kind, and a
     // balance that counted them as zero would give a plausible, wrong demand.
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     // The identifiers their link and layer lines name ("glz_type", "glz_type2",
     // "U_Element_Type"), so a saved project keeps the reference blocks these kinds need.
     void CollectGlazings(TGlazingRefs &list, bool activeOnly) override;

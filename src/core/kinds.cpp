@@ -75,7 +75,7 @@ int ImageIndexOfKind(TElementType kind) {
 }
 
 bool KindAvailable(TElementType kind, int normFamily) {
-    if (normFamily < 0 || normFamily > 7)
+    if (!FamilyInTable(normFamily))
         return false;
     const TElementInfo &info = KindInfo(kind);
     return !info.Keyword.empty() && (info.NormFamilies & (1u << normFamily)) != 0;
@@ -89,14 +89,6 @@ bool ParentHoldsKind(TElementType parent, TElementType child) {
     if (KindInherits(parent, eltElemEnveloppe))
         return KindInherits(child, eltElemItem);
     return false;
-}
-
-int NormFamilyOf(int normIndex) {
-    return normIndex >= 0 && normIndex < NormCount ? NormFamilyTable[normIndex] : 0;
-}
-
-int CalcModeOf(int normIndex) {
-    return normIndex >= 0 && normIndex < NormCount ? CalcModeTable[normIndex] : 0;
 }
 
 void TKindRegistry::Register(TElementType kind, ElementFactory factory) {

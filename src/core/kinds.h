@@ -2,6 +2,8 @@
 // The vocabulary of the element model: the 32 element kinds with their file keywords, pictures and
 // the norm families under which each may be created, the seven calculation norms, and the
 // registry that maps each kind to the C++ class implementing it.
+#include "core/toolbox/domain_codes.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -154,7 +156,6 @@ struct TNormText {
     int Group;
 };
 
-inline constexpr int NormCount = 7;
 inline constexpr std::array<TNormText, NormCount> NormTable{{
     {"SIAComp", "SIA 380/1 (CH et LU)", "Comparaison", 0},
     {"SIAJust", "SIA 380/1 (CH et LU)", "Justificatif", 0},
@@ -164,17 +165,6 @@ inline constexpr std::array<TNormText, NormCount> NormTable{{
     {"DGLSComp", "DLGs 192 (Italie)", "Comparaison", -1},
     {"SBEMComp", "UK SBEM", "Comparaison", -1},
 }};
-inline constexpr std::array<std::uint8_t, NormCount> NormFamilyTable{0, 0, 0, 0, 1, 2, 3};
-inline constexpr std::array<std::uint8_t, NormCount> CalcModeTable{0, 1, 2, 3, 0, 0, 0};
-
-// Only an edited file gives a norm outside the table.
-constexpr bool NormInTable(int normIndex) {
-    return normIndex >= 0 && normIndex < NormCount;
-}
-// Both give 0 for an index outside the table (no project open).
-int NormFamilyOf(int normIndex);
-int CalcModeOf(int normIndex);
-
 // ---- classes standing behind the kinds --------------------------------------------------------
 
 using ElementFactory = std::function<std::unique_ptr<TElement>()>;

@@ -28,13 +28,13 @@ public:
     // Registers an opaque construction for the file's construction list (an identical one, or
     // one of the proposed name with the same values, is reused); name receives the name it is
     // registered under ("construction from " + the element's name when none was proposed).
-    virtual void AddConstruction(TElement &element, const std::string &proposedName,
+    virtual void AddConstruction(const TElement &element, const std::string &proposedName,
                                  long double uValue, long double capacity1, long double capacity2,
                                  bool metalCladding, std::string &name) = 0;
     // The same for a glazing ("glass from " + the element's name by default).
-    virtual void AddGlass(TElement &element, const std::string &proposedName, long double uValue,
-                          long double solarTransmittance, long double lightTransmittance,
-                          std::string &name) = 0;
+    virtual void AddGlass(const TElement &element, const std::string &proposedName,
+                          long double uValue, long double solarTransmittance,
+                          long double lightTransmittance, std::string &name) = 0;
     // The SBEM name of the compass sector of an azimuth in degrees.
     virtual std::string OrientationName(long double azimuth) = 0;
     // A running number, 1 at the first call of an export.
@@ -45,10 +45,11 @@ public:
     // False when the element is not a building; otherwise keeps the building's resolved SBEM
     // header choices for the file and hands back two of them (weather location and power
     // factor indexes).
-    virtual bool ReadBuildingCompliance(TElement &building, int &first, int &second) = 0;
+    virtual bool ReadBuildingCompliance(const TElement &building, int &first, int &second) = 0;
     // Opens the element's object: its name, "-" + suffix when a suffix is given, and the SBEM
     // object kind of index objectKind. Constructions and glasses are registered before it.
-    virtual void BeginObject(int objectKind, TElement &element, const std::string &suffix) = 0;
+    virtual void BeginObject(int objectKind, const TElement &element,
+                             const std::string &suffix) = 0;
     // Opens an object that stands for no element, named by the text alone.
     virtual void BeginNamedObject(int objectKind, const std::string &name) = 0;
     virtual void WriteFloat(const std::string &key, long double value) = 0;

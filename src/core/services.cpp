@@ -13,8 +13,9 @@
 namespace calv {
 
 namespace {
-// The one accessor of the element model; set only by TServicesInstaller.
-IElementServices *g_services = nullptr;
+// The one accessor of the element model; set only by TServicesInstaller. Each thread installs
+// its own, so that two threads may each calculate a project of their own.
+thread_local IElementServices *g_services = nullptr;
 } // namespace
 
 IElementServices &Services() {

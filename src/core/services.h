@@ -174,11 +174,12 @@ private:
     IElementServices &m_inner;
 };
 
-// The installed services; throws Error when none is installed.
+// The services installed on this thread; throws Error when none is installed.
 IElementServices &Services();
 bool HasServices();
 
-// Installs services for its lifetime and puts back the previous ones when it goes.
+// Installs services on the calling thread for its lifetime and puts back the previous ones when
+// it goes.
 class TServicesInstaller {
 public:
     explicit TServicesInstaller(IElementServices &services);

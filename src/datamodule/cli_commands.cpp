@@ -467,7 +467,7 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
         return 1;
     dm.ReportOptions = options.Report;
     if (options.Norm) {
-        if (*options.Norm < 0 || *options.Norm >= NormCount) {
+        if (!NormInTable(*options.Norm)) {
             err << "calvane-cli: --norm takes a standard from 0 to " << NormCount - 1 << '\n';
             return 2;
         }

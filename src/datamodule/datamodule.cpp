@@ -724,15 +724,13 @@ int TdmCalvane::NormIndex() const {
 }
 
 int TdmCalvane::CalcFirstMonth() {
-    const int norm = NormIndex();
-    if (norm >= 1 && norm <= 3)
+    if (NormUsesStandardValues(NormIndex()))
         return 1;
     return std::clamp(TextToIntDef(PropertyText("period_First_Month"), 1), 1, 12);
 }
 
 int TdmCalvane::CalcLastMonth() {
-    const int norm = NormIndex();
-    if (norm >= 1 && norm <= 3)
+    if (NormUsesStandardValues(NormIndex()))
         return 12;
     return std::clamp(TextToIntDef(PropertyText("period_Last_Month"), 12), 1, 12);
 }

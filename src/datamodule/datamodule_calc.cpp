@@ -11,17 +11,9 @@ namespace calv {
 
 namespace {
 
-constexpr int FamilySbem = 3;
-constexpr int ModeProof = 1;
-constexpr int ModeMinergie = 2;
-
-bool IsMinergieNorm(int norm) {
-    return norm == 2 || norm == 3;
-}
-
 // The norm's row; the first for an index outside the table.
 const TNormText &NormRow(int norm) {
-    return NormTable[norm >= 0 && norm < NormCount ? static_cast<std::size_t>(norm) : 0];
+    return NormTable[NormOf(norm)];
 }
 
 std::string JoinLines(const TAString &lines) {
@@ -82,8 +74,8 @@ void TdmCalvane::CreateReportModules(int family) {
         return;
     TReportModules &m = m_reportModules;
     switch (family) {
-    case 0:
-    case 1:
+    case FamilySia:
+    case FamilyCen:
         m.Sia = m_reportFactory->CreateSiaReport();
         if (m.Sia)
             m.Sia->Translate(*m_translator);
@@ -95,7 +87,7 @@ void TdmCalvane::CreateReportModules(int family) {
                 m.AnnexG->Translate(*m_translator);
         }
         break;
-    case 2:
+    case FamilyItalian:
         m.Sia = m_reportFactory->CreateSiaReport();
         if (m.Sia)
             m.Sia->Translate(*m_translator);

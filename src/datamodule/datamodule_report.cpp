@@ -53,11 +53,11 @@ std::string TdmCalvane::ProjectFileLine(int language) {
 }
 
 std::string TdmCalvane::QhTitle() {
-    switch (NormIndex()) {
-    case 1:
-    case 2:
+    switch (NormOf(NormIndex())) {
+    case NormSiaProof:
+    case NormMinergie:
         return "Qh";
-    case 3:
+    case NormMinergieP:
         return "Qh-mp";
     default:
         return Translate("QhTitleComparaison", "Qh,comp");
@@ -66,13 +66,13 @@ std::string TdmCalvane::QhTitle() {
 
 std::string TdmCalvane::BoundaryLabel(int adjacencyCode, long double depth) {
     switch (adjacencyCode) {
-    case 1:
+    case AdjCodeOutside:
         return Translate("Contre_Extern", "Extérieure");
-    case 2:
+    case AdjCodeGround:
         return Translate("Contre_Terr", "Terrain") + " -" + FloatToText(depth) + " m";
-    case 7:
+    case AdjCodeHeatedSpace:
         return Translate("Contre_Chau", "Zone chauffé");
-    case 9:
+    case AdjCodeHeated:
         return Translate("Contre_Bat", "Zone chauffé");
     default:
         return Translate("Contre_Non", "Non chauffé");

@@ -66,16 +66,16 @@ TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int
     for (const auto &child : building.Children())
         if (auto *zone = dynamic_cast<TElemZoneHeated *>(child.get()))
             zones.push_back(zone);
-    // The other zones are seen in the standard's own mode until their turn comes.
-    for (TElemZoneHeated *zone : zones)
-        zone->SetStandardValuesMode(CalcModeOf(normIndex));
-
-    // One pass: room temperatures and heating powers are computed once for all zones.
+    // One pass: room temperatures and heating powers are computed once for all zones. The
+    // other zones are seen in the standard's own mode until their turn comes; the modes live in
+    // the pass, so that no zone keeps them afterwards.
     TCalcPass pass(building);
+    for (const TElemZoneHeated *zone : zones)
+        TCalcPass::SetZoneMode(*zone, CalcModeOf(normIndex));
     const bool sia = NormFamilyOf(normIndex) == FamilySia;
     int index = 0;
     for (TElemZoneHeated *zone : zones) {
-        zone->SetStandardValuesMode(calculationMode);
+        TCalcPass::SetZoneMode(*zone, calculationMode);
         TElementList elements;
         zone->CollectDescendants(elements);
         TZoneCalculation z;

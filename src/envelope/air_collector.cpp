@@ -23,7 +23,7 @@ namespace {
 long double GlazingG(const TGlazing *g, int family) {
     if (!g)
         return 0;
-    if (family == 1 || family == 2)
+    if (UsesCenMethod(family))
         return g->Gg;
     return g->Gp != 0 ? 0.9L * g->Gp : g->Gg;
 }
@@ -124,7 +124,7 @@ void TElemItemWinColl::CollectGlazings(TGlazingRefs &list, bool activeOnly) {
     TElemItem::CollectGlazings(list, activeOnly);
 }
 
-bool TElemItemWinColl::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemItemWinColl::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     const auto halfFrame = [this](const PropId<Real> &fraction, const PropId<Real> &u) {
         return (Get(fraction) == 0) != (Get(u) == 0);

@@ -72,10 +72,10 @@ public:
     void WriteLinks(const std::string &indent, TextFileWriter &file) const override;
     void CopyExtraTo(TElement &dest) const override;
     std::string EditorFormClass() const override { return "TfmItemWinColl"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void CollectGlazings(TGlazingRefs &list, bool activeOnly) override;
-    std::string NormLabel() override { return LabelByBoundary("B"); }
-    std::string HtmlSummary() override { return SummaryUAndArea(1); }
+    std::string NormLabel() const override { return LabelByBoundary("B"); }
+    std::string HtmlSummary() const override { return SummaryUAndArea(1); }
 
     // ---- heat transfer and gains ---------------------------------------------------------------
     // The two panes in series.

@@ -40,12 +40,12 @@ long double TElemItemDoor::HeatGains(int month) const {
     return Get(B_Radiatif) == 0 ? 0 : SunspaceGains(month, Get(Absorption));
 }
 
-std::string TElemItemDoor::NormLabel() {
+std::string TElemItemDoor::NormLabel() const {
     return LabelByBoundary(Get(DoorPlus) == 1 ? "F" : "E");
 }
 
 void TElemItemDoor::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,
-                                    bool & /*continueWalk*/) {
+                                    bool & /*continueWalk*/) const {
     bool unknownType = false;
     const int type = GetSBEMTypeDoorIndex(unknownType);
     writer.BeginObject(SBEMDoorObject, *this, "");
@@ -80,7 +80,7 @@ void TElemItemDoor::ReadSBEMProperty(const std::string &key, const std::string &
     }
 }
 
-bool TElemItemDoor::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemItemDoor::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     constexpr int sbemNormIndex = 6;
     const bool sbem = normIndex == sbemNormIndex;

@@ -82,14 +82,14 @@ public:
 
     void InitProperties(bool allInherited) override;
     std::string EditorFormClass() const override { return "TfmItemDoor"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override;
+                         bool &continueWalk) const override;
     void ReadSBEMProperty(const std::string &key, const std::string &value,
                           TSBEMDataReaderCustom &reader) override;
     // "E1"/"E2" by the envelope's boundary class; "F1"/"F2" for a door over 4 m².
-    std::string NormLabel() override;
-    std::string HtmlSummary() override { return SummaryWithCount(); }
+    std::string NormLabel() const override;
+    std::string HtmlSummary() const override { return SummaryWithCount(); }
 
     int Count() const override { return Get(NbObjects); }
     long double HeatGains(int month) const override;

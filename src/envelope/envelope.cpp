@@ -14,7 +14,6 @@ namespace {
 
 // Below this share of the gross area a remainder is rounding noise.
 constexpr long double NetAreaNoise = 0.00001L;
-constexpr int SbemNorm = 6;
 
 long double NumberOf(const TElement &e, std::string_view key, long double def) {
     std::string text;
@@ -193,39 +192,40 @@ void TElemEnveloppe::AdjustAdjacencyToReference(TElement *reference) {
 
 int TElemEnveloppe::AdjacencyCode() const {
     if (IsModel())
-        return 1;
+        return AdjCodeOutside;
     switch (Get(Against_P)) {
     case adjGround:
-        return 2;
+        return AdjCodeGround;
     case adjUnheated: {
-        static constexpr std::array<int, 9> codes{3, 4, 41, 42, 43, 6, 44, 45, 46};
+        static constexpr std::array<int, 9> codes{
+            AdjCodeUnheated, AdjCodeUnheated2, 41, 42, 43, AdjCodeUnheated6, 44, 45, 46};
         const int s = Get(Against_S);
         return s >= 0 && s < static_cast<int>(codes.size()) ? codes[static_cast<std::size_t>(s)]
-                                                            : 1;
+                                                            : AdjCodeOutside;
     }
     case adjZone: {
         const TElement *r = Reference();
         if (!r)
-            return 1;
+            return AdjCodeOutside;
         if (r->IsA(eltElemZoneHeated))
-            return 9;
+            return AdjCodeHeated;
         // The double skin is a kind of sunspace: asked first.
         if (r->IsA(eltElemZoneDblSkin))
-            return 82;
+            return AdjCodeDoubleSkin;
         if (r->IsA(eltElemZoneSerre))
-            return 81;
-        return 83;
+            return AdjCodeSunspace;
+        return AdjCodeUnheatedZone;
     }
     case adjNeighbour:
-        return 9;
+        return AdjCodeHeated;
     case adjFixedB:
-        return 3;
+        return AdjCodeUnheated;
     default:
-        return 1;
+        return AdjCodeOutside;
     }
 }
 
-int TElemEnveloppe::BoundaryClass() {
+int TElemEnveloppe::BoundaryClass() const {
     const TElement *r = Reference();
     switch (Get(Against_P)) {
     case adjOutside:
@@ -249,10 +249,10 @@ int TElemEnveloppe::SurfaceClass() const {
 
 int TElemEnveloppe::KindSurfaceClass() const {
     if (IsA(eltElemEnvRoof))
-        return 1;
+        return SurfaceClassRoof;
     if (IsA(eltElemEnvFloor))
-        return 2;
-    return 3;
+        return SurfaceClassFloor;
+    return SurfaceClassWall;
 }
 
 // ---- construction and area -------------------------------------------------------------------
@@ -315,7 +315,7 @@ long double TElemEnveloppe::NetArea() const {
 bool TElemEnveloppe::CheckEnvelope(int normIndex, TMessageList *messages, bool groundChecks,
                                    bool perimeterCheck) const {
     bool failed = false;
-    const bool sbem = normIndex == SbemNorm;
+    const bool sbem = normIndex == NormSbem;
     const long double absorption = Get(Absorption);
     if (AddCheckMessage(sbem && EffectiveCm() <= 0, failed, messages, "Cm", "Cm <= 0 dans %s") ||
         AddCheckMessage(sbem && absorption <= 0, failed, messages, "Absorption",
@@ -345,7 +345,7 @@ bool TElemEnveloppe::CheckEnvelope(int normIndex, TMessageList *messages, bool g
         return failed;
     if (perimeterCheck) {
         const int family = envctx::NormFamily();
-        AddCheckMessage((family == 1 || family == 2) && onGround && Get(Perimeter) <= 0 &&
+        AddCheckMessage(UsesCenMethod(family) && onGround && Get(Perimeter) <= 0 &&
                             (!IsA(eltElemEnvFloor) || groundCalc == 0),
                         failed, messages, "StdPerimeter",
                         "Avec CEN : \"Contre Terre\" et \"périmètre\" <= 0 dans %s");

@@ -13,16 +13,6 @@
 
 namespace calv {
 
-// What lies behind an envelope ("Against_P").
-enum TAdjacency : std::int32_t {
-    adjOutside = 0,
-    adjGround = 1,
-    adjUnheated = 2,  // an unheated space of sub-kind "Against_S"
-    adjZone = 3,      // the zone given as the reference
-    adjNeighbour = 4, // a neighbouring heated building at "Temp_Adj"
-    adjFixedB = 5,    // the reduction factor "BValueFixed"
-};
-
 class TElemEnveloppe : public TKind<TElemEnveloppe, TElement, eltElemEnveloppe>,
                        public IZoneEnvelope {
 public:
@@ -161,7 +151,7 @@ public:
     long double VentilationRate(int month) const override;
     long double HeatLoss(int month, const TElement *zone) const override;
     long double HeatGains(int month) const override;
-    std::string HtmlSummary() override;
+    std::string HtmlSummary() const override;
     // Orientation on the rotated building.
     long double AbsoluteOrientation() const;
     // Temperatures on both sides in a month as seen from zone (the zone whose balance asks).
@@ -183,9 +173,9 @@ public:
     // Gross area less the partial surfaces and roller-blind boxes (each written as a wall of its
     // own).
     long double SBEMWallArea() const;
-    void WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) override;
+    void WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) const override;
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override;
+                         bool &continueWalk) const override;
 
     // ---- element operations --------------------------------------------------------------------
     void InitExtra(bool followModel) override;
@@ -198,19 +188,19 @@ public:
     TElement *SetReference(TElement *element) override;
     void CollectMaterials(TMaterialRefs &list, bool activeOnly) override;
     void ConvertLegacyMaterialCodes() override;
-    int BoundaryClass() override;
+    int BoundaryClass() const override;
     // Walls, roofs and floors by their kind (walls_roof_floor.cpp).
     bool AcceptsChildKind(int normIndex, TElementType kind) const override;
     long double RoofLoss(int month, const TElement *zone) const override;
     long double FloorLoss(int month, const TElement *zone) const override;
     long double WallLoss(int month, const TElement *zone) const override;
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     int SurfaceClass() const override;
     // The Italian limit U this element exceeds, by the rules of the building's climate zone.
     long double ItalianULimit() const override;
     // "A1", "A2" (roof), "B1", "B2" (wall), "C1", "C2" (floor) by boundary class 1 or 2; empty
     // for class 3.
-    std::string NormLabel() override;
+    std::string NormLabel() const override;
 
     // ---- what the zones read (IZoneEnvelope) ---------------------------------------------------
     const IZoneEnvelope *ZoneEnvelope() const override { return this; }

@@ -68,10 +68,6 @@ bool ValidMonth(int month) {
     return month >= 1 && month <= 12;
 }
 
-long double Days(int month) {
-    return ValidMonth(month) ? DaysPerMonth[month] : 0;
-}
-
 // Reduction factors of the unheated-space sub-kinds ("Against_S").
 long double UnheatedSpaceFactor(int subKind) {
     static constexpr std::array<long double, 8> factors{0.8L, 0.9L, 0.9L, 0.9L,
@@ -177,7 +173,7 @@ long double TElemEnveloppe::OutsideTemperature(int month, const TElement *zone) 
     const TMeteo *station = envctx::Station();
     if (IsModel() || !station || !ValidMonth(month))
         return 0;
-    if (AdjacencyCode() != 9)
+    if (AdjacencyCode() != AdjCodeHeated)
         return station->Te_Mth[static_cast<std::size_t>(month)];
     TElement *r = Reference();
     if (!r || !r->IsA(eltElemZoneHeated))
@@ -268,7 +264,7 @@ long double TElemEnveloppe::HeatLoss(int month, const TElement *zone) const {
         return 0;
     const long double b = ReductionFactor(month);
     const long double h = TransmissionCoefficient();
-    const long double days = Days(month);
+    const long double days = DaysInMonth(month);
     long double q = TransmissionLoss(InsideTemperature(month, zone),
                                      OutsideTemperature(month, zone), days, h, b);
     if (Get(Against_P) == adjOutside && Get(B_Radiatif) == 1)
@@ -290,7 +286,7 @@ long double TElemEnveloppe::HeatGains(int month) const {
                              Get(Absorption), PlaneIrradiation(month));
 }
 
-std::string TElemEnveloppe::HtmlSummary() {
+std::string TElemEnveloppe::HtmlSummary() const {
     return "<b>U : </b>" + FloatToText(RoundTo(MeanU(), 2)) + " [W/m²K]<br>" + "<b>b : </b>" +
            FloatToText(RoundTo(MeanReductionFactor(), 2)) + " [-]<br>" + "<b>" +
            Translate("RemainingArea", "Surface restante") + " : </b>" +

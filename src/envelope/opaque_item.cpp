@@ -11,7 +11,7 @@
 
 namespace calv {
 
-void WriteSBEMBridge(TSBEMDataWriterCustom &writer, TElement &element, int objectKind,
+void WriteSBEMBridge(TSBEMDataWriterCustom &writer, const TElement &element, int objectKind,
                      const std::string &suffix, long double psi, long double length) {
     writer.BeginObject(objectKind, element, suffix);
     writer.WriteFloat("PSI", psi);
@@ -135,17 +135,17 @@ long double TElemItemOpaque::SunspaceGains(int month, long double absorption) co
 // ---- UK SBEM -----------------------------------------------------------------------------------
 
 void TElemItemOpaque::WriteSBEMWall(TElement *context, TSBEMDataWriterCustom &writer,
-                                    bool &continueWalk) {
+                                    bool &continueWalk) const {
     auto *e = dynamic_cast<TElemEnveloppe *>(OwningEnvelope());
-    const int sc = e ? e->SurfaceClassSeenFrom(context) : 0;
-    if (sc == 0) {
+    const int sc = e ? e->SurfaceClassSeenFrom(context) : SurfaceClassNone;
+    if (sc == SurfaceClassNone) {
         continueWalk = false;
         return;
     }
     writer.BeginObject(SBEMWallObject, *this, "");
     writer.WriteString(
         "TYPE", SBEMAdjacencyNames[static_cast<std::size_t>(e->SBEMAdjacencyIndex())], false);
-    if (sc == 1) {
+    if (sc == SurfaceClassRoof) {
         const long double incline = e->Get(TElemEnveloppe::Incline);
         if (incline >= 70) {
             writer.WriteString("TYPE-ENV", "Wall", false);
@@ -154,13 +154,15 @@ void TElemItemOpaque::WriteSBEMWall(TElement *context, TSBEMDataWriterCustom &wr
             writer.WriteBool("FLAT-ROOF", incline == 0);
         }
     } else {
-        writer.WriteString("TYPE-ENV", sc == 2 ? "Floor or Ceiling" : "Wall", false);
+        writer.WriteString("TYPE-ENV", sc == SurfaceClassFloor ? "Floor or Ceiling" : "Wall",
+                           false);
     }
     // One object's area: the count enters only the component's own coefficient.
     writer.WriteFloat("AREA", Get(Area_B));
     writer.WriteString("ORIENTATION",
-                       sc == 3 ? writer.OrientationName(e->Get(TElemEnveloppe::Orientation))
-                               : "Horizontal",
+                       sc == SurfaceClassWall
+                           ? writer.OrientationName(e->Get(TElemEnveloppe::Orientation))
+                           : "Horizontal",
                        false);
     std::string construction;
     writer.AddConstruction(*this, ModelConstructionName(), EffectiveUValue(), EffectiveCm(),
@@ -171,7 +173,7 @@ void TElemItemOpaque::WriteSBEMWall(TElement *context, TSBEMDataWriterCustom &wr
     WriteOwnBridge(writer, SBEMWallBridgeObject);
 }
 
-void TElemItemOpaque::WriteOwnBridge(TSBEMDataWriterCustom &writer, int objectKind) {
+void TElemItemOpaque::WriteOwnBridge(TSBEMDataWriterCustom &writer, int objectKind) const {
     const long double psi = Get(Opaque().Psi);
     const long double length = Get(Opaque().Length);
     if (psi != 0 && length != 0)

@@ -47,7 +47,7 @@ consteval TOpaqueHandles OpaqueHandlesOf(const PropTable &t) {
 }
 
 // Writes a bridge object: "PSI", "L" and "MULTIPLIER" 1.
-void WriteSBEMBridge(TSBEMDataWriterCustom &writer, TElement &element, int objectKind,
+void WriteSBEMBridge(TSBEMDataWriterCustom &writer, const TElement &element, int objectKind,
                      const std::string &suffix, long double psi, long double length);
 
 // SBEM object kinds the components write.
@@ -120,9 +120,9 @@ protected:
     // The sun absorbed by the outer face behind a sunspace or double skin, MJ; 0 elsewhere.
     long double SunspaceGains(int month, long double absorption) const;
     // The UK SBEM "WALL" object of a surface written as a wall of its own, then its bridge.
-    void WriteSBEMWall(TElement *context, TSBEMDataWriterCustom &writer, bool &continueWalk);
+    void WriteSBEMWall(TElement *context, TSBEMDataWriterCustom &writer, bool &continueWalk) const;
     // The own bridge with the suffix "TM" when both its length and coefficient are given.
-    void WriteOwnBridge(TSBEMDataWriterCustom &writer, int objectKind);
+    void WriteOwnBridge(TSBEMDataWriterCustom &writer, int objectKind) const;
 
     // The shared checks; each answers true when the checking is to stop.
     bool CheckBridge(bool &failed, TMessageList *messages) const;

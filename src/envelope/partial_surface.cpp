@@ -10,8 +10,6 @@ namespace calv {
 
 namespace {
 
-constexpr int SbemNormIndex = 6;
-
 // Flow temperatures raised by the heating regulation of a heated zone, K.
 long double RegulationLift(const TElement *zone) {
     switch (zone ? envctx::HeatingRegulation(*zone) : 0) {
@@ -71,7 +69,7 @@ long double TElemItemPartSurf::HeatLoss(int month, const TElement *zone) const {
     long double extraH = 0;
     if (Get(Heating_Elem) != 0) {
         switch (NormFamily()) {
-        case 0: {
+        case FamilySia: {
             // The element warms the side it belongs to by a quarter of the flow temperature's
             // excess.
             const long double maxTemp = Get(Heat_Max_Temp);
@@ -83,8 +81,8 @@ long double TElemItemPartSurf::HeatLoss(int month, const TElement *zone) const {
             }
             break;
         }
-        case 1:
-        case 2: {
+        case FamilyCen:
+        case FamilyItalian: {
             const long double ub = b * MeanU();
             const long double ri = Get(U_Value_ElemInt) != 0 ? 1 / Get(U_Value_ElemInt) : 0;
             if (ub > 0 && MeanU() < Get(U_Value_ElemInt) && 1 / ub - ri > 0)
@@ -110,7 +108,7 @@ long double TElemItemPartSurf::HeatGains(int month) const {
 
 // ---- labels, objects, checks -------------------------------------------------------------------
 
-std::string TElemItemPartSurf::NormLabel() {
+std::string TElemItemPartSurf::NormLabel() const {
     TElement *parent = Parent();
     const int heating = Get(Heating_Elem);
     if (!parent || (heating != 0 && heating != 1))
@@ -129,21 +127,21 @@ std::string TElemItemPartSurf::NormLabel() {
 }
 
 void TElemItemPartSurf::WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                                        bool &continueWalk) {
+                                        bool &continueWalk) const {
     WriteSBEMWall(context, writer, continueWalk);
 }
 
-bool TElemItemPartSurf::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemItemPartSurf::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
-    const bool sbem = normIndex == SbemNormIndex;
+    const bool sbem = NormOf(normIndex) == NormSbem;
     const int family = NormFamilyOf(normIndex);
     const bool heating = Get(Heating_Elem) != 0;
     if (AddCheckMessage(sbem && EffectiveCm() <= 0, failed, messages, "Cm", "Cm <= 0 dans %s") ||
         AddCheckMessage(sbem && Get(Absorption) <= 0, failed, messages, "Absorption",
                         "Absorption <= 0 dans %s") ||
-        AddCheckMessage(heating && family == 0 && Get(Heat_Max_Temp) <= 0, failed, messages,
+        AddCheckMessage(heating && family == FamilySia && Get(Heat_Max_Temp) <= 0, failed, messages,
                         "StdHeat_Max_Temp", "Température de départ maximale <= 0 dans %s") ||
-        AddCheckMessage(heating && (family == 1 || family == 2) &&
+        AddCheckMessage(heating && UsesCenMethod(family) &&
                             (Get(U_Value_ElemInt) > 0) != (Get(ElemHtg_RelPWr) > 0),
                         failed, messages, "StdU_Value_Elemint",
                         "Gradient ou transmission de chaleur semi-rempli dans %s") ||

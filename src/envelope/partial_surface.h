@@ -51,13 +51,13 @@ public:
 
     void InitProperties(bool allInherited) override;
     std::string EditorFormClass() const override { return "TfmItemPartSurf"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override;
+                         bool &continueWalk) const override;
     // By the envelope's boundary class and the heating element: "A1" to "A4" (roof), "B1" to
     // "B4" (wall), "C1" to "C4" (floor).
-    std::string NormLabel() override;
-    std::string HtmlSummary() override { return SummaryUAndArea(2); }
+    std::string NormLabel() const override;
+    std::string HtmlSummary() const override { return SummaryUAndArea(2); }
 
     // ---- heat transfer -------------------------------------------------------------------------
     long double ReductionFactor(int month) const override;

@@ -7,13 +7,13 @@ void TElemItemStoreBox::InitProperties(bool allInherited) {
     InitProperty(Prop(U_Value), TValueType::Real, Variant(2.0L), allInherited);
 }
 
-std::string TElemItemStoreBox::NormLabel() {
+std::string TElemItemStoreBox::NormLabel() const {
     // A box has no heating element: the code of its envelope.
     TElement *parent = Parent();
     return parent ? parent->NormLabel() : std::string();
 }
 
-bool TElemItemStoreBox::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemItemStoreBox::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     constexpr int sbemNormIndex = 6;
     if (AddCheckMessage(normIndex == sbemNormIndex && EffectiveCm() <= 0, failed, messages, "Cm",

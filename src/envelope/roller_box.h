@@ -38,15 +38,15 @@ public:
 
     void InitProperties(bool allInherited) override;
     std::string EditorFormClass() const override { return "TfmItemStoreBox"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     // Written as a wall of one box ("MULTIPLIER" 1), then its bridge.
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override {
+                         bool &continueWalk) const override {
         WriteSBEMWall(context, writer, continueWalk);
     }
     // "A1"/"A2" (roof), "B1"/"B2" (wall), "C1"/"C2" (floor) by the boundary class.
-    std::string NormLabel() override;
-    std::string HtmlSummary() override { return SummaryWithCount(); }
+    std::string NormLabel() const override;
+    std::string HtmlSummary() const override { return SummaryWithCount(); }
 
     int Count() const override { return Get(NbObjects); }
     long double HeatGains(int /*month*/) const override { return 0; }

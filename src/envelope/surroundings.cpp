@@ -16,7 +16,10 @@ namespace calv::envctx {
 
 namespace {
 
-TElement *Building() {
+// The building of the open calculation pass; outside one, the data module's.
+const TElement *Building() {
+    if (TCalcPass::Current())
+        return TCalcPass::BuildingElement();
     return HasServices() ? Services().Building() : nullptr;
 }
 
@@ -86,16 +89,16 @@ int NormFamily() {
 }
 
 long double WhatIfU(TElementType envelopeKind) {
-    const TElemBuilding *b = RealBuilding();
-    if (!b || b->Variation.Active != 1)
+    const TSankeyOveride whatIf = TCalcPass::WhatIf();
+    if (whatIf.Active != 1)
         return 0;
     switch (envelopeKind) {
     case eltElemEnvWalls:
-        return b->Variation.VarWallsU;
+        return whatIf.VarWallsU;
     case eltElemEnvRoof:
-        return b->Variation.VarRoofU;
+        return whatIf.VarRoofU;
     case eltElemEnvFloor:
-        return b->Variation.VarFloorU;
+        return whatIf.VarFloorU;
     default:
         return 0;
     }
@@ -137,40 +140,40 @@ void FloorAreaAndVolume(const TElement &zone, long double &area, long double &vo
     }
 }
 
-long double BFactor(TElement &zone, int month) {
-    auto *z = KindCast<TElemZoneOther>(&zone);
+long double BFactor(const TElement &zone, int month) {
+    const auto *z = KindCast<const TElemZoneOther>(&zone);
     return z ? z->BFactor(month) : 0;
 }
 
-long double MeanWindowG(TElement &zone, const TElement &excluded) {
-    auto *z = KindCast<TElemZone>(&zone);
+long double MeanWindowG(const TElement &zone, const TElement &excluded) {
+    const auto *z = KindCast<const TElemZone>(&zone);
     return z ? z->MeanWindowG(&excluded) : 0;
 }
 
-long double MeanWindowShadedFraction(TElement &zone, const TElement &excluded, int month) {
-    auto *z = KindCast<TElemZone>(&zone);
+long double MeanWindowShadedFraction(const TElement &zone, const TElement &excluded, int month) {
+    const auto *z = KindCast<const TElemZone>(&zone);
     return z ? z->MeanWindowShadedFraction(&excluded, month) : 0;
 }
 
-long double MeanWindowFrameFraction(TElement &zone, const TElement &excluded) {
-    auto *z = KindCast<TElemZone>(&zone);
+long double MeanWindowFrameFraction(const TElement &zone, const TElement &excluded) {
+    const auto *z = KindCast<const TElemZone>(&zone);
     return z ? z->MeanWindowFrameFraction(&excluded) : 0;
 }
 
-long double MeanWindowCurtainFraction(TElement &zone, const TElement &excluded) {
-    auto *z = KindCast<TElemZone>(&zone);
+long double MeanWindowCurtainFraction(const TElement &zone, const TElement &excluded) {
+    const auto *z = KindCast<const TElemZone>(&zone);
     return z ? z->MeanWindowCurtainFraction(&excluded) : 0;
 }
 
 TWhatIfGlazing WhatIfGlazing() {
-    const TElemBuilding *b = RealBuilding();
-    if (!b || b->Variation.Active != 1)
+    const TSankeyOveride whatIf = TCalcPass::WhatIf();
+    if (whatIf.Active != 1)
         return {};
-    return {b->Variation.VarGlazingU, b->Variation.VarGg, b->Variation.VarGp};
+    return {whatIf.VarGlazingU, whatIf.VarGg, whatIf.VarGp};
 }
 
-long double MonthTemperature(TElement &zone, int month) {
-    auto *z = KindCast<TElemZoneOther>(&zone);
+long double MonthTemperature(const TElement &zone, int month) {
+    const auto *z = KindCast<const TElemZoneOther>(&zone);
     return z ? z->MonthTemperature(month) : 0;
 }
 

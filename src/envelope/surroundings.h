@@ -43,12 +43,12 @@ long double GrossFloorArea(const TElement &zone);
 // net volume of a heated zone, the area and volume of an unheated one, 0 otherwise.
 void FloorAreaAndVolume(const TElement &zone, long double &area, long double &volume);
 // Monthly reduction factor of an unheated zone; 0 for any other element.
-long double BFactor(TElement &zone, int month);
+long double BFactor(const TElement &zone, int month);
 // Window means of a zone over the windows not set into the excluded envelope.
-long double MeanWindowG(TElement &zone, const TElement &excluded);
-long double MeanWindowShadedFraction(TElement &zone, const TElement &excluded, int month);
-long double MeanWindowFrameFraction(TElement &zone, const TElement &excluded);
-long double MeanWindowCurtainFraction(TElement &zone, const TElement &excluded);
+long double MeanWindowG(const TElement &zone, const TElement &excluded);
+long double MeanWindowShadedFraction(const TElement &zone, const TElement &excluded, int month);
+long double MeanWindowFrameFraction(const TElement &zone, const TElement &excluded);
+long double MeanWindowCurtainFraction(const TElement &zone, const TElement &excluded);
 
 // ---- windows -------------------------------------------------------------------------------
 // The building's what-if glazing values while its variation record is active; 0 for each value
@@ -60,7 +60,7 @@ struct TWhatIfGlazing {
 };
 TWhatIfGlazing WhatIfGlazing();
 // Mean temperature of an unheated zone in the month; 0 for any other element.
-long double MonthTemperature(TElement &zone, int month);
+long double MonthTemperature(const TElement &zone, int month);
 
 } // namespace envctx
 } // namespace calv

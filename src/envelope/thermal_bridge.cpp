@@ -18,7 +18,7 @@ long double TElemItemBridgeCalc::HeatLoss(int month, const TElement *zone) const
     return EnvelopeLoss(month, zone, ReductionFactor(month) * TransmissionCoefficient());
 }
 
-bool TElemItemBridgeCalc::CheckSelf(int /*normIndex*/, TMessageList *messages) {
+bool TElemItemBridgeCalc::CheckSelf(int /*normIndex*/, TMessageList *messages) const {
     bool failed = false;
     const long double coefficient = Coefficient();
     AddCheckMessage(CheckedExtent() <= 0 || coefficient < -0.5L || coefficient == 0, failed,
@@ -27,7 +27,7 @@ bool TElemItemBridgeCalc::CheckSelf(int /*normIndex*/, TMessageList *messages) {
     return failed;
 }
 
-bool TElemItemThermLin::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemItemThermLin::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = TElemItemBridgeCalc::CheckSelf(normIndex, messages);
     if (failed && !messages)
         return failed;
@@ -37,18 +37,18 @@ bool TElemItemThermLin::CheckSelf(int normIndex, TMessageList *messages) {
 }
 
 void TElemItemBridgeCalc::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,
-                                          bool & /*continueWalk*/) {
+                                          bool & /*continueWalk*/) const {
     WriteSBEMBridge(writer, *this, SBEMWallBridgeObject, "", Coefficient(), Extent());
 }
 
-std::string TElemItemThermLin::HtmlSummary() {
+std::string TElemItemThermLin::HtmlSummary() const {
     return "<b>" + Translate("U_Value_Lin", "Coeff.linéique ") + " : </b>" +
            RoundToText(Get(U_Value_Lin), 2) + " [W/m.K]<br><b>" + Translate("Length", "Longueur") +
            " : </b>" + RoundToText(Get(Length), 2) + " [-]<br><b>NB : </b>" +
            IntToText(Get(NbObjects)) + " [-]";
 }
 
-std::string TElemItemThermPt::HtmlSummary() {
+std::string TElemItemThermPt::HtmlSummary() const {
     return "<b>" + Translate("U_Value_Pt", "Coeff. ponctuel") + " : </b>" +
            RoundToText(Get(U_Value_Pt), 2) + " [W/K]<br><b>" +
            Translate("NbThermalPtBriges", "Nombre de ponts") + " : </b>" +

@@ -28,10 +28,10 @@ public:
     long double HeatGains(int /*month*/) const override { return 0; }
     bool FilesLossUnder(TElementType /*envelopeKind*/) const override { return true; }
     // One check: extent above 0 and a coefficient not 0 and not below -0.5.
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     // A WALL-TM-BRIDGE object named after the element: PSI, L and MULTIPLIER 1.
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override;
+                         bool &continueWalk) const override;
 
 protected:
     // "Length" of the linear bridge, "NbThermalPtBriges" of the point bridge: above 0 for the
@@ -61,9 +61,9 @@ public:
     long double Coefficient() const override { return Get(U_Value_Lin); }
     long double Extent() const override { return TotalLength(); }
     std::string EditorFormClass() const override { return "TfmItemThermLin"; }
-    std::string HtmlSummary() override;
+    std::string HtmlSummary() const override;
     // The base's check and a count not below 0 (it multiplies the length).
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
 
 protected:
     long double CheckedExtent() const override { return Get(Length); }
@@ -86,7 +86,7 @@ public:
     // The number of points ("NbObjects" does not count here).
     long double Extent() const override { return Get(NbThermalPtBriges); }
     std::string EditorFormClass() const override { return "TfmItemThermPt"; }
-    std::string HtmlSummary() override;
+    std::string HtmlSummary() const override;
 
 protected:
     long double CheckedExtent() const override { return Get(NbThermalPtBriges); }

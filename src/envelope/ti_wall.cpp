@@ -84,7 +84,7 @@ void TElemItemIsolatedWall::CollectGlazings(TGlazingRefs &list, bool activeOnly)
     TElemItemLayered::CollectGlazings(list, activeOnly);
 }
 
-bool TElemItemIsolatedWall::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemItemIsolatedWall::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     if (CheckKindUnknownToUK(*this, normIndex, messages, failed) ||
         AddCheckMessage(Get(Area_B) <= 0, failed, messages, "StdArea_B", "Surface <= 0 dans %s") ||
@@ -136,7 +136,7 @@ long double TElemItemIsolatedWall::SolarGains(int month) const {
     const TGlazing *cover = GetGlazing2();
     if (IsModel() || !cover)
         return 0;
-    const long double g = NormFamily() == 0 ? 0.9L * cover->Gp : cover->Gg;
+    const long double g = NormFamily() == FamilySia ? 0.9L * cover->Gp : cover->Gg;
     const long double uw = WallUValue();
     // The share of the absorbed heat that flows inwards.
     const long double inward = uw > 0 ? 1 - MeanU() / uw : 1;
@@ -165,7 +165,7 @@ long double TElemItemIsolatedWall::CoverUValue(int mode) const {
     const long double uc = Get(Frm_U_Value2) * f +
                            EditorCoverGlazingU(cover->U, AdjacencyKind()) * (1 - f) +
                            Get(Length2) * Get(U_Value_Lin2) / area;
-    if (mode == 2)
+    if (mode == CoverFromAbsorber)
         return uc;
     const long double uw = WallUValue();
     return uw > 0 && uc > 0 ? uc * uw / (uc + uw) : 0;

@@ -54,8 +54,9 @@ public:
     // ---- derived values ------------------------------------------------------------------------
     // U of the absorbing wall: its layers while calculated, else "U_Value".
     long double WallUValue() const;
-    // The editor's global U: mode 2 from the absorbing surface to outside, any other mode from
-    // inside to outside.
+    // The editor's global U: CoverFromAbsorber from the absorbing surface to outside, any other
+    // mode from inside to outside.
+    enum TCoverUMode : int { CoverWhole = 1, CoverFromAbsorber = 2 };
     long double CoverUValue(int mode) const;
     // No glazing gains in the SIA 380/1 report's glazing table.
     long double CalcGValue() const { return 0; }
@@ -72,10 +73,10 @@ public:
     void WriteLinks(const std::string &indent, TextFileWriter &file) const override;
     void CopyExtraTo(TElement &dest) const override;
     std::string EditorFormClass() const override { return "TfmItemIsolatedWall"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void CollectGlazings(TGlazingRefs &list, bool activeOnly) override;
-    std::string NormLabel() override { return LabelByBoundary("B"); }
-    std::string HtmlSummary() override { return SummaryUAndArea(1); }
+    std::string NormLabel() const override { return LabelByBoundary("B"); }
+    std::string HtmlSummary() const override { return SummaryUAndArea(1); }
 
     // ---- heat transfer and gains ---------------------------------------------------------------
     // U of the cover with its frame.

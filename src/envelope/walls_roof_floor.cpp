@@ -19,7 +19,6 @@ constexpr std::array<TElementType, 6> OpeningKinds{eltElemItemWindow,   eltElemI
                                                    eltElemItemThermLin, eltElemItemThermPt};
 constexpr std::array<TElementType, 4> FloorKinds{eltElemItemPartSurf, eltElemItemDoor,
                                                  eltElemItemThermLin, eltElemItemThermPt};
-constexpr int SbemFamilyIndex = 3;
 
 template <std::size_t N> bool Among(const std::array<TElementType, N> &kinds, TElementType kind) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
@@ -107,7 +106,7 @@ bool TElemEnveloppe::AcceptsChildKind(int normIndex, TElementType kind) const {
     if (Among(OpeningKinds, kind))
         return true;
     // Walls also hold the glazed kinds that do not exist under UK SBEM.
-    return IsA(eltElemEnvWalls) && NormFamilyOf(normIndex) != SbemFamilyIndex &&
+    return IsA(eltElemEnvWalls) && NormFamilyOf(normIndex) != FamilySbem &&
            (kind == eltElemItemIsolatedWall || kind == eltElemItemWinColl);
 }
 
@@ -123,12 +122,12 @@ long double TElemEnveloppe::WallLoss(int month, const TElement *zone) const {
     return IsA(eltElemEnvWalls) ? HeatLoss(month, zone) : 0;
 }
 
-bool TElemEnveloppe::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemEnveloppe::CheckSelf(int normIndex, TMessageList *messages) const {
     // Floors check their ground data; roofs and floors their perimeter under CEN and Italian.
     return CheckEnvelope(normIndex, messages, IsA(eltElemEnvFloor), !IsA(eltElemEnvWalls));
 }
 
-std::string TElemEnveloppe::NormLabel() {
+std::string TElemEnveloppe::NormLabel() const {
     const int boundary = BoundaryClass();
     if (boundary != 1 && boundary != 2)
         return {};
@@ -160,7 +159,7 @@ long double TElemEnveloppe::SBEMWallArea() const {
     return area;
 }
 
-void TElemEnveloppe::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) {
+void TElemEnveloppe::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) const {
     bool continueWalk = true;
     // An envelope is always written as seen from its own zone.
     WriteSBEMObject(nullptr, writer, continueWalk);
@@ -186,7 +185,7 @@ void TElemEnveloppe::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer)
 }
 
 void TElemEnveloppe::WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                                     bool & /*continueWalk*/) {
+                                     bool & /*continueWalk*/) const {
     constexpr int WallObject = 12;
     constexpr int WallBridgeObject = 13;
     const int sc = SurfaceClassSeenFrom(context);
@@ -195,16 +194,19 @@ void TElemEnveloppe::WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &w
     writer.WriteInteger("MULTIPLIER", 1);
     writer.WriteString("TYPE", SBEMAdjacencyNames[static_cast<std::size_t>(SBEMAdjacencyIndex())],
                        false);
-    if (sc == 1) {
+    if (sc == SurfaceClassRoof) {
         writer.WriteString("TYPE-ENV", tilt >= 70 ? "Wall" : "Roof", false);
         if (tilt <= 20)
             writer.WriteString("FLAT-ROOF", "YES", false);
     } else {
-        writer.WriteString("TYPE-ENV", sc == 2 ? "Floor or Ceiling" : "Wall", false);
+        writer.WriteString("TYPE-ENV", sc == SurfaceClassFloor ? "Floor or Ceiling" : "Wall",
+                           false);
     }
     writer.WriteFloat("AREA", SBEMWallArea());
     writer.WriteString("ORIENTATION",
-                       sc == 1 || sc == 2 ? "Horizontal" : writer.OrientationName(Get(Orientation)),
+                       sc == SurfaceClassRoof || sc == SurfaceClassFloor
+                           ? "Horizontal"
+                           : writer.OrientationName(Get(Orientation)),
                        false);
     std::string construction;
     writer.AddConstruction(*this, ConstructionModelName(), EffectiveUValue(), EffectiveCm(),

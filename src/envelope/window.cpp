@@ -127,7 +127,7 @@ void TElemItemWindow::CopyExtraTo(TElement &dest) const {
     CopyHorizontalFlag(*window, Shd_Hor_model);
 }
 
-bool TElemItemWindow::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemItemWindow::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = TElemItem::CheckSelf(normIndex, messages);
     const int family = NormFamilyOf(normIndex);
     const bool heating = Get(Heating_Elem) != 0;
@@ -142,19 +142,19 @@ bool TElemItemWindow::CheckSelf(int normIndex, TMessageList *messages) {
                            "Vitrage %s inconnu, remplacé par le vitrage par défaut dans %s",
                            {Variant(m_glazing.ReplacedId()), Variant(Name())}))
         return failed;
-    if (heating && family == 0 &&
+    if (heating && family == FamilySia &&
         AddCheckMessage(Get(Heat_Max_Temp) <= 0, failed, messages, "StdHeat_Max_Temp",
                         "Température de départ maximale <= 0 dans %s"))
         return failed;
-    if (heating && (family == 1 || family == 2) &&
+    if (heating && UsesCenMethod(family) &&
         AddCheckMessage((Get(U_Value_ElemInt) > 0) != (Get(ElemHtg_RelPWr) > 0), failed, messages,
                         "StdU_Value_Elemint",
                         "Gradient ou transmission de chaleur semi-rempli dans %s"))
         return failed;
     bool unknownSystem = false;
     GetSBEMWindShadSysIndex(unknownSystem);
-    if (family == 3 && AddCheckMessage(unknownSystem, failed, messages, "SBEMWindShadSys",
-                                       "Le système d'ombrage n'est pas choisit dans %s"))
+    if (family == FamilySbem && AddCheckMessage(unknownSystem, failed, messages, "SBEMWindShadSys",
+                                                "Le système d'ombrage n'est pas choisit dans %s"))
         return failed;
     if (AddCheckMessage(Get(NbObjects) < 1, failed, messages, "NbObjects",
                         "Il faut au moins 1 element dans %s"))
@@ -196,7 +196,7 @@ void TElemItemWindow::CollectGlazings(TGlazingRefs &list, bool activeOnly) {
     TElemItem::CollectGlazings(list, activeOnly);
 }
 
-std::string TElemItemWindow::NormLabel() {
+std::string TElemItemWindow::NormLabel() const {
     TElement *parent = Parent();
     if (!parent)
         return {};
@@ -213,7 +213,7 @@ std::string TElemItemWindow::NormLabel() {
 }
 
 void TElemItemWindow::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,
-                                      bool & /*continueWalk*/) {
+                                      bool & /*continueWalk*/) const {
     bool unknownSystem = false;
     const int system = GetSBEMWindShadSysIndex(unknownSystem);
     std::string glass;

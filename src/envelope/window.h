@@ -113,13 +113,13 @@ public:
     void WriteLinks(const std::string &indent, TextFileWriter &file) const override;
     void CopyExtraTo(TElement &dest) const override;
     std::string EditorFormClass() const override { return "TfmItemWindow"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     long double ItalianWindowULimit() const override;
     void CollectGlazings(TGlazingRefs &list, bool activeOnly) override;
     // "D1" to "D4" in the SIA 380/1 single-element table.
-    std::string NormLabel() override;
+    std::string NormLabel() const override;
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override;
+                         bool &continueWalk) const override;
 
     // ---- heat transfer and gains (window_heat.cpp) ---------------------------------------------
     long double UValue() const override;
@@ -132,7 +132,7 @@ public:
     long double ShadedFractionDetail(int month, long double &horizon, long double &overhang,
                                      long double &fins) const override;
     long double GlobalUValue() const override;
-    std::string HtmlSummary() override;
+    std::string HtmlSummary() const override;
     long double FrameAndGlassUValue() const;
     long double CalcGValue() const override;
     long double GetLightTransmission() const;

@@ -14,16 +14,12 @@ long double AdjacentGlazingU(long double ug, int adjacency) {
     // Outer surface resistance of the glazing and what replaces it towards a space that is not
     // outside air; 0.13 the inner one.
     constexpr long double outer = 0.04L, replaced = 0.10L, inner = 0.13L;
-    if (adjacency == 0 || ug <= 0 || ug >= 1 / (outer + inner))
+    if (adjacency == adjOutside || ug <= 0 || ug >= 1 / (outer + inner))
         return ug;
     return 1 / (1 / ug - outer + replaced);
 }
 
 namespace {
-
-long double Days(int month) {
-    return month >= 1 && month <= 12 ? DaysPerMonth[month] : 0;
-}
 
 // Uf × ff + Ug × (1 − ff).
 long double FrameAndGlass(long double uf, long double ff, long double ug) {
@@ -35,7 +31,7 @@ long double FrameAndGlass(long double uf, long double ff, long double ug) {
 bool TElemItemWindow::TakesWhatIf() const {
     const TElement *envelope = Parent();
     const TElement *zone = envelope ? envelope->Parent() : nullptr;
-    return AdjacencyKind() == 0 && zone && zone->IsA(eltElemZoneHeated);
+    return AdjacencyKind() == adjOutside && zone && zone->IsA(eltElemZoneHeated);
 }
 
 long double TElemItemWindow::UValue() const {
@@ -57,7 +53,7 @@ long double TElemItemWindow::TransmissionCoefficient() const {
     }
     // SIA 380/1 keeps the glazing's own U whatever lies behind.
     const long double ug =
-        NormFamily() == 0 ? UValue() : AdjacentGlazingU(UValue(), AdjacencyKind());
+        NormFamily() == FamilySia ? UValue() : AdjacentGlazingU(UValue(), AdjacencyKind());
     m_cachedH = area * FrameAndGlass(Get(Frm_U_Value), FrameFraction(), ug) +
                 EdgeLength() * Get(U_Value_Lin);
     return m_cachedH;
@@ -93,8 +89,8 @@ long double TElemItemWindow::CalcGValue() const {
     const int family = NormFamily();
     const envctx::TWhatIfGlazing whatIf = envctx::WhatIfGlazing();
     if (whatIf.Gg != 0 && whatIf.Gp != 0 && TakesWhatIf())
-        return family == 1 || family == 2 ? whatIf.Gg : 0.9L * whatIf.Gp;
-    if (family == 0 && glazing->Gp != 0)
+        return UsesCenMethod(family) ? whatIf.Gg : 0.9L * whatIf.Gp;
+    if (family == FamilySia && glazing->Gp != 0)
         return 0.9L * glazing->Gp;
     return glazing->Gg;
 }
@@ -114,14 +110,14 @@ long double TElemItemWindow::HeatLoss(int month, const TElement *zone) const {
     long double extraH = 0;
     if (Get(Heating_Elem) != 0) {
         switch (NormFamily()) {
-        case 0:
+        case FamilySia:
             if (IsWithin(*zone))
                 inside = (Get(Heat_Max_Temp) + inside) / 2;
             else
                 outside = (Get(Heat_Max_Temp) + outside) / 2;
             break;
-        case 1:
-        case 2: {
+        case FamilyCen:
+        case FamilyItalian: {
             const long double x = b * MeanU();
             const long double r = Get(U_Value_ElemInt) != 0 ? 1 / Get(U_Value_ElemInt) : 0;
             if (x > 0 && x > r && 1 / x != r)
@@ -132,14 +128,14 @@ long double TElemItemWindow::HeatLoss(int month, const TElement *zone) const {
             break;
         }
     }
-    return TransmissionLoss(inside, outside, Days(month), b * TransmissionCoefficient() + extraH,
-                            1);
+    return TransmissionLoss(inside, outside, DaysInMonth(month),
+                            b * TransmissionCoefficient() + extraH, 1);
 }
 
 long double TElemItemWindow::GainsFactor(int month) const {
     long double e = 0, fs = 0, ff2 = 0, fc2 = 0;
     TElemEnveloppe *envelope = Envelope();
-    if (GainsAdjacencyKind() == 0) {
+    if (GainsAdjacencyKind() == adjOutside) {
         e = 1;
     } else if (GainsAdjacencyKind() == adjZone && envelope && envelope->SunspaceBehind()) {
         e = envelope->SunspaceGValue();
@@ -197,7 +193,7 @@ long double TElemItemWindow::AnnualShadedFraction() const {
     return calv::AnnualShadedFraction(*this);
 }
 
-std::string TElemItemWindow::HtmlSummary() {
+std::string TElemItemWindow::HtmlSummary() const {
     // The label names the unshaded part, 1 − Fs.
     return SummaryUAndArea(1) + "<br><b>Gg : </b>" + RoundToText(CalcGValue(), 2) +
            " [-]  <b>1-Fs : </b>" + RoundToText(1 - AnnualShadedFraction(), 2) +

@@ -192,7 +192,7 @@ long double TMaterialsDef::TotalThickness() const {
 long double TMaterialsDef::Calculate(const TConstructionConditions &c, TConstructionResult &r) {
     r = TConstructionResult{};
     r.Rsi = SurfaceRsi(c.SurfaceClass);
-    switch (c.ExteriorKind & 0x7F) {
+    switch (c.ExteriorKind & AdjacencyMask) {
     case ExteriorAir:
         r.Rse = c.Ventilated == 1 ? r.Rsi : RseAir;
         break;

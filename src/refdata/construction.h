@@ -2,6 +2,7 @@
 // A construction ready for calculation: a stack of material layers from the interior to the
 // exterior, with its surface resistances, U value, temperature and vapour-pressure profile
 // (Glaser), condensation test, effective heat capacity, drawing layout and result rows.
+#include "core/toolbox/domain_codes.h"
 #include "core/toolbox/variant.h"
 #include "refdata/material.h"
 
@@ -13,11 +14,6 @@
 namespace calv {
 
 class TMemTable;
-
-// Surface classes: they set the direction of the heat flow.
-inline constexpr int SurfaceClassRoof = 1;  // upward
-inline constexpr int SurfaceClassFloor = 2; // downward
-inline constexpr int SurfaceClassWall = 3;  // horizontal
 
 // Exterior kinds (an envelope's adjacency; only the low seven bits carry the value).
 inline constexpr int ExteriorAir = 0;

@@ -11,8 +11,9 @@ namespace {
 const TReferenceData g_none;
 // The installed records, the last one answering. An installer may go before one installed
 // after it (a data module freed before a test's own lists): it takes out only its own entry.
+// Each thread has its own, like the element services.
 std::vector<const TReferenceData *> &Installed() {
-    static std::vector<const TReferenceData *> installed;
+    thread_local std::vector<const TReferenceData *> installed;
     return installed;
 }
 } // namespace

@@ -21,7 +21,7 @@ struct TReferenceData {
     const TMeteo *FindStation(std::string_view name) const;
 };
 
-// The installed lists; a record without lists when none is installed.
+// The lists installed on this thread; a record without lists when none is installed.
 const TReferenceData &RefData();
 
 // Installs the lists for its lifetime; the lists installed last answer. When it goes, the lists

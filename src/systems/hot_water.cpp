@@ -120,7 +120,7 @@ void TElemSysHotWater::AfterRestore() {
     Services().RefreshElementForms();
 }
 
-bool TElemSysHotWater::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemSysHotWater::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     if (!IsSbemNorm(normIndex))
         return failed;
@@ -149,7 +149,7 @@ bool TElemSysHotWater::CheckSelf(int normIndex, TMessageList *messages) {
 }
 
 void TElemSysHotWater::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,
-                                       bool & /*continueWalk*/) {
+                                       bool & /*continueWalk*/) const {
     writer.BeginObject(ObjectDHWGenerator, *this, "");
     m_sbemId = writer.NextId();
     writer.WriteInteger("DHW-ISBEM-ID", m_sbemId);

@@ -72,9 +72,9 @@ public:
     void AfterInsert(bool withDefaults) override;
     void AfterMovedToTrash() override;
     void AfterRestore() override;
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override;
+                         bool &continueWalk) const override;
     void ReadSBEMProperty(const std::string &key, const std::string &value,
                           TSBEMDataReaderCustom &reader) override;
 
@@ -89,7 +89,9 @@ private:
         long double Efficiency = 0;
     };
     TImportState m_import;
-    int m_sbemId = 0;
+    // The number the last export gave the generator's object: written while the tree is
+    // exported as it is, read by the HVAC systems written after it.
+    mutable int m_sbemId = 0;
 };
 
 } // namespace calv

@@ -191,7 +191,7 @@ void TElemSysHVAC::AfterRestore() {
     Services().RefreshElementForms();
 }
 
-bool TElemSysHVAC::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemSysHVAC::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     if (!IsSbemNorm(normIndex))
         return failed;

@@ -247,9 +247,9 @@ public:
     void AfterMovedToTrash() override;
     void AfterRestore() override;
     // Under the UK SBEM standard only.
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override;
+                         bool &continueWalk) const override;
     void ReadSBEMProperty(const std::string &key, const std::string &value,
                           TSBEMDataReaderCustom &reader) override;
 

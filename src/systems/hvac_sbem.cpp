@@ -34,7 +34,7 @@ void TElemSysHVAC::WriteNoHVACObject(TSBEMDataWriterCustom &writer) {
 }
 
 void TElemSysHVAC::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,
-                                   bool & /*continueWalk*/) {
+                                   bool & /*continueWalk*/) const {
     const THVACChoiceIndexes c = GetSBEMChoiceIndexes();
     const THVACEfficiencies f = ComputeSBEMEfficiencies(c);
     const TSBEMHVACGenTypes &type = SBEMHVACGenTypes[static_cast<std::size_t>(c.Type)];

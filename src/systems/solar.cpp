@@ -166,7 +166,7 @@ bool TElemSolarCaptor::RelatesToZone(const TElement &zone) {
     return false;
 }
 
-bool TElemSolarCaptor::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemSolarCaptor::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     AddCheckMessage(IsSbemNorm(normIndex) && Get(SBEMSESDHW).empty(), failed, messages,
                     "SBEMSESDHW", "DHW - SES no connection in %s") ||
@@ -175,7 +175,7 @@ bool TElemSolarCaptor::CheckSelf(int normIndex, TMessageList *messages) {
 }
 
 void TElemSolarCaptor::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,
-                                       bool & /*continueWalk*/) {
+                                       bool & /*continueWalk*/) const {
     writer.BeginObject(ObjectSES, *this, "");
     writer.WriteInteger("MULTIPLIER", Get(Multiplier));
     writer.WriteFloat("AREA", Get(Area_B));
@@ -319,7 +319,7 @@ bool TElemSolarStock::RelatesToZone(const TElement &zone) {
     return placement && placement->IsA(eltElemZone) && placement->RelatesToZone(zone);
 }
 
-bool TElemSolarStock::CheckSelf(int /*normIndex*/, TMessageList *messages) {
+bool TElemSolarStock::CheckSelf(int /*normIndex*/, TMessageList *messages) const {
     bool failed = false;
     AddCheckMessage(Get(T_Max) <= 0, failed, messages, "StdT_Max",
                     "Température max <= 0 dans %s") ||
@@ -529,8 +529,9 @@ const TElemSolarStock *SolarStorageOf(const TElement &building) {
 }
 
 bool SolarBalanceRuns(const TElemBuilding &building, int normIndex) {
-    return building.Get(TElemBuilding::Solar_Heating) == 1 &&
-           (normIndex == 0 || normIndex == 4 || normIndex == 5);
+    const TNorm norm = NormOf(normIndex);
+    return building.Get(TElemBuilding::Solar_Heating) == 1 && NormInTable(normIndex) &&
+           (norm == NormSiaComparison || norm == NormCen || norm == NormItalian);
 }
 
 } // namespace calv

@@ -63,11 +63,11 @@ public:
     void WriteLinks(const std::string &indent, TextFileWriter &file) const override;
     void CopyExtraTo(TElement &dest) const override;
     std::string EditorFormClass() const override { return "TfmItemSolarCaptor"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void CollectGlazings(TGlazingRefs &list, bool activeOnly) override;
     bool RelatesToZone(const TElement &zone) override;
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override;
+                         bool &continueWalk) const override;
     void ReadSBEMProperty(const std::string &key, const std::string &value,
                           TSBEMDataReaderCustom &reader) override;
     long double ShadedFraction(int month) const override;
@@ -127,7 +127,7 @@ public:
     bool CanReference(const TElement &element) const override;
     void WriteLinks(const std::string &indent, TextFileWriter &file) const override;
     std::string EditorFormClass() const override { return "TfmItemSolarStock"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void AfterLoadResolve() override;
     TElement *SetReferenceByName(const std::string &name) override;
     TElement *SetReference(TElement *element) override;

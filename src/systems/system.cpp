@@ -5,14 +5,8 @@
 
 namespace calv {
 
-namespace {
-
-constexpr int SbemFamilyIndex = 3;
-
-} // namespace
-
 bool IsSbemNorm(int normIndex) {
-    return normIndex >= 0 && normIndex < NormCount && NormFamilyOf(normIndex) == SbemFamilyIndex;
+    return NormInTable(normIndex) && NormFamilyOf(normIndex) == FamilySbem;
 }
 
 int IndexOfIdentifier(const std::string &id, std::span<const std::string_view> ids,

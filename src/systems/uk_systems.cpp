@@ -49,7 +49,7 @@ bool TElemSysCHP::HasValidFuel() const {
     return fuel >= 0 && fuel < static_cast<int>(SBEMFuelNames.size());
 }
 
-bool TElemSysCHP::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemSysCHP::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     if (!IsSbemNorm(normIndex))
         return failed;
@@ -69,7 +69,7 @@ bool TElemSysCHP::CheckSelf(int normIndex, TMessageList *messages) {
 }
 
 void TElemSysCHP::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,
-                                  bool & /*continueWalk*/) {
+                                  bool & /*continueWalk*/) const {
     if (!HasValidFuel())
         throw Error("Invalid fuel in " + Name());
     writer.BeginObject(ObjectCHPGenerator, *this, "");
@@ -144,7 +144,7 @@ long double TElemSysPhotoV::AnnualProduction() const {
     return root.IsA(eltElemBuilding) ? AnnualProductionAt(BuildingStation(root)) : 0;
 }
 
-bool TElemSysPhotoV::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemSysPhotoV::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     if (!IsSbemNorm(normIndex))
         return failed;
@@ -158,7 +158,7 @@ bool TElemSysPhotoV::CheckSelf(int normIndex, TMessageList *messages) {
 }
 
 void TElemSysPhotoV::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,
-                                     bool & /*continueWalk*/) {
+                                     bool & /*continueWalk*/) const {
     bool notFound = false;
     writer.BeginObject(ObjectPVS, *this, "");
     writer.WriteInteger("MULTIPLIER", Get(Multiplier));
@@ -200,7 +200,7 @@ void TElemSysWind::SetTerrainIndex(int index, TSet flags) {
     StoreEntry(*this, SBEMWindTerrain, SBEMWindTerrainIds, index, flags);
 }
 
-bool TElemSysWind::CheckSelf(int normIndex, TMessageList *messages) {
+bool TElemSysWind::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     if (!IsSbemNorm(normIndex))
         return failed;
@@ -218,7 +218,7 @@ bool TElemSysWind::CheckSelf(int normIndex, TMessageList *messages) {
 }
 
 void TElemSysWind::WriteSBEMObject(TElement * /*context*/, TSBEMDataWriterCustom &writer,
-                                   bool & /*continueWalk*/) {
+                                   bool & /*continueWalk*/) const {
     bool notFound = false;
     writer.BeginObject(ObjectWindGenerator, *this, "");
     writer.WriteFloat("DIAMETER", Get(SBEMWindDiameter));

@@ -29,10 +29,10 @@ public:
 
     bool IsLibraryElement() const override { return false; }
     std::string EditorFormClass() const override { return "TfmSysCHP"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     // Error for a fuel index outside the list (the check reports it first).
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override;
+                         bool &continueWalk) const override;
     void ReadSBEMProperty(const std::string &key, const std::string &value,
                           TSBEMDataReaderCustom &reader) override;
 };
@@ -67,9 +67,9 @@ public:
 
     bool IsLibraryElement() const override { return false; }
     std::string EditorFormClass() const override { return "TfmSysPhotoV"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override;
+                         bool &continueWalk) const override;
     void ReadSBEMProperty(const std::string &key, const std::string &value,
                           TSBEMDataReaderCustom &reader) override;
 };
@@ -96,9 +96,9 @@ public:
 
     bool IsLibraryElement() const override { return false; }
     std::string EditorFormClass() const override { return "TfmSysWind"; }
-    bool CheckSelf(int normIndex, TMessageList *messages) override;
+    bool CheckSelf(int normIndex, TMessageList *messages) const override;
     void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
-                         bool &continueWalk) override;
+                         bool &continueWalk) const override;
     void ReadSBEMProperty(const std::string &key, const std::string &value,
                           TSBEMDataReaderCustom &reader) override;
 };

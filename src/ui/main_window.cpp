@@ -577,7 +577,7 @@ void TfmMain::CopyReportOptions() {
 }
 
 void TfmMain::ChangeNorm(int normIndex) {
-    if (normIndex < 0 || normIndex >= NormCount)
+    if (!NormInTable(normIndex))
         return;
     m_normTag = normIndex;
     const TNormEntry &e = m_norms[static_cast<std::size_t>(normIndex)];

@@ -85,8 +85,7 @@ TMenuState ComputeMenuState(const TMenuStateInput &input) {
     state.Visible[Bit(C::DeveloperTest)] = input.DeveloperMode;
 
     const bool open = input.ProjectOpen;
-    state.NormRow =
-        open && input.NormIndex >= 0 && input.NormIndex < NormCount ? input.NormIndex : 0;
+    state.NormRow = open && NormInTable(input.NormIndex) ? input.NormIndex : 0;
     state.NormEnabled = open;
 
     state.Enabled.set();
@@ -95,7 +94,7 @@ TMenuState ComputeMenuState(const TMenuStateInput &input) {
                                  C::ElementSummary, C::ViewSource, C::ModelOpen, C::CheckProject})
         state.Enabled[Bit(needsProject)] = open;
     // The uncertainty analysis has no meaning for the external UK engine.
-    state.Enabled[Bit(C::Uncertainty)] = NormFamilyOf(state.NormRow) != 3;
+    state.Enabled[Bit(C::Uncertainty)] = NormFamilyOf(state.NormRow) != FamilySbem;
     state.Enabled[Bit(C::ModelSave)] = input.ModelSelected;
 
     for (const TCommandRow &row : MainCommands)

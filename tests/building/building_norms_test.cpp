@@ -11,7 +11,7 @@ using BuildingNorms = BuildingFixture;
 
 TEST_F(BuildingNorms, StandardAndFamily) {
     const int families[] = {0, 0, 0, 0, 1, 2, 3};
-    for (int norm = 0; norm < 7; ++norm) {
+    for (int norm = 0; norm < NormCount; ++norm) {
         SetNorm(norm);
         std::uint8_t n = 9, f = 9;
         building->NormAndFamily(n, f);
@@ -78,10 +78,10 @@ TEST_F(BuildingNorms, ChildKindsFollowTheFamily) {
     const TElementType sbem[] = {eltElemZoneHeated, eltElemSolarCaptor, eltElemSysHotWater,
                                  eltElemSysHVAC,    eltElemSysPhotoV,   eltElemSysWind,
                                  eltElemSysCHP};
-    for (int norm = 0; norm < 7; ++norm)
+    for (int norm = 0; norm < NormCount; ++norm)
         for (int k = 0; k < ElementTypeCount; ++k) {
             const auto kind = static_cast<TElementType>(k);
-            const auto &list = norm == 6
+            const auto &list = norm == NormSbem
                                    ? std::vector<TElementType>(std::begin(sbem), std::end(sbem))
                                    : std::vector<TElementType>(std::begin(sia), std::end(sia));
             const bool expected = std::find(list.begin(), list.end(), kind) != list.end();
@@ -133,7 +133,7 @@ TEST_F(BuildingNorms, HeatedZonesAreTheActiveDirectChildrenInOrder) {
 TEST_F(BuildingNorms, ChecksWithAndWithoutAMessageList) {
     building->Set(TElemBuilding::Station, std::string("Sion"));
     // No heated zone: fails under every standard.
-    for (int norm = 0; norm < 7; ++norm)
+    for (int norm = 0; norm < NormCount; ++norm)
         EXPECT_TRUE(building->CheckSelf(norm, nullptr)) << norm;
     // Under the UK standard all three messages when a list is given.
     TMessageList messages;

@@ -218,6 +218,9 @@ TEST_F(AirFlows, CoefficientUsesTheCalculationsAltitude) {
     station->Altitude = 1000;
     Bld().Set(TElemBuilding::Altitude, 400);
     auto &zone = Zone();
+    // The zone's own flows (50 m³/h) under either standard: outside a calculation a zone would
+    // otherwise read the proof's standard values.
+    zone.SetStandardValuesMode(0);
     SetNorm(1);
     EXPECT_NEAR(zone.VentilationCoefficient(1), 50 * (1220 - 140) / 3600.0L, 1e-12);
     // The comparison takes the building's own altitude.

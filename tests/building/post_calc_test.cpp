@@ -219,7 +219,7 @@ TEST_F(ZoneReport, MinergieTableOnlyInModeTwoWithFourFifthsOfTheLimit) {
         EXPECT_EQ(report.Months[0].MonthName, "Janvier");
         // 100 MJ / 100 m² each month, nothing to utilise.
         EXPECT_NEAR(D(f.HeatingDemand), 12, 1e-12);
-        if (mode == 2) {
+        if (mode == ModeMinergie) {
             ASSERT_EQ(report.MinergieRows.size(), 1u);
             EXPECT_NEAR(D(report.MinergieRows[0].Limit), 98.7, 1e-12); // 123.4 × 0.8 = 98.72
         } else {

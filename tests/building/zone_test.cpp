@@ -73,7 +73,7 @@ TEST_F(ZoneBase, ItalianAndUkZonesTakeEnvelopesOnly) {
     auto &roof = Add<TElemZoneRoof>(eltElemZoneRoof, *building, "Comble");
     for (TElemZone *z : {static_cast<TElemZone *>(&zone), static_cast<TElemZone *>(&roof)})
         for (int norm = 0; norm < NormCount; ++norm) {
-            const bool anyKind = norm <= 4;
+            const bool anyKind = norm <= NormCen;
             EXPECT_TRUE(z->AcceptsChildKind(norm, eltElemEnvWalls));
             EXPECT_TRUE(z->AcceptsChildKind(norm, eltElemEnvRoof));
             EXPECT_TRUE(z->AcceptsChildKind(norm, eltElemEnvFloor));

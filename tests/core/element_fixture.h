@@ -64,7 +64,7 @@ public:
         if (!PendingReference().empty())
             SetReferenceByName(PendingReference());
     }
-    bool CheckSelf(int normIndex, TMessageList *messages) override {
+    bool CheckSelf(int normIndex, TMessageList *messages) const override {
         bool failed = false;
         if (AddCheckMessage(Get(U_Value) <= 0, failed, messages, "UValue", "U nul"))
             return failed;

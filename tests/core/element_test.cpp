@@ -545,7 +545,7 @@ TEST_F(ElementTree, SurfaceClassDependsOnTheSideTheEnvelopeIsSeenFrom) {
 // Records the order in which the SBEM walk reaches the elements.
 class TSbemWall : public TTestWall {
 public:
-    void WriteSBEMObject(TElement *, TSBEMDataWriterCustom &, bool &continueWalk) override {
+    void WriteSBEMObject(TElement *, TSBEMDataWriterCustom &, bool &continueWalk) const override {
         Order->push_back(Name());
         continueWalk = Name() != "Stop";
     }

@@ -64,7 +64,7 @@ TEST(Kinds, UkSbemFamilyOffersExactlyItsKinds) {
 }
 
 TEST(Kinds, OtherFamiliesOfferUnheatedZonesButNoSbemSystems) {
-    for (int family = 0; family <= 2; ++family) {
+    for (int family = FamilySia; family <= FamilyItalian; ++family) {
         for (TElementType k :
              {eltElemZoneRoof, eltElemZoneSerre, eltElemZoneNotHeated, eltElemZoneDblSkin,
               eltElemZoneBassment, eltElemSolarStock, eltElemItemIsolatedWall, eltElemItemWinColl})

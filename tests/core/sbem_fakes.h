@@ -18,15 +18,15 @@ namespace calv::test {
 // as "  KEY = value" and their end as "END".
 class TRecordingSBEMWriter : public TSBEMDataWriterCustom {
 public:
-    void AddConstruction(TElement &element, const std::string &proposedName, long double uValue,
-                         long double capacity1, long double capacity2, bool metalCladding,
-                         std::string &name) override {
+    void AddConstruction(const TElement &element, const std::string &proposedName,
+                         long double uValue, long double capacity1, long double capacity2,
+                         bool metalCladding, std::string &name) override {
         name = proposedName.empty() ? "construction from " + element.Name() : proposedName;
         Log.push_back("CONSTRUCTION " + name + " U=" + FloatToText(uValue) +
                       " C1=" + FloatToText(capacity1) + " C2=" + FloatToText(capacity2) +
                       (metalCladding ? " metal" : ""));
     }
-    void AddGlass(TElement &element, const std::string &proposedName, long double uValue,
+    void AddGlass(const TElement &element, const std::string &proposedName, long double uValue,
                   long double solarTransmittance, long double lightTransmittance,
                   std::string &name) override {
         name = proposedName.empty() ? "glass from " + element.Name() : proposedName;
@@ -43,7 +43,7 @@ public:
         if (!value.empty())
             Log.push_back("PROJECT " + key + " = " + (quoted ? "\"" + value + "\"" : value));
     }
-    bool ReadBuildingCompliance(TElement &building, int &first, int &second) override {
+    bool ReadBuildingCompliance(const TElement &building, int &first, int &second) override {
         if (!building.IsA(eltElemBuilding))
             return false;
         first = WeatherIndex;
@@ -51,7 +51,7 @@ public:
         Log.push_back("COMPLIANCE " + building.Name());
         return true;
     }
-    void BeginObject(int objectKind, TElement &element, const std::string &suffix) override {
+    void BeginObject(int objectKind, const TElement &element, const std::string &suffix) override {
         Log.push_back("BEGIN " + std::to_string(objectKind) + " " + element.Name() +
                       (suffix.empty() ? "" : "-" + suffix));
     }

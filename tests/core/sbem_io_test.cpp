@@ -15,7 +15,8 @@ class TSbemZone : public TGenericElement {
 public:
     TElementType ElementType() const override { return eltElemZoneHeated; }
 
-    void WriteSBEMObject(TElement *, TSBEMDataWriterCustom &writer, bool &continueWalk) override {
+    void WriteSBEMObject(TElement *, TSBEMDataWriterCustom &writer,
+                         bool &continueWalk) const override {
         // The construction is registered before the object that names it.
         std::string construction;
         writer.AddConstruction(*this, "", 0.25L, 120, 40, false, construction);

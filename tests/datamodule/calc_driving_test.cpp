@@ -34,7 +34,7 @@ public:
     static constexpr PropTable Table{TElement::Table, Decls};
     static inline bool Failing = false;
     static inline std::string Message;
-    bool CheckSelf(int, TMessageList *messages) override {
+    bool CheckSelf(int, TMessageList *messages) const override {
         if (Failing && messages && !Message.empty())
             messages->push_back(Message);
         return Failing;

@@ -80,7 +80,7 @@ protected:
 
 TEST_F(CliCalc, ExamplesCalculateUnderEveryStandardButTheUkOne) {
     for (const char *file : {"house.bld", "two_zones.bld"}) {
-        for (int norm = 0; norm <= 5; ++norm) {
+        for (int norm = 0; norm <= NormItalian; ++norm) {
             TCalcOptions o;
             o.Norm = norm;
             ASSERT_EQ(Calc(Example(file), o), 0) << file << " " << norm << "\n" << err.str();
@@ -492,13 +492,13 @@ TEST_F(CliCalc, SolarBalanceRunsOnlyWithSolarHeatingUnderItsStandards) {
               (std::vector<std::string>{"Stock solaire", "-", off[0][2], off[0][3], off[0][4], "-",
                                         "-", "-", "-", "-", "-", "-", "-", "-"}));
     // With it, under the standards whose report runs it.
-    for (int norm = 0; norm <= 5; ++norm) {
+    for (int norm = 0; norm <= NormItalian; ++norm) {
         TCalcOptions o;
         o.Systems = true;
         o.Norm = norm;
         ASSERT_EQ(Calc(Example("solar_house.bld"), o), 0) << norm << err.str();
         const auto tank = Block(Lines(out.str()), "Solar storage");
-        const bool runs = norm == 0 || norm == 4 || norm == 5;
+        const bool runs = norm == NormSiaComparison || norm == NormCen || norm == NormItalian;
         ASSERT_EQ(tank.size(), runs ? 2u : 1u) << norm;
         EXPECT_EQ(tank[0][1], runs ? "2" : "-") << norm;
         EXPECT_EQ(tank[0][13] == "-", !runs) << norm;
@@ -553,7 +553,7 @@ TEST_F(CliCalc, HouseWithAnHvacSystemCalculatesUnderTheOtherStandards) {
     const std::string house = out.str();
     ASSERT_EQ(Calc(file, plain), 0);
     EXPECT_EQ(out.str(), house);
-    for (int norm = 0; norm <= 5; ++norm) {
+    for (int norm = 0; norm <= NormItalian; ++norm) {
         TCalcOptions o;
         o.Norm = norm;
         o.Systems = true;

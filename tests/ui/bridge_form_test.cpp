@@ -89,7 +89,7 @@ TEST_F(BridgeEditor, BothTranslateUnderEveryStandardWithPictures) {
             auto *form = dynamic_cast<ui::TfmElement *>(Form(*e));
             ASSERT_NE(form, nullptr);
             EXPECT_TRUE(TranslatesInEveryLanguage(*form, dm->Translator()));
-            if (norm == 0) {
+            if (norm == NormSiaComparison) {
                 form->show();
                 for (int language = 0; language < 4; ++language) {
                     gui::SwitchLanguage(dm->Translator(), language);

@@ -69,7 +69,7 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
         Open(copy);
         dm->ReportOptions = options;
-        if (norm >= 0)
+        if (NormInTable(norm))
             dm->SetNorm(norm);
         Building().OpenEditor();
         auto *form = dynamic_cast<TfmBuilding *>(Form(Building()));
@@ -237,7 +237,7 @@ TEST_F(BuildingEditor, PagesAndPeriodFollowTheStandardAndTheReportOptions) {
         EXPECT_EQ(Shown(pages, f.ts__TiDeclaration), r.ticino);
         EXPECT_EQ(Shown(pages, f.ts__GFormular), r.formG);
         EXPECT_EQ(Shown(pages, f.tsSBEM__ThermalBridges), r.junctions);
-        EXPECT_EQ(f.pcCalcOptions->currentWidget() == f.tsCalcOptionsSBEM, r.norm == 6);
+        EXPECT_EQ(f.pcCalcOptions->currentWidget() == f.tsCalcOptionsSBEM, r.norm == NormSbem);
         for (QComboBox *c : {f.cb_First__Months, f.cb_Last__Months}) {
             EXPECT_EQ(c->palette().color(QPalette::Base), r.months);
             EXPECT_EQ(c->isEnabled(), r.periodEditable);
@@ -252,8 +252,8 @@ TEST_F(BuildingEditor, PagesAndPeriodFollowTheStandardAndTheReportOptions) {
             if (!panel->isHidden())
                 height += panel->sizeHint().height();
         EXPECT_EQ(f.gbAddr1->height(), height);
-        EXPECT_EQ(!f.paAddr1DGLS->isHidden(), r.norm == 5);
-        EXPECT_EQ(!f.paAddr1SBEM->isHidden(), r.norm == 6);
+        EXPECT_EQ(!f.paAddr1DGLS->isHidden(), r.norm == NormItalian);
+        EXPECT_EQ(!f.paAddr1SBEM->isHidden(), r.norm == NormSbem);
         dm->CloseAllEditors();
         ui.ProcessMessages();
     }
@@ -711,7 +711,7 @@ TEST_F(BuildingEditor, BadTextsInNumberFieldsLeaveNumbersTheProjectCalculates) {
         ASSERT_TRUE(dm->SaveProject(file));
         int code = -1;
         std::string printed = CliCalc(file, tmp.File("cli"), code);
-        if (norm != 6) { // the UK engine's input is not calculated here
+        if (norm != NormSbem) { // the UK engine's input is not calculated here
             EXPECT_TRUE(code == 0 || (code == 1 && printed.find("Logement") != std::string::npos))
                 << code << " " << printed;
             for (ui::TNumericField *field : fields)

@@ -58,7 +58,7 @@ TEST_F(BuildingView, PagesPeriodAndRequirementsFollowTheNorm) {
         EXPECT_EQ(v.TicinoPage, r.ticino);
         EXPECT_EQ(v.FormGPage, r.formG);
         EXPECT_EQ(v.JunctionPage, r.junctions);
-        EXPECT_EQ(v.SBEMOptions, r.norm == 6);
+        EXPECT_EQ(v.SBEMOptions, r.norm == NormSbem);
         EXPECT_EQ(v.PeriodEditable, r.periodEditable);
         EXPECT_EQ(v.PeriodGroup, r.periodGroup);
         EXPECT_EQ(v.MonthColour, r.colour);
@@ -66,8 +66,8 @@ TEST_F(BuildingView, PagesPeriodAndRequirementsFollowTheNorm) {
         EXPECT_EQ(v.TypePerf, r.typePerf);
         EXPECT_EQ(v.UsefulFraction, r.usefulFraction);
         EXPECT_EQ(v.ProjectAuthorGroup, r.authorGroup);
-        EXPECT_EQ(v.ItalianTownPanel, r.norm == 5);
-        EXPECT_EQ(v.SBEMCityPanel, r.norm == 6);
+        EXPECT_EQ(v.ItalianTownPanel, r.norm == NormItalian);
+        EXPECT_EQ(v.SBEMCityPanel, r.norm == NormSbem);
     }
 }
 
@@ -98,10 +98,11 @@ TEST_F(BuildingView, ReportPagesNeedTheirOption) {
 }
 
 TEST_F(BuildingView, BeforeYear2000OnlyForMinergieRenovationsAndChangesOfUse) {
-    for (int norm = 0; norm <= 6; ++norm)
+    for (int norm = 0; norm < NormCount; ++norm)
         for (int works = 1; works <= 4; ++works) {
             building->Set(B::Cat_Trv, works);
-            const bool want = (norm == 2 || norm == 3) && (works == 2 || works == 4);
+            const bool want =
+                (norm == NormMinergie || norm == NormMinergieP) && (works == 2 || works == 4);
             EXPECT_EQ(View(norm).Before1990, want) << norm << " " << works;
         }
 }

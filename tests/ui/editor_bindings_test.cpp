@@ -329,7 +329,7 @@ TEST(FormHelpers, SelectByObjectFindsTheCodeOrFallsBack) {
 
 TEST(FormHelpers, ShowForNormWithAnEmptySetAlwaysShows) {
     QWidget a, b;
-    for (int norm = 0; norm < 7; ++norm) {
+    for (int norm = 0; norm < NormCount; ++norm) {
         EXPECT_TRUE(ui::ShowForNorm(norm, 0, {&a, &b}));
         EXPECT_FALSE(a.isHidden());
     }

@@ -143,7 +143,7 @@ TEST_F(GlazedItemEditor, BothTranslateUnderTheStandardsThatOfferThemWithPictures
             auto *form = dynamic_cast<ui::TfmShadedItem *>(Form(e));
             ASSERT_NE(form, nullptr);
             EXPECT_TRUE(TranslatesInEveryLanguage(*form, dm->Translator()));
-            if (norm == 0) {
+            if (norm == NormSiaComparison) {
                 form->show();
                 for (int language = 0; language < 4; ++language) {
                     gui::SwitchLanguage(dm->Translator(), language);

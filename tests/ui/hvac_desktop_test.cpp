@@ -143,7 +143,7 @@ TEST_F(HvacList, SystemsShowWithTheirPictureAndAreOfferedUnderTheUkStandardOnly)
 
     // The model library and the building's kind buttons offer it under UK SBEM only.
     EXPECT_NE(window->Repository().KindNode(eltElemSysHVAC), nullptr);
-    for (int family = 0; family < 4; ++family)
+    for (int family = 0; family < FamilyCount; ++family)
         EXPECT_EQ(KindButtonState(*dm->Building(), eltElemSysHVAC, family).Visible,
                   family == calv::test::FamilySbem)
             << family;

@@ -203,7 +203,7 @@ TEST_F(OpaqueEditor, EveryKindTranslatesUnderEveryStandardWithPictures) {
             SCOPED_TRACE(std::to_string(norm) + " " + std::to_string(kind));
             TfmItemOpaque &f = Edit(Add(kind));
             EXPECT_TRUE(TranslatesInEveryLanguage(f, dm->Translator()));
-            if (norm == 0 || norm == 6) {
+            if (norm == NormSiaComparison || norm == NormSbem) {
                 f.show();
                 for (int language = 0; language < 4; ++language) {
                     gui::SwitchLanguage(dm->Translator(), language);

@@ -46,7 +46,7 @@ TEST_F(SolarEditor, EverySystemKindOpensItsGridWithEveryInput) {
         ASSERT_NE(grid, nullptr);
         // Its name, then every stored input.
         EXPECT_EQ(grid->Grid()->rowCount(), e->PropertyCount() + 1);
-        for (int family = 0; family < 4; ++family) {
+        for (int family = 0; family < FamilyCount; ++family) {
             const bool offered =
                 std::find(c.Families.begin(), c.Families.end(), family) != c.Families.end();
             EXPECT_EQ(ui::KindButtonState(Building(), c.Kind, family).Visible, offered) << family;

@@ -107,13 +107,13 @@ TEST_F(ZoneFormTest, EveryFormIsTranslatedUnderEveryStandard) {
 TEST_F(ZoneFormTest, PicturesOfEveryPage) {
     for (int norm : {0, 1, 2, 4, 5, 6}) {
         // The UK pages over the UK example, with its systems.
-        OpenAt(norm == 6 ? "uk_office.bld" : "house.bld", norm);
+        OpenAt(norm == NormSbem ? "uk_office.bld" : "house.bld", norm);
         bool first = true;
         for (TElement *zone : Zones()) {
-            if (!std::exchange(first, false) && norm == 6)
+            if (!std::exchange(first, false) && norm == NormSbem)
                 break;
             const bool heated = dynamic_cast<TElemZoneHeated *>(zone) != nullptr;
-            if (!heated && norm != 0)
+            if (!heated && norm != NormSiaComparison)
                 continue;
             TfmZone &form = Edit(*zone);
             form.resize(700, 600);
@@ -144,7 +144,7 @@ TEST_F(ZoneFormTest, PicturesOfEveryPage) {
             }
             gui::SwitchLanguage(dm->Translator(), 0);
             // Intermittent heating with reduced power shows every line of its group.
-            if (heated && norm == 4) {
+            if (heated && norm == NormCen) {
                 zone->Set(H::InterHeating, 2, TSet::None);
                 zone->Set(H::IntTRedDay, 16, TSet::None);
                 zone->Set(H::IntTRedWE, 16, TSet::None);

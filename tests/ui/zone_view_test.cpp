@@ -52,7 +52,7 @@ TEST(ZoneUsageView, FollowsTheNormAndTheVentilation) {
             EXPECT_EQ(v.RecoveryEnabled, ventilation == 1);
             EXPECT_EQ(v.VentOnEnabled, ventilation == 1);
             // Minergie keeps the day rate editable.
-            if (r.norm == 2 || r.norm == 3) {
+            if (r.norm == NormMinergie || r.norm == NormMinergieP) {
                 EXPECT_TRUE(v.DayRateEnabled);
             }
         }

@@ -92,7 +92,7 @@ long double ShadingFactor(int family, long double latitude, long double orientat
                           const long double (&latitudeGrid)[M]) {
     orientation = FoldedOrientation(orientation);
     angle = Clamp(angle, 0, 90);
-    if (family == 0)
+    if (family == FamilySia)
         return FactorAtOrientation(sia, siaGrid, orientation, angle);
     return FactorAtLatitude(byLatitude, latitudeGrid, latitude, orientation, angle);
 }
@@ -129,7 +129,7 @@ long double MonthThirdValue(int month, int third, int mode, long double previous
     long double p = previous;
     long double c = current;
     long double n = next;
-    if (mode == 1) {
+    if (mode == MonthTotals) {
         p /= DaysPerMonth[previousMonth];
         c /= DaysPerMonth[month];
         n /= DaysPerMonth[nextMonth];
@@ -161,7 +161,7 @@ long double MonthThirdValue(int month, int third, int mode, long double previous
             break;
         }
     }
-    if (mode == 1)
+    if (mode == MonthTotals)
         result = result * DaysPerMonth[month] / 3;
     return result;
 }
@@ -261,7 +261,7 @@ long double HorizonShadingFactor(int family, bool horizontal, long double latitu
                                  long double orientation, long double horizonAngle,
                                  long double southAngle, long double eastAngle,
                                  long double westAngle, long double northAngle) {
-    if (family == 0 && horizontal) {
+    if (family == FamilySia && horizontal) {
         // A horizontal surface sees the horizon all around: one factor per direction.
         const auto factor = [](int row, long double angle) {
             return FactorAtAngle(HorizonFactorsSIA[row], HorizonAngles, Clamp(angle, 0, 90));
@@ -278,7 +278,7 @@ long double OverhangShadingFactor(int family, bool horizontal, long double latit
                                   long double distance, long double depth) {
     if (depth <= 0 || distance + windowHeight <= 0)
         return 1;
-    if (family == 0 && horizontal)
+    if (family == FamilySia && horizontal)
         return 1;
     return ShadingFactor(family, latitude, orientation,
                          ObstacleAngle(depth, distance + windowHeight / 2), OverhangFactorsSIA,
@@ -290,7 +290,7 @@ long double FinShadingFactor(int family, bool horizontal, long double latitude,
                              long double distance) {
     if (depth <= 0 || distance + windowWidth <= 0)
         return 1;
-    if (family == 0 && horizontal)
+    if (family == FamilySia && horizontal)
         return 1;
     return ShadingFactor(family, latitude, orientation,
                          ObstacleAngle(depth, distance + windowWidth / 2), FinFactorsSIA,

@@ -2,6 +2,7 @@
 // Building-physics helpers shared by every calculation. Angles are in degrees; orientations are
 // azimuths from north, clockwise (0 north, 90 east, 180 south, 270 west); tilt 0 is horizontal,
 // 90 vertical.
+#include "core/toolbox/domain_codes.h"
 #include "core/toolbox/physics_tables.h"
 
 #include <random>
@@ -19,6 +20,7 @@ long double InterpolateBetween(long double y1, long double y2, long double x1, l
 // months and average to the month's value. Mode 1: the values are monthly totals and the result
 // is the third's total; otherwise they are means and so is the result. A month outside 1 to 12
 // is read as the month of the calculation period it stands for (13 is January).
+enum TMonthValueKind : int { MonthMeans = 0, MonthTotals = 1 };
 long double MonthThirdValue(int month, int third, int mode, long double previous,
                             long double current, long double next);
 

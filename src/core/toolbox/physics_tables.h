@@ -14,6 +14,12 @@ inline constexpr std::int32_t MonthLengths[13] = {0,  31, 28, 31, 30, 31, 30,
 inline constexpr long double DaysPerMonth[13] = {365, 31, 28, 31, 30, 31, 30,
                                                  31,  31, 30, 31, 30, 31};
 
+// Days of a month 1 to 12; 0 for any other number, so that a month outside the year adds nothing
+// instead of reading beside the table.
+constexpr long double DaysInMonth(int month) {
+    return month >= 1 && month <= 12 ? DaysPerMonth[month] : 0;
+}
+
 // Columns of VerticalIrradiationRatios.
 enum IrradiationPlane { ipHorizontal = 0, ipEast = 1, ipSouth = 2, ipWest = 3, ipNorth = 4 };
 

@@ -120,7 +120,7 @@ void TBindings::UpdateDependent(const TElement &element, int normIndex) {
 
 bool ShowForNorm(int normIndex, std::uint8_t normSet, std::initializer_list<QWidget *> controls) {
     const bool shown =
-        normSet == 0 || (normIndex >= 0 && normIndex < 8 && (normSet & (1u << normIndex)) != 0);
+        normSet == 0 || (NormInTable(normIndex) && (normSet & (1u << normIndex)) != 0);
     for (QWidget *c : controls)
         if (c)
             c->setVisible(shown);

@@ -253,7 +253,7 @@ void TfmBuilding::BuildAddressPage() {
             TBinding &b = Bind(r.Id, edit).Label(label);
             if (r.SBEMOnly)
                 b.ShownWhen([](const TElement &e) {
-                    return static_cast<const TElemBuilding &>(e).NormFamily() == 3;
+                    return static_cast<const TElemBuilding &>(e).NormFamily() == FamilySbem;
                 });
         }
         column->addWidget(box);
@@ -298,7 +298,7 @@ void TfmBuilding::BuildAddressPage() {
         });
         if (i >= 6)
             b.ShownWhen([](const TElement &e) {
-                return static_cast<const TElemBuilding &>(e).NormFamily() == 3;
+                return static_cast<const TElemBuilding &>(e).NormFamily() == FamilySbem;
             });
     }
     auto *buttons = new QHBoxLayout;
@@ -432,7 +432,7 @@ void TfmBuilding::BuildOptionsPage() {
         "3,5 \r\npompe à chaleur (eau/eau)\t\t3,5   ... 4,5  "));
     params->addRow(laF, enF_Utile);
     Bind(B::F_Utile, enF_Utile).Label(laF).ShownWhen([](const TElement &e) {
-        return static_cast<const TElemBuilding &>(e).NormFamily() != 2;
+        return static_cast<const TElemBuilding &>(e).NormFamily() != FamilyItalian;
     });
     enAltitude = Number(gbBuilding, "enAltitude", -2, TValueRange::vrPositiveOrNull);
     params->addRow(Label(gbBuilding, "la__Altitude", "Altitude de l'ouvrage [m]"), enAltitude);
@@ -1382,7 +1382,8 @@ void TfmBuilding::UpdateDependent() {
     const int family = b->NormFamily();
     // The editor's own writes first, so that what follows shows their result.
     TdmCalvane *dm = Dm();
-    if (WriteAutomaticValues(*b, family, dm ? &dm->Stations() : nullptr) && family == 2) {
+    if (WriteAutomaticValues(*b, family, dm ? &dm->Stations() : nullptr) &&
+        family == FamilyItalian) {
         const TUpdatingGuard guard(*this);
         LoadOwnControls();
     }

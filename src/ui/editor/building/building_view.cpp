@@ -22,28 +22,28 @@ TJunctionKeys JunctionKeys(const TJunctionRow &row, bool metalCladding) {
 TBuildingView BuildingView(const TElemBuilding &b, int norm, int family,
                            const TReportOptions &options) {
     TBuildingView v;
-    v.MinergiePPage = norm == 3;
-    v.ItalianPage = family == 2 && options.AnnexItaly;
-    v.TicinoPage = norm == 1 && options.DeclarationTicino;
-    v.FormGPage = norm == 1 && (options.AnnexG || options.ReportE2);
-    v.JunctionPage = family == 3;
-    v.SBEMOptions = family == 3;
+    v.MinergiePPage = norm == NormMinergieP;
+    v.ItalianPage = family == FamilyItalian && options.AnnexItaly;
+    v.TicinoPage = norm == NormSiaProof && options.DeclarationTicino;
+    v.FormGPage = norm == NormSiaProof && (options.AnnexG || options.ReportE2);
+    v.JunctionPage = family == FamilySbem;
+    v.SBEMOptions = family == FamilySbem;
 
-    v.ItalianTownPanel = family == 2;
-    v.SBEMCityPanel = family == 3;
-    v.ProjectAuthorGroup = family != 3;
+    v.ItalianTownPanel = family == FamilyItalian;
+    v.SBEMCityPanel = family == FamilySbem;
+    v.ProjectAuthorGroup = family != FamilySbem;
 
-    v.PeriodEditable = norm != 1 && norm != 2 && norm != 3;
-    v.PeriodGroup = norm != 2 && norm != 3;
-    v.MonthColour = norm == 1                  ? CreamColour
-                    : (norm == 2 || norm == 3) ? MoneyGreenColour
-                                               : WindowColour;
+    v.PeriodEditable = !NormUsesStandardValues(norm);
+    v.PeriodGroup = !IsMinergieNorm(norm);
+    v.MonthColour = norm == NormSiaProof   ? CreamColour
+                    : IsMinergieNorm(norm) ? MoneyGreenColour
+                                           : WindowColour;
     v.StandardComment = !v.PeriodEditable;
     v.StorageTemperatureEnabled = b.Get(TElemBuilding::Solar_Heating) == 1;
-    v.UsefulFraction = family != 2;
-    v.TypePerf = (family == 0 || family == 3) && norm != 2 && norm != 3;
+    v.UsefulFraction = family != FamilyItalian;
+    v.TypePerf = (family == FamilySia || family == FamilySbem) && !IsMinergieNorm(norm);
     const int works = b.Get(TElemBuilding::Cat_Trv);
-    v.Before1990 = (norm == 2 || norm == 3) && (works == 2 || works == 4);
+    v.Before1990 = IsMinergieNorm(norm) && (works == 2 || works == 4);
 
     v.StandardSolutions = b.Get(TElemBuilding::E2_1) == 1;
     v.E2AExportEnabled = v.StandardSolutions;
@@ -72,7 +72,7 @@ std::string FirstItalianStation(const TMeteoList &stations) {
 
 bool WriteAutomaticValues(TElemBuilding &b, int family, const TMeteoList *stations) {
     bool written = false;
-    if (family == 3) {
+    if (family == FamilySbem) {
         const TElemBuilding::TSBEMCodes c = b.ResolveSBEMCodes();
         if (!c.ComplianceNotFound) {
             // Quietly: one notification for all of them below.
@@ -93,7 +93,7 @@ bool WriteAutomaticValues(TElemBuilding &b, int family, const TMeteoList *statio
         if (written && HasServices())
             Services().ElementChanged(b);
     }
-    if (family == 2 && stations) {
+    if (family == FamilyItalian && stations) {
         const TMeteo *current = stations->Find(b.Get(TElemBuilding::Station));
         if (!current || !IsItalianStation(*current)) {
             const std::string first = FirstItalianStation(*stations);

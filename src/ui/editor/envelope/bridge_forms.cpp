@@ -56,7 +56,7 @@ TfmItemThermLin::TfmItemThermLin(TEditorContext &context, QWidget *parent)
         .Label(laType_ThermalBriges)
         .ShownWhen([](const TElement &) {
             const int family = HasServices() ? NormFamilyOf(Services().NormIndex()) : 0;
-            return family == 0 || family == 3;
+            return family == FamilySia || family == FamilySbem;
         });
     enNbObjects = m.Number("enNbObjects", -2, TValueRange::vrPositive);
     enNbObjects->SetMinValue(1);

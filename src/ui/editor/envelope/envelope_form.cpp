@@ -112,7 +112,9 @@ void TfmEnveloppe::BuildGeneralPage() {
     auto *radiative = new QGridLayout(gbRadiative);
     ck__B_Radiatif = r.Make<QCheckBox>("ck__B_Radiatif", "Bilan &Radiatif");
     radiative->addWidget(ck__B_Radiatif, 0, 0, 1, 2);
-    Bind(E::B_Radiatif, ck__B_Radiatif).ShownWhen([](const TElement &) { return Family() != 3; });
+    Bind(E::B_Radiatif, ck__B_Radiatif).ShownWhen([](const TElement &) {
+        return Family() != FamilySbem;
+    });
     laEmissivity = r.Label("la__EnvEmissivity", "Emissivité [%]");
     enEmissivity = r.Number("enEmissivity", -2, TValueRange::vrPositiveOrNull);
     enEmissivity->SetScaleValue(100);
@@ -122,7 +124,7 @@ void TfmEnveloppe::BuildGeneralPage() {
     Bind(E::Emissivity, enEmissivity)
         .Label(laEmissivity)
         .Unrounded()
-        .ShownWhen([](const TElement &) { return Family() != 3; })
+        .ShownWhen([](const TElement &) { return Family() != FamilySbem; })
         .EnabledWhen([](const TElement &e) { return e.Get(E::B_Radiatif) != 0; });
     auto *laAbsorption = r.Label("la__EnvAbsorption", "Coef absorption [%]");
     enAbsorption = r.Number("enAbsorption", -2, TValueRange::vrPositiveOrNull);
@@ -132,7 +134,8 @@ void TfmEnveloppe::BuildGeneralPage() {
     Bind(E::Absorption, enAbsorption)
         .Label(laAbsorption)
         .Unrounded()
-        .EnabledWhen([](const TElement &e) { return e.Get(E::B_Radiatif) != 0 || Family() == 3; });
+        .EnabledWhen(
+            [](const TElement &e) { return e.Get(E::B_Radiatif) != 0 || Family() == FamilySbem; });
     grid->addWidget(gbRadiative, 0, 1);
 
     // U value.
@@ -172,7 +175,7 @@ void TfmEnveloppe::BuildGeneralPage() {
     uGrid->addWidget(enCm2, 3, 1);
     uGrid->addWidget(laCm2Unit, 3, 2);
     uGrid->addWidget(ckSBEMMetal_Cladding, 4, 0, 1, 3);
-    const auto uk = [](const TElement &) { return Family() == 3; };
+    const auto uk = [](const TElement &) { return Family() == FamilySbem; };
     const auto fixedU = [](const TElement &e) { return e.Get(E::U_Element_calculated) == 0; };
     Bind(E::U_Value, enU_Value1).EnabledWhen(fixedU);
     // Beside the binding's write: the flag and the layers follow the typed U.
@@ -451,7 +454,7 @@ void TfmEnveloppe::UpdateDependent() {
     cb__AgainstNotHeated_Enveloppe->setEnabled(against == adjUnheated);
     cbZone_Adj->setEnabled(against == adjZone);
     const bool ground = against == adjGround;
-    pcAgainst->setVisible((ground || against == adjZone) && family != 3);
+    pcAgainst->setVisible((ground || against == adjZone) && family != FamilySbem);
     pcAgainst->setCurrentWidget(ground ? tsAgainstEarth : tsAgainstZone);
     const bool floorShown = e->Get(E::GroundCalc) == 0 && kind == TEnvelopeKind::Wall;
     cbFloor_adj->setVisible(floorShown);
@@ -461,16 +464,17 @@ void TfmEnveloppe::UpdateDependent() {
     for (QWidget *w : {static_cast<QWidget *>(laCm1), static_cast<QWidget *>(laCm2),
                        static_cast<QWidget *>(laCm1Unit), static_cast<QWidget *>(laCm2Unit),
                        static_cast<QWidget *>(enCm1Calc)})
-        w->setVisible(family == 3);
-    gbBridge->setVisible(family != 3);
+        w->setVisible(family == FamilySbem);
+    gbBridge->setVisible(family != FamilySbem);
     bbEditMaterials->setEnabled(e->Get(E::U_Element_calculated) != 0);
     enU_Value1Calc->SetValue(e->LayersUValue());
     enCm1Calc->SetValue(RoundTo(e->LayersCm(), 2));
 
     // Comfort icons.
-    const TComfortIcons icons = EnvelopeComfortIcons(
-        family, kind, against, ShownUValue(), e->NetArea(), e->Get(E::Length),
-        e->Get(E::U_Value_Lin), e->Get(E::Depth), family == 2 ? e->ItalianULimit() : -1);
+    const TComfortIcons icons =
+        EnvelopeComfortIcons(family, kind, against, ShownUValue(), e->NetArea(), e->Get(E::Length),
+                             e->Get(E::U_Value_Lin), e->Get(E::Depth),
+                             family == FamilyItalian ? e->ItalianULimit() : -1);
     im__SIA180->setVisible(icons.Comfort);
     imUNICheck->setVisible(icons.Italian);
     if (icons.Italian)

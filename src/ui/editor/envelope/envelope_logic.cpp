@@ -82,10 +82,10 @@ TComfortIcons EnvelopeComfortIcons(int family, TEnvelopeKind kind, int against, 
                                    long double netArea, long double length, long double psi,
                                    long double depth, long double italianLimit) {
     TComfortIcons icons;
-    if (family == 0 || family == 1) {
+    if (family == FamilySia || family == FamilyCen) {
         const std::optional<long double> limit = ComfortULimit(kind, against, depth);
         icons.Comfort = limit && BridgedUValue(u, netArea, length, psi) > *limit;
-    } else if (family == 2) {
+    } else if (family == FamilyItalian) {
         icons.Italian = italianLimit != -1;
         icons.ItalianLimit = italianLimit;
     }

@@ -267,9 +267,9 @@ template <class T> void TfmItemOpaque::BindKind() {
         e.Set(T::U_Element_calculated, calculated, UserChange);
         e.Set(T::U_Value, u, UserChange);
     };
-    const auto uk = [](const TElement &) { return Family() == 3; };
+    const auto uk = [](const TElement &) { return Family() == FamilySbem; };
     const auto fixedUk = [](const TElement &e) {
-        return Family() == 3 && e.Get(T::U_Element_calculated) == 0;
+        return Family() == FamilySbem && e.Get(T::U_Element_calculated) == 0;
     };
     Bind(T::Area_B, enArea_B);
     Bind(T::U_Value, enU_Value1).EnabledWhen([](const TElement &e) {
@@ -288,7 +288,7 @@ template <class T> void TfmItemOpaque::BindKind() {
     if constexpr (requires { T::NbObjects; })
         Bind(T::NbObjects, enNbObjects);
     if constexpr (requires { T::B_Radiatif; }) {
-        const auto notUk = [](const TElement &) { return Family() != 3; };
+        const auto notUk = [](const TElement &) { return Family() != FamilySbem; };
         Bind(T::B_Radiatif, ck__B_Radiatif).ShownWhen(notUk);
         Bind(T::Emissivity, enEmissivity)
             .Label(laEmissivity)
@@ -298,18 +298,19 @@ template <class T> void TfmItemOpaque::BindKind() {
         Bind(T::Absorption, enAbsorption)
             .Label(laAbsorption)
             .Unrounded()
-            .EnabledWhen(
-                [](const TElement &e) { return e.Get(T::B_Radiatif) != 0 || Family() == 3; });
+            .EnabledWhen([](const TElement &e) {
+                return e.Get(T::B_Radiatif) != 0 || Family() == FamilySbem;
+            });
     }
     if constexpr (requires { T::Heating_Elem; }) {
         Bind(T::Heating_Elem, ck__Heating_Elem);
         BindHeatingPanel<T>(
-            Bindings(), m_heating, [](const TElement &) { return Family() == 0; },
-            [](const TElement &) { return Family() != 0; });
+            Bindings(), m_heating, [](const TElement &) { return Family() == FamilySia; },
+            [](const TElement &) { return Family() != FamilySia; });
     }
     if constexpr (requires { T::UNIPermSerr; }) {
         Bind(T::UNIPermSerr, cb__UNIPermSerr).Label(laPerm).ShownWhen([](const TElement &) {
-            return Family() == 2;
+            return Family() == FamilyItalian;
         });
         BindIndex(
             T::SBEMTypeDoor.Index, cbSBEMTypeDoor,
@@ -370,7 +371,7 @@ void TfmItemOpaque::UpdateDependent() {
     const int family = Family();
     const bool calculated = m_calculated(*e);
     bbEditMaterials->setEnabled(calculated);
-    gbCm->setVisible(family == 3);
+    gbCm->setVisible(family == FamilySbem);
     const long double layersU = item.LayersUValue();
     enU_Value1Calc->SetValue(layersU);
     enCm1Calc->SetValue(RoundTo(item.LayersCm(), 2));
@@ -380,10 +381,10 @@ void TfmItemOpaque::UpdateDependent() {
                                                                  : b * e->TransmissionCoefficient(),
                                  2));
     if (paHeating) {
-        paHeating->setVisible(family != 3);
-        ck__Heating_Elem->setVisible(family != 3);
-        laHeating->setVisible(family != 0);
-        enHeating->setVisible(family != 0);
+        paHeating->setVisible(family != FamilySbem);
+        ck__Heating_Elem->setVisible(family != FamilySbem);
+        laHeating->setVisible(family != FamilySia);
+        enHeating->setVisible(family != FamilySia);
         enHeating->SetValue(RoundTo(HeatingElementLoss(e->MeanU(), e->ReductionFactor(1),
                                                        e->Get(TElemItemPartSurf::U_Value_ElemInt),
                                                        e->Get(TElemItemPartSurf::ElemHtg_RelPWr)),
@@ -397,11 +398,11 @@ void TfmItemOpaque::UpdateDependent() {
         return;
     const int against = envelope->Get(TElemEnveloppe::Against_P);
     if (m_kind == TOpaqueKind::PartSurf) {
-        if (family == 0 || family == 1) {
+        if (family == FamilySia || family == FamilyCen) {
             const auto limit = PartSurfaceComfortLimit(EnvelopeKindOf(*envelope), against,
                                                        envelope->Get(TElemEnveloppe::Depth));
             im__SIA180->setVisible(limit && item.GlobalUValue() > *limit);
-        } else if (family == 2) {
+        } else if (family == FamilyItalian) {
             im__UNICheck->setVisible(e->ItalianULimit() != -1);
         }
     } else if (m_kind == TOpaqueKind::Door) {

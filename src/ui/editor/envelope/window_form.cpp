@@ -72,8 +72,8 @@ void TfmItemWindow::BuildGeneralPage() {
             grid->addWidget(extra, row, 2);
         ++row;
     };
-    const auto uk = [](const TElement &) { return Family() == 3; };
-    const auto notUk = [](const TElement &) { return Family() != 3; };
+    const auto uk = [](const TElement &) { return Family() == FamilySbem; };
+    const auto notUk = [](const TElement &) { return Family() != FamilySbem; };
     const auto userSpacer = [](const TElement &e) { return e.Get(W::TypeIntercalaire) == 0; };
 
     auto *laArea = m.Label("la__WinArea_B", "Surface  [m²]");
@@ -167,8 +167,8 @@ void TfmItemWindow::BuildGeneralPage() {
     enElemHtg_RelPWr = heating.RelPwr;
     enHeat_Max_Temp = heating.MaxTemp;
     BindHeatingPanel<W>(
-        Bindings(), heating, [](const TElement &) { return Family() == 0; },
-        [](const TElement &) { return Family() != 0 && Family() != 3; });
+        Bindings(), heating, [](const TElement &) { return Family() == FamilySia; },
+        [](const TElement &) { return Family() != FamilySia && Family() != FamilySbem; });
     grid->addWidget(paHeating, row++, 0, 1, 4);
 
     // Italian and UK inputs.
@@ -180,7 +180,7 @@ void TfmItemWindow::BuildGeneralPage() {
         cb__UNIPermSerr->addItem(QString::fromUtf8(permeabilities[i]), i + 1);
     row2(laPerm, cb__UNIPermSerr);
     Bind(W::UNIPermSerr, cb__UNIPermSerr).Label(laPerm).ShownWhen([](const TElement &) {
-        return Family() == 2;
+        return Family() == FamilyItalian;
     });
     auto *laShadSys = m.Label("la__SBEMWindShadSys", "Shading system");
     cbSBEMWindShadSys = m.Combo("cbSBEMWindShadSys");
@@ -271,14 +271,14 @@ void TfmItemWindow::UpdateDependent() {
     laFrm_Fraction->setVisible(spacer.Standard);
     laLength1->setText(QString::fromStdString(FloatToText(RoundTo(spacer.EdgeLength, 2))));
     laFrm_Fraction->setText(QString::fromStdString(FloatToText(spacer.FramePercent)));
-    ck__Heating_Elem_win->setVisible(family != 3);
-    paHeating->setVisible(family != 3);
+    ck__Heating_Elem_win->setVisible(family != FamilySbem);
+    paHeating->setVisible(family != FamilySbem);
 
     imSIA180->hide();
     imUNICheck->hide();
     imUNICheckGLZ->hide();
     if (const TElemEnveloppe *envelope = EnvelopeOf(*w)) {
-        if (family == 2) {
+        if (family == FamilyItalian) {
             const long double limit = w->ItalianULimit();
             if (limit != -1) {
                 imUNICheck->setToolTip(

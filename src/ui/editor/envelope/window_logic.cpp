@@ -22,7 +22,7 @@ TSpacerShown SpacerShown(int spacerClass, long double area) {
 }
 
 bool WindowComfortIcon(int family, int against, long double meanU) {
-    return family != 2 && OpeningComfortIcon(against, meanU);
+    return family != FamilyItalian && OpeningComfortIcon(against, meanU);
 }
 
 bool GlazingServes(const TGlazing *glazing, int use) {

@@ -12,14 +12,14 @@ namespace calv::ui {
 TZoneUsageView ZoneUsageView(int norm, int family, int ventilation, int airChange,
                              int interHeating) {
     TZoneUsageView v;
-    v.UserValues = norm == 0 || norm == 4 || norm == 5 || norm == 6;
-    v.SBEMPages = family == 3;
-    v.ItalianClass = family == 2;
-    v.IntermittentGroup = family == 1 || family == 2;
+    v.UserValues = !NormUsesStandardValues(norm);
+    v.SBEMPages = family == FamilySbem;
+    v.ItalianClass = family == FamilyItalian;
+    v.IntermittentGroup = UsesCenMethod(family);
 
     // Under Minergie the day rate stays an input beside its standard value; under the proof
     // both rates are the standard's.
-    v.DayRateShown = norm != 1;
+    v.DayRateShown = norm != NormSiaProof;
     v.DayRateEnabled = v.DayRateShown;
     v.NightRateShown = v.UserValues;
     v.NightRateEnabled = v.DayRateShown;
@@ -30,13 +30,13 @@ TZoneUsageView ZoneUsageView(int norm, int family, int ventilation, int airChang
         v.MinMeanEnabled = airChange == 2;
     }
 
-    if (norm == 1) {
+    if (norm == NormSiaProof) {
         v.InputColour = v.RateColour = CreamColour;
-    } else if (norm == 2 || norm == 3) {
+    } else if (norm == NormMinergie || norm == NormMinergieP) {
         v.InputColour = MoneyGreenColour;
         v.RateColour = WindowColour;
     }
-    const bool fixed = norm >= 1 && norm <= 3;
+    const bool fixed = NormUsesStandardValues(norm);
     v.WaterUnit = fixed ? "[MJ/m2]" : "[l/j]";
     v.StandardComment = fixed;
 
@@ -80,7 +80,7 @@ TStandardUseValues StandardUseValues(int norm, int category, long double grossFl
 }
 
 TLevelFactors LevelFactors(int family, long double capacity) {
-    if (family != 2)
+    if (family != FamilyItalian)
         return {1, 0.8L};
     if (capacity > 600)
         return {0.8L, 0.7L};

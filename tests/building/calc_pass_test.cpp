@@ -1,0 +1,70 @@
+// The calculation pass as the calculation's context: the building it reads is the root of the
+// element it was opened for, whichever project the services hold, and the what-if record and the
+// zones' modes are the pass's own.
+#include "building_fixture.h"
+
+#include "building/balance_pass.h"
+#include "building/heated_zone.h"
+#include "building/zone.h"
+
+namespace calv::test {
+namespace {
+
+using CalcPassContext = BuildingFixture;
+
+TEST_F(CalcPassContext, ThePassReadsTheBuildingOfItsOwnElement) {
+    // The services hold "Maison" under the proof; "Autre" is calculated under EN 13790.
+    SetNorm(NormSiaProof);
+    auto other = TElement::CreateRoot(eltElemBuilding, "Autre");
+    auto &otherBuilding = static_cast<TElemBuilding &>(*other);
+    otherBuilding.Set(TElemBuilding::NormForCalculus, static_cast<int>(NormCen));
+    auto &zone = static_cast<TElemZoneHeated &>(TElement::Create(eltElemZoneHeated, *other, "Z"));
+    {
+        TCalcPass pass(zone);
+        EXPECT_EQ(CurrentBuilding(), &otherBuilding);
+        EXPECT_EQ(zonectx::NormIndex(), NormCen);
+        EXPECT_EQ(zonectx::NormFamily(), FamilyCen);
+        EXPECT_EQ(zone.StandardValuesMode(), ModeProjectValues);
+    }
+    // Outside a pass the readers without an element see the services' building, but a zone
+    // reads the values of its own building's standard.
+    EXPECT_EQ(CurrentBuilding(), building);
+    EXPECT_EQ(zonectx::NormIndex(), NormSiaProof);
+    EXPECT_EQ(zone.StandardValuesMode(), ModeProjectValues);
+    auto &own = static_cast<TElemZoneHeated &>(Add(eltElemZoneHeated, "Logement"));
+    EXPECT_EQ(own.StandardValuesMode(), ModeProof);
+}
+
+TEST_F(CalcPassContext, ModesAndWhatIfLiveInThePass) {
+    SetNorm(NormMinergie);
+    auto &zone = static_cast<TElemZoneHeated &>(Add(eltElemZoneHeated, "Logement"));
+    building->Variation.Active = 1;
+    building->Variation.VarVentilation = 1.5L;
+    {
+        TCalcPass pass(*building);
+        TCalcPass::SetZoneMode(zone, ModeProof);
+        EXPECT_EQ(zone.StandardValuesMode(), ModeProof);
+        // The record as it stood when the pass opened, whatever changes during the pass.
+        building->Variation.VarVentilation = 3;
+        EXPECT_EQ(zonectx::WhatIfVentilationFactor(), 1.5L);
+        {
+            // A pass opened inside joins the open one.
+            TCalcPass inner(zone);
+            EXPECT_EQ(zone.StandardValuesMode(), ModeProof);
+        }
+    }
+    EXPECT_EQ(zone.StandardValuesMode(), ModeMinergie);
+    EXPECT_EQ(zonectx::WhatIfVentilationFactor(), 3);
+    // A mode set on the zone for readings outside a calculation stays; a pass's mode goes first.
+    zone.SetStandardValuesMode(ModeProjectValues);
+    {
+        TCalcPass pass(*building);
+        EXPECT_EQ(zone.StandardValuesMode(), ModeProjectValues);
+        TCalcPass::SetZoneMode(zone, ModeMinergieP);
+        EXPECT_EQ(zone.StandardValuesMode(), ModeMinergieP);
+    }
+    EXPECT_EQ(zone.StandardValuesMode(), ModeProjectValues);
+}
+
+} // namespace
+} // namespace calv::test

@@ -1,0 +1,49 @@
+# Calculates every example and every project of tests/data/projects with calvane-cli under the
+# standards 0 to 5 (and the project's own), each with and without the monthly balance, and
+# compares what it prints (output, messages, exit status) byte for byte with the texts kept in
+# tests/data/calc_output, one file per project. A change of the calculation's plumbing must leave
+# every figure as it was; a change of figures rewrites the texts on purpose (-DWRITE=ON).
+#   cmake -DCLI=... -DDATA=... -DUSER=... -DSOURCE=... [-DWRITE=ON] -P calc_output_unchanged.cmake
+file(REMOVE_RECURSE ${USER})
+file(MAKE_DIRECTORY ${USER})
+file(GLOB projects ${SOURCE}/examples/*.bld ${SOURCE}/tests/data/projects/*.bld)
+list(SORT projects)
+set(failed "")
+foreach(project IN LISTS projects)
+    get_filename_component(name ${project} NAME_WE)
+    get_filename_component(folder ${project} DIRECTORY)
+    get_filename_component(folder ${folder} NAME)
+    set(text "")
+    foreach(norm own 0 1 2 3 4 5)
+        foreach(months off on)
+            set(args calc ${project})
+            if(NOT norm STREQUAL "own")
+                list(APPEND args --norm ${norm})
+            endif()
+            if(months STREQUAL "on")
+                list(APPEND args --months)
+            endif()
+            execute_process(COMMAND ${CMAKE_COMMAND} -E env CALVANE_DATA=${DATA}
+                                    CALVANE_USER=${USER} LC_ALL=C ${CLI} ${args}
+                            RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+            string(REPLACE "${SOURCE}/" "" err "${err}")
+            string(APPEND text "==== norm ${norm}, months ${months}: status ${status}\n"
+                               "${out}---- messages\n${err}")
+        endforeach()
+    endforeach()
+    set(expected_file ${SOURCE}/tests/data/calc_output/${folder}_${name}.txt)
+    if(WRITE)
+        file(WRITE ${expected_file} "${text}")
+    elseif(NOT EXISTS ${expected_file})
+        list(APPEND failed "${folder}/${name}.bld (no expected text)")
+    else()
+        file(READ ${expected_file} expected)
+        if(NOT expected STREQUAL text)
+            file(WRITE ${USER}/${folder}_${name}.now.txt "${text}")
+            list(APPEND failed "${folder}/${name}.bld (now in ${USER}/${folder}_${name}.now.txt)")
+        endif()
+    endif()
+endforeach()
+if(failed)
+    message(FATAL_ERROR "calc prints otherwise than before:\n${failed}")
+endif()
