@@ -4,6 +4,7 @@
 #include "building/balance_pass.h"
 #include "building/building.h"
 #include "building/heated_zone.h"
+#include "building/zone_levels.h"
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
@@ -265,9 +266,12 @@ void TdmReport3SIA380::AddZoneRow(const TElemZoneHeated &zone, int calculationMo
                      {"VolumeLux", D(zone.GrossVolume())},
                      {"AVeLux", 0.0}});
 
+    FillLevelsTable(zone, m_tables[TReportTable::SurfaceHeight], m_zoneNumber);
+
     TMonthlySums sums{};
-    const TZoneReportFigures figures = PostCalculateZoneForReport(
-        zone, m_zoneNumber, m_elements, limit, 0, sums, calculationMode, *this);
+    const TZoneReportFigures figures =
+        PostCalculateZoneForReport(zone, m_zoneNumber, m_elements, limit,
+                                   MinergieRequirement(zone, limit), sums, calculationMode, *this);
     m_areaTimesDemandMJ += figures.Result.Totals.ReferenceArea * figures.HeatingDemand;
     m_areaForDemandMJ += figures.Result.Totals.ReferenceArea;
 }
