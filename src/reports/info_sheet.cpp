@@ -69,6 +69,24 @@ std::string ReadFileBytes(const std::string &path) {
 
 } // namespace
 
+bool RequirementRespected(long double limit, long double demand) {
+    return !(limit != 0 && limit < demand);
+}
+
+TRegulationText RegulationText(int kind, long double floorTemperature) {
+    switch (kind) {
+    case 1:
+        return floorTemperature > 30 ? TRegulationText{0, "Fg1", "régulation par pièce"}
+                                     : TRegulationText{0, "Fg10", FloorHeatingLimitText};
+    case 2:
+        return {1, "Fg0", "par pièce de référence"};
+    case 3:
+        return {2, "Fg2", "autre"};
+    default:
+        return {};
+    }
+}
+
 void TdmReport3SIA380::FillInformationSheet(const TWeightedTotals &totals) {
     const auto *building = KindCast<const TElemBuilding>(&m_building);
     const TMeteo *station = m_dm.Stations().Find(TrimBlanks(building->Get(TElemBuilding::Station)));
@@ -110,7 +128,7 @@ void TdmReport3SIA380::FillInformationSheet(const TWeightedTotals &totals) {
     // Under the kWh option "27" is in kWh while the limit stays in MJ: the verdict compares both
     // in MJ/m².
     const long double demandMJ = EnergyFactor() != 1 ? RoundTo(totals.HeatingDemandMJ, 0) : demand;
-    const bool respected = !(limit != 0 && limit < demandMJ);
+    const bool respected = RequirementRespected(limit, demandMJ);
     row.emplace_back("24", D(totals.ReferenceArea));
     row.emplace_back("25", D(totals.EnvelopeRatio));
     row.emplace_back("26", D(limit));
@@ -191,23 +209,12 @@ void TdmReport3SIA380::FillInformationSheet(const TWeightedTotals &totals) {
     row.emplace_back("bFloorHeat", floorCount > 0);
     row.emplace_back("FloorHeatTemp", D(floorTemperature));
     if (anyArea) {
-        switch (special.RowCount() > 0 ? special.AsInteger(0, "iFG") : 0) {
-        case 1:
-            row.emplace_back("RegulationTemp", 0.0);
-            row.emplace_back("RegulationName", floorTemperature > 30
-                                                   ? Tr("Fg1", "régulation par pièce")
-                                                   : Tr("Fg10", FloorHeatingLimitText));
-            break;
-        case 2:
-            row.emplace_back("RegulationTemp", 1.0);
-            row.emplace_back("RegulationName", Tr("Fg0", "par pièce de référence"));
-            break;
-        case 3:
-            row.emplace_back("RegulationTemp", 2.0);
-            row.emplace_back("RegulationName", Tr("Fg2", "autre"));
-            break;
-        default:
-            break;
+        const TRegulationText regulation = RegulationText(
+            special.RowCount() > 0 ? static_cast<int>(special.AsInteger(0, "iFG")) : 0,
+            floorTemperature);
+        if (!regulation.Key.empty()) {
+            row.emplace_back("RegulationTemp", D(regulation.Supplement));
+            row.emplace_back("RegulationName", Tr(regulation.Key, regulation.French));
         }
     }
     row.emplace_back("28b", respected);

@@ -85,4 +85,17 @@ private:
 // The column of an orientation in degrees: 1 N, 2 NE ... 8 NW.
 int OrientationColumn(long double degrees);
 
+// The verdict "28": respected unless a non-zero limit lies below the demand.
+bool RequirementRespected(long double limit, long double demand);
+
+// The regulation supplement (K) and the dictionary key and French default of its text, by the
+// regulation kind of the first zone and the mean floor-heating temperature; kind outside 1..3:
+// no supplement and no text.
+struct TRegulationText {
+    long double Supplement = 0;
+    std::string Key;
+    std::string French;
+};
+TRegulationText RegulationText(int kind, long double floorTemperature);
+
 } // namespace calv
