@@ -345,9 +345,8 @@ TEST_F(ReportFilling, KWhOptionConvertsUnderComparisonNormsOnly) {
 }
 
 TEST_F(ReportFilling, KWhVerdictComparesInMJ) {
-    // Under norm 0 the limit stays in MJ/m² while "27" is converted: the verdict must not take
-    // a kWh demand below an MJ limit as respected. The one-zone demand is far below its limit
-    // in either unit, so both fills agree; a limit of 0 (no SIA limit under norm 0) respects.
+    // Under norm 0 the kWh option converts the demand "27" (its limit is 0, so the verdict
+    // holds).
     TReportOptions kwh;
     kwh.ComparisonInKWh = true;
     Fill("one_zone.bld", 0, kwh);
