@@ -25,12 +25,16 @@ std::string TableValueText(const FieldDef &field, const FieldValue &value) {
         return std::to_string(*i);
     if (const auto *t = std::get_if<std::string>(&value)) {
         std::string out;
-        for (char c : *t) {
+        for (std::size_t i = 0; i < t->size(); ++i) {
+            const char c = (*t)[i];
             if (c == '\t')
                 out += "\\t";
-            else if (c == '\n')
+            else if (c == '\n' || c == '\r') {
+                // A Windows line break is one break.
                 out += "\\n";
-            else
+                if (c == '\r' && i + 1 < t->size() && (*t)[i + 1] == '\n')
+                    ++i;
+            } else
                 out += c;
         }
         return out;

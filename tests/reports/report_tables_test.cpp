@@ -283,6 +283,7 @@ TEST(ReportTableText, ValuesAsTheCommandLinePrintsThem) {
         {picture, std::string("\x89PNG"), "binary"},
         {whole, std::int64_t{-3}, "-3"},
         {text, std::string("a\tb\nc"), "a\\tb\\nc"},
+        {text, std::string("a\r\nb\rc"), "a\\nb\\nc"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TableValueText(c.Field, c.Value), c.Text) << c.Text;
