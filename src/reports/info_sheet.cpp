@@ -173,19 +173,18 @@ void TdmReport3SIA380::FillInformationSheet(const TWeightedTotals &totals) {
         row.emplace_back(Tipo[t], D(m_bridgeTypeSums[t]));
 
     // The shading factor of the orientation with the largest translucent share.
-    const TMemTable &zones = m_tables[TReportTable::ZoneArea];
+    // One orientation row per zone, in zone order.
     const TMemTable &orientation = m_tables[TReportTable::BFactor];
     static constexpr const char *Columns[] = {"R", "N", "NE", "E", "SE", "S", "SW", "W", "NW"};
     long double largest = 0, shading = 0;
-    for (std::size_t z = 0; z < zones.RowCount(); ++z)
-        for (std::size_t r : orientation.DetailRows("idHeatedZone", zones.Value(z, "idHeatedZone")))
-            for (const char *c : Columns) {
-                const long double share = orientation.AsFloat(r, std::string(c) + "4");
-                if (share > largest) {
-                    largest = share;
-                    shading = orientation.AsFloat(r, std::string(c) + "5");
-                }
+    for (std::size_t r = 0; r < orientation.RowCount(); ++r)
+        for (const char *c : Columns) {
+            const long double share = orientation.AsFloat(r, std::string(c) + "4");
+            if (share > largest) {
+                largest = share;
+                shading = orientation.AsFloat(r, std::string(c) + "5");
             }
+        }
     row.emplace_back("BiggestShading", D(shading));
     const TMemTable &linear = m_tables[TReportTable::ThermaLinearbridge];
     long double length = 0;
