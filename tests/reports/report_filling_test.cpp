@@ -503,6 +503,55 @@ TEST_F(ReportFilling, CommandZoneDemandsAgreeWithCalc) {
     }
 }
 
+// The rows of one table of the command's output, each as field name → text.
+std::vector<std::map<std::string, std::string>> TableRows(const std::string &text,
+                                                          const std::string &name) {
+    const std::vector<std::string> lines = Lines(text);
+    std::vector<std::map<std::string, std::string>> rows;
+    std::size_t l = 0;
+    while (l < lines.size() && lines[l] != "[" + name + "]")
+        ++l;
+    if (l + 1 >= lines.size())
+        return rows;
+    const std::vector<std::string> header = Fields(lines[l + 1]);
+    for (l += 2; l < lines.size() && (lines[l].empty() || lines[l][0] != '['); ++l) {
+        const std::vector<std::string> f = Fields(lines[l]);
+        std::map<std::string, std::string> row;
+        for (std::size_t i = 0; i < header.size(); ++i)
+            row[header[i]] = i < f.size() ? f[i] : "";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(ReportFilling, CommandRunsBothMinergiePasses) {
+    TCalcOptions o;
+    o.Norm = 2;
+    ASSERT_EQ(Report(Fixture("one_zone.bld"), o), 0) << err.str();
+    const auto zone = TableRows(out.str(), "ZoneArea");
+    const auto proof = TableRows(out.str(), "ThermalBalance");
+    const auto minergie = TableRows(out.str(), "ThermalBalanceMinergie");
+    const auto sheet = TableRows(out.str(), "InformationSheet");
+    ASSERT_EQ(zone.size(), 1u);
+    ASSERT_EQ(proof.size(), 1u);
+    ASSERT_EQ(minergie.size(), 1u); // written by the Minergie pass, kept through the proof pass
+    ASSERT_EQ(sheet.size(), 1u);
+    EXPECT_EQ(zone[0].at("CH"), "245");
+    EXPECT_EQ(proof[0].at("CH"), "245");
+    // The Minergie row's limit is 0.8 × 245 = 196; the requirement of new housing is
+    // 0.6 × 245 = 147, and it is "26" under the Minergie norm.
+    EXPECT_EQ(minergie[0].at("CH"), "196");
+    EXPECT_EQ(proof[0].at("CHMinergie"), "147");
+    EXPECT_EQ(sheet[0].at("26"), "147");
+    // The proof pass's demand (158.1 → 158) lies above the requirement: not respected.
+    EXPECT_EQ(sheet[0].at("27"),
+              std::to_string(static_cast<int>(std::round(std::stod(proof[0].at("Qh"))))));
+    EXPECT_GT(std::stod(sheet[0].at("27")), 147);
+    EXPECT_EQ(sheet[0].at("28"), "F");
+    EXPECT_EQ(sheet[0].at("28b"), "False");
+    EXPECT_EQ(sheet[0].at("txt28"), "non respectée");
+}
+
 TEST_F(ReportFilling, CommandRefusesAProjectThatIsNotReady) {
     TCalcOptions o;
     o.Norm = 1; // E1 (on by default) takes at most four zones
