@@ -306,6 +306,57 @@ TEST_F(ReportFilling, FiveZonesShowFourInE1) {
     EXPECT_DOUBLE_EQ(F(TReportTable::InformationSheet, 0, "24"), 250);
 }
 
+TEST_F(ReportFilling, FloorHeatingDecidesTheRegulationText) {
+    // Two heating partial surfaces in the roof (outside air, b 1): 10 m² and 30 m², both at
+    // U 0.3, so the mean of their temperatures weighted by A U b is (10 t1 + 30 t2) / 40.
+    const std::string whole = ReadBytes(Fixture("one_zone.bld"));
+    const std::string anchorText = "      U_Value          = 0.2\r\n";
+    const std::string anchor = whole.find(anchorText) != std::string::npos
+                                   ? anchorText
+                                   : std::string("      U_Value          = 0.2\n");
+    ASSERT_NE(whole.find(anchor), std::string::npos);
+    const auto surface = [](const char *name, int area, double temperature) {
+        std::ostringstream s;
+        s << "      BEGIN WALL\n        Name             = " << name
+          << "\n        Area_B           = " << area
+          << "\n        U_Value          = 0.3\n        Heating_Elem     = 1\n"
+          << "        Heat_Max_Temp    = " << temperature << "\n      END\n";
+        return s.str();
+    };
+    const struct {
+        double T1, T2;
+        double Mean;
+        const char *Regulation;
+        const char *FloorHeat;
+    } cases[] = {
+        {30, 30, 30, "Fg10", "oui"},      // exactly 30 °C: the "max 30 °C" text
+        {30.4, 30.0, 30.1, "Fg1", "oui"}, // (304 + 900) / 40 = 30.1: "régulation par pièce"
+        {0, 0, 0, "Fg10", "non"},         // no positive temperature: no floor heating
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Mean);
+        std::string text = whole;
+        text.insert(text.find(anchor) + anchor.size(),
+                    surface("Chauffage 1", 10, c.T1) + surface("Chauffage 2", 30, c.T2));
+        const fs::path file = tmp.Path() / "floor_heating.bld";
+        {
+            std::ofstream f(file, std::ios::binary);
+            f << text;
+        }
+        dm->CloseProject(false);
+        ASSERT_TRUE(dm->OpenProject(file.string(), 0));
+        dm->SetNorm(1);
+        module = std::make_unique<TdmReport3SIA380>(*dm);
+        module->FillReportTables(1);
+        const auto I = TReportTable::InformationSheet;
+        EXPECT_NEAR(F(I, 0, "FloorHeatTemp"), c.Mean, 1e-9);
+        EXPECT_NEAR(F(TReportTable::SpecialEntry, 0, "MaxTetah"), c.Mean, 1e-9);
+        EXPECT_EQ(S(I, 0, "FloorHeat"), c.FloorHeat);
+        EXPECT_EQ(S(I, 0, "RegulationName"), RegulationText(1, c.Mean).French);
+        EXPECT_EQ(RegulationText(1, c.Mean).Key, c.Regulation);
+    }
+}
+
 TEST_F(ReportFilling, KWhOptionConvertsUnderComparisonNormsOnly) {
     TThermalBalanceRow row;
     row.ZoneName = "Z";
