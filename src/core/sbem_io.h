@@ -12,6 +12,15 @@ namespace calv {
 
 class TElement;
 
+// The file's Boolean words.
+inline const char *BoolToYesNo(bool value) {
+    return value ? "YES" : "NO";
+}
+
+// Compass octant of an azimuth in degrees: 0 North, 1 North-East, ... 7 North-West. Both
+// roundings take halves to the even neighbour, so 22.5 is North and 67.5 East.
+int OrientationIndex(long double azimuth);
+
 // One row of an SBEM lookup list. Code first: the readers match file values against the first
 // text, and what a file holds is the reference name, not the name shown to the user.
 struct TSBEMRefName {
