@@ -6,6 +6,7 @@
 #include "core/toolbox/helpers.h"
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
+#include "sbem/sbem_command.h"
 
 #include <iostream>
 #include <string>
@@ -21,7 +22,8 @@ int Usage() {
                  "       calvane-cli check PROJECT.bld [--options LIST]\n"
                  "LIST: report options separated by commas, among e1, e2, e2a, kwh, ticino,\n"
                  "      annexg, italy (default e1,e2,e2a; an empty LIST: none)\n"
-                 "       calvane-cli resave IN.bld OUT.bld\n";
+                 "       calvane-cli resave IN.bld OUT.bld\n"
+                 "       calvane-cli sbem PROJECT.bld OUT.inp\n";
     return 2;
 }
 
@@ -98,6 +100,10 @@ int main(int argc, char *argv[]) {
         }
         if (args.size() == 2 && args[0] == "info")
             return Info(args[1]);
+        if (args.size() == 3 && args[0] == "sbem") {
+            TSession session;
+            return calv::RunSbem(session.dm, args[1], args[2], std::cout, std::cerr);
+        }
         if (args.size() >= 2 && (args[0] == "calc" || args[0] == "check")) {
             const bool calc = args[0] == "calc";
             calv::TCalcOptions options;

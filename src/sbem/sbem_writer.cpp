@@ -6,7 +6,6 @@
 #include "core/element.h"
 #include "core/toolbox/codepage.h"
 #include "core/toolbox/helpers.h"
-#include "core/toolbox/numeric_text.h"
 #include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 #include "refdata/ncm.h"
@@ -147,10 +146,6 @@ std::string FindOrAdd(std::vector<T> &table, T candidate, const std::string &pro
 }
 
 } // namespace
-
-std::string SBEMFloatText(long double value) {
-    return numeric::FormatFloat(value, numeric::TFloatFormat::ffGeneral, 15, 0);
-}
 
 std::string SBEMQuoted(const std::string &text) {
     if (text.empty())

@@ -119,11 +119,6 @@ private:
 // saved, a new GUID.
 std::string DefaultInputFileName(const std::string &userFolder, const std::string &projectPath);
 
-// The real numbers of the file: the shortest general form with at most 15 significant digits,
-// "." whatever the locale, plain from 0.00001 up ("0.35", "12", "0.00001"), else with an
-// exponent ("1E-6", "1.5E20").
-std::string SBEMFloatText(long double value);
-
 // A text in double quotes, inner quotes doubled; an empty text stays empty.
 std::string SBEMQuoted(const std::string &text);
 
