@@ -14,6 +14,7 @@
 #include "datamodule/project_file.h"
 #include "datamodule/zone_calculation.h"
 #include "reports/sia_report.h"
+#include "sbem/sbem_writer.h"
 #include "systems/solar.h"
 #include "systems/system_figures.h"
 
@@ -448,6 +449,26 @@ void BM_SolarBalance(benchmark::State &state) {
             {true});
 }
 
+// The UK input file of the project, as calvane-cli sbem writes it: the walk of the tree with its
+// constructions and glasses found or added, then the file written through a temporary file. The
+// project has an HVAC system before every third heated zone.
+void BM_WriteSBEM(benchmark::State &state) {
+    Measure(state,
+            [&](TEnvironment &env, const TSample &s) {
+                env.OpenInDataModule(s);
+                TdmCalvane &dm = env.Dm();
+                const std::string target =
+                    env.ScratchFile("uk_" + std::to_string(s.Info.Elements) + ".inp");
+                for (auto _ : state) {
+                    TSBEMDataWriter writer;
+                    dm.Building()->WriteSBEM(nullptr, writer);
+                    writer.SaveToFile(target);
+                }
+                dm.CloseProject(false);
+            },
+            {true});
+}
+
 void CalcSizes(benchmark::internal::Benchmark *b) {
     for (const int n : {100, 1000, 10000})
         b->Arg(n);
@@ -473,6 +494,7 @@ BENCHMARK(BM_FullCalculation)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillReportTables)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SystemFigures)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolarBalance)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteSBEM)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuplicateZone)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 } // namespace

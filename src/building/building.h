@@ -601,6 +601,9 @@ public:
     // Index of the stored identifier in its NCM table; notFound set (index 0) when unknown.
     int GetSBEMBldTypeIndex(bool &notFound) const;
     int GetSBEMComplianceIndex(bool &notFound) const;
+    int GetSBEMWeatherIndex(bool &notFound) const;
+    int GetSBEMBRStageIndex(bool &notFound) const;
+    int GetSBEMBRS6BTypeIndex(bool &notFound) const;
     int GetSBEMElecPowerFactorIndex(bool &notFound) const;
     // The stored SBEM codes as indexes of their tables, a weather location or stage that the
     // compliance document does not allow replaced by the document's default (and flagged);
@@ -625,11 +628,37 @@ public:
     void SetSBEMBRS6BTypeIndex(int index, TSet flags = TSet::None);
     void SetSBEMBRStageIndex(int index, TSet flags = TSet::None);
     void SetSBEMElecPowerFactorIndex(int index, TSet flags = TSet::None);
+
+    // The whole tree into the UK input file: the building's project properties, then its
+    // systems and heated zones in the order of SBEMExportSteps.
+    void WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) const override;
+    void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
+                         bool &continueWalk) const override;
+    void ReadSBEMProperty(const std::string &key, const std::string &value,
+                          TSBEMDataReaderCustom &reader) override;
 };
 
-// Default psi [W/(mK)] of junction position 0..14 as TElemBuilding::DefaultJunctionPsi, with
-// the MCRMA flag given (a heated zone keeps its own flags).
-long double DefaultJunctionPsiValue(int position, bool mcrma);
+// The table default psi [W/(mK)] of junction position 0..14 (0..6 with metal cladding, 7 none,
+// 8..14 without); 0 for 7 and outside.
+long double SBEMJunctionDefaultPsi(int position);
+
+// One step of the UK export after the building's own object: Element writes itself (and its
+// subtree) with Context; a null Element stands for the object of the zones without HVAC system.
+struct TSBEMExportStep {
+    TElement *Element = nullptr;
+    TElement *Context = nullptr;
+    bool operator==(const TSBEMExportStep &) const = default;
+};
+// PV, wind and CHP systems in child order; the solar collectors by the name of the hot-water
+// system they feed (none first), then by their own name, each hot-water system just before its
+// first collector; the other hot-water systems in child order; the heated zones by the name of
+// their HVAC system (none first, after the no-HVAC object), then by their own name, each HVAC
+// system just before its first zone with that zone as context. Names compare with ASCII case
+// folded. A collector feeding an element that is not one of the building's hot-water systems
+// counts as feeding none.
+std::vector<TSBEMExportStep> SBEMExportSteps(const TElement &building);
+// The hot-water systems and collectors of those steps, in their order.
+std::vector<TElement *> SBEMHotWaterOrder(const TElement &building);
 
 // The building a calculation reads: in a calculation pass, the pass's own; outside one, the data
 // module's current building. nullptr when there is none (or its root is not of the building

@@ -321,6 +321,26 @@ public:
     };
     TSBEMCodes ResolveSBEMCodes() const;
 
+    // ---- UK SBEM object (zone_sbem.cpp) ------------------------------------------------------
+    // The HVAC / hot-water system the zone names, among the building's direct active children
+    // of that kind; nullptr when none.
+    TElement *SelectedHVACSystem() const;
+    TElement *SelectedHotWaterSystem() const;
+    // Default psi [W/(mK)] of junction kind 0..15 for this zone (0..6 with metal cladding, 8..14
+    // without), halved when the kind's MCRMA flag is 1; 0 for 7, 15 and any other value.
+    long double DefaultJunctionPsi(int kind) const;
+    // The same in the file's number form; the editor shows the value in the user's language.
+    std::string DefaultJunctionPsiText(int kind) const;
+    // The default efficiency of the heat-recovery position when asked for or when no value is
+    // given, else SBEMHeatRecSEFF; 0 for a position outside the list.
+    long double HeatRecoverySEFF(int position, bool askDefault) const;
+    // SBEMSpecificFanPower when given, else the stored default 1.5.
+    long double SpecificFanPowerSBEM() const;
+    void WriteSBEMObject(TElement *context, TSBEMDataWriterCustom &writer,
+                         bool &continueWalk) const override;
+    void ReadSBEMProperty(const std::string &key, const std::string &value,
+                          TSBEMDataReaderCustom &reader) override;
+
     // ---- geometry ----------------------------------------------------------------------------
     // SRE0, m²: the sum of the storey areas.
     long double GrossFloorArea() const;

@@ -7,6 +7,7 @@
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "reports/cli_report.h"
+#include "sbem/sbem_command.h"
 
 #include <iostream>
 #include <string>
@@ -23,7 +24,8 @@ int Usage() {
                  "       calvane-cli report PROJECT.bld --tables [--norm N] [--options LIST]\n"
                  "LIST: report options separated by commas, among e1, e2, e2a, kwh, ticino,\n"
                  "      annexg, italy (default e1,e2,e2a; an empty LIST: none)\n"
-                 "       calvane-cli resave IN.bld OUT.bld\n";
+                 "       calvane-cli resave IN.bld OUT.bld\n"
+                 "       calvane-cli sbem PROJECT.bld OUT.inp\n";
     return 2;
 }
 
@@ -100,6 +102,10 @@ int main(int argc, char *argv[]) {
         }
         if (args.size() == 2 && args[0] == "info")
             return Info(args[1]);
+        if (args.size() == 3 && args[0] == "sbem") {
+            TSession session;
+            return calv::RunSbem(session.dm, args[1], args[2], std::cout, std::cerr);
+        }
         if (args.size() >= 2 && (args[0] == "calc" || args[0] == "check" || args[0] == "report")) {
             const bool calc = args[0] == "calc";
             const bool reportCommand = args[0] == "report";

@@ -297,6 +297,10 @@ public:
                                  bool & /*continueWalk*/) const {}
     virtual void ReadSBEMProperty(const std::string & /*key*/, const std::string & /*value*/,
                                   TSBEMDataReaderCustom & /*reader*/) {}
+    // What the building's UK export asks of the systems it orders: the hot-water generator a
+    // solar collector feeds (nullptr: none), and whether an HVAC system ventilates mechanically.
+    virtual const TElement *SBEMServedGenerator() const { return nullptr; }
+    virtual bool SBEMHasMechVentilation() const { return false; }
     // The element as the zones' heat balance reads it (building/envelope_contract.h): an
     // envelope, a component, a window; nullptr when it is none. A virtual call where a cast
     // across the class tree would be asked for every element in every month.

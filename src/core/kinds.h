@@ -16,6 +16,7 @@
 namespace calv {
 
 class TElement;
+class TSBEMDataWriterCustom;
 
 // The kinds, in table order; the value is the row index of the kinds table.
 enum TElementType : std::uint8_t {
@@ -192,8 +193,15 @@ public:
     // handles of the base would not fit its elements). Empty when sound.
     std::vector<std::string> Check() const;
 
+    // The object the UK export writes for the zones that no HVAC system serves; installed by
+    // whoever registers the HVAC kind (nullptr: none is written).
+    using SBEMObjectWriter = void (*)(TSBEMDataWriterCustom &writer);
+    void SetNoHVACObjectWriter(SBEMObjectWriter writer) { m_noHVACObjectWriter = writer; }
+    SBEMObjectWriter NoHVACObjectWriter() const { return m_noHVACObjectWriter; }
+
 private:
     std::array<ElementFactory, ElementTypeCount> m_factories;
+    SBEMObjectWriter m_noHVACObjectWriter = nullptr;
 };
 
 } // namespace calv

@@ -4,6 +4,7 @@
 // these abstract operations, so it does not depend on the file handling.
 #include "core/toolbox/helpers.h"
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,12 +13,40 @@ namespace calv {
 
 class TElement;
 
+// The file's Boolean words.
+inline const char *BoolToYesNo(bool value) {
+    return value ? "YES" : "NO";
+}
+
+// The real numbers of the input file: the shortest general form with at most 15 significant
+// digits, "." whatever the locale, plain from 0.00001 up ("0.35", "12", "0.00001"), else with
+// an exponent ("1E-6", "1.5E20").
+std::string SBEMFloatText(long double value);
+
+// Compass octant of an azimuth in degrees: 0 North, 1 North-East, ... 7 North-West. Both
+// roundings take halves to the even neighbour, so 22.5 is North and 67.5 East.
+int OrientationIndex(long double azimuth);
+
 // One row of an SBEM lookup list. Code first: the readers match file values against the first
 // text, and what a file holds is the reference name, not the name shown to the user.
 struct TSBEMRefName {
     std::string_view Code;  // reference name used in the SBEM file
     std::string_view Shown; // name shown to the user
 };
+
+// Pairs of codes and shown names, position by position.
+template <std::size_t N>
+std::array<TSBEMRefName, N> SBEMRefNames(const std::array<std::string_view, N> &codes,
+                                         const std::array<std::string_view, N> &shown) {
+    std::array<TSBEMRefName, N> pairs{};
+    for (std::size_t i = 0; i < N; ++i)
+        pairs[i] = {codes[i], shown[i]};
+    return pairs;
+}
+
+// The name at a stored list position; a position outside the list (a hand-edited file) gives
+// the first entry, as an identifier no list holds does.
+std::string SBEMNameAt(std::span<const std::string_view> names, int index);
 
 // Through it an element writes its SBEM object(s) (TElement::WriteSBEMObject). None of the
 // operations fails.

@@ -438,8 +438,9 @@ void PrintMessages(const TAString &messages, std::ostream &out) {
         out << m << '\n';
 }
 
-// Opens the project; false (with the message) when it cannot be read.
-bool Open(TdmCalvane &dm, const std::string &fileName, std::ostream &err) {
+} // namespace
+
+bool OpenForCommand(TdmCalvane &dm, const std::string &fileName, std::ostream &err) {
     try {
         // The commands never save: a project left open by an earlier command (its standard set
         // by --norm) is dropped, not offered for saving, so the file asked for is the one read.
@@ -459,11 +460,9 @@ bool Open(TdmCalvane &dm, const std::string &fileName, std::ostream &err) {
     return true;
 }
 
-} // namespace
-
 std::optional<int> PrepareProject(TdmCalvane &dm, const std::string &fileName,
                                   const TCalcOptions &options, std::ostream &err) {
-    if (!Open(dm, fileName, err))
+    if (!OpenForCommand(dm, fileName, err))
         return 1;
     dm.ReportOptions = options.Report;
     if (options.Norm) {
@@ -518,7 +517,7 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
 
 int RunCheck(TdmCalvane &dm, const std::string &fileName, std::ostream &out, std::ostream &err,
              const TReportOptions &report) {
-    if (!Open(dm, fileName, err))
+    if (!OpenForCommand(dm, fileName, err))
         return 1;
     dm.ReportOptions = report;
     const TAString messages = dm.CheckMessages();

@@ -41,6 +41,10 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
 int RunCheck(TdmCalvane &dm, const std::string &fileName, std::ostream &out, std::ostream &err,
              const TReportOptions &report = TReportOptions::AtStart());
 
+// Opens the project for a command, dropping whatever an earlier command left open; false, with
+// the message on err, when it cannot be read or holds no building.
+bool OpenForCommand(TdmCalvane &dm, const std::string &fileName, std::ostream &err);
+
 // Three decimals, decimal point, no grouping, whatever the locale; "-0.000" never.
 std::string FixedText(long double value, int decimals = 3);
 

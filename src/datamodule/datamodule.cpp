@@ -266,7 +266,7 @@ std::string TdmCalvane::ModelFolderMade() const {
 }
 
 std::string TdmCalvane::ProgramName() {
-    return "Calvane";
+    return ProgramNameText;
 }
 
 std::string TdmCalvane::ProgramTitle() {

@@ -276,6 +276,8 @@ public:
     // ---- folders and names ----------------------------------------------------------------------
     const std::string &DataFolder() const { return m_settings.DataFolder; }
     const std::string &UserFolder() const { return m_settings.UserFolder; }
+    // The clock of dates written into files ("now" unless the settings gave another).
+    const std::function<TDateTime()> &Clock() const { return m_settings.Clock; }
     std::string ReqInfoFileName() const;
     std::string DevIniFileName() const;
     // The dictionary read at start: the user's copy when there is one, else the shipped one.

@@ -205,6 +205,7 @@ public:
     THVACChoiceIndexes GetSBEMChoiceIndexes() const;
     // Of the stored type's record (the first type's when the type is unknown).
     bool HasMechVentilation() const;
+    bool SBEMHasMechVentilation() const override { return HasMechVentilation(); }
     bool HasCooling() const;
 
     // ---- choices and seasonal figures (hvac_figures.cpp) ---------------------------------------

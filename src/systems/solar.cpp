@@ -478,38 +478,7 @@ TSolarYear RunSolarBalance(const TElemSolarStock &tank, const TElemBuilding &bui
 }
 
 std::vector<TElement *> SesExportOrder(const TElement &building) {
-    struct TFed {
-        TElemSolarCaptor *Collector;
-        TElement *Generator;
-    };
-    std::vector<TFed> collectors;
-    std::vector<TElement *> generators;
-    for (const auto &c : building.Children()) {
-        if (auto *collector = KindCast<TElemSolarCaptor>(c.get()))
-            collectors.push_back({collector, collector->GetDHWGenerator()});
-        else if (KindCast<TElemSysHotWater>(c.get()))
-            generators.push_back(c.get());
-    }
-    std::stable_sort(collectors.begin(), collectors.end(), [](const TFed &a, const TFed &b) {
-        if ((a.Generator != nullptr) != (b.Generator != nullptr))
-            return a.Generator == nullptr;
-        if (a.Generator && b.Generator && a.Generator != b.Generator)
-            return LessText(a.Generator->Name(), b.Generator->Name());
-        return LessText(a.Collector->Name(), b.Collector->Name());
-    });
-    std::vector<TElement *> order;
-    const auto written = [&](const TElement *e) {
-        return std::find(order.begin(), order.end(), e) != order.end();
-    };
-    for (const TFed &f : collectors) {
-        if (f.Generator && !written(f.Generator))
-            order.push_back(f.Generator);
-        order.push_back(f.Collector);
-    }
-    for (TElement *g : generators)
-        if (!written(g))
-            order.push_back(g);
-    return order;
+    return SBEMHotWaterOrder(building);
 }
 
 const TMeteo *BuildingStation(const TElement &building) {

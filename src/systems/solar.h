@@ -44,6 +44,7 @@ public:
     // The hot-water generator it feeds: the building's direct child (trash excluded) of that
     // GUID; nullptr when there is none.
     TElement *GetDHWGenerator() const;
+    const TElement *SBEMServedGenerator() const override { return GetDHWGenerator(); }
 
     // ---- shading -----------------------------------------------------------------------------
     bool IsHorizontal() const { return Get(Incline) == 0; }
@@ -178,7 +179,8 @@ TSolarYear RunSolarBalance(const TElemSolarStock &tank, const TElemBuilding &bui
 // The order in which the building's UK export writes hot-water generators and collectors: the
 // collectors by the name of the generator they feed (those feeding none first), then by their
 // own name, each generator just before its first collector, the generators feeding none after
-// them. The file order is the only link between a collector and its generator.
+// them. The file order is the only link between a collector and its generator. A collector
+// feeding an element that is no hot-water system counts as feeding none.
 std::vector<TElement *> SesExportOrder(const TElement &building);
 
 // The weather station the building names; nullptr when unknown.

@@ -10,6 +10,7 @@ namespace calv {
 void RegisterSystemKinds(TKindRegistry &registry) {
     registry.Register<TElemSystem>(eltElemSystem);
     registry.Register<TElemSysHVAC>(eltElemSysHVAC);
+    registry.SetNoHVACObjectWriter(&TElemSysHVAC::WriteNoHVACObject);
     registry.Register<TElemSolarCaptor>(eltElemSolarCaptor);
     registry.Register<TElemSolarStock>(eltElemSolarStock);
     registry.Register<TElemSysHotWater>(eltElemSysHotWater);

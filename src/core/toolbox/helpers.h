@@ -40,6 +40,8 @@ int HexDigitValue(char ch);
 
 // ---- program version ------------------------------------------------------------------------
 
+// The program's name as files and reports carry it.
+inline constexpr const char *ProgramNameText = "Calvane";
 // "major.minor (build n)" of this program.
 std::string ProgramVersionText();
 // The first maxLength bytes of a file (all of it for 0); empty when it cannot be read.

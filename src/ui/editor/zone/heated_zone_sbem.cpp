@@ -622,15 +622,8 @@ void TfmZoneHeated::UpdateSBEMDependent(bool loading) {
         repaired = true;
     }
     // 12. Junctions: the default values after the zone's own MCRMA flags.
-    ShowJunctionDefaults(Junctions, *zone, H::Table, [zone](int kind) {
-        const bool cladding = kind < 7;
-        const TJunctionRow &row =
-            JunctionRows[static_cast<std::size_t>(cladding ? kind : kind - 8)];
-        const std::string key = JunctionKeys(row, cladding).Mcrma;
-        const int index = H::Table.IndexOfKey(key);
-        const bool mcrma = index >= 0 && VariantToFloatDef(zone->EffectiveValue(index), 0) == 1;
-        return FloatToText(DefaultJunctionPsiValue(kind, mcrma));
-    });
+    ShowJunctionDefaults(Junctions, *zone, H::Table,
+                         [zone](int kind) { return zone->DefaultJunctionPsiText(kind); });
     // 13. One notification for every repair.
     if (repaired)
         zone->MarkModifiedAndNotify();

@@ -1,0 +1,21 @@
+#pragma once
+// "calvane-cli sbem PROJECT OUT": the project as the UK SBEM engine's input file.
+#include <iosfwd>
+#include <string>
+
+namespace calv {
+
+class TdmCalvane;
+
+// Opens the project, checks it under the UK standard whatever its own, and writes OUT; prints
+// "Written OUT". A project not ready prints its check messages and writes nothing; a text the
+// engine could not read, or a file that cannot be written, prints the reason. 0 on success.
+int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outName,
+            std::ostream &out, std::ostream &err);
+
+// The building of the open project as an input file: outName, or the user folder's
+// bld/SBEM/<project stem>.inp when empty. Returns the file written; throws Error when a text
+// is refused or the file cannot be written (nothing is written then).
+std::string ExportSBEMInput(TdmCalvane &dm, const std::string &outName);
+
+} // namespace calv

@@ -1,0 +1,39 @@
+#pragma once
+// The report command under the UK standard until the engine itself is run: the project becomes
+// its input file in the user folder's bld/SBEM, and the user is told where.
+#include "core/toolbox/error.h"
+#include "datamodule/report_modules.h"
+#include "reports/report_factory.h"
+
+#include <memory>
+#include <string>
+
+namespace calv {
+
+class TdmCalvane;
+
+class TSBEMExportModule : public ISbemReportModule {
+public:
+    explicit TSBEMExportModule(TdmCalvane &dm) : m_dm(dm) {}
+    void Translate(TTranslater & /*translator*/) override {}
+    // Writes the file; interactive: says where (or shows why not); batch: nothing is shown and
+    // only a failure comes back, as errorText.
+    void ExportAndRunSBEM(int mode, bool batch, std::string &errorText) override;
+    const std::string &FileName() const { return m_fileName; }
+
+private:
+    TdmCalvane &m_dm;
+    std::string m_fileName;
+};
+
+// The program's report modules: those of the report library, and under the UK standard the
+// writer of the engine's input file.
+class TProgramReportFactory : public TReportModuleFactory {
+public:
+    using TReportModuleFactory::TReportModuleFactory;
+    std::unique_ptr<ISbemReportModule> CreateSbemReport() override {
+        return std::make_unique<TSBEMExportModule>(m_dm);
+    }
+};
+
+} // namespace calv
