@@ -79,14 +79,14 @@ long double MinergieRequirement(int normIndex, int catTrv, bool before1990, int 
                                 long double limit) {
     const bool newOrExtension = catTrv == 1 || catTrv == 3;
     const bool alteration = catTrv == 2 || catTrv == 4;
-    if (normIndex == 2) {
+    if (normIndex == NormMinergie) {
         if (newOrExtension)
             return 0.6L * limit;
         if (alteration)
             return !before1990 || category == 12 ? 0.6L * limit / 1.4L : 0;
         return 0;
     }
-    if (normIndex == 3) {
+    if (normIndex == NormMinergieP) {
         // A category outside 1 to 12 has no factor: it gets the floor alone.
         const long double f =
             category >= 1 && category <= 12 ? MinergieRequirementFactors[category] : 0;

@@ -92,7 +92,7 @@ void TdmReport3SIA380::FillInformationSheet(const TWeightedTotals &totals) {
     const TMeteo *station = m_dm.Stations().Find(TrimBlanks(building->Get(TElemBuilding::Station)));
     const int category = building->Get(TElemBuilding::Cat_Trv);
     const int performance = building->Get(TElemBuilding::Type_Perf);
-    const bool minergie = m_norm == 2 || m_norm == 3;
+    const bool minergie = IsMinergieNorm(m_norm);
     const bool kwh = m_dm.ReportOptions.ComparisonInKWh;
 
     TRowValues row;

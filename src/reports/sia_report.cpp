@@ -118,7 +118,7 @@ void TdmReport3SIA380::Translate(TTranslater &) {
 }
 
 long double TdmReport3SIA380::EnergyFactor() const {
-    const bool comparisonNorm = m_norm == 0 || m_norm == 4 || m_norm == 5 || m_norm == 6;
+    const bool comparisonNorm = !NormUsesStandardValues(m_norm);
     return m_dm.ReportOptions.ComparisonInKWh && comparisonNorm ? MJToKWh : 1;
 }
 
@@ -164,7 +164,7 @@ TReportFigures TdmReport3SIA380::FillReportTables(int calculationMode) {
     }
     CompleteEmptyTables();
     const TWeightedTotals totals = ComputeWeightedTotals();
-    if (m_norm == 1 && m_dm.ReportOptions.ReportE1)
+    if (m_norm == NormSiaProof && m_dm.ReportOptions.ReportE1)
         FillE1Table();
     FillInformationSheet(totals);
     m_tables[TReportTable::ThermaLinearbridge].Sort("Code");
