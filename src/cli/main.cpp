@@ -5,6 +5,7 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 #include "datamodule/cli_commands.h"
+#include "datamodule/cli_projects.h"
 #include "datamodule/datamodule.h"
 #include "reports/cli_report.h"
 #include "sbem/sbem_command.h"
@@ -18,9 +19,10 @@ namespace {
 int Usage() {
     std::cerr << "usage: calvane-cli --version\n"
                  "       calvane-cli info PROJECT.bld\n"
-                 "       calvane-cli calc PROJECT.bld [--norm N] [--months] [--systems] "
+                 "       calvane-cli calc PROJECT.bld... [--list FILE] [--jobs N] [--norm N] "
+                 "[--months] [--systems] [--options LIST]\n"
+                 "       calvane-cli check PROJECT.bld... [--list FILE] [--jobs N] "
                  "[--options LIST]\n"
-                 "       calvane-cli check PROJECT.bld [--options LIST]\n"
                  "       calvane-cli report PROJECT.bld --tables [--norm N] [--options LIST]\n"
                  "LIST: report options separated by commas, among e1, e2, e2a, kwh, ticino,\n"
                  "      annexg, italy (default e1,e2,e2a; an empty LIST: none)\n"
@@ -38,17 +40,8 @@ calv::TDataModuleSettings ReadingSettings() {
     return settings;
 }
 
-struct TSession {
-    calv::TPlainDataModuleUi ui;
-    calv::TdmCalvane dm;
-    calv::TServicesInstaller installer;
-
-    TSession() : dm(ReadingSettings(), ui), installer(dm) {
-        for (const auto &m : dm.StartupMessages())
-            std::cerr << "calvane-cli: " << m << "\n";
-        for (const auto &m : dm.LoadReferenceData())
-            std::cerr << "calvane-cli: " << m << "\n";
-    }
+struct TSession : calv::TCliSession {
+    TSession() : TCliSession(ReadingSettings(), &std::cerr) {}
 };
 
 void PrintTree(const calv::TElement &element, int level) {
@@ -110,8 +103,10 @@ int main(int argc, char *argv[]) {
             const bool calc = args[0] == "calc";
             const bool reportCommand = args[0] == "report";
             bool tables = false;
-            calv::TCalcOptions options;
-            for (std::size_t i = 2; i < args.size(); ++i) {
+            calv::TProjectRun run;
+            run.Command = calc ? calv::TCliCommand::Calc : calv::TCliCommand::Check;
+            calv::TCalcOptions &options = run.Options;
+            for (std::size_t i = 1; i < args.size(); ++i) {
                 if (calc && args[i] == "--months") {
                     options.Months = true;
                 } else if (calc && args[i] == "--systems") {
@@ -131,17 +126,34 @@ int main(int argc, char *argv[]) {
                         return 2;
                     }
                     options.Report = *report;
+                } else if (args[i] == "--jobs" && i + 1 < args.size()) {
+                    if (!calv::TryTextToInt(args[++i], run.Jobs) || run.Jobs < 1)
+                        return Usage();
+                } else if (args[i] == "--list" && i + 1 < args.size()) {
+                    const auto listed = calv::ReadProjectList(args[++i]);
+                    if (!listed) {
+                        std::cerr << "calvane-cli: the list \"" << args[i]
+                                  << "\" could not be read\n";
+                        return 2;
+                    }
+                    run.Projects.insert(run.Projects.end(), listed->begin(), listed->end());
+                } else if (!args[i].starts_with("--")) {
+                    run.Projects.push_back(args[i]);
                 } else {
                     return Usage();
                 }
             }
-            if (reportCommand && !tables)
+            if (run.Projects.empty())
                 return Usage();
-            TSession session;
-            if (reportCommand)
-                return calv::RunReportTables(session.dm, args[1], options, std::cout, std::cerr);
-            return calc ? calv::RunCalc(session.dm, args[1], options, std::cout, std::cerr)
-                        : calv::RunCheck(session.dm, args[1], std::cout, std::cerr, options.Report);
+            if (reportCommand) {
+                // The tables of one project.
+                if (!tables || run.Projects.size() != 1)
+                    return Usage();
+                TSession session;
+                return calv::RunReportTables(session.dm, run.Projects.front(), options, std::cout,
+                                             std::cerr);
+            }
+            return calv::RunProjects(ReadingSettings(), run, std::cout, std::cerr);
         }
         if (args.size() == 3 && args[0] == "resave")
             return Resave(args[1], args[2]);

@@ -57,6 +57,13 @@ void RequireSoundKinds(const TKindRegistry &kinds) {
     throw Error(text);
 }
 
+void RegisterProgramKinds(TKindRegistry &kinds) {
+    RegisterCoreKinds(kinds);
+    RegisterBuildingKinds(kinds);
+    RegisterEnvelopeKinds(kinds);
+    RegisterSystemKinds(kinds);
+}
+
 long double RoundDecimals(int decimals, long double value) {
     return RoundTo(value, decimals);
 }
@@ -97,21 +104,14 @@ TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
     ReadStartLanguage();
     ReadDeveloperSettings();
 
-    LoadDictionaryTable();
-    m_translator = std::make_unique<TTranslater>(&m_dictionary, false, LanguageFrench);
-    m_translator->Clock = m_settings.Clock;
-    m_translator->TranslateAllDatasets = false;
-
     m_certificationText = "Calculation made with " + ProgramTitle() + ".";
 
     if (m_settings.OverrideSeed)
         m_overrides.Seed(*m_settings.OverrideSeed);
 
-    RegisterCoreKinds(m_kinds);
-    RegisterBuildingKinds(m_kinds);
-    RegisterEnvelopeKinds(m_kinds);
-    RegisterSystemKinds(m_kinds);
-    RequireSoundKinds(m_kinds);
+    // Whether the program's kinds are registered soundly is a property of the build, checked
+    // by its tests (RequireSoundKinds over RegisterProgramKinds), not at every start.
+    RegisterProgramKinds(m_kinds);
     const TranslateFunc translate = [this](const std::string &key, const std::string &fr) {
         return Translate(key, fr);
     };
@@ -189,14 +189,40 @@ void TdmCalvane::ReadDeveloperSettings() {
     }
 }
 
-void TdmCalvane::LoadDictionaryTable() {
+void TdmCalvane::LoadDictionaryTable() const {
+    if (m_translator)
+        return;
     std::string message;
     m_dictionaryLoaded = calv::LoadDictionary(DictionaryFileName(), m_dictionary, &message);
     if (!m_dictionaryLoaded)
         m_startupMessages.push_back(message);
+    m_translator = std::make_unique<TTranslater>(&m_dictionary, false, LanguageFrench);
+    m_translator->Language = m_language;
+    m_translator->Clock = m_settings.Clock;
+    m_translator->TranslateAllDatasets = false;
+}
+
+TTranslater &TdmCalvane::Translator() {
+    LoadDictionaryTable();
+    return *m_translator;
+}
+
+TMemTable &TdmCalvane::Dictionary() {
+    LoadDictionaryTable();
+    return m_dictionary;
+}
+
+bool TdmCalvane::DictionaryLoaded() const {
+    LoadDictionaryTable();
+    return m_dictionaryLoaded;
 }
 
 bool TdmCalvane::DictionaryMayBeSaved() const {
+    LoadDictionaryTable();
+    return DictionaryWriteAllowed();
+}
+
+bool TdmCalvane::DictionaryWriteAllowed() const {
     // A dictionary that failed to load holds only this run's entries: writing it would lose
     // every translation.
     return m_saveDictionary && m_dictionaryLoaded &&
@@ -204,7 +230,8 @@ bool TdmCalvane::DictionaryMayBeSaved() const {
 }
 
 void TdmCalvane::WriteDictionaryBack() noexcept {
-    if (!DictionaryMayBeSaved() || !m_settings.WriteUserFiles)
+    // A dictionary never needed was never changed.
+    if (!m_translator || !DictionaryWriteAllowed() || !m_settings.WriteUserFiles)
         return;
     try {
         const std::string target = DictionaryWriteFileName();
@@ -281,22 +308,24 @@ std::string TdmCalvane::VersionText() {
 // ---- translation --------------------------------------------------------------------------------
 
 std::string TdmCalvane::Translate(const std::string &key, const std::string &frenchDefault) {
-    return m_translator->TranslateManual(key, frenchDefault, "");
+    return Translator().TranslateManual(key, frenchDefault, "");
 }
 
 std::string TdmCalvane::TranslateKey(const std::string &key, const std::string &frenchDefault) {
-    return m_translator->TranslateKey(key, frenchDefault);
+    return Translator().TranslateKey(key, frenchDefault);
 }
 
 void TdmCalvane::ApplyLanguage(int language) {
-    m_translator->Language = language;
+    m_language = language;
+    if (m_translator)
+        m_translator->Language = language;
     AfterTranslate(language);
 }
 
 void TdmCalvane::AfterTranslate(int language) {
     m_glazings->SetCurrentLanguage(language);
     m_materials->SetCurrentLanguage(language);
-    m_materials->FillGroupTable(m_groupTable);
+    m_groupTableFilled = false; // filled again in the new language when next shown
     m_materials->RefreshNames(m_materialTable);
     m_glazings->RefreshNames(m_glazingTable);
 }
@@ -400,7 +429,24 @@ TAString TdmCalvane::StationsOfRegion(std::string_view region) const {
 }
 
 bool TdmCalvane::LoadItalianTowns() {
+    m_italianTownsRead = true;
     return calv::LoadItalianTowns(InFolder(DataFolder(), ItalianTownsFile), m_italianTowns);
+}
+
+TMemTable &TdmCalvane::ItalianTowns() {
+    if (!m_italianTownsRead)
+        LoadItalianTowns(); // the municipalities are optional: no message
+    return m_italianTowns;
+}
+
+TMemTable &TdmCalvane::GroupTable() {
+    if (!m_groupTableFilled) {
+        m_materials->FillGroupTable(m_groupTable);
+        if (m_groupTable.HasField("Name"))
+            m_groupTable.Sort("Name", true);
+        m_groupTableFilled = true;
+    }
+    return m_groupTable;
 }
 
 void TdmCalvane::UseReferenceData() {
@@ -437,9 +483,12 @@ bool TdmCalvane::LoadMaterials(TAString &errors) {
     // Warnings of the user files written while loading belong to this list.
     m_loadErrors = &errors;
     bool ok = false;
+    // The group names are translated: the group table is filled when first shown, so that a
+    // command that shows nothing never loads the dictionary for it.
+    m_groupTableFilled = false;
     try {
         ok = m_materials->LoadAll(InFolder(DataFolder(), "MCT"), InFolder(UserFolder(), "MCT"),
-                                  m_materialTable, errors, m_groupTable);
+                                  m_materialTable, errors);
     } catch (const std::exception &e) {
         errors.push_back(e.what());
     }
@@ -457,8 +506,7 @@ void TdmCalvane::MaterialWarning(const std::string &message) {
 
 TAString TdmCalvane::LoadReferenceData() {
     TAString errors;
-    m_ui.ProcessMessages();
-    LoadItalianTowns(); // the municipalities are optional: no message
+    // The Italian municipalities are read when first asked for (ItalianTowns()).
     m_ui.ProcessMessages();
     LoadGlazings(errors);
     m_ui.ProcessMessages();

@@ -236,6 +236,8 @@ struct TDataModuleSettings {
 // CheckUncertainDeclarations find: the data module refuses to start over a half-registered
 // hierarchy rather than fail in the middle of a balance.
 void RequireSoundKinds(const TKindRegistry &kinds);
+// Every kind of the program, as the data module registers them.
+void RegisterProgramKinds(TKindRegistry &kinds);
 // Half away from zero to the given number of decimals.
 long double RoundDecimals(int decimals, long double value);
 // "---" for exactly 0; else the value (rounded when decimals > 0) in the locale-free format.
@@ -267,7 +269,9 @@ public:
     const TFileAssociation &FileAssociation() const { return m_association; }
     // What went wrong while the module was created (the program shows them at start-up).
     const TAString &StartupMessages() const { return m_startupMessages; }
-    bool DictionaryLoaded() const { return m_dictionaryLoaded; }
+    // The dictionary is read when first needed (a translation, the translator, these); a
+    // dictionary that cannot be loaded then adds its line to StartupMessages.
+    bool DictionaryLoaded() const;
     // Edits of the dictionary reach its file: the developer asked for the write-back, the
     // dictionary loaded completely and the file written back is not read-only.
     bool DictionaryMayBeSaved() const;
@@ -303,8 +307,8 @@ public:
     // ---- translation ----------------------------------------------------------------------------
     std::string Translate(const std::string &key, const std::string &frenchDefault) override;
     std::string TranslateKey(const std::string &key, const std::string &frenchDefault) override;
-    TTranslater &Translator() { return *m_translator; }
-    TMemTable &Dictionary() { return m_dictionary; }
+    TTranslater &Translator();
+    TMemTable &Dictionary();
     // The main window's language choice: translator, reference lists and their tables follow;
     // nothing is written to the start-up settings.
     void ApplyLanguage(int language);
@@ -355,8 +359,10 @@ public:
     TModelList &Models() { return *m_models; }
     TMemTable &GlazingTable() { return m_glazingTable; }
     TMemTable &MaterialTable() { return m_materialTable; }
-    TMemTable &GroupTable() { return m_groupTable; }
-    TMemTable &ItalianTowns() { return m_italianTowns; }
+    // Filled when first asked for: its names are translated.
+    TMemTable &GroupTable();
+    // Read when first asked for.
+    TMemTable &ItalianTowns();
     // Rows of the glazing table whose glazing serves the use (GlzWindow, GlzCollectorCover,
     // GlzTranslucentInsulation), in the table's name order.
     std::vector<std::size_t> GlazingRows(int use) const;
@@ -367,8 +373,7 @@ public:
     bool LoadGlazings(TAString &errors);
     bool LoadClimates(TAString &errors);
     bool LoadMaterials(TAString &errors);
-    // The start-up load: Italian towns, glazings, stations, materials; every error line in
-    // one list.
+    // The start-up load: glazings, stations, materials; every error line in one list.
     TAString LoadReferenceData();
     // Shows the start-up errors, when there are any, with the choice to go on or close the
     // program; false when the user chose to close it.
@@ -515,7 +520,9 @@ public:
 private:
     void ReadStartLanguage();
     void ReadDeveloperSettings();
-    void LoadDictionaryTable();
+    // Reads the dictionary and makes the translator, once.
+    void LoadDictionaryTable() const;
+    bool DictionaryWriteAllowed() const;
     void WriteDictionaryBack() noexcept;
     void ApplyChange(const TChangeEvent &event);
     TProjectParts Parts();
@@ -533,12 +540,14 @@ private:
     std::string m_upgradePath;
     std::string m_certificationText;
     TFileAssociation m_association;
-    TAString m_startupMessages;
-    bool m_dictionaryLoaded = false;
+    // The dictionary and its translator are made when first needed, from const members too.
+    mutable TAString m_startupMessages;
+    mutable bool m_dictionaryLoaded = false;
     int m_busyDepth = 0;
 
-    TMemTable m_dictionary;
-    std::unique_ptr<TTranslater> m_translator;
+    mutable TMemTable m_dictionary;
+    mutable std::unique_ptr<TTranslater> m_translator;
+    int m_language = LanguageFrench; // the translator's once it is made
     TKindRegistry m_kinds;
     TGuidRegistry m_guids;
     int m_fileVersion = 0; // -1 once a project was closed
@@ -554,7 +563,9 @@ private:
     TMemTable m_glazingTable;
     TMemTable m_materialTable;
     TMemTable m_groupTable;
+    bool m_groupTableFilled = false;
     TMemTable m_italianTowns;
+    bool m_italianTownsRead = false;
 
     TChangeHub m_hub;
     TChangeConnection m_ownConnection;

@@ -78,22 +78,22 @@ void TdmCalvane::CreateReportModules(int family) {
     case FamilyCen:
         m.Sia = m_reportFactory->CreateSiaReport();
         if (m.Sia)
-            m.Sia->Translate(*m_translator);
+            m.Sia->Translate(Translator());
         if (ReportOptions.DeclarationTicino)
             m.Ticino = m_reportFactory->CreateTicinoReport();
         if (ReportOptions.AnnexG || ReportOptions.ReportE2) {
             m.AnnexG = m_reportFactory->CreateAnnexGReport();
             if (m.AnnexG)
-                m.AnnexG->Translate(*m_translator);
+                m.AnnexG->Translate(Translator());
         }
         break;
     case FamilyItalian:
         m.Sia = m_reportFactory->CreateSiaReport();
         if (m.Sia)
-            m.Sia->Translate(*m_translator);
+            m.Sia->Translate(Translator());
         m.Italian = m_reportFactory->CreateItalianReport();
         if (m.Italian)
-            m.Italian->Translate(*m_translator);
+            m.Italian->Translate(Translator());
         break;
     case FamilySbem:
         m.Sbem = m_reportFactory->CreateSbemReport();
@@ -170,7 +170,7 @@ void TdmCalvane::AnnexReport() {
             m_reportModules.Sia = m_reportFactory->CreateSiaReport();
         if (!m_reportModules.Sia)
             throw Error(Translate("NoReportModule", "Aucun rapport pour cette norme"));
-        m_reportModules.Sia->Translate(*m_translator);
+        m_reportModules.Sia->Translate(Translator());
         m_reportModules.Sia->ShowModelsReport();
     } catch (...) {
         FreeReportModules();

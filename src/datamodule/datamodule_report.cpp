@@ -25,7 +25,7 @@ std::string TdmCalvane::MonthName(int month) {
 
 std::string TdmCalvane::SoftwareLine(int language) {
     if (language < 0)
-        language = m_translator->Language;
+        language = Translator().Language;
     const std::string program = ProgramName() + " v." + VersionText();
     switch (language) {
     case 1:
@@ -40,7 +40,7 @@ std::string TdmCalvane::SoftwareLine(int language) {
 
 std::string TdmCalvane::ProjectFileLine(int language) {
     if (language < 0)
-        language = m_translator->Language;
+        language = Translator().Language;
     switch (language) {
     case 1:
         return "Datei: " + m_projectPath;
@@ -82,7 +82,8 @@ std::string TdmCalvane::BoundaryLabel(int adjacencyCode, long double depth) {
 std::string TdmCalvane::CatalogueFileName(int kind) const {
     // Any other kind opens the thermal-bridge catalogue.
     const std::size_t row = kind >= 0 && kind <= 2 ? static_cast<std::size_t>(kind) : 0;
-    return std::string(CatalogueFiles[row][CatalogueLanguage(m_translator->Language)]);
+    return std::string(
+        CatalogueFiles[row][CatalogueLanguage(m_translator ? m_translator->Language : m_language)]);
 }
 
 } // namespace calv

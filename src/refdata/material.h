@@ -274,6 +274,10 @@ public:
     // SaveUserFiles write to userFolder. False when errors got a line.
     bool LoadAll(const std::string &libraryFolder, const std::string &userFolder, TMemTable &table,
                  TAString &errors, TMemTable &groupTable);
+    // The same without the group table, whose names are translated: a caller that shows no
+    // groups reads no dictionary for them.
+    bool LoadAll(const std::string &libraryFolder, const std::string &userFolder, TMemTable &table,
+                 TAString &errors);
     void LoadCompositeFile(const std::string &fileName, bool user);
     void SaveCompositeFile(const std::string &fileName, bool user) const;
     // The composite stream of the entries chosen by SaveCompositeFile.

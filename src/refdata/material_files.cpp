@@ -356,10 +356,18 @@ void TMaterialList::ImportOldFiles(const std::string &folder) {
 
 bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string &userFolder,
                             TMemTable &table, TAString &errors, TMemTable &groupTable) {
+    FillGroupTable(groupTable);
+    const bool whole = LoadAll(libraryFolder, userFolder, table, errors);
+    if (groupTable.HasField("Name"))
+        groupTable.Sort("Name", true);
+    return whole;
+}
+
+bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string &userFolder,
+                            TMemTable &table, TAString &errors) {
     Clear();
     m_userFilesRefusalShown = false;
     table.SetFields(MaterialTableFields());
-    FillGroupTable(groupTable);
 
     // Each file is read on its own, so one damaged file costs only its own entries; but the user
     // files are rewritten from the list only when every file was read whole. Otherwise the
@@ -435,8 +443,6 @@ bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string 
         SaveUserFiles(m_completeUserFolder);
     Sort();
     SortTableOnName(table);
-    if (groupTable.HasField("Name"))
-        groupTable.Sort("Name", true);
     return errors.size() == errorsBefore;
 }
 

@@ -57,6 +57,17 @@ inline std::string ReadBytes(const std::filesystem::path &file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The lines of a text, without their line ends; a last line without one counts.
+inline std::vector<std::string> TextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
 // Empty when both texts are equal; else the first line that differs, 1-based, with both sides.
 // Lines end at LF or CR LF, so a text that differs only in its line ends is named as such.
 inline std::string FirstDifference(const std::string &expected, const std::string &actual) {
