@@ -13,6 +13,7 @@
 #include "datamodule/datamodule.h"
 #include "datamodule/project_file.h"
 #include "datamodule/zone_calculation.h"
+#include "reports/sia_report.h"
 #include "systems/solar.h"
 #include "systems/system_figures.h"
 
@@ -379,6 +380,25 @@ void BM_FullCalculation(benchmark::State &state) {
     });
 }
 
+// The report tables filled as the report fills them: the zone calculation and every row of the
+// elements, bridges, orientations and balances, then the information sheet.
+void BM_FillReportTables(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        env.OpenInDataModule(s);
+        TdmCalvane &dm = env.Dm();
+        RequireReady(dm);
+        TdmReport3SIA380 report(dm);
+        std::size_t rows = 0;
+        for (auto _ : state) {
+            const TReportFigures figures = report.FillReportTables(dm.CalculationMode());
+            rows = report.Tables()[TReportTable::EnveloppeElements].RowCount();
+            benchmark::DoNotOptimize(figures.HeatingDemand);
+        }
+        state.counters["element rows"] = static_cast<double>(rows);
+        dm.CloseProject(false);
+    });
+}
+
 // Every figure of every HVAC system, as calvane-cli calc --systems prints them: the choices,
 // the eight seasonal figures and the others of its object. The project has a system before
 // every third heated zone.
@@ -450,6 +470,7 @@ BENCHMARK(BM_FindByNameLast)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResolveAdjacentZones)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadinessCheck)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullCalculation)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillReportTables)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SystemFigures)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolarBalance)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DuplicateZone)->Apply(Sizes)->Unit(benchmark::kMillisecond);

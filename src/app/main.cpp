@@ -3,6 +3,7 @@
 #include "core/services.h"
 #include "datamodule/datamodule.h"
 #include "refdata/gui/reference_windows.h"
+#include "reports/report_factory.h"
 #include "ui/file_type.h"
 #include "ui/gui_services.h"
 #include "ui/main_window.h"
@@ -27,6 +28,9 @@ int main(int argc, char *argv[]) {
         } deleteClosedWindows;
         calv::TdmCalvane dm(calv::TDataModuleSettings::FromSystem(), services);
         calv::TServicesInstaller installer(dm);
+        // The report modules; the window offers no preview until the printed report exists.
+        calv::TReportModuleFactory reportModules(dm);
+        dm.SetReportModuleFactory(&reportModules);
         calv::ui::TfmMain window(dm, services, calv::ui::DefaultSettingsFile());
         calv::refgui::TReferenceWindows referenceWindows(dm, calv::ui::DefaultSettingsFile(),
                                                          [&window] { return &window; });

@@ -6,6 +6,7 @@
 #include "core/toolbox/helpers.h"
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
+#include "reports/cli_report.h"
 
 #include <iostream>
 #include <string>
@@ -19,6 +20,7 @@ int Usage() {
                  "       calvane-cli calc PROJECT.bld [--norm N] [--months] [--systems] "
                  "[--options LIST]\n"
                  "       calvane-cli check PROJECT.bld [--options LIST]\n"
+                 "       calvane-cli report PROJECT.bld --tables [--norm N] [--options LIST]\n"
                  "LIST: report options separated by commas, among e1, e2, e2a, kwh, ticino,\n"
                  "      annexg, italy (default e1,e2,e2a; an empty LIST: none)\n"
                  "       calvane-cli resave IN.bld OUT.bld\n";
@@ -98,15 +100,19 @@ int main(int argc, char *argv[]) {
         }
         if (args.size() == 2 && args[0] == "info")
             return Info(args[1]);
-        if (args.size() >= 2 && (args[0] == "calc" || args[0] == "check")) {
+        if (args.size() >= 2 && (args[0] == "calc" || args[0] == "check" || args[0] == "report")) {
             const bool calc = args[0] == "calc";
+            const bool reportCommand = args[0] == "report";
+            bool tables = false;
             calv::TCalcOptions options;
             for (std::size_t i = 2; i < args.size(); ++i) {
                 if (calc && args[i] == "--months") {
                     options.Months = true;
                 } else if (calc && args[i] == "--systems") {
                     options.Systems = true;
-                } else if (calc && args[i] == "--norm" && i + 1 < args.size()) {
+                } else if (reportCommand && args[i] == "--tables") {
+                    tables = true;
+                } else if ((calc || reportCommand) && args[i] == "--norm" && i + 1 < args.size()) {
                     std::int32_t norm = 0;
                     if (!calv::TryTextToInt(args[++i], norm))
                         return Usage();
@@ -123,7 +129,11 @@ int main(int argc, char *argv[]) {
                     return Usage();
                 }
             }
+            if (reportCommand && !tables)
+                return Usage();
             TSession session;
+            if (reportCommand)
+                return calv::RunReportTables(session.dm, args[1], options, std::cout, std::cerr);
             return calc ? calv::RunCalc(session.dm, args[1], options, std::cout, std::cerr)
                         : calv::RunCheck(session.dm, args[1], std::cout, std::cerr, options.Report);
         }

@@ -341,9 +341,9 @@ public:
 
     void Translate(TTranslater &) override {}
     void ClearMinergieTables() override { m_minergie.reset(); }
-    long double FillReportTables(int calculationMode) override {
+    TReportFigures FillReportTables(int calculationMode) override {
         m_calc = CalculateHeatedZones(*m_dm.Building(), m_dm.NormIndex(), calculationMode);
-        return m_calc.Total().HeatingDemand;
+        return {m_calc.Total().HeatingDemand, 0};
     }
     void WriteMinergieComparison(long double, long double minergieFigure) override {
         m_minergie = minergieFigure;
@@ -461,8 +461,8 @@ bool Open(TdmCalvane &dm, const std::string &fileName, std::ostream &err) {
 
 } // namespace
 
-int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
-            std::ostream &out, std::ostream &err) {
+std::optional<int> PrepareProject(TdmCalvane &dm, const std::string &fileName,
+                                  const TCalcOptions &options, std::ostream &err) {
     if (!Open(dm, fileName, err))
         return 1;
     dm.ReportOptions = options.Report;
@@ -473,6 +473,17 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
         }
         dm.SetNorm(*options.Norm);
     }
+    return std::nullopt;
+}
+
+void PrintCheckMessages(TdmCalvane &dm, std::ostream &err) {
+    PrintMessages(dm.CheckMessages(), err);
+}
+
+int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
+            std::ostream &out, std::ostream &err) {
+    if (const auto status = PrepareProject(dm, fileName, options, err))
+        return *status;
     if (IsSbemNorm(dm.NormIndex())) {
         if (!options.Systems) {
             err << "calvane-cli: " << fileName

@@ -25,6 +25,13 @@ struct TCalcOptions {
 // switches every option off. Nullopt, with the message in error, for a name not in that list.
 std::optional<TReportOptions> ParseReportOptions(std::string_view list, std::string &error);
 
+// Opens the project for a command and applies the report options and the standard asked for;
+// the exit status (the message written to err) when it cannot, nullopt when the command goes on.
+std::optional<int> PrepareProject(TdmCalvane &dm, const std::string &fileName,
+                                  const TCalcOptions &options, std::ostream &err);
+// The project's check messages, one a line.
+void PrintCheckMessages(TdmCalvane &dm, std::ostream &err);
+
 // Opens the project, checks it and prints one tab-separated line per heated zone and a total,
 // then the blocks the options ask for, each after a blank line under its header line.
 int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,

@@ -138,8 +138,8 @@ void TdmCalvane::PreviewReport(bool batch, std::string &errorText) {
             sia->ClearMinergieTables();
             if (IsMinergieNorm(norm)) {
                 // The tables keep the proof pass; the Minergie figure goes beside it.
-                const long double minergie = sia->FillReportTables(ModeMinergie);
-                const long double proof = sia->FillReportTables(ModeProof);
+                const long double minergie = sia->FillReportTables(ModeMinergie).HeatingDemand;
+                const long double proof = sia->FillReportTables(ModeProof).HeatingDemand;
                 sia->WriteMinergieComparison(proof, minergie);
             } else {
                 sia->FillReportTables(CalculationMode());

@@ -18,12 +18,18 @@ public:
 
 // The SIA report: it computes the heated zones and fills the report tables (also those of the
 // Italian, Ticino and annex G modules when they exist).
+// What one filling of the report tables gives back: the building's heating demand (area-weighted,
+// whole MJ/m²) and hot-water demand (area-weighted, MJ/m²).
+struct TReportFigures {
+    long double HeatingDemand = 0;
+    long double HotWaterDemand = 0;
+};
+
 class ISiaReportModule : public IReportModule {
 public:
     virtual void ClearMinergieTables() = 0;
-    // Calculation mode 0 comparison, 1 proof, 2 Minergie, 3 Minergie P; returns the pass's
-    // result figure.
-    virtual long double FillReportTables(int calculationMode) = 0;
+    // Calculation mode 0 comparison, 1 proof, 2 Minergie, 3 Minergie P.
+    virtual TReportFigures FillReportTables(int calculationMode) = 0;
     virtual void WriteMinergieComparison(long double proofFigure, long double minergieFigure) = 0;
     // Interactive: assembles the report and shows it in the preview.
     virtual void ComposeReport() = 0;

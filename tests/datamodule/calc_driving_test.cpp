@@ -62,11 +62,11 @@ public:
     ~TFakeSia() override { m_log.push_back("free SIA"); }
     void Translate(TTranslater &) override { m_log.push_back("translate SIA"); }
     void ClearMinergieTables() override { m_log.push_back("clear"); }
-    long double FillReportTables(int mode) override {
+    TReportFigures FillReportTables(int mode) override {
         m_log.push_back("fill " + std::to_string(mode));
         if (FailWith)
             throw Error(FailWith);
-        return 10.0L * mode; // the pass's figure shows which pass it was
+        return {10.0L * mode, 1}; // the pass's figure shows which pass it was
     }
     void WriteMinergieComparison(long double proof, long double minergie) override {
         m_log.push_back("comparison " + std::to_string(static_cast<int>(proof)) + " " +
