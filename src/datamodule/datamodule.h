@@ -267,6 +267,8 @@ public:
     const TFileAssociation &FileAssociation() const { return m_association; }
     // What went wrong while the module was created (the program shows them at start-up).
     const TAString &StartupMessages() const { return m_startupMessages; }
+    // What the module was created with; copies of it open the same reference data.
+    const TDataModuleSettings &Settings() const { return m_settings; }
     bool DictionaryLoaded() const { return m_dictionaryLoaded; }
     // Edits of the dictionary reach its file: the developer asked for the write-back, the
     // dictionary loaded completely and the file written back is not read-only.
