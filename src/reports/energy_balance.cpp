@@ -9,6 +9,10 @@
 #include "core/kinds.h"
 #include "core/toolbox/domain_codes.h"
 #include "core/toolbox/helpers.h"
+#include "envelope/envelope.h"
+#include "envelope/item.h"
+#include "envelope/opaque_item.h"
+#include "envelope/window.h"
 #include "reports/uncertainty.h"
 
 namespace calv {
@@ -26,7 +30,7 @@ std::vector<const TElemZoneHeated *> HeatedZonesOf(const TElemBuilding &building
 // The zones' rows appended to table in the result windows' zone mode; each zone's limit row
 // too when limits is given. The monthly sums come back for the solar balance.
 TMonthlySums FillZoneRows(const TElemBuilding &building, int normIndex, TBalanceTable &table,
-                          std::vector<TLimitRow> *limits) {
+                          std::vector<TLimitRow> *limits, TWhatIfMeanSums *means) {
     const std::vector<const TElemZoneHeated *> zones = HeatedZonesOf(building);
     TCalcPass pass(building);
     const int mode = ResultZoneMode(CalcModeOf(normIndex));
@@ -41,6 +45,8 @@ TMonthlySums FillZoneRows(const TElemBuilding &building, int normIndex, TBalance
         AppendBalanceRow(table, zone, row.Name, BalanceValuesOf(row));
         if (limits)
             limits->push_back(ZoneLimitRow(*zone, elements, normIndex));
+        if (means)
+            means->AddZone(elements);
     }
     return sums;
 }
@@ -95,14 +101,59 @@ std::optional<TSolarYear> ActiveSolarYear(const TElemBuilding &building, int nor
 TEnergyBalance FillEnergyBalance(const TElemBuilding &building, int normIndex) {
     TEnergyBalance out;
     const bool limits = HasLimitRows(normIndex);
+    TWhatIfMeanSums means;
     const TMonthlySums sums =
-        FillZoneRows(building, normIndex, out.Results, limits ? &out.Limits : nullptr);
+        FillZoneRows(building, normIndex, out.Results, limits ? &out.Limits : nullptr, &means);
+    out.Means = means.Means();
     if (const auto solar = ActiveSolarYear(building, normIndex, sums))
         out.SolarTotal = solar->SolarUsed;
     ComputeBalanceTotals(out.Results, &building, out.SolarTotal);
     if (limits)
         out.Limits.push_back(LimitTotalsRow(out.Limits));
     return out;
+}
+
+void TWhatIfMeanSums::AddZone(const TElementList &elements) {
+    for (const TElement *e : elements) {
+        const TElementType kind = e->ElementType();
+        if (const auto *envelope = KindCast<const TElemEnveloppe>(e)) {
+            const int code = envelope->AdjacencyCode();
+            const long double area = envelope->NetArea();
+            const long double u = envelope->UValue();
+            if (kind == eltElemEnvRoof && code == 1) {
+                m_roof += area * u;
+                m_roofArea += area;
+            } else if (kind == eltElemEnvWalls && code == 1) {
+                m_walls += area * u;
+                m_wallsArea += area;
+            } else if (kind == eltElemEnvFloor && (code == 1 || code == 2)) {
+                m_floor += area * u;
+                m_floorArea += area;
+            }
+        } else if (kind == eltElemItemPartSurf) {
+            const TElement *parent = e->Parent();
+            const auto *part = KindCast<const TElemItemOpaque>(e);
+            if (part && parent && parent->ElementType() == eltElemEnvFloor) {
+                m_floor += part->TotalArea() * part->UValue();
+                m_floorArea += part->TotalArea();
+            }
+        } else if (const auto *window = KindCast<const TElemItemWindow>(e)) {
+            if (window->AdjacencyKind() == 0) {
+                const long double area = window->TotalArea();
+                m_g += area * window->CalcGValue();
+                m_windowsU += area * window->GetGlazingUValue();
+                m_windowsArea += area;
+            }
+        }
+    }
+}
+
+TWhatIfMeans TWhatIfMeanSums::Means() const {
+    const auto mean = [](long double sum, long double area) {
+        return area == 0 ? 0 : RoundTo(sum / area, 2);
+    };
+    return {mean(m_walls, m_wallsArea), mean(m_roof, m_roofArea), mean(m_floor, m_floorArea),
+            mean(m_g, m_windowsArea), mean(m_windowsU, m_windowsArea)};
 }
 
 std::optional<bool> Smiley(int normIndex, bool option, long double demand, long double limit) {
@@ -160,7 +211,7 @@ TBalanceTable CalculateWhatIf(TElemBuilding &building, int normIndex,
     TBalanceTable table;
     {
         const TWhatIfScope scope(building, WhatIfRecord(choices));
-        FillZoneRows(building, normIndex, table, nullptr);
+        FillZoneRows(building, normIndex, table, nullptr, nullptr);
     }
     ComputeBalanceTotals(table, &building, 0);
     return table;

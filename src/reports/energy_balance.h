@@ -4,6 +4,7 @@
 // the what-if calculation and the feed of the energy-flow diagram. Plain functions over the
 // building, so that they are tested without a window.
 #include "building/results.h"
+#include "core/element.h"
 #include "datamodule/balance_table.h"
 #include "systems/solar.h"
 
@@ -38,10 +39,30 @@ TLimitRow LimitTotalsRow(const std::vector<TLimitRow> &rows);
 std::optional<TSolarYear> ActiveSolarYear(const TElemBuilding &building, int normIndex,
                                           const TMonthlySums &sums);
 
+// The project's own area-weighted means that the what-if choices replace, rounded to two
+// decimals: U of the walls and roofs against outside air, of the floors against outside air or
+// ground (their partial surfaces included), and g and glazing U of the windows against outside
+// air. A mean without area is 0.
+struct TWhatIfMeans {
+    long double WallsU = 0, RoofU = 0, FloorU = 0, WindowsG = 0, WindowsU = 0;
+};
+
+class TWhatIfMeanSums {
+public:
+    // One heated zone's descendants.
+    void AddZone(const TElementList &elements);
+    TWhatIfMeans Means() const;
+
+private:
+    long double m_walls = 0, m_wallsArea = 0, m_roof = 0, m_roofArea = 0, m_floor = 0,
+                m_floorArea = 0, m_g = 0, m_windowsU = 0, m_windowsArea = 0;
+};
+
 struct TEnergyBalance {
     TBalanceTable Results;         // the zones, then "Total"
     std::vector<TLimitRow> Limits; // the zones, then the totals; empty without limit rows
     long double SolarTotal = 0;    // MJ
+    TWhatIfMeans Means;
 };
 
 // Every heated zone of the building computed in the result windows' zone mode, the totals

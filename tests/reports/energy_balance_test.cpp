@@ -274,5 +274,26 @@ TEST_F(ResultFigures, SummaryCountsActiveElementsOnly) {
         EXPECT_EQ(r.Count, 0);
 }
 
+TEST_F(ResultFigures, WhatIfMeansAreTheProjectsOwnAndZeroWithoutWindows) {
+    TElemBuilding &b = Open("house.bld");
+    const int norm = shipped.Dm->NormIndex();
+    const TWhatIfMeans own = FillEnergyBalance(b, norm).Means;
+    EXPECT_GT(own.WallsU, 0);
+    EXPECT_GT(own.WindowsU, 0);
+    EXPECT_GT(own.WindowsG, 0);
+    // Two decimals.
+    for (long double v : {own.WallsU, own.RoofU, own.FloorU, own.WindowsG, own.WindowsU})
+        EXPECT_NEAR(D(v * 100), std::round(D(v * 100)), 1e-9);
+    // Without any window the window means are 0, not NaN.
+    TElementList elements;
+    b.CollectDescendants(elements);
+    for (TElement *e : elements)
+        if (e->ElementType() == eltElemItemWindow)
+            e->MoveToTrash();
+    const TWhatIfMeans none = FillEnergyBalance(b, norm).Means;
+    EXPECT_EQ(D(none.WindowsG), 0.0);
+    EXPECT_EQ(D(none.WindowsU), 0.0);
+}
+
 } // namespace
 } // namespace calv::test
