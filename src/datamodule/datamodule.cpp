@@ -496,6 +496,10 @@ TMaterial *TdmCalvane::PickComposite(const TMaterial *current, bool composites) 
     return m_ui.PickComposite(current, composites);
 }
 
+void TdmCalvane::ShowRecapitulation() {
+    m_ui.ShowRecapitulation();
+}
+
 void TdmCalvane::ShowClimates() {
     m_ui.ShowClimates();
 }

@@ -167,6 +167,15 @@ public:
     // A warning question with the buttons Yes and No; true for Yes.
     virtual bool AskYesNo(const std::string &text) = 0;
     virtual bool MainWindowExists() = 0;
+    // The element summary window, modal; nothing where the program has no such window.
+    virtual void ShowRecapitulation() {}
+};
+
+// The result windows as the program's window layer makes them.
+class IResultWindows {
+public:
+    virtual ~IResultWindows() = default;
+    virtual void ShowRecapitulation() = 0;
 };
 
 // Windows for a program without any: no editor or list window can be made, every question is
@@ -379,6 +388,8 @@ public:
     TMaterial *PickMaterial(const TMaterial *current);
     TMaterial *PickComposite(const TMaterial *current, bool composites);
     void ShowClimates();
+    // The element summary of the open project.
+    void ShowRecapitulation();
     bool EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
                           int exteriorKind, int &ventilated, int &rsiNull, TMaterialEditInfo &info);
 

@@ -3,12 +3,16 @@
 #include "core/element.h"
 #include "core/toolbox/text_file.h"
 #include "reports/gui/recapitulation.h"
+#include "reports/gui/result_windows.h"
 #include "shots.h"
 #include "support/shipped_datamodule.h"
 #include "translation_check.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,6 +83,26 @@ TEST(Recapitulation, TranslatesInEveryLanguage) {
     gui::SwitchLanguage(tr.Translator(), 1);
     EXPECT_TRUE(SaveShot(window, "recapitulation_de"));
     gui::SwitchLanguage(tr.Translator(), 0);
+}
+
+TEST(Recapitulation, TheDataModuleOpensItModalThroughTheResultWindows) {
+    TShippedDataModule shipped("recap-seam", true);
+    TdmCalvane &dm = *shipped.Dm;
+    ASSERT_TRUE(dm.OpenProject(Example("two_zones.bld"), 0));
+    gui::TResultWindows windows(dm, [] { return nullptr; });
+    QString heated;
+    QTimer::singleShot(0, [&heated] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<QDialog *>(w);
+                form && form->objectName() == QStringLiteral("FormRecapitulation") &&
+                form->isVisible()) {
+                heated = Count(*form, eltElemZoneHeated);
+                form->accept();
+            }
+    });
+    windows.ShowRecapitulation();
+    EXPECT_EQ(heated, QStringLiteral("2"));
+    EXPECT_FALSE(dm.ProjectModified());
 }
 
 } // namespace
