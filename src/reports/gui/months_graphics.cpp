@@ -228,8 +228,11 @@ bool TfmMonthsGraphics::SeriesShown(int series) const {
 void TfmMonthsGraphics::RebuildChart() {
     QChart *chart = m_view->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
+    // The chart deletes the series it removes, not the axes.
+    for (QAbstractAxis *axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     QAbstractBarSeries *series = nullptr;
     if (m_sideBySide->isChecked())
         series = new QBarSeries;
