@@ -169,6 +169,8 @@ public:
     virtual bool MainWindowExists() = 0;
     // The element summary window, modal; nothing where the program has no such window.
     virtual void ShowRecapitulation() {}
+    // The monthly balance chart of the open project, modal.
+    virtual void ShowMonthlyGraph() {}
 };
 
 // The result windows as the program's window layer makes them.
@@ -176,6 +178,7 @@ class IResultWindows {
 public:
     virtual ~IResultWindows() = default;
     virtual void ShowRecapitulation() = 0;
+    virtual void ShowMonthlyGraph() = 0;
 };
 
 // Windows for a program without any: no editor or list window can be made, every question is
@@ -390,6 +393,10 @@ public:
     void ShowClimates();
     // The element summary of the open project.
     void ShowRecapitulation();
+    // After the readiness check (a project that is not ready shows its messages and no
+    // window): the monthly balance chart; under the UK family a message instead, since its
+    // figures come from the external engine.
+    void ShowMonthlyGraph();
     bool EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
                           int exteriorKind, int &ventilated, int &rsiNull, TMaterialEditInfo &info);
 

@@ -320,6 +320,11 @@ void TGuiServices::ShowRecapitulation() {
         m_resultWindows->ShowRecapitulation();
 }
 
+void TGuiServices::ShowMonthlyGraph() {
+    if (m_resultWindows)
+        m_resultWindows->ShowMonthlyGraph();
+}
+
 void TGuiServices::ShowClimates() {
     if (m_referenceWindows)
         m_referenceWindows->ShowClimates();

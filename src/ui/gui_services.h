@@ -67,6 +67,7 @@ public:
     void SetReferenceWindows(IReferenceDataUi *windows) { m_referenceWindows = windows; }
     void SetResultWindows(IResultWindows *windows) { m_resultWindows = windows; }
     void ShowRecapitulation() override;
+    void ShowMonthlyGraph() override;
 
     // ---- what the main window asks besides ----------------------------------------------------
     // The file dialogs, in the program's language: title, Qt filter text ("Fichier bâtiment

@@ -683,6 +683,9 @@ void TfmMain::Execute(TMainCommand command) {
     case C::ElementSummary:
         m_dm.ShowRecapitulation();
         break;
+    case C::MonthlyGraph:
+        m_dm.ShowMonthlyGraph();
+        break;
     case C::EditGlazings:
         m_dm.PickGlazing(nullptr, 0);
         break;

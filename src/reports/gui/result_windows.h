@@ -15,6 +15,8 @@ public:
         : m_dm(dm), m_owner(std::move(owner)) {}
 
     void ShowRecapitulation() override;
+    // A calculation error is shown in a box and no window opens.
+    void ShowMonthlyGraph() override;
 
 private:
     TdmCalvane &m_dm;
