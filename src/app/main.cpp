@@ -3,6 +3,7 @@
 #include "core/services.h"
 #include "datamodule/datamodule.h"
 #include "refdata/gui/reference_windows.h"
+#include "reports/gui/result_windows.h"
 #include "sbem/sbem_report.h"
 #include "ui/file_type.h"
 #include "ui/gui_services.h"
@@ -35,6 +36,8 @@ int main(int argc, char *argv[]) {
         calv::refgui::TReferenceWindows referenceWindows(dm, calv::ui::DefaultSettingsFile(),
                                                          [&window] { return &window; });
         services.SetReferenceWindows(&referenceWindows);
+        calv::gui::TResultWindows resultWindows(dm, [&window] { return &window; });
+        services.SetResultWindows(&resultWindows);
         // Standard buttons of message boxes and dialogs in the program's language.
         calv::gui::TStandardTextTranslator standardTexts(dm.Translator());
         QCoreApplication::installTranslator(&standardTexts);

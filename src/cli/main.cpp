@@ -8,6 +8,7 @@
 #include "datamodule/cli_projects.h"
 #include "datamodule/datamodule.h"
 #include "reports/cli_report.h"
+#include "reports/cli_uncertainty.h"
 #include "sbem/sbem_command.h"
 
 #include <iostream>
@@ -27,7 +28,9 @@ int Usage() {
                  "LIST: report options separated by commas, among e1, e2, e2a, kwh, ticino,\n"
                  "      annexg, italy (default e1,e2,e2a; an empty LIST: none)\n"
                  "       calvane-cli resave IN.bld OUT.bld\n"
-                 "       calvane-cli sbem PROJECT.bld OUT.inp\n";
+                 "       calvane-cli sbem PROJECT.bld OUT.inp\n"
+                 "       calvane-cli uncertainty PROJECT.bld [--runs N] [--seed S] [--threads T] "
+                 "[--norm N] [--histogram]\n";
     return 2;
 }
 
@@ -71,6 +74,39 @@ int Info(const std::string &fileName) {
               << "Elements: " << building->CountDescendants() + 1 << "\n";
     PrintTree(*building, 1);
     return 0;
+}
+
+// The uncertainty analysis; 2 for arguments it does not take.
+int Uncertainty(const std::vector<std::string> &args) {
+    calv::TUncertaintyCliOptions options;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const bool valued = i + 1 < args.size();
+        std::int32_t number = 0;
+        if (args[i] == "--histogram") {
+            options.Histogram = true;
+        } else if (args[i] == "--seed" && valued) {
+            const std::string &text = args[++i];
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+                text.size() > 19)
+                return Usage();
+            options.Seed = std::stoull(text);
+        } else if ((args[i] == "--runs" || args[i] == "--threads" || args[i] == "--norm") &&
+                   valued) {
+            const std::string &flag = args[i];
+            if (!calv::TryTextToInt(args[++i], number) || number < (flag == "--runs" ? 1 : 0))
+                return Usage();
+            if (flag == "--runs")
+                options.Runs = number;
+            else if (flag == "--threads")
+                options.Threads = static_cast<unsigned>(number);
+            else
+                options.Norm = number;
+        } else {
+            return Usage();
+        }
+    }
+    TSession session;
+    return calv::RunUncertaintyCommand(session.dm, args[1], options, std::cout, std::cerr);
 }
 
 // Opens a project and saves it again.
@@ -155,6 +191,8 @@ int main(int argc, char *argv[]) {
             }
             return calv::RunProjects(ReadingSettings(), run, std::cout, std::cerr);
         }
+        if (args.size() >= 2 && args[0] == "uncertainty")
+            return Uncertainty(args);
         if (args.size() == 3 && args[0] == "resave")
             return Resave(args[1], args[2]);
         return Usage();

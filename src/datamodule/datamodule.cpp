@@ -544,6 +544,21 @@ TMaterial *TdmCalvane::PickComposite(const TMaterial *current, bool composites) 
     return m_ui.PickComposite(current, composites);
 }
 
+void TdmCalvane::ShowRecapitulation() {
+    m_ui.ShowRecapitulation();
+}
+
+void TdmCalvane::ShowMonthlyGraph() {
+    if (!IsReadyForCalculus(true))
+        return;
+    if (NormFamily() == FamilySbem) {
+        m_ui.ShowMessage(Translate("ResultNeedsEngineLink",
+                                   "Ce graphique demande le lien avec le moteur de calcul SBEM"));
+        return;
+    }
+    m_ui.ShowMonthlyGraph();
+}
+
 void TdmCalvane::ShowClimates() {
     m_ui.ShowClimates();
 }

@@ -167,6 +167,18 @@ public:
     // A warning question with the buttons Yes and No; true for Yes.
     virtual bool AskYesNo(const std::string &text) = 0;
     virtual bool MainWindowExists() = 0;
+    // The element summary window, modal; nothing where the program has no such window.
+    virtual void ShowRecapitulation() {}
+    // The monthly balance chart of the open project, modal.
+    virtual void ShowMonthlyGraph() {}
+};
+
+// The result windows as the program's window layer makes them.
+class IResultWindows {
+public:
+    virtual ~IResultWindows() = default;
+    virtual void ShowRecapitulation() = 0;
+    virtual void ShowMonthlyGraph() = 0;
 };
 
 // Windows for a program without any: no editor or list window can be made, every question is
@@ -269,6 +281,8 @@ public:
     const TFileAssociation &FileAssociation() const { return m_association; }
     // What went wrong while the module was created (the program shows them at start-up).
     const TAString &StartupMessages() const { return m_startupMessages; }
+    // What the module was created with; copies of it open the same reference data.
+    const TDataModuleSettings &Settings() const { return m_settings; }
     // The dictionary is read when first needed (a translation, the translator, these); a
     // dictionary that cannot be loaded then adds its line to StartupMessages.
     bool DictionaryLoaded() const;
@@ -384,6 +398,12 @@ public:
     TMaterial *PickMaterial(const TMaterial *current);
     TMaterial *PickComposite(const TMaterial *current, bool composites);
     void ShowClimates();
+    // The element summary of the open project.
+    void ShowRecapitulation();
+    // After the readiness check (a project that is not ready shows its messages and no
+    // window): the monthly balance chart; under the UK family a message instead, since its
+    // figures come from the external engine.
+    void ShowMonthlyGraph();
     bool EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
                           int exteriorKind, int &ventilated, int &rsiNull, TMaterialEditInfo &info);
 

@@ -315,6 +315,16 @@ TMaterial *TGuiServices::PickComposite(const TMaterial *current, bool composites
     return m_referenceWindows ? m_referenceWindows->PickComposite(current, composites) : nullptr;
 }
 
+void TGuiServices::ShowRecapitulation() {
+    if (m_resultWindows)
+        m_resultWindows->ShowRecapitulation();
+}
+
+void TGuiServices::ShowMonthlyGraph() {
+    if (m_resultWindows)
+        m_resultWindows->ShowMonthlyGraph();
+}
+
 void TGuiServices::ShowClimates() {
     if (m_referenceWindows)
         m_referenceWindows->ShowClimates();

@@ -65,6 +65,9 @@ public:
                           TMaterialEditInfo &info) override;
     // The windows that answer the six above; null: none. They outlive the services' use.
     void SetReferenceWindows(IReferenceDataUi *windows) { m_referenceWindows = windows; }
+    void SetResultWindows(IResultWindows *windows) { m_resultWindows = windows; }
+    void ShowRecapitulation() override;
+    void ShowMonthlyGraph() override;
 
     // ---- what the main window asks besides ----------------------------------------------------
     // The file dialogs, in the program's language: title, Qt filter text ("Fichier bâtiment
@@ -92,6 +95,7 @@ private:
     // The editor windows' form classes, translation and placement; made on Attach.
     std::unique_ptr<TEditorContext> m_editors;
     IReferenceDataUi *m_referenceWindows = nullptr;
+    IResultWindows *m_resultWindows = nullptr;
 };
 
 // The about window as the start-up's splash screen.

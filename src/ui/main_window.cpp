@@ -680,6 +680,12 @@ void TfmMain::Execute(TMainCommand command) {
     case C::ElementList:
         m_dm.ShowElementList();
         break;
+    case C::ElementSummary:
+        m_dm.ShowRecapitulation();
+        break;
+    case C::MonthlyGraph:
+        m_dm.ShowMonthlyGraph();
+        break;
     case C::EditGlazings:
         m_dm.PickGlazing(nullptr, 0);
         break;

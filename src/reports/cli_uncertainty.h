@@ -1,0 +1,28 @@
+#pragma once
+// calvane-cli uncertainty: the analysis of the uncertainty window printed as figures.
+#include "datamodule/cli_commands.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace calv {
+
+struct TUncertaintyCliOptions {
+    std::optional<int> Norm;
+    int Runs = 501;
+    // Unset: drawn from the system's random source and printed, so the run can be repeated.
+    std::optional<std::uint64_t> Seed;
+    unsigned Threads = 0; // 0: one per core
+    bool Histogram = false;
+};
+
+// After the readiness check: the seed, then per heated zone its area, Qh at the entered values
+// and the spread of the runs' Qh, then the total over the runs' area-weighted means; with the
+// histogram its 15 classes. Exit statuses as RunCalc's.
+int RunUncertaintyCommand(TdmCalvane &dm, const std::string &fileName,
+                          const TUncertaintyCliOptions &options, std::ostream &out,
+                          std::ostream &err);
+
+} // namespace calv

@@ -1,0 +1,273 @@
+#include "reports/gui/months_graphics.h"
+
+#include "building/building.h"
+#include "core/gui/widget_translator.h"
+#include "datamodule/datamodule.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedBarSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace calv::gui {
+
+namespace {
+
+struct TSeriesLook {
+    const char *Key;
+    const char *Caption;
+    QColor Colour;
+};
+const std::array<TSeriesLook, MonthSeriesCount> &Looks() {
+    static const std::array<TSeriesLook, MonthSeriesCount> looks{{
+        {"MonthRoof", "Toit", QColor(255, 0, 0)},
+        {"MonthWalls", "Parois", QColor(0, 128, 0)},
+        {"MonthWindows", "Fenêtres", QColor(0, 255, 0)},
+        {"MonthVentilation", "Aération", QColor(0, 0, 255)},
+        {"MonthFloor", "Plancher", QColor(255, 128, 0)},
+        {"MonthHeating", "Chauffage", QColor(128, 128, 128)},
+        {"MonthSolarGains", "Solaires", QColor(255, 128, 255)},
+        {"MonthInternalGains", "Internes", QColor(255, 0, 255)},
+        {"MonthSolarTotal", "Prod. solaire totale", QColor(255, 255, 128)},
+        {"MonthSolarUsed", "Prod. solaire utilisée", QColor(255, 255, 0)},
+    }};
+    return looks;
+}
+
+QString Name(const char *prefix, const char *key) {
+    return QString::fromLatin1(prefix) + QStringLiteral("__") + QString::fromLatin1(key);
+}
+
+} // namespace
+
+TfmMonthsGraphics::TfmMonthsGraphics(const TElemBuilding &building, int normIndex,
+                                     TTranslater *translator, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      m_building(building), m_normIndex(normIndex) {
+    setObjectName(QStringLiteral("TitreMonthGraphic"));
+    setWindowTitle(QStringLiteral("Bilan Energétique Mensuel"));
+    setMinimumSize(650, 550);
+
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("pnChart"));
+    auto *panelLayout = new QVBoxLayout(m_panel);
+    auto *heading = new QHBoxLayout;
+    auto *areaTitle = new QLabel(QStringLiteral("Surface SRE"), m_panel);
+    areaTitle->setObjectName(Name("lb", "MonthAreaTitle"));
+    m_areaLabel = new QLabel(m_panel);
+    m_areaLabel->setObjectName(QStringLiteral("lbArea"));
+    auto *project = new QLabel(QString::fromStdString(building.Name()), m_panel);
+    project->setObjectName(QStringLiteral("lbProject"));
+    heading->addWidget(project, 1);
+    heading->addWidget(areaTitle);
+    heading->addWidget(m_areaLabel);
+    panelLayout->addLayout(heading);
+    m_view = new QChartView(m_panel);
+    m_view->setObjectName(QStringLiteral("chMonths"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->chart()->legend()->hide();
+    panelLayout->addWidget(m_view, 1);
+
+    const auto box = [this](int s, QWidget *group) {
+        const TSeriesLook &look = Looks()[static_cast<std::size_t>(s)];
+        auto *b = new QCheckBox(QString::fromUtf8(look.Caption), group);
+        b->setObjectName(Name("cb", look.Key));
+        b->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked { background: %1; }")
+                             .arg(look.Colour.name()));
+        connect(b, &QCheckBox::toggled, this, [this] { RebuildChart(); });
+        m_boxes[static_cast<std::size_t>(s)] = b;
+        return b;
+    };
+    auto *losses = new QGroupBox(QStringLiteral("Pertes thermiques"), this);
+    losses->setObjectName(Name("gb", "MonthLosses"));
+    auto *lossesLayout = new QVBoxLayout(losses);
+    m_allLosses = new QCheckBox(QStringLiteral("Tous"), losses);
+    m_allLosses->setObjectName(Name("cb", "MonthAllLosses"));
+    lossesLayout->addWidget(m_allLosses);
+    for (int s = 0; s <= 4; ++s)
+        lossesLayout->addWidget(box(s, losses));
+    auto *gains = new QGroupBox(QStringLiteral("Apports thermiques"), this);
+    gains->setObjectName(Name("gb", "MonthGains"));
+    auto *gainsLayout = new QVBoxLayout(gains);
+    m_allGains = new QCheckBox(QStringLiteral("Tous"), gains);
+    m_allGains->setObjectName(Name("cb", "MonthAllGains"));
+    m_allGains->setChecked(true);
+    gainsLayout->addWidget(m_allGains);
+    for (int s = 5; s <= 7; ++s)
+        gainsLayout->addWidget(box(s, gains));
+    auto *solar = new QGroupBox(QStringLiteral("Solaire actif"), this);
+    solar->setObjectName(Name("gb", "MonthSolar"));
+    auto *solarLayout = new QVBoxLayout(solar);
+    for (int s = 8; s <= 9; ++s)
+        solarLayout->addWidget(box(s, solar));
+    connect(m_allLosses, &QCheckBox::toggled, this, [this](bool on) {
+        for (int s = 0; s <= 4; ++s)
+            m_boxes[static_cast<std::size_t>(s)]->setChecked(on);
+    });
+    connect(m_allGains, &QCheckBox::toggled, this, [this](bool on) {
+        for (int s = 5; s <= 7; ++s)
+            m_boxes[static_cast<std::size_t>(s)]->setChecked(on);
+    });
+    const bool hasSolar = MonthChartHasSolar(building, normIndex);
+    for (int s = 8; s <= 9; ++s)
+        m_boxes[static_cast<std::size_t>(s)]->setEnabled(hasSolar);
+
+    m_showValues = new QCheckBox(QStringLiteral("Montrer valeurs"), this);
+    m_showValues->setObjectName(Name("cb", "MonthShowValues"));
+    connect(m_showValues, &QCheckBox::toggled, this, [this] { RebuildChart(); });
+    auto *position = new QGroupBox(QStringLiteral("position des barres dans le graphique"), this);
+    position->setObjectName(Name("gb", "MonthBarPosition"));
+    auto *positionLayout = new QVBoxLayout(position);
+    m_sideBySide = new QRadioButton(QStringLiteral("Côte à côte"), position);
+    m_sideBySide->setObjectName(Name("rb", "MonthSideBySide"));
+    auto *stacked = new QRadioButton(QStringLiteral("Total"), position);
+    stacked->setObjectName(Name("rb", "MonthStacked"));
+    stacked->setChecked(true);
+    positionLayout->addWidget(m_sideBySide);
+    positionLayout->addWidget(stacked);
+    connect(m_sideBySide, &QRadioButton::toggled, this, [this] { RebuildChart(); });
+    // The unit texts are the same in every language: the group carries no key.
+    auto *units = new QGroupBox(this);
+    units->setObjectName(QStringLiteral("gbUnit"));
+    auto *unitsLayout = new QVBoxLayout(units);
+    for (int u = 0; u < 4; ++u) {
+        auto *r = new QRadioButton(
+            QString::fromLatin1(
+                ResultUnitLabel(static_cast<TResultUnit>(u)).data(),
+                static_cast<qsizetype>(ResultUnitLabel(static_cast<TResultUnit>(u)).size())),
+            units);
+        r->setObjectName(QStringLiteral("rbUnit%1").arg(u));
+        r->setChecked(u == 0);
+        connect(r, &QRadioButton::clicked, this,
+                [this, u] { SetUnit(static_cast<TResultUnit>(u)); });
+        unitsLayout->addWidget(r);
+        m_units[static_cast<std::size_t>(u)] = r;
+    }
+
+    auto *print = new QPushButton(QStringLiteral("&Imprimer"), this);
+    print->setObjectName(Name("bb", "MonthPrint"));
+    print->setEnabled(false); // the picture report is not there yet
+    auto *close = new QPushButton(QStringLiteral("&Fermer"), this);
+    close->setObjectName(Name("bb", "MonthClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *side = new QVBoxLayout;
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{losses, gains, solar, m_showValues, position, units})
+        side->addWidget(w);
+    side->addStretch(1);
+    side->addWidget(print);
+    side->addWidget(close);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(m_panel, 1);
+    layout->addLayout(side);
+    resize(960, 760);
+    if (translator)
+        TranslateForm(*translator, *this);
+}
+
+void TfmMonthsGraphics::FillMonths() {
+    const TMonthChart chart = FillMonthChart(m_building, m_normIndex);
+    m_area = chart.ReferenceArea;
+    m_unit = TResultUnit::MJPerM2;
+    m_units[0]->setChecked(true);
+    for (std::size_t m = 0; m < 12; ++m) {
+        const TMonthChartRow &r = chart.Months[m];
+        const std::array<long double, MonthSeriesCount> row{
+            r.Roof,    r.Walls,      r.Windows,       r.Ventilation,     r.Floor,
+            r.Heating, r.SolarGains, r.InternalGains, r.SolarProduction, r.SolarUsed};
+        for (std::size_t s = 0; s < MonthSeriesCount; ++s)
+            m_values[s][m] = row[s];
+    }
+    m_areaLabel->setText(QString::number(static_cast<double>(std::round(m_area)), 'f', 0));
+    const QSignalBlocker blockLosses(m_allLosses), blockGains(m_allGains);
+    for (int s = 0; s < 8; ++s) {
+        const QSignalBlocker block(m_boxes[static_cast<std::size_t>(s)]);
+        m_boxes[static_cast<std::size_t>(s)]->setChecked(s >= 5);
+    }
+    m_allLosses->setChecked(false);
+    m_allGains->setChecked(true);
+    RebuildChart();
+}
+
+void TfmMonthsGraphics::SetUnit(TResultUnit unit) {
+    const long double factor = ResultUnitFactor(m_unit, unit, m_area);
+    if (unit == m_unit)
+        return;
+    for (auto &series : m_values)
+        for (long double &v : series)
+            v *= factor;
+    m_unit = unit;
+    m_units[static_cast<std::size_t>(unit)]->setChecked(true);
+    RebuildChart();
+}
+
+long double TfmMonthsGraphics::Value(int series, int month) const {
+    return m_values[static_cast<std::size_t>(series)][static_cast<std::size_t>(month - 1)];
+}
+
+bool TfmMonthsGraphics::SeriesShown(int series) const {
+    return m_boxes[static_cast<std::size_t>(series)]->isChecked();
+}
+
+void TfmMonthsGraphics::RebuildChart() {
+    QChart *chart = m_view->chart();
+    chart->removeAllSeries();
+    // The chart deletes the series it removes, not the axes.
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    QAbstractBarSeries *series = nullptr;
+    if (m_sideBySide->isChecked())
+        series = new QBarSeries;
+    else
+        series = new QStackedBarSeries;
+    for (int s = 0; s < MonthSeriesCount; ++s) {
+        if (!SeriesShown(s))
+            continue;
+        const TSeriesLook &look = Looks()[static_cast<std::size_t>(s)];
+        auto *set = new QBarSet(m_boxes[static_cast<std::size_t>(s)]->text());
+        set->setColor(look.Colour);
+        for (long double v : m_values[static_cast<std::size_t>(s)])
+            *set << static_cast<double>(v);
+        series->append(set);
+    }
+    series->setLabelsVisible(m_showValues->isChecked());
+    chart->addSeries(series);
+    auto *months = new QBarCategoryAxis;
+    for (int m = 1; m <= 12; ++m)
+        months->append(QString::number(m));
+    auto *values = new QValueAxis;
+    values->setTitleText(QString::fromLatin1(
+        ResultUnitLabel(m_unit).data(), static_cast<qsizetype>(ResultUnitLabel(m_unit).size())));
+    chart->addAxis(months, Qt::AlignBottom);
+    chart->addAxis(values, Qt::AlignLeft);
+    series->attachAxis(months);
+    series->attachAxis(values);
+}
+
+QImage TfmMonthsGraphics::RenderPanel() const {
+    QImage image(m_panel->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    m_panel->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace calv::gui

@@ -1,0 +1,32 @@
+#include "reports/gui/result_windows.h"
+
+#include "building/building.h"
+#include "core/element.h"
+#include "reports/gui/months_graphics.h"
+#include "reports/gui/recapitulation.h"
+
+#include <exception>
+
+namespace calv::gui {
+
+void TResultWindows::ShowRecapitulation() {
+    TfmRecapitulation window(m_dm.Building(), &m_dm.Translator(), m_owner ? m_owner() : nullptr);
+    window.exec();
+}
+
+void TResultWindows::ShowMonthlyGraph() {
+    const auto *building = KindCast<const TElemBuilding>(m_dm.Building());
+    if (!building)
+        return;
+    TfmMonthsGraphics window(*building, m_dm.NormIndex(), &m_dm.Translator(),
+                             m_owner ? m_owner() : nullptr);
+    try {
+        window.FillMonths();
+    } catch (const std::exception &e) {
+        m_dm.DataModuleUi().ShowError(e.what());
+        return;
+    }
+    window.exec();
+}
+
+} // namespace calv::gui

@@ -1,0 +1,26 @@
+#pragma once
+// The result windows the data module opens, each modal over the main window.
+#include "datamodule/datamodule.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace calv::gui {
+
+class TResultWindows final : public IResultWindows {
+public:
+    // owner: the window the result windows are modal over (may give nullptr).
+    TResultWindows(TdmCalvane &dm, std::function<QWidget *()> owner)
+        : m_dm(dm), m_owner(std::move(owner)) {}
+
+    void ShowRecapitulation() override;
+    // A calculation error is shown in a box and no window opens.
+    void ShowMonthlyGraph() override;
+
+private:
+    TdmCalvane &m_dm;
+    std::function<QWidget *()> m_owner;
+};
+
+} // namespace calv::gui

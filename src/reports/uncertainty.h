@@ -1,0 +1,97 @@
+#pragma once
+// The uncertainty analysis: the building's heating demand computed many times, every uncertain
+// input drawn anew each time, and the spread of the results as 15 classes with their cumulative
+// shares. The runs go to worker threads, each on its own copy of the project with its own data
+// module; run r draws from a generator seeded from the analysis's seed and r alone, so the
+// results are the same whatever the number of threads.
+#include "building/post_calc.h"
+#include "datamodule/datamodule.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace calv {
+
+inline constexpr int DefaultUncertaintyRuns = 501;
+inline constexpr std::size_t UncertaintyClassCount = 15;
+
+// One run: each heated zone's Qh [MJ/m²] and AE [m²], in the building's order, and the
+// area-weighted mean rounded to one decimal.
+struct TUncertaintyRun {
+    std::vector<TZoneTotals> Zones;
+    long double Mean = 0;
+};
+
+// One class of the histogram: its lower bound (whole number), the share of the runs in it and
+// the cumulative share up to and including it.
+struct TUncertaintyClass {
+    long double Bound = 0;
+    long double Share = 0;
+    long double Cumulative = 0;
+};
+using TUncertaintyHistogram = std::array<TUncertaintyClass, UncertaintyClassCount>;
+
+// min and max of the values, step g = (max − min) / 12; bounds min − g, min, min + g, ...,
+// max, max + g. A value v counts in class k when bound k ≤ v < bound k+1, the maximum in
+// class 13; the first and the last class stay empty. All values equal: every share 0.
+TUncertaintyHistogram UncertaintyClasses(std::span<const long double> values);
+
+// The probability [%] of a demand below a class's upper end, from its cumulative share:
+// cumulative × 100 + 0.5, truncated. The probability above is 100 minus it.
+int ProbabilityBelow(long double cumulative);
+
+// Mean, sample standard deviation (0 for one value) and the percentiles interpolated between
+// the sorted values (rank p × (n − 1)). All 0 without values.
+struct TSpread {
+    long double Mean = 0, StdDev = 0, Min = 0, P5 = 0, P50 = 0, P95 = 0, Max = 0;
+};
+TSpread SpreadOf(std::span<const long double> values);
+
+// The seed of run r of an analysis seeded with seed.
+std::uint64_t RunSeed(std::uint64_t seed, int run);
+
+// The zone mode of the result windows: the calculation mode, 2 and 3 taken as 1.
+int ResultZoneMode(int calculationMode);
+
+// One perturbed run of the data module's open project (which must be installed as the calling
+// thread's services): the overrides on, drawn from RunSeed(seed, run), then off again, also
+// when the calculation fails. Throws Error when there is no building.
+TUncertaintyRun UncertaintyRun(TdmCalvane &dm, std::uint64_t seed, int run);
+
+// Where each worker takes its copy of the project from: the file (the window writes the
+// project as it stands in memory to one first) read with these settings, under the standard
+// given or the file's own.
+struct TUncertaintySource {
+    TDataModuleSettings Settings;
+    std::string ProjectFile;
+    std::optional<int> Norm;
+};
+
+struct TUncertaintyOptions {
+    int Runs = DefaultUncertaintyRuns;
+    std::uint64_t Seed = 0;
+    // 0: one per core; never more than the runs.
+    unsigned Threads = 1;
+    // Called after each completed run with the count done and the count asked, one call at a
+    // time, from the worker threads.
+    std::function<void(int done, int total)> Progress;
+    // Set from any thread: the runs not yet started are not started.
+    const std::atomic<bool> *Cancel = nullptr;
+};
+
+struct TUncertaintyResult {
+    std::vector<TUncertaintyRun> Runs; // the completed runs in run order
+    bool Cancelled = false;
+};
+
+// The analysis. The first error of a run stops every worker and is thrown once they are done.
+TUncertaintyResult RunUncertaintyAnalysis(const TUncertaintySource &source,
+                                          const TUncertaintyOptions &options);
+
+} // namespace calv
