@@ -54,7 +54,7 @@ TMonthlySums FillZoneRows(const TElemBuilding &building, int normIndex, TBalance
 } // namespace
 
 bool HasLimitRows(int normIndex) {
-    return normIndex == 1 || normIndex == 2 || normIndex == 3 || normIndex == 5;
+    return NormUsesStandardValues(normIndex) || normIndex == NormItalian;
 }
 
 TLimitRow ZoneLimitRow(const TElemZoneHeated &zone, const TElementList &elements, int normIndex) {
@@ -71,7 +71,7 @@ TLimitRow ZoneLimitRow(const TElemZoneHeated &zone, const TElementList &elements
     }
     const long double thermal = zone.EnvelopeAreaBreakdown(elements).Thermal();
     row.Limit = zone.HeatingLimit(row.Area != 0 ? thermal / row.Area : 0).Limit;
-    if (normIndex == 2 || normIndex == 3)
+    if (IsMinergieNorm(normIndex))
         row.Limit = MinergieRequirement(zone, row.Limit);
     return row;
 }
@@ -157,7 +157,7 @@ TWhatIfMeans TWhatIfMeanSums::Means() const {
 }
 
 std::optional<bool> Smiley(int normIndex, bool option, long double demand, long double limit) {
-    if (!option || (normIndex != 1 && normIndex != 5))
+    if (!option || (normIndex != NormSiaProof && normIndex != NormItalian))
         return std::nullopt;
     return demand <= limit;
 }
