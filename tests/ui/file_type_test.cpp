@@ -21,7 +21,7 @@ std::string Contents(const fs::path &file) {
     return text.str();
 }
 
-TEST(ProjectFileType, TheDesktopEntryQuotesTheProgramAsTheSpecificationAsks) {
+TEST(ProjectFileType, TheDesktopEntryQuotesTheProgramAsItsFormatAsks) {
     const std::pair<const char *, const char *> cases[] = {
         {"/usr/bin/calvane", "Exec=\"/usr/bin/calvane\" %f\n"},
         {"/opt/My Apps/calvane", "Exec=\"/opt/My Apps/calvane\" %f\n"},
