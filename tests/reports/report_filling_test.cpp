@@ -8,7 +8,7 @@
 #include "datamodule/datamodule.h"
 #include "reports/cli_report.h"
 #include "reports/sia_report.h"
-#include "support/headless_datamodule_ui.h"
+#include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -36,20 +36,6 @@ constexpr double LossPerWK = 304.66368;
 
 class ReportFilling : public ::testing::Test {
 protected:
-    ReportFilling() {
-        TDataModuleSettings s;
-        s.DataFolder = ShippedDataFolder();
-        s.UserFolder = (tmp.Path() / "user").string();
-        s.UserName = "anna";
-        dm = std::make_unique<TdmCalvane>(s, ui);
-        installer = std::make_unique<TServicesInstaller>(*dm);
-        dm->LoadReferenceData();
-    }
-    ~ReportFilling() override {
-        module.reset();
-        dm.reset();
-        installer.reset();
-    }
     static std::string Fixture(const std::string &name) {
         return (fs::path(TestDataFolder()) / "reports" / name).string();
     }
@@ -76,10 +62,10 @@ protected:
         return RunReportTables(*dm, file, options, out, err);
     }
 
-    TempFolder tmp{"reports"};
-    THeadlessDataModuleUi ui;
-    std::unique_ptr<TdmCalvane> dm;
-    std::unique_ptr<TServicesInstaller> installer;
+    TReferenceDataModule data{"reports"};
+    TempFolder &tmp = data.Tmp;
+    TdmCalvane *dm = data.Dm.get();
+    // Made after the data module, so it goes first.
     std::unique_ptr<TdmReport3SIA380> module;
     std::ostringstream out, err;
 };

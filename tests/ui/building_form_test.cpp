@@ -105,24 +105,7 @@ TEST_F(BuildingFormTest, PicturesOfEveryPage) {
             gui::SwitchLanguage(dm->Translator(), language);
             const std::string code = dm->Translator().LanguageCode(language);
             QTabWidget &pages = *form.PageControl();
-            for (int i = 0; i < pages.count(); ++i) {
-                if (!pages.isTabVisible(i))
-                    continue;
-                pages.setCurrentIndex(i);
-                QCoreApplication::processEvents();
-                const std::string page = pages.widget(i)->objectName().toStdString();
-                EXPECT_TRUE(
-                    SaveShot(form, std::string("building_") + c.Name + "_" + page + "_" + code));
-                // A page longer than the window: its end too.
-                if (auto *scroll = pages.widget(i)->findChild<QScrollArea *>();
-                    scroll && scroll->verticalScrollBar()->maximum() > 0) {
-                    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-                    QCoreApplication::processEvents();
-                    EXPECT_TRUE(SaveShot(form, std::string("building_") + c.Name + "_" + page +
-                                                   "_end_" + code));
-                    scroll->verticalScrollBar()->setValue(0);
-                }
-            }
+            SaveShotsOfEveryShownPage(form, pages, std::string("building_") + c.Name + "_", code);
             if (language != 0 && language != 3)
                 continue;
             if (auto *report = form.findChild<QTabWidget *>(QStringLiteral("PGRelazione"));

@@ -4,9 +4,13 @@
 // picture is always taken and saved, so a window that cannot be drawn fails its test.
 //
 //   EXPECT_TRUE(calv::test::SaveShot(window, "zone_children_de"));
+#include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QString>
+#include <QTabWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -31,6 +35,27 @@ inline ::testing::AssertionResult SaveShot(QWidget &window, const std::string &n
     if (!shot.save(file))
         return ::testing::AssertionFailure() << "cannot write " << file.toStdString();
     return ::testing::AssertionSuccess();
+}
+
+// Every page the tab widget shows, as "<prefix><page>_<code>", and the end of a page longer than
+// the window as "<prefix><page>_end_<code>".
+inline void SaveShotsOfEveryShownPage(QWidget &window, QTabWidget &pages, const std::string &prefix,
+                                      const std::string &code) {
+    for (int i = 0; i < pages.count(); ++i) {
+        if (!pages.isTabVisible(i))
+            continue;
+        pages.setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        const std::string name = prefix + pages.widget(i)->objectName().toStdString();
+        EXPECT_TRUE(SaveShot(window, name + "_" + code));
+        if (auto *scroll = pages.widget(i)->findChild<QScrollArea *>();
+            scroll && scroll->verticalScrollBar()->maximum() > 0) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(SaveShot(window, name + "_end_" + code));
+            scroll->verticalScrollBar()->setValue(0);
+        }
+    }
 }
 
 } // namespace calv::test

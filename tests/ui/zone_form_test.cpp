@@ -122,25 +122,9 @@ TEST_F(ZoneFormTest, PicturesOfEveryPage) {
             for (int language = 0; language < 4; ++language) {
                 gui::SwitchLanguage(dm->Translator(), language);
                 const std::string code = dm->Translator().LanguageCode(language);
-                QTabWidget &pages = *form.PageControl();
-                for (int i = 0; i < pages.count(); ++i) {
-                    if (!pages.isTabVisible(i))
-                        continue;
-                    pages.setCurrentIndex(i);
-                    QCoreApplication::processEvents();
-                    const std::string name = "zone_n" + std::to_string(norm) +
-                                             (heated ? "_heated_" : "_other_") +
-                                             pages.widget(i)->objectName().toStdString();
-                    EXPECT_TRUE(SaveShot(form, name + "_" + code));
-                    if (auto *scroll = pages.widget(i)->findChild<QScrollArea *>();
-                        scroll && scroll->verticalScrollBar()->maximum() > 0) {
-                        scroll->verticalScrollBar()->setValue(
-                            scroll->verticalScrollBar()->maximum());
-                        QCoreApplication::processEvents();
-                        EXPECT_TRUE(SaveShot(form, name + "_end_" + code));
-                        scroll->verticalScrollBar()->setValue(0);
-                    }
-                }
+                SaveShotsOfEveryShownPage(
+                    form, *form.PageControl(),
+                    "zone_n" + std::to_string(norm) + (heated ? "_heated_" : "_other_"), code);
             }
             gui::SwitchLanguage(dm->Translator(), 0);
             // Intermittent heating with reduced power shows every line of its group.
