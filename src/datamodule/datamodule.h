@@ -33,6 +33,7 @@
 namespace calv {
 
 class FileWriteError;
+struct TReportDocument;
 struct TZorvProperty;
 
 // ---- records ------------------------------------------------------------------------------------
@@ -171,6 +172,8 @@ public:
     virtual void ShowRecapitulation() {}
     // The monthly balance chart of the open project, modal.
     virtual void ShowMonthlyGraph() {}
+    // The preview of a composed report, modal; nothing where the program has no windows.
+    virtual void ShowReportPreview(const TReportDocument & /*document*/) {}
 };
 
 // The result windows as the program's window layer makes them.
@@ -179,6 +182,7 @@ public:
     virtual ~IResultWindows() = default;
     virtual void ShowRecapitulation() = 0;
     virtual void ShowMonthlyGraph() = 0;
+    virtual void ShowReportPreview(const TReportDocument & /*document*/) {}
 };
 
 // Windows for a program without any: no editor or list window can be made, every question is

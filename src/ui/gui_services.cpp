@@ -325,6 +325,11 @@ void TGuiServices::ShowMonthlyGraph() {
         m_resultWindows->ShowMonthlyGraph();
 }
 
+void TGuiServices::ShowReportPreview(const TReportDocument &document) {
+    if (m_resultWindows)
+        m_resultWindows->ShowReportPreview(document);
+}
+
 void TGuiServices::ShowClimates() {
     if (m_referenceWindows)
         m_referenceWindows->ShowClimates();

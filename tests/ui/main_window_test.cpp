@@ -187,8 +187,8 @@ TEST_F(MainWindow, CommandsWithoutTheirWindowSaySoInTheirHint) {
     services.FileToOpen = CopyExample("sample.bld", "p.bld");
     window->Action(C::FileOpen)->trigger();
     ASSERT_NE(dm->Building(), nullptr);
-    for (const C id : {C::ElementSummary, C::ReportPreview, C::EnergyFlow, C::MonthlyGraph,
-                       C::Updater, C::Uncertainty}) {
+    for (const C id :
+         {C::ElementSummary, C::EnergyFlow, C::MonthlyGraph, C::Updater, C::Uncertainty}) {
         EXPECT_FALSE(Enabled(id)) << CommandRow(id).Name;
         EXPECT_EQ(window->Action(id)->toolTip(),
                   QStringLiteral("Pas disponible dans cette version du programme"));

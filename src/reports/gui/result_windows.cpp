@@ -4,6 +4,7 @@
 #include "core/element.h"
 #include "reports/gui/months_graphics.h"
 #include "reports/gui/recapitulation.h"
+#include "reports/gui/report_preview.h"
 
 #include <exception>
 
@@ -27,6 +28,10 @@ void TResultWindows::ShowMonthlyGraph() {
         return;
     }
     window.exec();
+}
+
+void TResultWindows::ShowReportPreview(const TReportDocument &document) {
+    gui::ShowReportPreview(m_dm, document, m_owner ? m_owner() : nullptr);
 }
 
 } // namespace calv::gui

@@ -17,6 +17,7 @@ public:
     void ShowRecapitulation() override;
     // A calculation error is shown in a box and no window opens.
     void ShowMonthlyGraph() override;
+    void ShowReportPreview(const TReportDocument &document) override;
 
 private:
     TdmCalvane &m_dm;
