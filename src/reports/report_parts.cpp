@@ -106,12 +106,13 @@ std::function<bool(const TMemTable &, std::size_t)> OfZone(const char *field, st
     };
 }
 
-// The heated zones: number and name, from the balance table.
+// The heated zones: the number their detail rows carry (0 for the first) and their name, from
+// the balance table, which has one row per zone in their order.
 std::vector<std::pair<std::int64_t, std::string>> Zones(TReportContext &c) {
     std::vector<std::pair<std::int64_t, std::string>> out;
     const TMemTable &t = c.Tables[TReportTable::ThermalBalance];
     for (std::size_t r = 0; r < t.RowCount(); ++r)
-        out.emplace_back(t.AsInteger(r, "idHeatedZone"), t.AsString(r, "ZoneName"));
+        out.emplace_back(static_cast<std::int64_t>(r), Str(t, r, "ZoneName"));
     return out;
 }
 
@@ -435,7 +436,7 @@ TReportPart BuildSIA3802007(TReportContext &c) {
         const std::string groupNames[8] = {T("BGroup1", "Surfaces opaques [m²]"),
                                            T("BGroup2", "Surfaces transparentes et portes [m²]"),
                                            T("BGroup3", "Total [m²]"),
-                                           T("BGroup4", "Part transparente [%]"),
+                                           T("BGroup4", "Part transparente [-]"),
                                            T("BGroup5", "Facteur d'ombrage [-]"),
                                            T("BGroup6", "Horizon [-]"),
                                            T("BGroup7", "Avant-toit [-]"),
@@ -458,7 +459,7 @@ TReportPart BuildSIA3802007(TReportContext &c) {
                     const std::string field = o + std::to_string(g);
                     const bool empty = bf.IsNull(r, field);
                     row.Cells.push_back(empty ? std::string()
-                                              : NumberText(bf.AsFloat(r, field), g >= 5 ? 2 : 1));
+                                              : NumberText(bf.AsFloat(r, field), g >= 4 ? 2 : 1));
                 }
                 t.Rows.push_back(std::move(row));
             }

@@ -41,6 +41,14 @@ QFont ReportFont(double points) {
     return font;
 }
 
+// The same in layout units, for what the page loop paints itself: a point size would follow
+// the resolution of the device and the painter's scale both.
+QFont PaintFont(double points) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(static_cast<int>(points * Dpi / 72 + 0.5));
+    return font;
+}
+
 QSizeF BodySize() {
     const QSizeF page = TReportLayout::PageSize();
     return {page.width() - 2 * Margin, page.height() - 2 * Margin - HeaderHeight - FooterHeight};
@@ -93,6 +101,13 @@ TReportLayout::TReportLayout(const TReportDocument &document)
 
 TReportLayout::~TReportLayout() = default;
 
+QString TReportLayout::PlainText() const {
+    QString text;
+    for (const auto &part : m_parts)
+        text += part->toPlainText() + QLatin1Char('\n');
+    return text;
+}
+
 void TReportLayout::PaintPage(QPainter &painter, int page) const {
     if (page < 0 || page >= PageCount())
         return;
@@ -104,7 +119,7 @@ void TReportLayout::PaintPage(QPainter &painter, int page) const {
     painter.setPen(Qt::black);
 
     // Header.
-    painter.setFont(ReportFont(7));
+    painter.setFont(PaintFont(7));
     const QRectF header(Margin, Margin, size.width() - 2 * Margin, HeaderHeight);
     painter.drawText(header, Qt::AlignLeft | Qt::AlignTop, ToQ(m_document.ProgramLine));
     painter.drawText(header, Qt::AlignRight | Qt::AlignTop, ToQ(m_document.DateText));
@@ -124,7 +139,7 @@ void TReportLayout::PaintPage(QPainter &painter, int page) const {
     painter.restore();
 
     // Footer.
-    painter.setFont(ReportFont(7));
+    painter.setFont(PaintFont(7));
     const QRectF footer(Margin, size.height() - Margin - FooterHeight, size.width() - 2 * Margin,
                         FooterHeight);
     painter.drawLine(QPointF(footer.left(), footer.top() + 2),

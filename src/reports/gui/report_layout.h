@@ -35,6 +35,8 @@ public:
     // before each but the first.
     void Paint(QPagedPaintDevice &device, QPainter &painter) const;
     const TReportDocument &Document() const { return m_document; }
+    // What the laid-out parts show as text, part after part.
+    QString PlainText() const;
 
 private:
     struct TPage {

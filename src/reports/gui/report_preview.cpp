@@ -99,12 +99,10 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     connect(pdf, &QToolButton::clicked, this, [this] { ExportToPdf(); });
     connect(onePage, &QToolButton::clicked, m_preview, &QPrintPreviewWidget::fitInView);
     connect(pageWidth, &QToolButton::clicked, m_preview, &QPrintPreviewWidget::fitToWidth);
-    connect(first, &QToolButton::clicked, this, [this] { m_preview->setCurrentPage(1); });
-    connect(previous, &QToolButton::clicked, this,
-            [this] { m_preview->setCurrentPage(std::max(1, CurrentPage() - 1)); });
-    connect(next, &QToolButton::clicked, this,
-            [this] { m_preview->setCurrentPage(std::min(PageCount(), CurrentPage() + 1)); });
-    connect(last, &QToolButton::clicked, this, [this] { m_preview->setCurrentPage(PageCount()); });
+    connect(first, &QToolButton::clicked, this, [this] { GoToPage(1); });
+    connect(previous, &QToolButton::clicked, this, [this] { GoToPage(CurrentPage() - 1); });
+    connect(next, &QToolButton::clicked, this, [this] { GoToPage(CurrentPage() + 1); });
+    connect(last, &QToolButton::clicked, this, [this] { GoToPage(PageCount()); });
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) { PageBoxChanged(page); });
 
     AskPdfFile = [this](const QString &proposed) {
@@ -154,12 +152,14 @@ int TfmPreviewReport::CurrentPage() const {
 void TfmPreviewReport::PageBoxChanged(int page) {
     if (m_loading || PageCount() == 0)
         return;
-    const int clamped = std::clamp(page, 1, PageCount());
-    m_preview->setCurrentPage(clamped);
-    if (clamped != page) {
-        const QSignalBlocker block(m_pageBox);
-        m_pageBox->setValue(clamped);
-    }
+    GoToPage(page);
+}
+
+void TfmPreviewReport::GoToPage(int page) {
+    if (PageCount() == 0)
+        return;
+    m_preview->setCurrentPage(std::clamp(page, 1, PageCount()));
+    UpdatePageBox();
 }
 
 void TfmPreviewReport::UpdatePageBox() {
@@ -230,9 +230,14 @@ TfmPreviewReportWithMinergie::TfmPreviewReportWithMinergie(TTranslater *translat
     minergie->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
     auto *e2a = Button(ToolBar(), "bbE2A", QStringLiteral(" E2A / RechNach "));
     const TNorm norm = NormOf(normIndex);
-    // Only a composed report has the tables the workbooks are written from.
-    minergie->setVisible(composedReport && IsMinergieNorm(normIndex));
-    e2a->setVisible(composedReport && norm == NormSiaProof && exportE2A);
+    // Only a composed report has the tables the workbooks are written from. A tool bar shows
+    // its widgets through their actions.
+    for (QAction *action : ToolBar()->actions()) {
+        if (ToolBar()->widgetForAction(action) == minergie)
+            action->setVisible(composedReport && IsMinergieNorm(normIndex));
+        if (ToolBar()->widgetForAction(action) == e2a)
+            action->setVisible(composedReport && norm == NormSiaProof && exportE2A);
+    }
     const QString notYet =
         translator
             ? ToQ(translator->Translate("WorkbookNotAvailable",

@@ -42,6 +42,8 @@ public:
     bool Loading() const { return m_loading; }
     // The page box's value: clamped to 1 .. the page count; ignored while loading.
     void PageBoxChanged(int page);
+    // Clamped to 1 .. the page count; the page box follows.
+    void GoToPage(int page);
     QString ProposedFileName() const;
 
     // Asks for the PDF file, proposing a name; empty: cancelled. Replaced by tests.
