@@ -112,5 +112,20 @@ void BM_RenderReportPdf(benchmark::State &state) {
 }
 BENCHMARK(BM_RenderReportPdf)->Unit(benchmark::kMillisecond);
 
+// The page layout alone, which the preview and the PDF share.
+void BM_LayoutReport(benchmark::State &state) {
+    TReportEnvironment &env = Run();
+    const TReportDocument doc =
+        ComposeReportDocument(env.Dm(), env.Module->Tables(), TReportPartRegistry());
+    int pages = 0;
+    for (auto _ : state) {
+        const gui::TReportLayout layout(doc);
+        pages = layout.PageCount();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_LayoutReport)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace calv::bench

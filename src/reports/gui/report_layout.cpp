@@ -86,12 +86,13 @@ TReportLayout::TReportLayout(const TReportDocument &document)
         doc->setDocumentMargin(0);
         doc->setDefaultStyleSheet(QStringLiteral(
             "h1{font-size:14pt;} h2{font-size:11pt;} h3{font-size:9.5pt;} p{margin:2px 0;}"));
+        // The page size first: the text is laid out once, when it is set.
+        doc->setPageSize(body);
         std::size_t index = 0;
         AddImages(*doc, m_document.Parts[p].Blocks, index);
         doc->setHtml(ToQ(PartHtml(m_document.Parts[p], [](const TBlock &, std::size_t i) {
             return ImageUrl(i).toStdString();
         })));
-        doc->setPageSize(body);
         const int count = std::max(1, doc->pageCount());
         for (int i = 0; i < count; ++i)
             m_pages.push_back({p, i});
