@@ -328,19 +328,33 @@ const char *AlignName(TAlign a) {
     return "left";
 }
 
+// Long tables go out in pieces, each with its header: the paginated layout of one long table
+// grows much faster than its rows, and every page of a long list shows its column titles.
+constexpr std::size_t RowsPerTable = 40;
+
 void TableHtml(const TTable &t, std::string &out) {
     double widths = 0;
     for (const TTableColumn &c : t.Columns)
         widths += c.Width;
     if (widths <= 0)
         widths = 1;
-    out += "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
-           "style=\"border-collapse:collapse; border-color:#808080; font-size:7pt\">\n<tr>";
+    std::string header = "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
+                         "style=\"border-collapse:collapse; border-color:#808080; "
+                         "font-size:7pt\">\n<tr>";
     for (const TTableColumn &c : t.Columns)
-        out += "<th bgcolor=\"#e0e0e0\" width=\"" + NumberText(100 * c.Width / widths, 0) +
-               "%\" align=\"" + AlignName(c.Align) + "\">" + HtmlEscape(c.Header) + "</th>";
-    out += "</tr>\n";
+        header += "<th bgcolor=\"#e0e0e0\" width=\"" + NumberText(100 * c.Width / widths, 0) +
+                  "%\" align=\"" + AlignName(c.Align) + "\">" + HtmlEscape(c.Header) + "</th>";
+    header += "</tr>\n";
+    out += header;
+    std::size_t rows = 0;
     for (const TTableRow &row : t.Rows) {
+        // A sums row stays with the rows it sums.
+        if (rows == RowsPerTable && row.Kind != TRowKind::GroupTotal &&
+            row.Kind != TRowKind::Total) {
+            out += "</table>\n" + header;
+            rows = 0;
+        }
+        ++rows;
         if (row.Kind == TRowKind::Heading) {
             out += "<tr><td colspan=\"" + std::to_string(t.Columns.size()) + "\"><b>" +
                    HtmlEscape(row.Cells.empty() ? std::string() : row.Cells.front()) +

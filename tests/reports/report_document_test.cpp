@@ -177,6 +177,29 @@ TEST(ReportRendering, TextRenderingOfEveryBlock) {
     EXPECT_NE(DocumentHtml(doc).find("data:image/png;base64,cG5n"), std::string::npos);
 }
 
+TEST(ReportRendering, LongTablesRepeatTheirHeaderAndKeepTheTotalWithTheRows) {
+    TTable table;
+    table.Columns = {{"Head", TAlign::Left, 1}};
+    for (int i = 0; i < 80; ++i)
+        table.Rows.push_back({TRowKind::Data, {"r" + std::to_string(i)}});
+    table.Rows.push_back({TRowKind::Total, {"Total"}});
+    TReportDocument doc;
+    doc.Parts.push_back({"p", {TableBlock(table)}});
+    const std::string html = DocumentHtml(doc);
+    const auto count = [&](const std::string &what) {
+        std::size_t n = 0;
+        for (std::size_t at = html.find(what); at != std::string::npos;
+             at = html.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    // 40 rows a piece: two pieces, the total row after the 80th row in the second.
+    EXPECT_EQ(count("<table"), 2u);
+    EXPECT_EQ(count(">Head</th>"), 2u);
+    EXPECT_LT(html.find(">r79<"), html.find("<b>Total</b>"));
+    EXPECT_GT(html.find(">r40<"), html.rfind("<table"));
+}
+
 TEST(ReportRendering, PageNumbers) {
     EXPECT_EQ(PageNumberText("page %d / %d", 3, 7), "page 3 / 7");
     EXPECT_EQ(PageNumberText("Seite %d / %d", 1, 1), "Seite 1 / 1");
