@@ -328,8 +328,9 @@ const char *AlignName(TAlign a) {
     return "left";
 }
 
-// Long tables go out in pieces, each with its header: the paginated layout of one long table
-// grows much faster than its rows, and every page of a long list shows its column titles.
+// Long tables go out in pieces, each with its header, so that every page of a long list shows
+// its column titles. Cell borders are not collapsed: the paginated layout of collapsed borders
+// takes twice as long.
 constexpr std::size_t RowsPerTable = 40;
 
 void TableHtml(const TTable &t, std::string &out) {
@@ -339,7 +340,7 @@ void TableHtml(const TTable &t, std::string &out) {
     if (widths <= 0)
         widths = 1;
     std::string header = "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
-                         "style=\"border-collapse:collapse; border-color:#808080; "
+                         "style=\"border-color:#808080; "
                          "font-size:7pt\">\n<tr>";
     for (const TTableColumn &c : t.Columns)
         header += "<th bgcolor=\"#e0e0e0\" width=\"" + NumberText(100 * c.Width / widths, 0) +
