@@ -59,6 +59,26 @@ protected:
         emit combo.activated(i);
     }
     static std::string Text(const QLabel &l) { return l.text().toStdString(); }
+    // What "calc FILE --systems" prints; code: its exit status, -1 when it crashed.
+    std::string CalcSystems(const std::string &file, int &code) {
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CALVANE_DATA"), QString::fromStdString(ShippedDataFolder()));
+        env.insert(QStringLiteral("CALVANE_USER"), QString::fromStdString(tmp.File("cli")));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(CALV_CLI), {QStringLiteral("calc"), QString::fromStdString(file),
+                                             QStringLiteral("--systems")});
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        code = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+        return cli.readAllStandardOutput().toStdString() + cli.readAllStandardError().toStdString();
+    }
+    void ExpectTheSystemsCalculate() {
+        const std::string file = tmp.File("systems.bld");
+        ASSERT_TRUE(dm->SaveProject(file));
+        int code = -1;
+        const std::string printed = CalcSystems(file, code);
+        EXPECT_EQ(code, 0) << printed.substr(0, 2000);
+    }
     int changes = 0;
     TChangeConnection connection;
 };
@@ -103,10 +123,9 @@ TEST_F(SystemEditor, TheUkPageRulesOverStoredStates) {
          [&](H &h) { h.SetHeatSourceByIndex(forbiddenSource); }, false,
          [&](const ui::THVACPageView &v) {
              EXPECT_EQ(v.HeatSource.Selected, vavType.DefaultHeatSource);
-             EXPECT_TRUE(
-                 (std::find(v.Writes.begin(), v.Writes.end(),
-                            THVACWrite{THVACChoice::HeatSource, vavType.DefaultHeatSource}) !=
-                  v.Writes.end()));
+             EXPECT_TRUE((std::find(v.Writes.begin(), v.Writes.end(),
+                                    THVACWrite{THVACChoice::HeatSource,
+                                               vavType.DefaultHeatSource}) != v.Writes.end()));
              EXPECT_FALSE(v.HeatSourceECA.Items.empty());
          }},
         {"a chiller type the type forbids opens unselected but is stored at once",
@@ -115,15 +134,14 @@ TEST_F(SystemEditor, TheUkPageRulesOverStoredStates) {
              EXPECT_EQ(v.ChillerType.Selected, -1);
              EXPECT_TRUE(v.ChillerECA.Items.empty());
              EXPECT_TRUE(v.ChillerPower.Items.empty());
-             EXPECT_TRUE(
-                 (std::find(v.Writes.begin(), v.Writes.end(),
-                            THVACWrite{THVACChoice::ChillerType, vavType.DefaultChillerType}) !=
-                  v.Writes.end()));
+             EXPECT_TRUE((std::find(v.Writes.begin(), v.Writes.end(),
+                                    THVACWrite{THVACChoice::ChillerType,
+                                               vavType.DefaultChillerType}) != v.Writes.end()));
              EXPECT_TRUE(v.CoolingShown);
              EXPECT_FALSE(v.HeatingOnly);
          }},
-        {"a heating-only type hides the cooling block",
-         [&](H &h) { h.SetHVACTypeByIndex(0); }, false,
+        {"a heating-only type hides the cooling block", [&](H &h) { h.SetHVACTypeByIndex(0); },
+         false,
          [&](const ui::THVACPageView &v) {
              EXPECT_FALSE(v.CoolingShown);
              EXPECT_TRUE(v.HeatingOnly);
@@ -136,9 +154,9 @@ TEST_F(SystemEditor, TheUkPageRulesOverStoredStates) {
          [&](H &h) { h.Set(H::SBEMHVACType, std::string("no such type")); }, true,
          [&](const ui::THVACPageView &v) {
              EXPECT_FALSE(v.TypeKnown);
-             for (const ui::THVACList *l : {&v.HeatSource, &v.HeatSourceECA, &v.Fuel,
-                                            &v.HeatRecovery, &v.ChillerType, &v.ChillerPower,
-                                            &v.ChillerECA}) {
+             for (const ui::THVACList *l :
+                  {&v.HeatSource, &v.HeatSourceECA, &v.Fuel, &v.HeatRecovery, &v.ChillerType,
+                   &v.ChillerPower, &v.ChillerECA}) {
                  EXPECT_TRUE(l->Items.empty());
                  EXPECT_FALSE(l->Enabled());
              }
@@ -209,7 +227,8 @@ TEST_F(SystemEditor, AnotherTypeRefillsTheListsInOneChange) {
     EXPECT_GE(f.cbSBEMHeatSource->currentIndex(), 0);
     EXPECT_GE(f.cbSBEMECAHS->currentIndex(), 0);
     const ui::THVACPageView again = ui::CheckSBEMSelections(h, false);
-    EXPECT_TRUE(again.Writes.empty()) << "what the type forces is stored";
+    for (const THVACWrite &w : again.Writes)
+        ADD_FAILURE() << "not stored: choice " << static_cast<int>(w.Choice) << " = " << w.Value;
     CloseAll();
 }
 
@@ -379,7 +398,7 @@ TEST_F(SystemEditor, TheTankShowsItsOuterDiameter) {
     Type(*f.enVolume_net, QStringLiteral("0.5"));
     Type(*f.enDepth, QStringLiteral("1.5"));
     Type(*f.enThickness, QStringLiteral("0.1"));
-    EXPECT_NEAR(static_cast<double>(f.enStockdiameter->Value()), 0.85147, 1e-5);
+    EXPECT_NEAR(static_cast<double>(tank.OuterDiameter()), 0.85147, 1e-5);
     EXPECT_EQ(f.enStockdiameter->text(), QStringLiteral("0.85"));
     CloseAll();
 }
@@ -405,11 +424,19 @@ TEST_F(SystemEditor, TheTankZoneSetsCodesAndReference) {
     emit f.cbZone_Adj->activated(item);
     CloseAll();
     cellar->MoveToTrash();
-    CountChanges(tank);
     auto &again = EditorOf<ui::TfmItemSolarStock>(tank);
     EXPECT_EQ(again.cbZone_Adj->currentIndex(), -1);
     EXPECT_EQ(tank.Get(TElemSolarStock::Against_P), 0);
     EXPECT_EQ(tank.Reference(), nullptr);
+    CloseAll();
+    // A file saying "in a zone" without one: repaired on opening, told once.
+    tank.Set(TElemSolarStock::Against_P, 3);
+    tank.Set(TElemSolarStock::Against_S, 2);
+    CountChanges(tank);
+    EditorOf<ui::TfmItemSolarStock>(tank);
+    EXPECT_EQ(tank.Get(TElemSolarStock::Against_P), 0);
+    EXPECT_EQ(tank.Get(TElemSolarStock::Against_S), 0);
+    EXPECT_TRUE(tank.Modified());
     EXPECT_EQ(changes, 1);
     CloseAll();
 }
@@ -517,9 +544,9 @@ TEST_F(SystemEditor, EveryFormTranslatesWithPictures) {
         const char *example;
         int norm;
     };
-    for (const Case &c : {Case{"uk_office.bld", -1}, Case{"solar_house.bld", 0},
-                          Case{"solar_house.bld", 4}, Case{"solar_house.bld", 5},
-                          Case{"uk_office.bld", 0}}) {
+    for (const Case &c :
+         {Case{"uk_office.bld", -1}, Case{"solar_house.bld", 0}, Case{"solar_house.bld", 4},
+          Case{"solar_house.bld", 5}, Case{"uk_office.bld", 0}}) {
         SCOPED_TRACE(std::string(c.example) + " " + std::to_string(c.norm));
         OpenCopy(c.example, c.norm);
         for (TElement *e : SystemsOf(Building())) {
@@ -569,7 +596,7 @@ TEST_F(SystemEditor, BadTextsInEverySystemEditorLeaveAProjectThatCalculates) {
             FeedBadTexts(*form);
             CloseAll();
         }
-        ExpectTheProjectCalculates();
+        ExpectTheSystemsCalculate();
     }
 }
 
@@ -579,16 +606,16 @@ TEST_F(SystemEditor, OpeningEveryEditorLeavesTheFileAsItWas) {
         std::string out;
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);)
-            if (line.find("Date") == std::string::npos)
+            if (line.find("WRITEN_DATE") == std::string::npos &&
+                line.find("  File  ") == std::string::npos)
                 out += line + "\n";
         return out;
     };
     for (const char *example : {"uk_office.bld", "solar_house.bld", "house.bld"}) {
         SCOPED_TRACE(example);
         OpenCopy(example);
-        if (std::string(example) == "house.bld") {
-            ASSERT_NE(ui::CreateChildOfKind(Building(), eltElemSysHVAC), nullptr);
-        }
+        if (std::string(example) == "house.bld")
+            TElement::CreateDefault(eltElemSysHVAC, Building()).AfterInsert(true);
         const std::string saved = tmp.File(std::string("saved_") + example);
         ASSERT_TRUE(dm->SaveProject(saved));
         for (TElement *e : SystemsOf(Building())) {
@@ -597,7 +624,11 @@ TEST_F(SystemEditor, OpeningEveryEditorLeavesTheFileAsItWas) {
         }
         const std::string after = tmp.File(std::string("after_") + example);
         ASSERT_TRUE(dm->SaveProject(after));
-        EXPECT_EQ(withoutDate(ReadAll(after)), withoutDate(ReadAll(saved)));
+        const std::string a = withoutDate(ReadAll(after)), b = withoutDate(ReadAll(saved));
+        std::istringstream la(a), lb(b);
+        for (std::string x, y; std::getline(la, x) && std::getline(lb, y);)
+            EXPECT_EQ(x, y);
+        EXPECT_EQ(a.size(), b.size());
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QFont>
-#include <QSignalBlocker>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace calv::ui {

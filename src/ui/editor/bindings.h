@@ -408,8 +408,8 @@ private:
 // A combo of elements storing the chosen element's GUID, "" for none. With a "none" item (drawn
 // bold, first) a stored text that names no listed element selects it; without, nothing is
 // selected. The list is asked again on every load.
-using TElementLister = std::function<std::vector<std::pair<std::string, TElement *>>(
-    const TElement &)>;
+using TElementLister =
+    std::function<std::vector<std::pair<std::string, TElement *>>(const TElement &)>;
 class TElementComboBinding final : public TBinding {
 public:
     TElementComboBinding(PropId<Text> id, QComboBox &combo, TElementLister list, bool noneItem,
@@ -453,18 +453,16 @@ public:
         return AddOwn(std::make_unique<TOverrideBinding>(choice, value, *box, *edit,
                                                          std::move(defaultValue), m_changed));
     }
-    TBinding &BindKnownValue(PropId<Int> id, QCheckBox *box, QWidget *known,
-                             QWidget *alternative) {
-        return Add(
-            std::make_unique<TKnownValueBinding>(id, *box, known, alternative, m_changed));
+    TBinding &BindKnownValue(PropId<Int> id, QCheckBox *box, QWidget *known, QWidget *alternative) {
+        return Add(std::make_unique<TKnownValueBinding>(id, *box, known, alternative, m_changed));
     }
     TBinding &BindComplement(PropId<Real> id, TNumericField *widget) {
         return Add(std::make_unique<TComplementBinding>(id, *widget, m_changed));
     }
     TElementComboBinding &BindElement(PropId<Text> id, QComboBox *combo, TElementLister list,
                                       bool noneItem) {
-        return AddOwn(std::make_unique<TElementComboBinding>(id, *combo, std::move(list),
-                                                             noneItem, m_changed));
+        return AddOwn(std::make_unique<TElementComboBinding>(id, *combo, std::move(list), noneItem,
+                                                             m_changed));
     }
     TBinding &ShowText(std::string key, int index, QLineEdit *widget) {
         return Add(std::make_unique<TTextDisplayBinding>(std::move(key), index, *widget));

@@ -100,7 +100,8 @@ TfmSysHotWater::TfmSysHotWater(TEditorContext &context, QWidget *parent)
     const TMake l{loop};
     auto *lg = new QGridLayout(loop);
     row = 0;
-    ck__SecondaryCirculation = l.Make<QCheckBox>("ck__SecondaryCirculation", "Secondary circulation");
+    ck__SecondaryCirculation =
+        l.Make<QCheckBox>("ck__SecondaryCirculation", "Secondary circulation");
     lg->addWidget(ck__SecondaryCirculation, row++, 0, 1, 3);
     enSBEMDHWPumpPower = Real(l, "enSBEMDHWPumpPower", 2);
     enSBEMDHWLoopLength = Real(l, "enSBEMDHWLoopLength", 2);
@@ -132,26 +133,26 @@ TfmSysHotWater::TfmSysHotWater(TEditorContext &context, QWidget *parent)
     Bind(W::SBEMDHWPumpPower, enSBEMDHWPumpPower).Label(laPump).EnabledWhen(secondary);
     Bind(W::SBEMDHWLoopLength, enSBEMDHWLoopLength).Label(laLength).EnabledWhen(secondary);
     Bind(W::SBEMDHWCirculation, enSBEMDHWCirculation).Label(laCirc).EnabledWhen(secondary);
-    BindIndex(W::SBEMDHWGenerator.Index, cbSBEMDHWGenerator,
-              [](const TElement &x, bool &nf) {
-                  // An unknown type counts as the first.
-                  nf = false;
-                  return GeneratorOf(x);
-              },
-              [](TElement &x, int i, TSet f) {
-                  static_cast<W &>(x).SetDHWGeneratorByIndex(i, f);
-              })
+    BindIndex(
+        W::SBEMDHWGenerator.Index, cbSBEMDHWGenerator,
+        [](const TElement &x, bool &nf) {
+            // An unknown type counts as the first.
+            nf = false;
+            return GeneratorOf(x);
+        },
+        [](TElement &x, int i, TSet f) { static_cast<W &>(x).SetDHWGeneratorByIndex(i, f); })
         .EnabledWhen(independent);
-    Bindings().BindElement(W::SBEMDHWHVAC, cbSBEMDHWHVAC,
-                           [](const TElement &x) {
-                               std::vector<std::pair<std::string, TElement *>> list;
-                               for (const TSystemOption &o : FillHVACSystemList(x.Parent()))
-                                   list.emplace_back(o.Text, o.Element);
-                               return list;
-                           },
-                           false)
+    Bindings()
+        .BindElement(
+            W::SBEMDHWHVAC, cbSBEMDHWHVAC,
+            [](const TElement &x) {
+                std::vector<std::pair<std::string, TElement *>> list;
+                for (const TSystemOption &o : FillHVACSystemList(x.Parent()))
+                    list.emplace_back(o.Text, o.Element);
+                return list;
+            },
+            false)
         .EnabledWhen([independent](const TElement &x) { return !independent(x); });
-    connect(cbSBEMDHWGenerator, &QComboBox::activated, this, [this] { RefreshFuelList(); });
     connect(cbSBEMFuel, &QComboBox::activated, this, [this] {
         // Nothing chosen writes nothing.
         if (cbSBEMFuel->currentIndex() < 0)
@@ -189,10 +190,12 @@ void TfmSysHotWater::UpdateDependent() {
     const TElement *e = Element();
     if (!e)
         return;
+    // The fuels of the generator type, which may just have changed.
+    RefreshFuelList();
     const bool independent = e->Get(W::SBEMDHWChoice) == 0;
     const int generator = GeneratorOf(*e);
-    ck__GeneratorPost98->setVisible(SBEMDHWGeneratorTypes[static_cast<std::size_t>(generator)]
-                                        .dateApplies);
+    ck__GeneratorPost98->setVisible(
+        SBEMDHWGeneratorTypes[static_cast<std::size_t>(generator)].dateApplies);
     gb__SBEMDHWGeneratorEff->setVisible(independent);
     cbSBEMFuel->setEnabled(independent && cbSBEMFuel->count() > 1);
     ShowDefaultEfficiency();

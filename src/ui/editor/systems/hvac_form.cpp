@@ -64,8 +64,8 @@ void THVACTypeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->drawLine(o.rect.left() + NameWidth + 1, o.rect.top(), o.rect.left() + NameWidth + 1,
                       o.rect.bottom());
     painter->setPen(selected ? o.palette.highlightedText().color() : o.palette.text().color());
-    const QRect kind(o.rect.left() + NameWidth + 4, o.rect.top(),
-                     o.rect.width() - NameWidth - 4, o.rect.height());
+    const QRect kind(o.rect.left() + NameWidth + 4, o.rect.top(), o.rect.width() - NameWidth - 4,
+                     o.rect.height());
     painter->drawText(kind, Qt::AlignVCenter | Qt::AlignLeft, index.data(KindRole).toString());
     painter->restore();
 }
@@ -106,13 +106,12 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
         int row = 0;
         enHeatCovering = Percent(h, "enHeatCovering", 1);
         enHeatEfficiency = Percent(h, "enHeatEfficiency", 1);
-        enHeatCirculationLosses = h.Number("enHeatCirculationLosses", 1,
-                                           TValueRange::vrPositiveOrNull);
-        ck__CirculationLosses__Heat = h.Make<QCheckBox>("ck__CirculationLosses__Heat",
-                                                        "Valeur connue");
+        enHeatCirculationLosses =
+            h.Number("enHeatCirculationLosses", 1, TValueRange::vrPositiveOrNull);
+        ck__CirculationLosses__Heat =
+            h.Make<QCheckBox>("ck__CirculationLosses__Heat", "Valeur connue");
         cbCirculationType1 = h.Combo("cbCirculationType1");
-        AddRow(*hg, row, h.Label("la__SIAHeatCovering", "Taux de couverture [%]"),
-               enHeatCovering);
+        AddRow(*hg, row, h.Label("la__SIAHeatCovering", "Taux de couverture [%]"), enHeatCovering);
         AddRow(*hg, row, h.Label("la__SIAHeatEfficiency", "Rendement [%]"), enHeatEfficiency);
         QLabel *circ = h.Label("la__SIACirculationLosses", "Pertes de distribution:");
         hg->addWidget(circ, row, 0);
@@ -136,14 +135,14 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
         row = 0;
         enDHWCovering = Percent(d, "enDHWCovering", 1);
         enDHWEfficiency = Percent(d, "enDHWEfficiency", 1);
-        enDHWCirculationLosses = d.Number("enDHWCirculationLosses", 1,
-                                          TValueRange::vrPositiveOrNull);
-        ck__CirculationLosses__DHW = d.Make<QCheckBox>("ck__CirculationLosses__DHW",
-                                                       "Valeur connue");
+        enDHWCirculationLosses =
+            d.Number("enDHWCirculationLosses", 1, TValueRange::vrPositiveOrNull);
+        ck__CirculationLosses__DHW =
+            d.Make<QCheckBox>("ck__CirculationLosses__DHW", "Valeur connue");
         cbCirculationType2 = d.Combo("cbCirculationType2");
         enDHWStorageLos = d.Number("enDHWStorageLos", 1, TValueRange::vrPositiveOrNull);
-        ck__CirculationLosses__DHWStor = d.Make<QCheckBox>("ck__CirculationLosses__DHWStor",
-                                                           "Valeur connue");
+        ck__CirculationLosses__DHWStor =
+            d.Make<QCheckBox>("ck__CirculationLosses__DHWStor", "Valeur connue");
         enDHWVolume_net = d.Number("enDHWVolume_net", 1, TValueRange::vrPositiveOrNull);
         AddRow(*dg, row, d.Label("la__SIAHeatCovering", "Taux de couverture [%]"), enDHWCovering);
         AddRow(*dg, row, d.Label("la__SIAHeatEfficiency", "Rendement [%]"), enDHWEfficiency);
@@ -305,8 +304,7 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
         g->addWidget(t.Label("la1__Default", "Default"), row++, 2);
         ck__SBEMChillerEfficiency = t.Make<QCheckBox>(
             "ck__SBEMChillerEfficiency", "Seasonal energy efficiency ratio for cooling");
-        enSBEMChillerEfficiencyintroduced =
-            Override(t, "enSBEMChillerEfficiencyintroduced", 3, 10);
+        enSBEMChillerEfficiencyintroduced = Override(t, "enSBEMChillerEfficiencyintroduced", 3, 10);
         laSBEMChillerEfficiencyValue = t.Label("laSBEMChillerEfficiencyValue", "");
         overrideRow(*g, row, ck__SBEMChillerEfficiency, enSBEMChillerEfficiencyintroduced,
                     laSBEMChillerEfficiencyValue, t.Label("la1__ratio", "ratio"));
@@ -382,10 +380,10 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
         laSBEMHVACAuxEnergyKWH = t.Label("laSBEMHVACAuxEnergyKWH", "");
         overrideRow(*g, row, ck__SBEMHVACAuxEnergyKWH, enSBEMHVACAuxEnergyKWH,
                     laSBEMHVACAuxEnergyKWH, t.Label("laUnitAuxEnergyKWH", "[kWh/kWh]"));
-        ck__SBEMHVACProvisionMetering = t.Make<QCheckBox>(
-            "ck__SBEMHVACProvisionMetering", "Provision for metering");
-        ck__SBEMHVACMTWithAlarm = t.Make<QCheckBox>(
-            "ck__SBEMHVACMTWithAlarm", "with warning of out-of-range values");
+        ck__SBEMHVACProvisionMetering =
+            t.Make<QCheckBox>("ck__SBEMHVACProvisionMetering", "Provision for metering");
+        ck__SBEMHVACMTWithAlarm =
+            t.Make<QCheckBox>("ck__SBEMHVACMTWithAlarm", "with warning of out-of-range values");
         g->addWidget(ck__SBEMHVACProvisionMetering, row++, 0, 1, 4);
         g->addWidget(ck__SBEMHVACMTWithAlarm, row++, 0, 1, 4);
         g->addWidget(t.Label("la__SBEMCTRLCorrection", "Control correction:"), row++, 0, 1, 4);
@@ -404,15 +402,15 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
             g->addWidget(e, row, 1);
             g->addLayout(line, row++, 2);
         };
-        correction("ckSBEMCTRLCorrection__Cooling", "Cooling",
-                   "enSBEMCTRLCCorrection", "laSBEMCTRLCCorrection",
-                   ckSBEMCTRLCorrection__Cooling, enSBEMCTRLCCorrection, laSBEMCTRLCCorrection);
-        correction("ckSBEMCTRLCorrection__Heating", "Heating",
-                   "enSBEMCTRLHCorrection", "laSBEMCTRLHCorrection",
-                   ckSBEMCTRLCorrection__Heating, enSBEMCTRLHCorrection, laSBEMCTRLHCorrection);
-        correction("ckSBEMCTRLCorrection__AuxEnergy", "Auxiliary energy",
-                   "enSBEMCTRLACorrection", "laSBEMCTRLACorrection",
-                   ckSBEMCTRLCorrection__AuxEnergy, enSBEMCTRLACorrection, laSBEMCTRLACorrection);
+        correction("ckSBEMCTRLCorrection__Cooling", "Cooling", "enSBEMCTRLCCorrection",
+                   "laSBEMCTRLCCorrection", ckSBEMCTRLCorrection__Cooling, enSBEMCTRLCCorrection,
+                   laSBEMCTRLCCorrection);
+        correction("ckSBEMCTRLCorrection__Heating", "Heating", "enSBEMCTRLHCorrection",
+                   "laSBEMCTRLHCorrection", ckSBEMCTRLCorrection__Heating, enSBEMCTRLHCorrection,
+                   laSBEMCTRLHCorrection);
+        correction("ckSBEMCTRLCorrection__AuxEnergy", "Auxiliary energy", "enSBEMCTRLACorrection",
+                   "laSBEMCTRLACorrection", ckSBEMCTRLCorrection__AuxEnergy, enSBEMCTRLACorrection,
+                   laSBEMCTRLACorrection);
         g->setRowStretch(row, 1);
         g->setColumnStretch(3, 1);
     }
@@ -456,13 +454,12 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
                  &THVACDefaults::Chiller);
     overrideEdit(H::SBEMHeatRecSEFFChecked, H::SBEMHeatRecSEFF, ck__SBEMHeatRecSEFF,
                  enSBEMHeatRecSEFF, &THVACDefaults::HeatRecSEFF);
-    overrideEdit(H::SBEMSpecificFanPowerChoice, H::SBEMSpecificFanPower,
-                 ck__SBEMSpecificFanPower, enSBEMSpecificFanPower,
-                 &THVACDefaults::SpecificFanPower);
+    overrideEdit(H::SBEMSpecificFanPowerChoice, H::SBEMSpecificFanPower, ck__SBEMSpecificFanPower,
+                 enSBEMSpecificFanPower, &THVACDefaults::SpecificFanPower);
     overrideEdit(H::SBEMHVACAuxEnergyChecked, H::SBEMHVACAuxEnergy, ck__SBEMHVACAuxEnergy,
                  enSBEMHVACAuxEnergy, &THVACDefaults::AuxEnergy);
-    overrideEdit(H::SBEMHVACAuxEnergyKWHChecked, H::SBEMHVACAuxEnergyKWH,
-                 ck__SBEMHVACAuxEnergyKWH, enSBEMHVACAuxEnergyKWH, &THVACDefaults::AuxEnergyKWh);
+    overrideEdit(H::SBEMHVACAuxEnergyKWHChecked, H::SBEMHVACAuxEnergyKWH, ck__SBEMHVACAuxEnergyKWH,
+                 enSBEMHVACAuxEnergyKWH, &THVACDefaults::AuxEnergyKWh);
     Bind(H::SBEMHSCHP, ck__SBEMHSCHP);
     const auto correctionBinding = [&](PropId<Int> check, PropId<Real> value, QCheckBox *box,
                                        TNumericField *edit) {
@@ -475,11 +472,13 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
                       enSBEMCTRLCCorrection);
     correctionBinding(H::SBEMCTRLHCorCheck, H::SBEMCTRLHCorrection, ckSBEMCTRLCorrection__Heating,
                       enSBEMCTRLHCorrection);
-    correctionBinding(H::SBEMCTRLACorCheck, H::SBEMCTRLACorrection,
-                      ckSBEMCTRLCorrection__AuxEnergy, enSBEMCTRLACorrection);
+    correctionBinding(H::SBEMCTRLACorCheck, H::SBEMCTRLACorrection, ckSBEMCTRLCorrection__AuxEnergy,
+                      enSBEMCTRLACorrection);
     BindIndex(
         H::SBEMAHULeakage.Index, cbSBEMAHULeakage,
-        [](const TElement &e, bool &nf) { return static_cast<const H &>(e).GetAHULeakageIndex(nf); },
+        [](const TElement &e, bool &nf) {
+            return static_cast<const H &>(e).GetAHULeakageIndex(nf);
+        },
         [](TElement &e, int i, TSet f) { static_cast<H &>(e).SetAHULeakageByIndex(i, f); });
     BindIndex(
         H::SBEMAHUCENLeakage.Index, cbSBEMAHUCENLeakage,
@@ -508,9 +507,9 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
             SetProps([&](TElement &e) { static_cast<H &>(e).SetFuelByIndex(index, UserChange); });
     });
     connect(ck__SBEMHVACHSGenLater, &QCheckBox::clicked, this, [this](bool checked) {
-        ChoiceChanged(
-            [&](H &h) { h.Set(H::SBEMHVACHSBoilerDate, checked ? dcFrom1998 : dcBefore1998,
-                              UserChange); });
+        ChoiceChanged([&](H &h) {
+            h.Set(H::SBEMHVACHSBoilerDate, checked ? dcFrom1998 : dcBefore1998, UserChange);
+        });
     });
     connect(ck__SBEMHVACProvisionMetering, &QCheckBox::clicked, this,
             &TfmSysHVAC::ControlProvisionClicked);
@@ -618,14 +617,13 @@ void TfmSysHVAC::UpdateDependent() {
     for (QWidget *w : std::initializer_list<QWidget *>{cbSBEMAHULeakage, cbSBEMAHUCENLeakage})
         w->setEnabled(m_view.VentilationShown);
     // What asks for a type.
-    for (QWidget *w : std::initializer_list<QWidget *>{ck__SBEMHSCHP, ck__SBEMHeatEfficiency,
-                       ck__SBEMHVACProvisionMetering, ckSBEMCTRLCorrection__Cooling,
-                       ckSBEMCTRLCorrection__Heating, ckSBEMCTRLCorrection__AuxEnergy,
-                       ck__SBEMHVACAuxEnergy})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ck__SBEMHSCHP, ck__SBEMHeatEfficiency, ck__SBEMHVACProvisionMetering,
+             ckSBEMCTRLCorrection__Cooling, ckSBEMCTRLCorrection__Heating,
+             ckSBEMCTRLCorrection__AuxEnergy, ck__SBEMHVACAuxEnergy})
         w->setEnabled(typeSelected);
     ck__SBEMHVACAuxEnergyKWH->setEnabled(typeSelected && m_view.AuxKWhEnabled);
-    ck__SBEMHVACMTWithAlarm->setEnabled(typeSelected &&
-                                        ck__SBEMHVACProvisionMetering->isChecked());
+    ck__SBEMHVACMTWithAlarm->setEnabled(typeSelected && ck__SBEMHVACProvisionMetering->isChecked());
     const bool leakage = typeSelected && cbSBEMAHULeakage->isEnabled();
     la__SBEMTotalLeakage->setVisible(leakage);
     laSBEMAirLeakage->setVisible(leakage);

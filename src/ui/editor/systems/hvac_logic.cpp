@@ -30,8 +30,8 @@ THVACPageView CheckSBEMSelections(const TElemSysHVAC &system, bool fromLoad) {
     THVACPageView v;
     v.TypeKnown = !r.TypeNotFound;
     v.Type = r.Type;
-    v.Resolved = {r.Type,       c.heatSource,   c.heatSourceECA, c.dateCode,   c.fuel,
-                  c.heatRecovery, c.chillerType, c.chillerPower, c.chillerECA};
+    v.Resolved = {r.Type,         c.heatSource,  c.heatSourceECA, c.dateCode,  c.fuel,
+                  c.heatRecovery, c.chillerType, c.chillerPower,  c.chillerECA};
 
     // What stays unselected when the form opens.
     const bool unknown = fromLoad && r.TypeNotFound;
@@ -62,22 +62,31 @@ THVACPageView CheckSBEMSelections(const TElemSysHVAC &system, bool fromLoad) {
     v.BoilerDateShown = c.dateCode != dcNotApplicable;
     v.BoilerDateChecked = c.dateCode == dcFrom1998;
 
+    // A replacement the element already stores is no change (a type that allows no choice of a
+    // kind replaces whatever is stored by its default every time).
+    const auto differs = [&system](int (TElemSysHVAC::*get)(bool &) const, int value) {
+        bool notFound = false;
+        const int stored = (system.*get)(notFound);
+        return notFound || stored != value;
+    };
+    using H = TElemSysHVAC;
     if (v.TypeKnown) {
-        if (replaced.heatSource && !heatLists)
+        if (replaced.heatSource && !heatLists && differs(&H::GetHeatSourceIndex, c.heatSource))
             v.Writes.push_back({THVACChoice::HeatSource, c.heatSource});
-        if (replaced.heatSourceECA && !heatECA)
+        if (replaced.heatSourceECA && !heatECA &&
+            differs(&H::GetHeatSourceECAIndex, c.heatSourceECA))
             v.Writes.push_back({THVACChoice::HeatSourceECA, c.heatSourceECA});
-        if (replaced.fuel && !fuel)
+        if (replaced.fuel && !fuel && differs(&H::GetFuelIndex, c.fuel))
             v.Writes.push_back({THVACChoice::Fuel, c.fuel});
-        if (replaced.dateCode)
+        if (replaced.dateCode && system.Get(H::SBEMHVACHSBoilerDate) != c.dateCode)
             v.Writes.push_back({THVACChoice::BoilerDate, c.dateCode});
-        if (replaced.heatRecovery)
+        if (replaced.heatRecovery && differs(&H::GetHeatRecoveryIndex, c.heatRecovery))
             v.Writes.push_back({THVACChoice::HeatRecovery, c.heatRecovery});
-        if (replaced.chillerType)
+        if (replaced.chillerType && differs(&H::GetChillerTypeIndex, c.chillerType))
             v.Writes.push_back({THVACChoice::ChillerType, c.chillerType});
-        if (replaced.chillerECA)
+        if (replaced.chillerECA && differs(&H::GetChillerECAIndex, c.chillerECA))
             v.Writes.push_back({THVACChoice::ChillerECA, c.chillerECA});
-        if (replaced.chillerPower)
+        if (replaced.chillerPower && differs(&H::GetChillerPowerIndex, c.chillerPower))
             v.Writes.push_back({THVACChoice::ChillerPower, c.chillerPower});
     }
 

@@ -76,8 +76,8 @@ TfmItemSolarStock::TfmItemSolarStock(TEditorContext &context, QWidget *parent)
         AddRow(*grid, row, l, edit);
         Bind(id, edit).Label(l);
     };
-    number(enVolume_net, "enVolume_net", "la__StockVolume_net", "Volume d'eau [m³]",
-           S::Volume_net, false, true);
+    number(enVolume_net, "enVolume_net", "la__StockVolume_net", "Volume d'eau [m³]", S::Volume_net,
+           false, true);
     number(enThickness, "enThickness", "la__StockThickness", "Epaisseur d'isolant [m]",
            S::Thickness, false, true);
     enStockdiameter = m.Display("enStockdiameter", -2);
@@ -142,9 +142,10 @@ void TfmItemSolarStock::LoadControls() {
 }
 
 void TfmItemSolarStock::ZoneChosen() {
-    TElement *zone = cbZone_Adj->currentIndex() < 0
-                         ? nullptr
-                         : reinterpret_cast<TElement *>(cbZone_Adj->currentData().value<quintptr>());
+    TElement *zone =
+        cbZone_Adj->currentIndex() < 0
+            ? nullptr
+            : reinterpret_cast<TElement *>(cbZone_Adj->currentData().value<quintptr>());
     SetProps([&](TElement &e) {
         auto &tank = static_cast<S &>(e);
         tank.Set(S::Against_P, zone ? S::PlacedInZone : 0, UserChange);
@@ -168,10 +169,12 @@ TfmItemSolarCaptor::TfmItemSolarCaptor(TEditorContext &context, QWidget *parent)
     auto *grid = new QGridLayout(ts__General);
     int row = 0;
     const TGlazingRow cover = AddGlazingRow(
-        *grid, row++, ts__General, "la__Glz_Type", "Type de capteurs:", "lcGlz_Type",
-        "bbSearchGlz", "bbShowGlazing", GlzCollectorCover,
+        *grid, row++, ts__General, "la__Glz_Type", "Type de capteurs:", "lcGlz_Type", "bbSearchGlz",
+        "bbShowGlazing", GlzCollectorCover,
         [](const TElement &e) { return static_cast<const C &>(e).GetGlazing(); },
-        [](TElement &e, const TGlazing *g, TSet f) { static_cast<C &>(e).SetGlazing(g, false, f); });
+        [](TElement &e, const TGlazing *g, TSet f) {
+            static_cast<C &>(e).SetGlazing(g, false, f);
+        });
     lcGlz_Type = cover.Combo;
     bbSearchGlz = cover.Search;
     bbShowGlazing = cover.Show;

@@ -22,8 +22,8 @@ class TfmRoseVent;
 // What opening the tank's editor repairs: a tank said to stand in a zone that is not among the
 // building's zones is put back to no zone.
 struct TStockRepair {
-    bool ClearReference = false; // the reference goes
-    bool ResetPlacement = false; // "Against_P" and "Against_S" become 0
+    bool ClearReference = false;    // the reference goes
+    bool ResetPlacement = false;    // "Against_P" and "Against_S" become 0
     const TElement *Zone = nullptr; // the listed zone to select; none when nullptr
     bool Any() const { return ClearReference || ResetPlacement; }
 };

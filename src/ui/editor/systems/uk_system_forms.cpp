@@ -69,8 +69,7 @@ TfmSysCHP::TfmSysCHP(TEditorContext &context, QWidget *parent) : TfmElement(cont
 
 // ---- photovoltaic -------------------------------------------------------------------------------
 
-TfmSysPhotoV::TfmSysPhotoV(TEditorContext &context, QWidget *parent)
-    : TfmElement(context, parent) {
+TfmSysPhotoV::TfmSysPhotoV(TEditorContext &context, QWidget *parent) : TfmElement(context, parent) {
     using P = TElemSysPhotoV;
     setObjectName(QStringLiteral("fmSysPhotoV"));
     const TMake m{Body()};
@@ -158,8 +157,8 @@ TfmSysWind::TfmSysWind(TEditorContext &context, QWidget *parent) : TfmElement(co
         AddRow(*grid, row, lab, edit, m.Label(unitName, unit));
         Bind(id, edit).Label(lab);
     };
-    real(enSBEMWindDiameter, "enSBEMWindDiameter", "la__SBEMWindDiameter", "Diameter:",
-         "laUnitDiameter", "[m]", D::SBEMWindDiameter);
+    real(enSBEMWindDiameter, "enSBEMWindDiameter", "la__SBEMWindDiameter",
+         "Diameter:", "laUnitDiameter", "[m]", D::SBEMWindDiameter);
     real(enSBEMWindHub, "enSBEMWindHub", "la__SBEMWindHub", "Hub height", "laUnitHub", "[m]",
          D::SBEMWindHub);
     real(enSBEMWindPower, "enSBEMWindPower", "la__SBEMWindPower", "Wind power:", "laUnitPower",
