@@ -57,7 +57,7 @@ TfmItemSolarStock::TfmItemSolarStock(TEditorContext &context, QWidget *parent)
     const TMake m{Body()};
     auto *page = new QVBoxLayout(Body());
     page->setContentsMargins(6, 6, 6, 6);
-    auto *place = m.Make<QGroupBox>("gb__StockPlace", "Emplacement: ");
+    auto *place = m.Make<QGroupBox>("gb__StockPlace", "Emplacement:");
     const TMake p{place};
     auto *pg = new QGridLayout(place);
     cbZone_Adj = p.Combo("cbZone_Adj");
