@@ -6,6 +6,7 @@
 #include "shots.h"
 #include "translation_check.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "core/change_hub.h"
@@ -549,6 +550,7 @@ TEST_F(SystemEditor, EveryFormTranslatesWithPictures) {
           Case{"solar_house.bld", 5}, Case{"uk_office.bld", 0}}) {
         SCOPED_TRACE(std::string(c.example) + " " + std::to_string(c.norm));
         OpenCopy(c.example, c.norm);
+        int place = 0;
         for (TElement *e : SystemsOf(Building())) {
             e->OpenEditor();
             ui::TfmElement *form = Form(*e);
@@ -556,8 +558,12 @@ TEST_F(SystemEditor, EveryFormTranslatesWithPictures) {
             EXPECT_EQ(dynamic_cast<ui::TfmPropertyGrid *>(form), nullptr) << e->Name();
             EXPECT_TRUE(TranslatesInEveryLanguage(*form, dm->Translator()));
             form->show();
+            // The example and the element's place: two systems of a kind keep both pictures.
+            const std::string stem =
+                std::string(c.example).substr(0, std::string(c.example).find('.'));
             const std::string suffix =
-                c.norm < 0 ? std::string("uk") : "norm" + std::to_string(c.norm);
+                stem + "_" + (c.norm < 0 ? std::string("uk") : "norm" + std::to_string(c.norm)) +
+                "_" + std::to_string(place++);
             if (c.norm < 0 || c.norm == 0)
                 for (int language = 0; language < 4; ++language) {
                     gui::SwitchLanguage(dm->Translator(), language);
@@ -630,6 +636,173 @@ TEST_F(SystemEditor, OpeningEveryEditorLeavesTheFileAsItWas) {
             EXPECT_EQ(x, y);
         EXPECT_EQ(a.size(), b.size());
     }
+}
+
+} // namespace
+} // namespace calv::test
+
+namespace calv::test {
+namespace {
+
+// Each edit made in the form and in the file gives the same "calc --systems", unlike the
+// unedited file.
+TEST_F(SystemEditor, FormAndFileCalculateAlike) {
+    const auto id = [](NCMTable t, int i) { return std::string(NCMIdAt(t, i)); };
+    struct Row {
+        const char *example;
+        const char *element;
+        std::vector<std::pair<std::string, std::string>> file;
+        std::function<void(SystemEditor &, TElement &)> form;
+    };
+    const std::vector<Row> rows{
+        {"uk_office.bld",
+         "Radiators",
+         {{"SBEMHVACType", id(NCMTable::HVACType, 1)}},
+         [](SystemEditor &, TElement &e) {
+             auto &f = *dynamic_cast<ui::TfmSysHVAC *>(Form(e));
+             Choose(*f.cbHVACTypes, 1);
+         }},
+        {"uk_office.bld",
+         "Radiators",
+         {{"SBEMHeatEfficiency", "0.8"}, {"SBEMHeatEfficiencyChoice", "1"}},
+         [](SystemEditor &, TElement &e) {
+             auto &f = *dynamic_cast<ui::TfmSysHVAC *>(Form(e));
+             f.ck__SBEMHeatEfficiency->click();
+             Type(*f.enSBEMHeatEfficiencyintroduced, QStringLiteral("0.8"));
+         }},
+        {"uk_office.bld",
+         "Single-duct VAV",
+         {{"SBEMAHULeakage", id(NCMTable::AHULeakage, 2)}},
+         [](SystemEditor &, TElement &e) {
+             Choose(*dynamic_cast<ui::TfmSysHVAC *>(Form(e))->cbSBEMAHULeakage, 2);
+         }},
+        // Metering alone corrects nothing; with the alarm it does.
+        {"uk_office.bld",
+         "Single-duct VAV",
+         {{"SBEMHVACControlProvision", "2"}},
+         [](SystemEditor &, TElement &e) {
+             auto &f = *dynamic_cast<ui::TfmSysHVAC *>(Form(e));
+             f.ck__SBEMHVACProvisionMetering->click();
+             f.ck__SBEMHVACMTWithAlarm->click();
+         }},
+        {"uk_office.bld",
+         "Water heater",
+         {{"SBEMDHWGenerator", id(NCMTable::DHWGenerator, 0)}},
+         [](SystemEditor &, TElement &e) {
+             Choose(*dynamic_cast<ui::TfmSysHotWater *>(Form(e))->cbSBEMDHWGenerator, 0);
+         }},
+        {"uk_office.bld",
+         "Water heater",
+         {{"SBEMDHWGeneratorPost98", "0"}},
+         [](SystemEditor &, TElement &e) {
+             dynamic_cast<ui::TfmSysHotWater *>(Form(e))->ck__GeneratorPost98->click();
+         }},
+        {"uk_office.bld",
+         "Water heater",
+         {{"SBEMDHWEfficiency", "0.85"}, {"SBEMDHWEfficiencyChoice", "1"}},
+         [](SystemEditor &, TElement &e) {
+             auto &f = *dynamic_cast<ui::TfmSysHotWater *>(Form(e));
+             f.rg__SBEMDHWEfficiencyIntro->click();
+             Type(*f.enSBEMDHWEfficiencyintroduced, QStringLiteral("0.85"));
+         }},
+        {"uk_office.bld",
+         "Roof collector",
+         {{"Area_B", "10"}, {"Incline", "40"}},
+         [](SystemEditor &, TElement &e) {
+             auto &f = *dynamic_cast<ui::TfmItemSolarCaptor *>(Form(e));
+             Type(*f.enArea_B, QStringLiteral("10"));
+             Type(*f.enIncline, QStringLiteral("40"));
+         }},
+        {"solar_house.bld",
+         "Stock solaire",
+         {{"Depth", "2"}, {"Volume_net", "2"}},
+         [](SystemEditor &, TElement &e) {
+             auto &f = *dynamic_cast<ui::TfmItemSolarStock *>(Form(e));
+             Type(*f.enVolume_net, QStringLiteral("2"));
+             Type(*f.enDepth, QStringLiteral("2"));
+         }},
+        // In the cellar instead of the dwelling.
+        {"solar_house.bld",
+         "Stock solaire",
+         {{"elem_adj", "Cave"}},
+         [](SystemEditor &, TElement &e) {
+             auto &f = *dynamic_cast<ui::TfmItemSolarStock *>(Form(e));
+             const int cellar = f.cbZone_Adj->findText(QStringLiteral("Cave"));
+             f.cbZone_Adj->setCurrentIndex(cellar);
+             emit f.cbZone_Adj->activated(cellar);
+         }},
+        {"uk_office.bld",
+         "Roof PV",
+         {{"Area_B", "70"}, {"SBEMPVSType", id(NCMTable::PVType, 0)}},
+         [](SystemEditor &, TElement &e) {
+             auto &f = *dynamic_cast<ui::TfmSysPhotoV *>(Form(e));
+             Type(*f.enArea_B, QStringLiteral("70"));
+             Choose(*f.cbSBEMPVSType, 0);
+         }},
+        {"uk_office.bld",
+         "CHP unit",
+         {{"SBEMCHPEfficiency", "0.45"}},
+         [](SystemEditor &, TElement &e) {
+             Type(*dynamic_cast<ui::TfmSysCHP *>(Form(e))->enSBEMCHPEfficiency,
+                  QStringLiteral("0.45"));
+         }},
+        {"uk_office.bld",
+         "Wind turbine",
+         {{"SBEMWindDiameter", "7.5"}},
+         [](SystemEditor &, TElement &e) {
+             Type(*dynamic_cast<ui::TfmSysWind *>(Form(e))->enSBEMWindDiameter,
+                  QStringLiteral("7.5"));
+         }},
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.element) + " " + row.file.front().first);
+        const std::string base = OpenCopy(row.example);
+        int code = -1;
+        const std::string unedited = CalcSystems(base, code);
+        ASSERT_EQ(code, 0) << unedited;
+        std::string text = ReadAll(base);
+        for (const auto &[key, value] : row.file)
+            text = WithValueOf(text, "Name             = " + std::string(row.element), key, value);
+        const std::string byText = tmp.File("text_" + std::to_string(++n) + ".bld");
+        WriteText(byText, text);
+        const std::string byForm = tmp.File("form_" + std::to_string(n) + ".bld");
+        std::filesystem::copy_file(base, byForm, std::filesystem::copy_options::overwrite_existing);
+        OpenFile(byForm);
+        TElement *e = Find(row.element);
+        ASSERT_NE(e, nullptr);
+        e->OpenEditor();
+        ASSERT_NE(Form(*e), nullptr);
+        Form(*e)->show();
+        row.form(*this, *e);
+        CloseAll();
+        ASSERT_TRUE(dm->SaveProject(byForm));
+        int textCode = -1, formCode = -1;
+        const std::string fromText = CalcSystems(byText, textCode);
+        const std::string fromForm = CalcSystems(byForm, formCode);
+        EXPECT_EQ(textCode, 0) << fromText;
+        EXPECT_EQ(formCode, 0) << fromForm;
+        EXPECT_EQ(fromForm, fromText);
+        EXPECT_NE(fromForm, unedited);
+    }
+}
+
+// The PV estimate the form shows is the command's production, rounded.
+TEST_F(SystemEditor, ThePvEstimateIsTheCommandsProductionRounded) {
+    const std::string file = OpenCopy("uk_office.bld", NormSiaComparison);
+    ASSERT_TRUE(dm->SaveProject(file));
+    int code = -1;
+    const std::string printed = CalcSystems(file, code);
+    ASSERT_EQ(code, 0) << printed;
+    // The PV row: the production is its last column.
+    const std::size_t row = printed.find("\nRoof PV\t");
+    ASSERT_NE(row, std::string::npos) << printed;
+    const std::string line = printed.substr(row + 1, printed.find('\n', row + 1) - row - 1);
+    const double production = std::stod(line.substr(line.rfind('\t') + 1));
+    auto &f = EditorOf<ui::TfmSysPhotoV>(*Find("Roof PV"));
+    f.show();
+    EXPECT_EQ(f.laKWHProd->text().toDouble(), std::round(production));
+    CloseAll();
 }
 
 } // namespace
