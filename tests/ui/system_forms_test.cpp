@@ -807,3 +807,53 @@ TEST_F(SystemEditor, ThePvEstimateIsTheCommandsProductionRounded) {
 
 } // namespace
 } // namespace calv::test
+
+namespace calv::test {
+namespace {
+
+// Refreshing a system editor keeps the building's cached coefficients (no system keeps one);
+// an edit in the tank's editor leaves every coefficient as a full reset gives it.
+TEST_F(SystemEditor, RefreshesKeepTheCachesAndEditsMatchAFullReset) {
+    OpenCopy("solar_house.bld");
+    std::vector<const TElement *> all;
+    ForEachOfKind(Building(), eltElement, [&](TElement &e) { all.push_back(&e); });
+    const auto coefficients = [&] {
+        std::vector<long double> h;
+        for (const TElement *e : all)
+            h.push_back(e->TransmissionCoefficient());
+        return h;
+    };
+    coefficients();
+    TElement *wall = nullptr;
+    for (const TElement *e : all)
+        if (e->CachedH() >= 0)
+            wall = const_cast<TElement *>(e);
+    ASSERT_NE(wall, nullptr) << "some element caches its coefficient";
+    const long double cached = wall->CachedH();
+    auto &tank = *dynamic_cast<TElemSolarStock *>(Find("Stock solaire"));
+    auto &f = EditorOf<ui::TfmItemSolarStock>(tank);
+    f.UpdateDependent();
+    EXPECT_EQ(wall->CachedH(), cached) << "a refresh resets nothing";
+    Type(*f.enThickness, QStringLiteral("0.2"));
+    const std::vector<long double> afterEdit = coefficients();
+    Building().ResetCachesTree();
+    EXPECT_EQ(coefficients(), afterEdit);
+    EXPECT_EQ(tank.Get(TElemSolarStock::Thickness), 0.2L);
+    CloseAll();
+
+    // The UK systems' editors likewise.
+    OpenCopy("uk_office.bld");
+    TElement *front = Find("South front");
+    ASSERT_NE(front, nullptr);
+    const long double h = front->TransmissionCoefficient();
+    for (TElement *e : SystemsOf(Building())) {
+        SCOPED_TRACE(e->Name());
+        e->OpenEditor();
+        Form(*e)->UpdateDependent();
+        EXPECT_EQ(front->CachedH(), h);
+        CloseAll();
+    }
+}
+
+} // namespace
+} // namespace calv::test
