@@ -547,7 +547,8 @@ TEST_F(SystemEditor, EveryFormTranslatesWithPictures) {
     };
     for (const Case &c :
          {Case{"uk_office.bld", -1}, Case{"solar_house.bld", 0}, Case{"solar_house.bld", 4},
-          Case{"solar_house.bld", 5}, Case{"uk_office.bld", 0}}) {
+          Case{"solar_house.bld", 5}, Case{"uk_office.bld", 0}, Case{"uk_office.bld", 4},
+          Case{"uk_office.bld", 5}}) {
         SCOPED_TRACE(std::string(c.example) + " " + std::to_string(c.norm));
         OpenCopy(c.example, c.norm);
         int place = 0;
