@@ -411,13 +411,17 @@ TEST_F(SystemEditor, TheTankZoneSetsCodesAndReference) {
     auto &f = EditorOf<ui::TfmItemSolarStock>(tank);
     const int item = f.cbZone_Adj->findText(QStringLiteral("Cave"));
     ASSERT_GE(item, 0);
+    CountChanges(tank);
     f.cbZone_Adj->setCurrentIndex(item);
     emit f.cbZone_Adj->activated(item);
+    EXPECT_EQ(changes, 1) << "codes and reference in one change";
     EXPECT_EQ(tank.Get(TElemSolarStock::Against_P), 3);
     EXPECT_EQ(tank.Get(TElemSolarStock::Against_S), 0);
     EXPECT_EQ(tank.Reference(), cellar);
+    CountChanges(tank);
     f.cbZone_Adj->setCurrentIndex(-1);
     emit f.cbZone_Adj->activated(-1);
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(tank.Get(TElemSolarStock::Against_P), 0);
     EXPECT_EQ(tank.Reference(), nullptr);
     // In the cellar again; the cellar deleted: the editor opens with no zone, placement 0.
