@@ -211,6 +211,28 @@ TEST_F(SystemEditor, AForbiddenChillerIsRepairedOnOpeningWithOneNotification) {
     CloseAll();
 }
 
+TEST_F(SystemEditor, AForbiddenHeatSourceWaitsForTheFirstChange) {
+    OpenCopy("uk_office.bld");
+    H &h = Hvac("Single-duct VAV");
+    const TSBEMHVACGenTypes &type = SBEMHVACGenTypes[10];
+    h.SetHeatSourceByIndex(NotIn(type.HeatSources, 14));
+    const std::string stored = h.Get(H::SBEMHeatSource);
+    CountChanges(h);
+    auto &f = EditorOf<ui::TfmSysHVAC>(h);
+    EXPECT_EQ(f.cbSBEMHeatSource->currentIndex(), -1);
+    EXPECT_EQ(f.cbSBEMECAHS->count(), 0);
+    EXPECT_EQ(f.cbSBEMFuel->count(), 0);
+    EXPECT_EQ(h.Get(H::SBEMHeatSource), stored);
+    EXPECT_EQ(changes, 0);
+    // A change of another type-dependent choice stores the type's default heat source.
+    Choose(*f.cbSBEMChillerPower, f.cbSBEMChillerPower->itemData(0).toInt());
+    EXPECT_EQ(h.Get(H::SBEMHeatSource), NCMIdAt(NCMTable::HeatSource, type.DefaultHeatSource));
+    EXPECT_EQ(f.cbSBEMHeatSource->currentData().toInt(), type.DefaultHeatSource);
+    EXPECT_GT(f.cbSBEMFuel->count(), 0);
+    EXPECT_EQ(changes, 1);
+    CloseAll();
+}
+
 TEST_F(SystemEditor, AnotherTypeRefillsTheListsInOneChange) {
     OpenCopy("uk_office.bld");
     H &h = Hvac("Single-duct VAV");
