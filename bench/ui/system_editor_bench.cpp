@@ -81,9 +81,12 @@ void EditOnce(benchmark::State &state, TElementType kind,
     auto *form = dynamic_cast<Form *>(e.EditorForm());
     if (!form)
         throw Error("the system has no editor of its own");
+    e.SetModified(false);
     int step = 0;
     for (auto _ : state)
         edit(*form, step++);
+    if (!e.Modified())
+        state.SkipWithError("the edit was not stored");
 }
 
 void Choose(QComboBox &combo, int index) {
