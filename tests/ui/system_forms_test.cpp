@@ -192,6 +192,18 @@ TEST_F(SystemEditor, TheUkPageShowsTheFiguresOfTheExample) {
     EXPECT_EQ(Text(*radiators.laSysSeasEffHea), "0.58");
     auto &vav = EditorOf<ui::TfmSysHVAC>(Hvac("Single-duct VAV"));
     EXPECT_EQ(Text(*vav.laSysSeasEffCoo), "1.388");
+    // The type list: the name alone when closed, the kind in the list's second column.
+    EXPECT_EQ(vav.cbHVACTypes->currentText(), QStringLiteral("Single-duct VAV"));
+    EXPECT_EQ(vav.cbHVACTypes->itemData(0, ui::THVACTypeDelegate::KindRole).toString(),
+              QStringLiteral("Heating"));
+    EXPECT_EQ(vav.cbHVACTypes->itemData(10, ui::THVACTypeDelegate::KindRole).toString(),
+              QStringLiteral("Heating and Cooling"));
+    EXPECT_NE(dynamic_cast<ui::THVACTypeDelegate *>(vav.cbHVACTypes->itemDelegate()), nullptr);
+    vav.show();
+    vav.cbHVACTypes->showPopup();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(SaveShot(*vav.cbHVACTypes->view()->window(), "fmSysHVAC_type_list"));
+    vav.cbHVACTypes->hidePopup();
     EXPECT_EQ(Text(*vav.laSBEMAirLeakage), "0.21");
     CloseAll();
 }
