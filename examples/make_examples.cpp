@@ -223,6 +223,11 @@ void UkOffice(TdmCalvane &dm, TBuilder &b) {
     radiators.SetHeatSourceECAListByIndex(1); // not in the ECA list
     radiators.Set(TElemSysHVAC::SBEMHVACHSBoilerDate, 1);
     radiators.SetFuelByIndex(0); // natural gas
+    // The choices a heating-only type without ventilation takes: its editor would store them.
+    radiators.SetHeatRecoveryByIndex(0);
+    radiators.SetChillerTypeByIndex(0);
+    radiators.SetChillerPowerByIndex(0);
+    radiators.SetChillerECAListByIndex(0);
     TElemSysHVAC &vav = Hvac(building, "Single-duct VAV", VavGuid);
     vav.SetHVACTypeByIndex(10);
     vav.SetHeatSourceByIndex(0);
@@ -232,6 +237,7 @@ void UkOffice(TdmCalvane &dm, TBuilder &b) {
     vav.SetChillerTypeByIndex(1);    // air cooled
     vav.SetChillerPowerByIndex(2);   // 101 to 500 kW
     vav.SetChillerECAListByIndex(1); // not in the ECA list
+    vav.SetHeatRecoveryByIndex(0);   // none
 
     // Hot water: a gas water heater of its own, fed by a solar collector, with a storage; and
     // the radiators' boiler for the kitchens.

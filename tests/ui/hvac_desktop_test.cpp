@@ -31,6 +31,9 @@ std::string Office() {
 
 class HvacEditor : public EditorTest {
 protected:
+    // The grid is what a kind without a window of its own opens: the HVAC system's window is
+    // taken out so that the grid keeps its tests.
+    HvacEditor() { ui.Context.FormClasses.Register("TfmSysHVAC", nullptr); }
     H &Vav() { return *KindCast<H>(TElement::FindByName(Building(), "Single-duct VAV", false)); }
     // The grid's row of a key; -1 when it has none.
     static int RowOf(const ui::TfmPropertyGrid &grid, const char *key) {

@@ -35,6 +35,11 @@ const TSystemCase SystemCases[] = {
 };
 
 TEST_F(SolarEditor, EverySystemKindOpensItsGridWithEveryInput) {
+    // The grid is what a kind without a window of its own opens: the systems' windows are taken
+    // out so that the grid keeps its test.
+    for (const char *form : {"TfmSysHotWater", "TfmItemSolarStock", "TfmItemSolarCaptor",
+                             "TfmSysCHP", "TfmSysPhotoV", "TfmSysWind"})
+        ui.Context.FormClasses.Register(form, nullptr);
     for (const TSystemCase &c : SystemCases) {
         SCOPED_TRACE(c.Name);
         Open(ExamplesFolder() + "/" + c.Example);

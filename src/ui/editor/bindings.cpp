@@ -3,8 +3,10 @@
 #include "datamodule/datamodule.h"
 
 #include <QAbstractItemView>
+#include <QFont>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace calv::ui {
@@ -63,6 +65,7 @@ bool TBinding::UpdateDependent(const TElement &element, int normIndex) {
         for (QWidget *w : {m_input, m_label})
             if (w)
                 w->setVisible(shown);
+    UpdateOwn(element, shown);
     return shown;
 }
 
@@ -97,6 +100,114 @@ void TTextDisplayBinding::Load(const TElement &element) {
     element.PropertyTextOf(m_key, text);
     m_widget.setText(QString::fromStdString(text));
     m_widget.setCursorPosition(0);
+}
+
+TOverrideBinding::TOverrideBinding(PropId<Int> choice, PropId<Real> value, QCheckBox &box,
+                                   TNumericField &edit, TDefaultGetter defaultValue,
+                                   const std::function<void(TBinding &)> &changed)
+    : TBinding(value.Index, value.Decl->NormMask, &edit), m_choice(choice), m_value(value),
+      m_box(box), m_edit(edit), m_default(std::move(defaultValue)) {
+    QObject::connect(&box, &QCheckBox::clicked, &box, [this, changed] {
+        m_fromBox = true;
+        changed(*this);
+        m_fromBox = false;
+    });
+    OnNumberEdited(edit, &edit, [this, changed] { changed(*this); });
+}
+
+void TOverrideBinding::Load(const TElement &element) {
+    m_box.setChecked(element.Get(m_choice) == 1);
+    ShowNumber(m_edit, element.Get(m_value));
+}
+
+void TOverrideBinding::Store(TElement &element) {
+    if (!m_fromBox) {
+        element.Set(m_value, ReadNumber(m_edit), TSet::Modified | TSet::Notify);
+        return;
+    }
+    if (m_box.isChecked() && ReadNumber(m_edit) <= 0) {
+        const long double value = m_default ? m_default(element) : 0;
+        {
+            // The input takes the default as if loaded: its change is not the user's.
+            const QSignalBlocker quiet(&m_edit);
+            ShowNumber(m_edit, value);
+        }
+        element.Set(m_value, value, TSet::Modified);
+    }
+    element.Set(m_choice, m_box.isChecked() ? 1 : 0, TSet::Modified | TSet::Notify);
+}
+
+TKnownValueBinding::TKnownValueBinding(PropId<Int> id, QCheckBox &box, QWidget *known,
+                                       QWidget *alternative,
+                                       const std::function<void(TBinding &)> &changed)
+    : TBinding(id.Index, id.Decl->NormMask, &box), m_id(id), m_box(box), m_known(known),
+      m_alternative(alternative) {
+    QObject::connect(&box, &QCheckBox::clicked, &box, [this, changed] { changed(*this); });
+}
+
+void TKnownValueBinding::Load(const TElement &element) {
+    m_box.setChecked(element.Get(m_id) == 2);
+}
+
+void TKnownValueBinding::Store(TElement &element) {
+    element.Set(m_id, m_box.isChecked() ? 2 : 1, TSet::Modified | TSet::Notify);
+}
+
+void TKnownValueBinding::UpdateOwn(const TElement &, bool shown) {
+    const bool known = m_box.isChecked();
+    if (m_known)
+        m_known->setVisible(shown && known);
+    if (m_alternative)
+        m_alternative->setVisible(shown && !known);
+}
+
+TComplementBinding::TComplementBinding(PropId<Real> id, TNumericField &widget,
+                                       const std::function<void(TBinding &)> &changed)
+    : TBinding(id.Index, id.Decl->NormMask, &widget), m_id(id), m_widget(widget) {
+    OnNumberEdited(widget, &widget, [this, changed] { changed(*this); });
+}
+
+void TComplementBinding::Load(const TElement &element) {
+    ShowNumber(m_widget, 1 - element.Get(m_id));
+}
+
+void TComplementBinding::Store(TElement &element) {
+    element.Set(m_id, 1 - ReadNumber(m_widget), TSet::Modified | TSet::Notify);
+}
+
+TElementComboBinding::TElementComboBinding(PropId<Text> id, QComboBox &combo, TElementLister list,
+                                           bool noneItem,
+                                           const std::function<void(TBinding &)> &changed)
+    : TBinding(id.Index, id.Decl->NormMask, &combo), m_id(id), m_combo(combo),
+      m_list(std::move(list)), m_noneItem(noneItem) {
+    QObject::connect(&combo, &QComboBox::activated, &combo, [this, changed] { changed(*this); });
+}
+
+void TElementComboBinding::Load(const TElement &element) {
+    const std::string stored = element.Get(m_id);
+    m_combo.clear();
+    int selected = -1;
+    if (m_noneItem) {
+        m_combo.addItem(m_noneText, QString());
+        QFont bold = m_combo.font();
+        bold.setBold(true);
+        m_combo.setItemData(0, bold, Qt::FontRole);
+        selected = 0;
+    }
+    for (const auto &[name, e] : m_list(element)) {
+        if (!e)
+            continue;
+        if (e->Guid() == stored)
+            selected = m_combo.count();
+        m_combo.addItem(QString::fromStdString(name), QString::fromStdString(e->Guid()));
+    }
+    m_combo.setCurrentIndex(selected);
+}
+
+void TElementComboBinding::Store(TElement &element) {
+    const std::string guid =
+        m_combo.currentIndex() < 0 ? std::string() : m_combo.currentData().toString().toStdString();
+    element.Set(m_id, guid, TSet::Modified | TSet::Notify);
 }
 
 // ---- the bindings of a form ---------------------------------------------------------------------

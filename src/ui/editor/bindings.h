@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace calv::ui {
@@ -92,6 +93,9 @@ public:
 protected:
     TBinding(int index, std::uint8_t normSet, QWidget *input)
         : m_index(index), m_norms(normSet), m_input(input) {}
+    // What a binding shows beyond its input, after the input's state; shown: the input's
+    // visibility.
+    virtual void UpdateOwn(const TElement &, bool /*shown*/) {}
 
 private:
     int m_index;
@@ -344,6 +348,85 @@ private:
     TIndexSetter m_set;
 };
 
+// A user value that replaces a default while its box is checked: the box shows the choice
+// (checked exactly when it is 1), the input the value. Checking the box with a value not above 0
+// puts the current default into the input and stores it before the choice; both in the one
+// change of the user's click. Typing stores the value alone. The input is the binding's input.
+using TDefaultGetter = std::function<long double(const TElement &)>;
+class TOverrideBinding final : public TBinding {
+public:
+    TOverrideBinding(PropId<Int> choice, PropId<Real> value, QCheckBox &box, TNumericField &edit,
+                     TDefaultGetter defaultValue, const std::function<void(TBinding &)> &changed);
+    void Load(const TElement &element) override;
+    void Store(TElement &element) override;
+    QCheckBox &Box() const { return m_box; }
+
+private:
+    PropId<Int> m_choice;
+    PropId<Real> m_value;
+    QCheckBox &m_box;
+    TNumericField &m_edit;
+    TDefaultGetter m_default;
+    bool m_fromBox = false;
+};
+
+// A "known value" box: checked stores 2, unchecked 1, and it is shown checked exactly when 2 is
+// stored. While it is checked the known value's input is shown, else its alternative (a list or
+// another value). Declared after the bindings of both inputs, so that this swap is the last
+// word on their visibility.
+class TKnownValueBinding final : public TBinding {
+public:
+    TKnownValueBinding(PropId<Int> id, QCheckBox &box, QWidget *known, QWidget *alternative,
+                       const std::function<void(TBinding &)> &changed);
+    void Load(const TElement &element) override;
+    void Store(TElement &element) override;
+
+protected:
+    void UpdateOwn(const TElement &element, bool shown) override;
+
+private:
+    PropId<Int> m_id;
+    QCheckBox &m_box;
+    QWidget *m_known;
+    QWidget *m_alternative;
+};
+
+// An input showing the complement of a stored fraction: (1 - stored), in per cent when the
+// field scales by 100; the typed value v stores 1 - v.
+class TComplementBinding final : public TBinding {
+public:
+    TComplementBinding(PropId<Real> id, TNumericField &widget,
+                       const std::function<void(TBinding &)> &changed);
+    void Load(const TElement &element) override;
+    void Store(TElement &element) override;
+
+private:
+    PropId<Real> m_id;
+    TNumericField &m_widget;
+};
+
+// A combo of elements storing the chosen element's GUID, "" for none. With a "none" item (drawn
+// bold, first) a stored text that names no listed element selects it; without, nothing is
+// selected. The list is asked again on every load.
+using TElementLister =
+    std::function<std::vector<std::pair<std::string, TElement *>>(const TElement &)>;
+class TElementComboBinding final : public TBinding {
+public:
+    TElementComboBinding(PropId<Text> id, QComboBox &combo, TElementLister list, bool noneItem,
+                         const std::function<void(TBinding &)> &changed);
+    void Load(const TElement &element) override;
+    void Store(TElement &element) override;
+    // The "none" item's text, translated; set before a load.
+    void SetNoneText(const QString &text) { m_noneText = text; }
+
+private:
+    PropId<Text> m_id;
+    QComboBox &m_combo;
+    TElementLister m_list;
+    bool m_noneItem;
+    QString m_noneText = QStringLiteral("none");
+};
+
 // The bindings of one form, in declaration order.
 class TBindings {
 public:
@@ -365,11 +448,32 @@ public:
         return Add(std::make_unique<TIndexBinding<Widget>>(propertyIndex, *widget, std::move(get),
                                                            std::move(set), m_changed));
     }
+    TOverrideBinding &BindOverride(PropId<Int> choice, PropId<Real> value, QCheckBox *box,
+                                   TNumericField *edit, TDefaultGetter defaultValue) {
+        return AddOwn(std::make_unique<TOverrideBinding>(choice, value, *box, *edit,
+                                                         std::move(defaultValue), m_changed));
+    }
+    TBinding &BindKnownValue(PropId<Int> id, QCheckBox *box, QWidget *known, QWidget *alternative) {
+        return Add(std::make_unique<TKnownValueBinding>(id, *box, known, alternative, m_changed));
+    }
+    TBinding &BindComplement(PropId<Real> id, TNumericField *widget) {
+        return Add(std::make_unique<TComplementBinding>(id, *widget, m_changed));
+    }
+    TElementComboBinding &BindElement(PropId<Text> id, QComboBox *combo, TElementLister list,
+                                      bool noneItem) {
+        return AddOwn(std::make_unique<TElementComboBinding>(id, *combo, std::move(list), noneItem,
+                                                             m_changed));
+    }
     TBinding &ShowText(std::string key, int index, QLineEdit *widget) {
         return Add(std::make_unique<TTextDisplayBinding>(std::move(key), index, *widget));
     }
     // A binding of the form's own making; it calls Changed() when the user changed its input.
     TBinding &Add(std::unique_ptr<TBinding> binding);
+    template <class B> B &AddOwn(std::unique_ptr<B> binding) {
+        B &b = *binding;
+        Add(std::move(binding));
+        return b;
+    }
     const std::function<void(TBinding &)> &Changed() const { return m_changed; }
 
     void Load(const TElement &element);

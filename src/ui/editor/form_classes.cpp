@@ -10,6 +10,10 @@
 #include "ui/editor/envelope/opaque_form.h"
 #include "ui/editor/envelope/window_form.h"
 #include "ui/editor/property_grid_form.h"
+#include "ui/editor/systems/hot_water_form.h"
+#include "ui/editor/systems/hvac_form.h"
+#include "ui/editor/systems/solar_forms.h"
+#include "ui/editor/systems/uk_system_forms.h"
 #include "ui/editor/zone/heated_zone_form.h"
 #include "ui/editor/zone/zone_form.h"
 
@@ -48,6 +52,13 @@ void RegisterEditorForms(TFormClassTable &table) {
     table.Register<TfmZone>("TfmZone");
     table.Register<TfmZoneOther>("TfmZoneOther");
     table.Register<TfmZoneHeated>("TfmZoneHeated");
+    table.Register<TfmSysHVAC>("TfmSysHVAC");
+    table.Register<TfmSysHotWater>("TfmSysHotWater");
+    table.Register<TfmItemSolarStock>("TfmItemSolarStock");
+    table.Register<TfmItemSolarCaptor>("TfmItemSolarCaptor");
+    table.Register<TfmSysCHP>("TfmSysCHP");
+    table.Register<TfmSysPhotoV>("TfmSysPhotoV");
+    table.Register<TfmSysWind>("TfmSysWind");
 }
 
 IEditorForm *CreateEditorForm(TEditorContext &context, const std::string &formClass,
