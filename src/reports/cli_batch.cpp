@@ -52,6 +52,8 @@ int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
             return 2;
         }
     }
+    // The report options the program starts with.
+    dm.ReportOptions = TReportOptions::AtStart();
     TReportModuleFactory factory(dm);
     dm.SetReportModuleFactory(&factory);
     const TBatchOutput before = dm.BatchOutput;
