@@ -38,8 +38,9 @@ std::vector<TBatchLine> ParseBatchList(std::string_view text, const std::string 
         if (TryTextToInt(normField, norm))
             l.Norm = NormInTable(norm) || norm == BatchNormDefault ? norm : BatchNormInvalid;
         // A line without ";" names no file: the folder "bld" itself, which cannot be opened.
-        l.Project =
-            !project.empty() && fs::path(project).is_absolute() ? project : InFolder(bld, project);
+        l.Project = project.empty()                   ? bld
+                    : fs::path(project).is_absolute() ? project
+                                                      : InFolder(bld, project);
         lines.push_back(std::move(l));
     }
     return lines;
