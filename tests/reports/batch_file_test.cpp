@@ -11,10 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
 #include <fstream>
-#include <locale>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -50,14 +48,7 @@ std::vector<std::size_t> ShownRows(const TReportTables &tables, TReportTable t) 
 }
 
 std::vector<std::string> SplitAtCommas(const std::string &text) {
-    std::vector<std::string> out(1);
-    for (char c : text) {
-        if (c == ',')
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
+    return SplitAt(text, ',');
 }
 
 // The value texts of a row text, one per field: a text takes as many comma-separated pieces as
@@ -345,19 +336,8 @@ TEST_F(BatchFile, RealsHaveAPointWhateverTheLocale) {
     Open(Fixture("one_zone.bld"), 1);
     ASSERT_EQ(Run(), "");
     const std::string plain = ReadBytes(dm->BatchOutput.Written);
-    const char *old = std::setlocale(LC_ALL, nullptr);
-    const std::string oldName = old ? old : "C";
-    for (const char *name : {"de_DE.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_ALL, name) != nullptr)
-            break;
-    struct Comma : std::numpunct<char> {
-        char do_decimal_point() const override { return ','; }
-    };
-    const std::locale previous =
-        std::locale::global(std::locale(std::locale::classic(), new Comma));
-    const std::string failure = Run();
-    std::locale::global(previous);
-    std::setlocale(LC_ALL, oldName.c_str());
+    std::string failure = "not run";
+    InCommaLocale([&] { failure = Run(); });
     ASSERT_EQ(failure, "");
     EXPECT_EQ(ReadBytes(dm->BatchOutput.Written), plain);
     // The roof's U value 0.2 and the floor's 0.25 in the element rows.

@@ -76,14 +76,8 @@ protected:
     std::vector<std::vector<std::string>> Printed() const {
         std::vector<std::vector<std::string>> rows;
         std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) {
-            rows.emplace_back(1);
-            for (char c : line)
-                if (c == '\t')
-                    rows.back().emplace_back();
-                else
-                    rows.back().back() += c;
-        }
+        for (std::string line; std::getline(in, line);)
+            rows.push_back(SplitAt(line, '\t'));
         return rows;
     }
     std::string Bld(const std::string &name) const { return (tmp.Path() / "bld" / name).string(); }
@@ -186,24 +180,15 @@ TEST_F(BatchRun, TheLogOfARunAndAStop) {
     ASSERT_EQ(results.size(), 2u); // stopped after the second line
     EXPECT_TRUE(results[0].Done && results[1].Done);
     const std::string house = Bld("house.bld");
-    const std::string dashes(49, '-');
-    const std::vector<std::string> expected = {"loading " + house,
-                                               "change norm to SIAJust",
-                                               "calculating " + house,
-                                               "done",
-                                               "Now, please compare results in",
-                                               tmp.File("out"),
-                                               dashes,
-                                               "",
-                                               "loading " + house,
-                                               "keep default norm",
-                                               "calculating " + house,
-                                               "done",
-                                               "Now, please compare results in",
-                                               tmp.File("out"),
-                                               dashes,
-                                               "",
-                                               "batch finished !!!!"};
+    // Each line's log, then the run's last line.
+    std::vector<std::string> expected;
+    for (const char *norm : {"change norm to SIAJust", "keep default norm"})
+        for (const std::string &l :
+             {"loading " + house, std::string(norm), "calculating " + house, std::string("done"),
+              std::string("Now, please compare results in"), tmp.File("out"), std::string(49, '-'),
+              std::string()})
+            expected.push_back(l);
+    expected.push_back("batch finished !!!!");
     EXPECT_EQ(observer.Lines, expected);
 }
 

@@ -7,11 +7,13 @@
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace calv::test {
 
@@ -39,6 +41,18 @@ public:
 private:
     TReportTables &m_copy;
 };
+
+// The pieces of a text between the separators (texts of the batch file are not escaped).
+inline std::vector<std::string> SplitAt(const std::string &text, char separator) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == separator)
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
 
 class BatchDriver : public ::testing::Test {
 protected:

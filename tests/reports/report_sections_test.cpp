@@ -33,14 +33,7 @@ protected:
 };
 
 std::vector<std::string> Tabs(const std::string &line) {
-    std::vector<std::string> out(1);
-    for (char c : line) {
-        if (c == '\t')
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
+    return SplitAt(line, '\t');
 }
 
 // ---- Minergie --------------------------------------------------------------------------------

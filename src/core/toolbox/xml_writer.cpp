@@ -1,5 +1,7 @@
 #include "core/toolbox/xml_writer.h"
 
+#include "core/toolbox/codepage.h"
+
 #include <cstddef>
 
 namespace calv {
@@ -8,47 +10,13 @@ namespace {
 
 constexpr std::string_view Indent = "  ";
 
-// The code point starting at text[i] and its length; an invalid sequence gives its first byte.
-std::pair<char32_t, std::size_t> DecodeAt(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    std::size_t length = 0;
-    char32_t cp = 0;
-    if (b0 < 0x80)
-        return {b0, 1};
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4;
-        cp = b0 & 0x07;
-    } else {
-        return {b0, 1};
-    }
-    if (i + length > text.size())
-        return {b0, 1};
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return {b0, 1};
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < Smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return {b0, 1};
-    return {cp, length};
-}
-
 } // namespace
 
 std::string XmlEscapeLatin1(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto [cp, length] = DecodeAt(utf8, i);
-        i += length;
+        const char32_t cp = NextUtf8CodePoint(utf8, i);
         switch (cp) {
         case '&':
             out += "&amp;";

@@ -32,8 +32,7 @@ private:
 };
 
 // UTF-8 text as ISO-8859-1 character data: "&", "<", ">" and '"' escaped, a character above
-// U+00FF as "&#N;" (decimal). A byte that is not UTF-8 is taken as the Latin-1 character of the
-// same number.
+// U+00FF as "&#N;" (decimal); a byte that starts no UTF-8 sequence as U+FFFD.
 std::string XmlEscapeLatin1(std::string_view utf8);
 
 } // namespace calv

@@ -20,8 +20,8 @@ TEST(XmlWriter, EscapesMarkupAndWritesLatin1OrReferences) {
         {"\xE2\x82\xAC 5", "&#8364; 5"},          // € lies beyond Latin-1
         {"\xF0\x9F\x99\x82", "&#128578;"},        // four UTF-8 bytes, one reference
         {"\xC2\xA0|\xC3\xBF", "\xA0|\xFF"},       // the first and last Latin-1 letters
-        {"bad \xFF byte", "bad \xFF byte"},       // not UTF-8: the byte's own character
-        {"cut \xC3", "cut \xC3"},                 // a sequence cut short likewise
+        {"bad \xFF byte", "bad &#65533; byte"},   // not UTF-8: the replacement character
+        {"cut \xC3", "cut &#65533;"},             // a sequence cut short likewise
         {"it's", "it's"},
     };
     for (const Case &c : cases)
