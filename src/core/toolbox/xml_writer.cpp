@@ -12,11 +12,12 @@ constexpr std::string_view Indent = "  ";
 
 } // namespace
 
-std::string XmlEscapeLatin1(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+namespace {
+
+void AppendEscaped(std::string &out, std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = NextUtf8CodePoint(utf8, i);
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const char32_t cp = byte < 0x80 ? utf8[i++] : NextUtf8CodePoint(utf8, i);
         switch (cp) {
         case '&':
             out += "&amp;";
@@ -37,6 +38,14 @@ std::string XmlEscapeLatin1(std::string_view utf8) {
                 out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ';';
         }
     }
+}
+
+} // namespace
+
+std::string XmlEscapeLatin1(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    AppendEscaped(out, utf8);
     return out;
 }
 
@@ -47,8 +56,13 @@ void TXmlWriter::StartTag(std::string_view name, const TXmlAttributes &attribute
         m_text += Indent;
     m_text += '<';
     m_text += name;
-    for (const auto &[key, value] : attributes)
-        m_text += ' ' + key + "=\"" + XmlEscapeLatin1(value) + '"';
+    for (const auto &[key, value] : attributes) {
+        m_text += ' ';
+        m_text += key;
+        m_text += "=\"";
+        AppendEscaped(m_text, value);
+        m_text += '"';
+    }
 }
 
 void TXmlWriter::Open(std::string_view name, const TXmlAttributes &attributes) {
@@ -75,7 +89,7 @@ void TXmlWriter::Leaf(std::string_view name, const TXmlAttributes &attributes,
         return;
     }
     m_text += '>';
-    m_text += XmlEscapeLatin1(text);
+    AppendEscaped(m_text, text);
     m_text += "</";
     m_text += name;
     m_text += ">\n";
