@@ -1,6 +1,7 @@
 #include "datamodule/batch_run.h"
 
 #include "core/kinds.h"
+#include "core/toolbox/codepage.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/text_file.h"
@@ -48,7 +49,13 @@ std::vector<TBatchLine> ParseBatchList(std::string_view text, const std::string 
 
 std::vector<TBatchLine> ReadBatchList(const std::string &fileName) {
     const std::string folder = fs::path(fileName).parent_path().string();
-    return ParseBatchList(ReadTextFile(fileName), folder);
+    std::string text = ReadTextFile(fileName);
+    // A list written on this system is UTF-8 without a byte-order mark; read as Windows-1252 its
+    // accented paths would name no file. Bytes that are not UTF-8 stay Windows-1252.
+    std::string bytes;
+    if (TryUtf8ToCp1252(text, bytes) && IsValidUtf8(bytes))
+        text = bytes;
+    return ParseBatchList(text, folder);
 }
 
 std::string BatchNormText(int norm) {

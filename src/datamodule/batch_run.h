@@ -39,7 +39,8 @@ struct TBatchLine {
 // -1 keeps the project's own; any other integer is invalid. A project that is not an absolute
 // path is taken relative to the folder "bld" in listFolder.
 std::vector<TBatchLine> ParseBatchList(std::string_view text, const std::string &listFolder);
-// Reads the list file (its folder gives "bld"); throws Error when it cannot be read.
+// Reads the list file (its folder gives "bld"), as UTF-8 when its bytes are, else as
+// Windows-1252; throws Error when it cannot be read.
 std::vector<TBatchLine> ReadBatchList(const std::string &fileName);
 
 // The norm column of a line: the standard's key, or "project default".

@@ -53,6 +53,24 @@ TEST(BatchList, NormFieldAndProjectOfEachLine) {
     EXPECT_EQ(BatchNormText(BatchNormDefault), "project default");
 }
 
+TEST(BatchList, ReadAsUtf8WhenItsBytesAreElseAsWindows1252) {
+    TempFolder tmp("batchlist");
+    const std::pair<std::string, std::string> cases[] = {
+        {"1;caf\xC3\xA9.bld\n", "caf\xC3\xA9.bld"}, // UTF-8
+        {"1;caf\xE9.bld\n", "caf\xC3\xA9.bld"},     // Windows-1252
+        {"\xEF\xBB\xBF"
+         "1;\xE2\x82\xAC.bld\n",
+         "\xE2\x82\xAC.bld"},                 // UTF-8 marked
+        {"1;\x80.bld\n", "\xE2\x82\xAC.bld"}, // the euro of Windows-1252
+    };
+    for (const auto &[bytes, name] : cases) {
+        std::ofstream(tmp.File("list.txt"), std::ios::binary) << bytes;
+        const std::vector<TBatchLine> lines = ReadBatchList(tmp.File("list.txt"));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].Project, (tmp.Path() / "bld" / name).string());
+    }
+}
+
 class BatchRun : public BatchDriver {
 protected:
     void SetUp() override {
