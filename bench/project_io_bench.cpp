@@ -13,6 +13,7 @@
 #include "datamodule/datamodule.h"
 #include "datamodule/project_file.h"
 #include "datamodule/zone_calculation.h"
+#include "reports/batch_file.h"
 #include "reports/sia_report.h"
 #include "sbem/sbem_writer.h"
 #include "systems/solar.h"
@@ -400,6 +401,29 @@ void BM_FillReportTables(benchmark::State &state) {
     });
 }
 
+// The batch result file of tables filled once beforehand as BM_FillReportTables fills them:
+// every table written as XML text, then the file written through a temporary file.
+void BM_WriteCalculusXml(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        env.OpenInDataModule(s);
+        TdmCalvane &dm = env.Dm();
+        RequireReady(dm);
+        TdmReport3SIA380 report(dm);
+        report.FillReportTables(dm.CalculationMode());
+        report.Tables().RefreshDerived();
+        const std::string target =
+            env.ScratchFile("calc_" + std::to_string(s.Info.Elements) + ".xml");
+        std::size_t bytes = 0;
+        for (auto _ : state) {
+            const std::string text = CalculusXmlText(report.Tables());
+            WriteFileAtomic(target, text, false);
+            bytes = text.size();
+        }
+        state.counters["bytes"] = static_cast<double>(bytes);
+        dm.CloseProject(false);
+    });
+}
+
 // Every figure of every HVAC system, as calvane-cli calc --systems prints them: the choices,
 // the eight seasonal figures and the others of its object. The project has a system before
 // every third heated zone.
@@ -492,6 +516,7 @@ BENCHMARK(BM_ResolveAdjacentZones)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadinessCheck)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullCalculation)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillReportTables)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCalculusXml)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SystemFigures)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolarBalance)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSBEM)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "datamodule/cli_commands.h"
 #include "datamodule/cli_projects.h"
 #include "datamodule/datamodule.h"
+#include "reports/cli_batch.h"
 #include "reports/cli_report.h"
 #include "reports/cli_uncertainty.h"
 #include "reports/report_output.h"
@@ -31,6 +32,7 @@ int Usage() {
                  "              (--pdf FILE | --html FILE | --text [FILE] | --tables)\n"
                  "LIST: report options separated by commas, among e1, e2, e2a, kwh, ticino,\n"
                  "      annexg, italy (default e1,e2,e2a; an empty LIST: none)\n"
+                 "       calvane-cli batch BATCHLIST [--out PATH]\n"
                  "       calvane-cli resave IN.bld OUT.bld\n"
                  "       calvane-cli sbem PROJECT.bld OUT.inp\n"
                  "       calvane-cli uncertainty PROJECT.bld [--runs N] [--seed S] [--threads T] "
@@ -111,6 +113,17 @@ int Uncertainty(const std::vector<std::string> &args) {
     }
     TSession session;
     return calv::RunUncertaintyCommand(session.dm, args[1], options, std::cout, std::cerr);
+}
+
+// A batch list: "batch LIST [--out PATH]"; 2 for arguments it does not take.
+int Batch(const std::vector<std::string> &args) {
+    std::optional<std::string> out;
+    if (args.size() == 4 && args[2] == "--out")
+        out = args[3];
+    else if (args.size() != 2)
+        return Usage();
+    TSession session;
+    return calv::RunBatchCommand(session.dm, args[1], out, std::cout, std::cerr);
 }
 
 // Opens a project and saves it again.
@@ -222,6 +235,8 @@ int main(int argc, char *argv[]) {
             }
             return calv::RunProjects(ReadingSettings(), run, std::cout, std::cerr);
         }
+        if (args.size() >= 2 && args[0] == "batch")
+            return Batch(args);
         if (args.size() >= 2 && args[0] == "uncertainty")
             return Uncertainty(args);
         if (args.size() == 3 && args[0] == "resave")

@@ -13,6 +13,7 @@
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/mem_table.h"
 #include "core/translator.h"
+#include "datamodule/batch_run.h"
 #include "datamodule/project_file.h"
 #include "datamodule/report_modules.h"
 #include "refdata/glazing.h"
@@ -282,6 +283,8 @@ public:
     const std::string &UpgradePath() const { return m_upgradePath; }
     const std::string &CertificationText() const { return m_certificationText; }
     TReportOptions ReportOptions;
+    // Where the batch step of the report driver writes its result file.
+    TBatchOutput BatchOutput;
     const TFileAssociation &FileAssociation() const { return m_association; }
     // What went wrong while the module was created (the program shows them at start-up).
     const TAString &StartupMessages() const { return m_startupMessages; }

@@ -155,14 +155,13 @@ void TdmReport3SIA380::FillInformationSheet(const TWeightedTotals &totals) {
     row.emplace_back("ZoneClimatique", italian && station ? station->Region : std::string());
     row.emplace_back("GG", italian && station ? D(TextToFloatDef(station->Situation, 0)) : 0.0);
     row.emplace_back("Canton", italian && station ? station->Canton : std::string());
-    // The Italian indicators and the active-solar gains come with their own tables; until then
-    // their sums are 0.
+    // The Italian indicators come with their own tables; until then their sums are 0.
     row.emplace_back("FEP", 0.0);
     row.emplace_back("FEPLimite", 0.0);
     row.emplace_back("FEPLimiteVol", 0.0);
     row.emplace_back("VolumeBrut", 0.0);
     row.emplace_back("QhkWh", D(demand));
-    long double solar = RoundTo(Ratio(0, totals.ReferenceArea), 1);
+    long double solar = RoundTo(Ratio(m_collectorGains, totals.ReferenceArea), 1);
     if (kwh)
         solar = RoundTo(solar / 3.6L, 1);
     row.emplace_back("TotSolar", D(solar));

@@ -21,6 +21,7 @@
 #include "envelope/window.h"
 #include "refdata/glazing.h"
 #include "reports/report_compose.h"
+#include "systems/solar.h"
 
 #include <cmath>
 
@@ -138,6 +139,9 @@ TReportFigures TdmReport3SIA380::FillReportTables(int calculationMode) {
     m_translucentRatio = 0;
     m_bridgeTypeSums = {};
     m_areaTimesDemandMJ = m_areaForDemandMJ = 0;
+    m_sums = {};
+    m_zoneFigures = {};
+    m_collectorGains = 0;
 
     std::vector<TElemZoneHeated *> zones;
     for (TElement *e : building->HeatedZones())
@@ -161,12 +165,19 @@ TReportFigures TdmReport3SIA380::FillReportTables(int calculationMode) {
             AddSpecialEntryRow(zone);
             FillOrientationTable(zone);
             AddComparisonRow(zone);
+            if (UsesCenMethod(m_family))
+                AddIntermittentRow(zone);
+            if (IsMinergieNorm(m_norm))
+                AddMinergiePRow(zone, m_zoneNumber, m_zoneFigures.HeatingDemand,
+                                m_zoneFigures.MeanUtilisation, calculationMode);
         }
     }
     CompleteEmptyTables();
     const TWeightedTotals totals = ComputeWeightedTotals();
     if (m_norm == NormSiaProof && m_dm.ReportOptions.ReportE1)
         FillE1Table();
+    if (SolarBalanceRuns(*building, m_norm))
+        m_collectorGains = FillActiveSolarTables(m_sums);
     FillInformationSheet(totals);
     m_tables[TReportTable::ThermaLinearbridge].Sort("Code");
     return {RoundTo(totals.HeatingDemand, 0), totals.HotWaterDemand};
@@ -269,12 +280,11 @@ void TdmReport3SIA380::AddZoneRow(const TElemZoneHeated &zone, int calculationMo
 
     FillLevelsTable(zone, m_tables[TReportTable::SurfaceHeight], m_zoneNumber);
 
-    TMonthlySums sums{};
-    const TZoneReportFigures figures =
-        PostCalculateZoneForReport(zone, m_zoneNumber, m_elements, limit,
-                                   MinergieRequirement(zone, limit), sums, calculationMode, *this);
-    m_areaTimesDemandMJ += figures.Result.Totals.ReferenceArea * figures.HeatingDemand;
-    m_areaForDemandMJ += figures.Result.Totals.ReferenceArea;
+    m_zoneFigures = PostCalculateZoneForReport(zone, m_zoneNumber, m_elements, limit,
+                                               MinergieRequirement(zone, limit), m_sums,
+                                               calculationMode, *this);
+    m_areaTimesDemandMJ += m_zoneFigures.Result.Totals.ReferenceArea * m_zoneFigures.HeatingDemand;
+    m_areaForDemandMJ += m_zoneFigures.Result.Totals.ReferenceArea;
 }
 
 void TdmReport3SIA380::AddThermalBalanceRow(const TThermalBalanceRow &row) {
@@ -647,19 +657,11 @@ TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
     return t;
 }
 
-void TdmReport3SIA380::WriteMinergieComparison(long double, long double) {
-    // The Minergie comparison rows come with the Minergie package.
-}
-
 void TdmReport3SIA380::ComposeReport() {
     m_tables.RefreshDerived();
     const TReportPartRegistry standard;
     m_dm.DataModuleUi().ShowReportPreview(
         ComposeReportDocument(m_dm, m_tables, m_parts ? *m_parts : standard));
-}
-
-void TdmReport3SIA380::SaveCalculusXml(const std::string &) {
-    throw Error(Tr("BatchFileNotAvailable", "Le fichier de résultats n'est pas encore disponible"));
 }
 
 void TdmReport3SIA380::ShowModelsReport() {

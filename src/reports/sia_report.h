@@ -49,6 +49,18 @@ public:
     // The part builders of the composition; unset: the standard parts only.
     void SetPartRegistry(const TReportPartRegistry *parts) { m_parts = parts; }
 
+    // ---- the optional sections ----------------------------------------------------------------
+    // Under Minergie and Minergie P, after the zone's rows: in the Minergie pass (mode 2) a new
+    // row, in the other pass the same zone's row completed. utilisation: the usable-gains value
+    // the zone's post-calculation handed back.
+    void AddMinergiePRow(const TElemZoneHeated &zone, int zoneNumber, long double heatingDemand,
+                         long double utilisation, int calculationMode);
+    // The two monthly tables of the active solar heating and one row per storage, from a copy of
+    // the building's monthly sums; the collector gains of the probable pass (MJ).
+    long double FillActiveSolarTables(const TMonthlySums &sums);
+    // The intermittent-heating row of a zone (European and Italian families).
+    void AddIntermittentRow(const TElemZoneHeated &zone);
+
     TReportTables &Tables() { return m_tables; }
     const TElementList &Elements() const { return m_elements; }
     int CurrentZone() const { return m_zoneNumber; }
@@ -85,7 +97,18 @@ private:
     std::array<long double, 6> m_bridgeTypeSums{}; // ψ·l·b·n by type 1 to 5
     long double m_areaTimesDemandMJ = 0;
     long double m_areaForDemandMJ = 0;
+    TMonthlySums m_sums{};            // the building's absolute monthly sums, MJ
+    TZoneReportFigures m_zoneFigures; // of the zone being filled
+    long double m_collectorGains = 0; // of the active solar heating, MJ
 };
+
+// One monthly row of the active-solar tables from the building's sums, series 10 to 13 holding
+// the storage's month. The utilisation factor is (losses − demand) ÷ gains, the gains being
+// the internal and solar gains shown beside it; 0 without gains.
+TRowValues ActiveSolarRow(const TMonthlySums &sums, int month);
+
+// The inertia figure of an "IntHics" class 0..4: 16, 20, 24, 28, 36; 0 for any other.
+long double IntermittentHics(int inertiaClass);
 
 // The column of an orientation in degrees: 1 N, 2 NE ... 8 NW.
 int OrientationColumn(long double degrees);

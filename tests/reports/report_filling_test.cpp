@@ -482,19 +482,8 @@ TEST_F(ReportFilling, CommandPrintsEveryTable) {
     EXPECT_EQ(names, expected);
     // The same bytes whatever the locale.
     const std::string plain = out.str();
-    const char *old = std::setlocale(LC_ALL, nullptr);
-    const std::string oldName = old ? old : "C";
-    for (const char *name : {"de_DE.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_ALL, name) != nullptr)
-            break;
-    struct Comma : std::numpunct<char> {
-        char do_decimal_point() const override { return ','; }
-    };
-    const std::locale previous =
-        std::locale::global(std::locale(std::locale::classic(), new Comma));
-    const int status = Report((fs::path(ExamplesFolder()) / "house.bld").string(), o);
-    std::locale::global(previous);
-    std::setlocale(LC_ALL, oldName.c_str());
+    int status = -1;
+    InCommaLocale([&] { status = Report((fs::path(ExamplesFolder()) / "house.bld").string(), o); });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.str(), plain) << FirstDifference(plain, out.str());
 }

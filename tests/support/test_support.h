@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <locale>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -102,6 +104,30 @@ inline std::string FirstDifference(const std::string &expected, const std::strin
 // How many times slower than a plain build the code may run: AddressSanitizer's checks make the
 // same work several times slower, so time limits of tests are multiplied by it.
 // GCC names the sanitizer with a macro, clang through __has_feature.
+// Runs f with a German, Swiss or French C locale (the first the system has) and a global C++
+// locale whose decimal separator is ",", then puts both back: what machines read must not change.
+template <class F> void InCommaLocale(F f) {
+    const char *old = std::setlocale(LC_ALL, nullptr);
+    const std::string oldName = old ? old : "C";
+    for (const char *name : {"de_DE.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_ALL, name) != nullptr)
+            break;
+    struct Comma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new Comma));
+    try {
+        f();
+    } catch (...) {
+        std::locale::global(previous);
+        std::setlocale(LC_ALL, oldName.c_str());
+        throw;
+    }
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, oldName.c_str());
+}
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define CALV_TEST_UNDER_ASAN 1

@@ -114,6 +114,10 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 } // namespace
 
+char32_t NextUtf8CodePoint(std::string_view utf8, std::size_t &i) {
+    return NextCodePoint(utf8, i);
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);

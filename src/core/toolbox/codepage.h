@@ -1,5 +1,6 @@
 #pragma once
 // The file boundary between Windows-1252 files and the engine's UTF-8 strings.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 bool TryUtf8ToCp1252(std::string_view utf8, std::string &out);
 
 void AppendUtf8(std::string &out, char32_t codePoint);
+// The code point of the UTF-8 sequence at i, i moved past it; a byte that starts no valid
+// sequence gives U+FFFD and moves i by one.
+char32_t NextUtf8CodePoint(std::string_view utf8, std::size_t &i);
 // Well-formed UTF-8: no overlong forms, surrogates or code points above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 

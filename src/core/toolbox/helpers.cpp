@@ -52,7 +52,12 @@ std::string FloatToText(long double value) {
         return "0";
     // 15 significant digits in scientific form, then laid out like the general format.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    // A value a double holds exactly has the same digits either way; the double conversion is
+    // many times faster.
+    const double exact = static_cast<double>(value);
+    auto res = static_cast<long double>(exact) == value
+                   ? std::to_chars(buf, buf + sizeof buf, exact, std::chars_format::scientific, 14)
+                   : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     std::string sci(buf, res.ptr);
     const auto ePos = sci.find('e');
     int exp10 = 0;

@@ -1,0 +1,129 @@
+#include "reports/batch_file.h"
+
+#include "core/toolbox/error.h"
+#include "core/toolbox/helpers.h"
+#include "core/toolbox/text_file.h"
+#include "core/toolbox/xml_writer.h"
+#include "datamodule/batch_run.h"
+#include "datamodule/datamodule.h"
+#include "reports/sia_report.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace calv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char *VersionPlaceholder = "suppressed version dependant text";
+constexpr const char *BinaryPlaceholder = "suppressed binary";
+
+// "kbmZoneArea" → "ZoneArea"; a leading "ta" goes too.
+std::string TableTitle(std::string_view name) {
+    for (std::string_view prefix : {"kbm", "ta"})
+        if (name.size() >= prefix.size() && SameText(name.substr(0, prefix.size()), prefix))
+            return std::string(name.substr(prefix.size()));
+    return std::string(name);
+}
+
+// The master a detail table follows, and the key field both share.
+struct TMasterLink {
+    TReportTable Master;
+    const char *Key;
+};
+
+std::optional<TMasterLink> MasterOf(TReportTable table) {
+    switch (table) {
+    case TReportTable::BFactor:
+    case TReportTable::EnveloppeArea:
+    case TReportTable::MonthThermalBalance:
+        return TMasterLink{TReportTable::ZoneArea, "idHeatedZone"};
+    case TReportTable::ModelWallsCouches:
+        return TMasterLink{TReportTable::ModelsWall, "idModel"};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The rows a table shows when the file is written: a detail table those of its master's last
+// row (none when the master is empty).
+std::vector<std::size_t> ShownRows(const TReportTables &tables, TReportTable table) {
+    const TMemTable &t = tables[table];
+    if (const auto link = MasterOf(table)) {
+        const TMemTable &master = tables[link->Master];
+        if (master.Empty())
+            return {};
+        return t.DetailRows(link->Key, master.Value(master.RowCount() - 1, link->Key));
+    }
+    std::vector<std::size_t> rows(t.RowCount());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rows[r] = r;
+    return rows;
+}
+
+std::string RowText(const TMemTable &t, std::size_t row) {
+    std::string text;
+    for (std::size_t f = 0; f < t.FieldCount(); ++f) {
+        if (f > 0)
+            text += ',';
+        const FieldDef &field = t.Field(f);
+        if (SameText(field.name, "ApplicationNameVersion") ||
+            SameText(field.name, "projectfilename"))
+            text += VersionPlaceholder;
+        else if (field.type == FieldType::Blob)
+            text += BinaryPlaceholder;
+        else
+            text += CalculusValueText(t.Value(row, f));
+    }
+    return text;
+}
+
+void TableToXml(TXmlWriter &xml, const TReportTables &tables, TReportTable table) {
+    const TMemTable &t = tables[table];
+    const std::vector<std::size_t> rows = ShownRows(tables, table);
+    xml.Open("ta", {{"name", TableTitle(ReportTableName(table))},
+                    {"count", std::to_string(rows.size())}});
+    xml.Leaf("cols", {{"count", std::to_string(t.FieldCount())}}, ColumnsText(t));
+    std::size_t id = 0;
+    for (std::size_t r : rows)
+        xml.Leaf("row", {{"id", std::to_string(++id)}}, RowText(t, r));
+    xml.Close();
+}
+
+} // namespace
+
+std::string CalculusValueText(const FieldValue &value) {
+    if (const auto *d = std::get_if<double>(&value))
+        return FloatToText(*d);
+    if (const auto *b = std::get_if<bool>(&value))
+        return *b ? "True" : "False";
+    return TMemTable::ValueToText(value);
+}
+
+std::string CalculusXmlText(const TReportTables &tables) {
+    TXmlWriter xml;
+    xml.Open("CalvaneCalculus", {{"ver", "1"}});
+    for (TReportTable table : BatchTableOrder)
+        TableToXml(xml, tables, table);
+    // The Italian report module's tables follow here once that module exists.
+    return xml.Finish();
+}
+
+void TdmReport3SIA380::SaveCalculusXml(const std::string &normKey) {
+    m_tables.RefreshDerived();
+    const std::string text = CalculusXmlText(m_tables);
+    const std::string path = BatchResultPath(m_dm, normKey);
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty())
+        fs::create_directories(folder, ec);
+    if (ec)
+        throw Error("The folder \"" + folder.string() + "\" could not be made: " + ec.message());
+    WriteFileAtomic(path, text, false);
+    m_dm.BatchOutput.Written = path;
+}
+
+} // namespace calv

@@ -1,0 +1,20 @@
+#pragma once
+// The batch result file: every report table as one XML document, so that the results of a set
+// of projects compare between program versions. Texts that change with the version or the
+// installation and pictures are written as fixed placeholders.
+#include "reports/report_tables.h"
+
+#include <string>
+
+namespace calv {
+
+// The document's bytes (ISO-8859-1). A detail table holds the rows of its master's last row:
+// the last zone's for the orientation, envelope-area and monthly tables, the last wall model's
+// layers. Call RefreshDerived on the tables first.
+std::string CalculusXmlText(const TReportTables &tables);
+
+// The text of one value as the file writes it: reals with "." and up to 15 significant digits,
+// integers in decimal, "True"/"False", null empty.
+std::string CalculusValueText(const FieldValue &value);
+
+} // namespace calv

@@ -1,0 +1,78 @@
+#include "reports/cli_batch.h"
+
+#include "datamodule/batch_run.h"
+#include "datamodule/datamodule.h"
+#include "reports/report_factory.h"
+
+#include <exception>
+#include <filesystem>
+#include <ostream>
+
+namespace calv {
+
+namespace {
+
+class TPrintingObserver final : public IBatchObserver {
+public:
+    explicit TPrintingObserver(std::ostream &out) : m_out(out) {}
+    void LineFinished(const TBatchLine &line, const TBatchResult &result) override {
+        m_out << line.Number << '\t' << line.Project << '\t' << BatchNormText(line.Norm) << '\t'
+              << (result.Done ? "done\t" + result.ResultFile : result.Failure) << '\n';
+        m_out.flush();
+    }
+
+private:
+    std::ostream &m_out;
+};
+
+} // namespace
+
+int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
+                    const std::optional<std::string> &outPath, std::ostream &out,
+                    std::ostream &err) {
+    std::vector<TBatchLine> lines;
+    try {
+        lines = ReadBatchList(listFile);
+    } catch (const std::exception &e) {
+        err << "calvane-cli: " << e.what() << '\n';
+        return 2;
+    }
+    TBatchOutput output;
+    if (outPath) {
+        std::error_code ec;
+        output.Target = *outPath;
+        output.TargetIsFolder = std::filesystem::is_directory(*outPath, ec);
+        if (!output.TargetIsFolder && lines.size() > 1) {
+            err << "calvane-cli: --out \"" << *outPath
+                << "\" must be an existing folder for a list of several projects\n";
+            return 2;
+        }
+        if (output.Target.empty()) {
+            err << "calvane-cli: --out needs a file or folder\n";
+            return 2;
+        }
+    }
+    // The report options the program starts with.
+    dm.ReportOptions = TReportOptions::AtStart();
+    TReportModuleFactory factory(dm);
+    dm.SetReportModuleFactory(&factory);
+    const TBatchOutput before = dm.BatchOutput;
+    dm.BatchOutput = output;
+    TPrintingObserver observer(out);
+    std::vector<TBatchResult> results;
+    try {
+        results = RunBatchList(dm, lines, observer);
+    } catch (...) {
+        dm.SetReportModuleFactory(nullptr);
+        dm.BatchOutput = before;
+        throw;
+    }
+    dm.SetReportModuleFactory(nullptr);
+    dm.BatchOutput = before;
+    for (const TBatchResult &r : results)
+        if (!r.Done)
+            return 1;
+    return 0;
+}
+
+} // namespace calv
