@@ -736,9 +736,10 @@ void TSBEMDataReader::ImportSystem(TSBEMBlockReader &blocks, const TSBEMBlockHea
 }
 
 void TSBEMDataReader::AutoSelectHVAC() {
+    const THVACByEfficiency index(*Building);
     for (const auto &child : Building->Children())
         if (auto *dhw = KindCast<TElemSysHotWater>(child.get()))
-            dhw->AutoSelectHVAC(*this);
+            dhw->AutoSelectHVAC(*this, &index);
 }
 
 void TSBEMDataReader::ImportBytes(std::string_view bytes, const std::string &fileName) {
