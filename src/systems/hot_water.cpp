@@ -105,12 +105,22 @@ const TElemSysHVAC *THVACByEfficiency::Nearest(int fuel, bool chp, long double e
     const auto distance = [&](const TEntry &entry) {
         return std::fabs(efficiency - entry.Efficiency) / scale;
     };
-    const std::size_t split = static_cast<std::size_t>(
-        std::lower_bound(entries.begin(), entries.end(), efficiency,
-                         [](const TEntry &e, long double v) { return e.Efficiency < v; }) -
-        entries.begin());
-    // The nearest figure lies beside the split; then every entry at that same distance, each
-    // side walked outward while the distance stays equal, and the first in child order wins.
+    const auto firstOf = [&](long double value) {
+        return static_cast<std::size_t>(
+            std::lower_bound(entries.begin(), entries.end(), value,
+                             [](const TEntry &e, long double v) { return e.Efficiency < v; }) -
+            entries.begin());
+    };
+    const auto pastLast = [&](long double value) {
+        return static_cast<std::size_t>(
+            std::upper_bound(entries.begin(), entries.end(), value,
+                             [](long double v, const TEntry &e) { return v < e.Efficiency; }) -
+            entries.begin());
+    };
+    const std::size_t split = firstOf(efficiency);
+    // The nearest figure lies beside the split. Every run of one figure at that distance, each
+    // side walked outward run by run, offers its first entry in child order (runs are sorted
+    // so); the first of those in child order wins.
     long double nearest = best;
     if (split < entries.size())
         nearest = std::min(nearest, distance(entries[split]));
@@ -123,10 +133,13 @@ const TElemSysHVAC *THVACByEfficiency::Nearest(int fuel, bool chp, long double e
         if (distance(entry) == nearest && (!chosen || entry.Order < chosen->Order))
             chosen = &entry;
     };
-    for (std::size_t i = split; i < entries.size() && distance(entries[i]) <= nearest; ++i)
+    for (std::size_t i = split; i < entries.size() && distance(entries[i]) <= nearest;
+         i = pastLast(entries[i].Efficiency))
         consider(entries[i]);
-    for (std::size_t i = split; i > 0 && distance(entries[i - 1]) <= nearest; --i)
-        consider(entries[i - 1]);
+    for (std::size_t i = split; i > 0 && distance(entries[i - 1]) <= nearest;) {
+        i = firstOf(entries[i - 1].Efficiency);
+        consider(entries[i]);
+    }
     best = nearest;
     return chosen->System;
 }

@@ -17,6 +17,7 @@
 
 #include <clocale>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,54 @@ TEST_F(SBEMImport, StoreysAtTheLimitAndOneAbove) {
     ASSERT_TRUE(none.Ok);
     EXPECT_EQ(none.Building->GetChild(0)->Get(TElemZoneHeated::AlevelsHeight),
               std::vector<long double>{0});
+}
+
+TEST_F(SBEMImport, HostileFilesImportOrFailWithTheirMessage) {
+    std::mt19937 random(5);
+    std::string noise(1 << 16, '\0');
+    for (char &c : noise)
+        c = static_cast<char>(random() % 255 + 1); // no NUL: the grammar itself must cope
+    std::string manyObjects;
+    for (int i = 0; i < 1000000; ++i)
+        manyObjects += "\"s\" = SMOKE-VENT\n..\n"; // skipped blocks count too
+    std::string systems = Header;
+    for (int i = 0; i < 20000; ++i)
+        systems += "\"H" + std::to_string(i) +
+                   "\" = HVAC-SYSTEM\n TYPE = Central heating using water: radiators\n"
+                   " FUEL-TYPE = Natural gas\n..\n";
+    for (int i = 0; i < 20000; ++i)
+        systems += "\"D" + std::to_string(i) +
+                   "\" = DHW-GENERATOR\n HEAT-GEN-TYPE = Using Central Heating boiler\n"
+                   " FUEL-TYPE = Natural gas\n HVAC-SYSTEM-EFF = 0." +
+                   std::to_string(i % 97) + "\n..\n";
+    struct Case {
+        const char *what;
+        std::string bytes;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", false},
+        {"40 MiB", std::string(40u << 20, ' '), false},
+        {"random bytes", noise, true},
+        {"a NUL", Header + std::string(1, '\0'), false},
+        {"unclosed quotes and controls", "\"Z\x01 = ZONE\n K = \"x\n\"W\" = WALL\n", true},
+        {"an unknown object without ..", Header + "\"X\" = THING\n K = 1\n\"Z\" = ZONE\n..\n",
+         true},
+        {"1,000,000 objects", manyObjects, false},
+        {"20,000 boiler-using hot-water and 20,000 HVAC systems", systems, true},
+    };
+    for (const Case &c : cases) {
+        const TImportedProject p = Import(c.bytes);
+        if (c.ok) {
+            EXPECT_TRUE(p.Ok || p.ErrorText.find("in.inp") != std::string::npos)
+                << c.what << ": " << p.ErrorText;
+        } else {
+            EXPECT_FALSE(p.Ok) << c.what;
+            EXPECT_NE(p.ErrorText.find("in.inp"), std::string::npos) << c.what;
+            EXPECT_EQ(p.Building, nullptr) << c.what;
+            EXPECT_TRUE(p.NewGlazings.empty()) << c.what;
+        }
+    }
 }
 
 } // namespace
