@@ -19,6 +19,7 @@ protected:
         services.FileToOpen = CopyExample("sample.bld", "p.bld");
         window->Action(C::FileOpen)->trigger();
         building = dm->Building();
+        buildingName = building->Name();
         building->SetModified(true);
     }
     std::string Input(const std::string &as) const {
@@ -26,7 +27,8 @@ protected:
                                    tmp.File(as));
         return tmp.File(as);
     }
-    TElement *building = nullptr;
+    TElement *building = nullptr; // gone once another project is installed
+    std::string buildingName;
 };
 
 TEST_F(MainWindowSbemImport, AnInputFileOpensAsAModifiedUkProject) {
@@ -35,7 +37,7 @@ TEST_F(MainWindowSbemImport, AnInputFileOpensAsAModifiedUkProject) {
     window->Action(C::FileImport)->trigger();
     EXPECT_TRUE(services.Errors.empty());
     ASSERT_NE(dm->Building(), nullptr);
-    EXPECT_NE(dm->Building()->Name(), building->Name());
+    EXPECT_NE(dm->Building()->Name(), buildingName);
     EXPECT_EQ(dm->NormIndex(), static_cast<int>(NormSbem));
     EXPECT_TRUE(dm->ProjectModified());
     EXPECT_EQ(dm->ProjectPath(), tmp.File("office.bld"));
