@@ -424,9 +424,26 @@ TElement *TSBEMDataReader::ConstructionModel(TElementType kind, const std::strin
         m.Set(TElemEnveloppe::Cm2, c->Cm2);
         m.Set(TElemEnveloppe::SBEMMETAL_CLADDING, c->MetalCladding ? 1 : 0);
     }
-    TElement *added = &Models->AddModel(std::move(model)).Model();
+    TElement *added = &AddModel(std::move(model));
     m_constructionModels[key] = added;
     return added;
+}
+
+TElement &TSBEMDataReader::AddModel(std::unique_ptr<TElement> model) {
+    // The library's rule without its walk: a name whose base another model holds takes the
+    // suffix after the highest one of that base.
+    std::string base;
+    std::uint64_t n = 0;
+    SplitNameSuffix(model->Name(), base, n);
+    const auto [it, fresh] = m_modelSuffixes.emplace(Fold(base), n);
+    if (!fresh) {
+        if (it->second >= n)
+            n = it->second == std::numeric_limits<std::uint64_t>::max() ? it->second
+                                                                        : it->second + 1;
+        it->second = std::max(it->second, n);
+    }
+    model->Rename(n == 0 ? base : base + "." + std::to_string(n));
+    return Models->AddUniquelyNamedModel(std::move(model)).Model();
 }
 
 const TGlazing *TSBEMDataReader::FindOrPlanGlazing(const std::string &name, long double u,
@@ -504,7 +521,7 @@ TElement *TSBEMDataReader::GlassModel(const std::string &glassName) {
         w.SetGlazing(glazing, false);
         w.Set(TElemItemWindow::Frm_Fraction, 0.3L);
         w.Set(TElemItemWindow::Frm_U_Value, 2.0L);
-        made = &Models->AddModel(std::move(model)).Model();
+        made = &AddModel(std::move(model));
     }
     m_glassModels[key] = made;
     return made;

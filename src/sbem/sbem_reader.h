@@ -88,6 +88,8 @@ private:
     const TSBEMGlass *FindGlass(const std::string &name) const;
     TElement *ConstructionModel(TElementType kind, const std::string &constructionName);
     TElement *GlassModel(const std::string &glassName);
+    // Into Models under a name unique among them, found through an index.
+    TElement &AddModel(std::unique_ptr<TElement> model);
     const TGlazing *FindOrPlanGlazing(const std::string &name, long double u, long double g,
                                       long double tLum);
 
@@ -100,6 +102,8 @@ private:
     std::unordered_map<std::string, std::size_t> m_glassIndex;
     std::map<std::string, TElement *> m_constructionModels; // class name "_" construction
     std::unordered_map<std::string, TElement *> m_glassModels;
+    // Folded name bases of the models made to the highest suffix given.
+    std::unordered_map<std::string, std::uint64_t> m_modelSuffixes;
     std::unordered_map<std::string, TElement *> m_hotWaterSystems; // by folded name, first wins
     // Glazing names (folded) of the list and of the planned glazings, for prefix searches.
     std::multimap<std::string, const TGlazing *> m_glazingNames;

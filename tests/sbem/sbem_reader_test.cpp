@@ -2,6 +2,7 @@
 // detached project it hands over.
 #include "building/building.h"
 #include "building/heated_zone.h"
+#include "core/model_list.h"
 #include "envelope/door.h"
 #include "envelope/envelope.h"
 #include "envelope/thermal_bridge.h"
@@ -410,6 +411,33 @@ TEST_F(SBEMImport, StoreysAtTheLimitAndOneAbove) {
     ASSERT_TRUE(none.Ok);
     EXPECT_EQ(none.Building->GetChild(0)->Get(TElemZoneHeated::AlevelsHeight),
               std::vector<long double>{0});
+}
+
+TEST_F(SBEMImport, ModelNamesFollowTheLibrarysRule) {
+    // One construction per kind that uses it: "C" for the wall, then the roof's and the door's
+    // take suffixes after the highest of their base, "C.3" included.
+    const TImportedProject p = Import(
+        Header +
+        "\"C\" = CONSTRUCTION\n TYPE = U_VALUE\n..\n\"C.3\" = CONSTRUCTION\n TYPE = U_VALUE\n..\n"
+        "\"Z\" = ZONE\n..\n\"W\" = WALL\n TYPE-ENV = Wall\n CONSTRUCTION = C\n..\n"
+        "\"D\" = DOOR\n CONSTRUCTION = C\n..\n"
+        "\"W3\" = WALL\n TYPE-ENV = Wall\n CONSTRUCTION = C.3\n..\n"
+        "\"R\" = WALL\n TYPE-ENV = Roof\n CONSTRUCTION = c\n..\n"
+        "\"F\" = WALL\n TYPE-ENV = Floor or Ceiling\n CONSTRUCTION = C.3\n..\n");
+    ASSERT_TRUE(p.Ok);
+    // By hand: C; C again takes .1; C.3 stays; c after the highest C (3) is c.4; C.3 again C.5.
+    const TAString expected{"C", "C.1", "C.3", "c.4", "C.5"};
+    // The library's own walk, given the names as read in the same order, agrees.
+    const TAString asRead{"C", "C", "C.3", "c", "C.3"};
+    TModelList library;
+    ASSERT_EQ(p.Models->Count(), 5);
+    for (int i = 0; i < p.Models->Count(); ++i) {
+        const TElement &m = p.Models->GetEntry(i)->Model();
+        library.AddModel(
+            TElement::CreateModel(m.ElementType(), asRead[static_cast<std::size_t>(i)]));
+        EXPECT_EQ(m.Name(), expected[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(m.Name(), library.GetEntry(i)->Model().Name()) << i;
+    }
 }
 
 TEST_F(SBEMImport, HostileFilesImportOrFailWithTheirMessage) {
