@@ -474,8 +474,8 @@ const TGlazing *TSBEMDataReader::FindOrPlanGlazing(const std::string &name, long
     }
     if (candidateSeen) {
         std::uint64_t n = 1;
-        while (m_glazingNames.count(Fold(wanted + " " + std::to_string(n))) != 0 ||
-               (m_glazings && m_glazings->Find(wanted + " " + std::to_string(n)) != nullptr))
+        // The index holds every name of the list and of the glazings planned.
+        while (m_glazingNames.count(Fold(wanted + " " + std::to_string(n))) != 0)
             ++n;
         wanted += " " + std::to_string(n);
     }
