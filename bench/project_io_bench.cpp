@@ -15,6 +15,7 @@
 #include "datamodule/zone_calculation.h"
 #include "reports/batch_file.h"
 #include "reports/sia_report.h"
+#include "sbem/sbem_reader.h"
 #include "sbem/sbem_writer.h"
 #include "systems/solar.h"
 #include "systems/system_figures.h"
@@ -493,6 +494,30 @@ void BM_WriteSBEM(benchmark::State &state) {
             {true});
 }
 
+// The UK input file of the project read back as calvane-cli import-sbem reads it: the blocks
+// into a detached building with its own models and planned glazings. The file is the
+// project's own export, written once before the measure.
+void BM_ImportSBEM(benchmark::State &state) {
+    Measure(state,
+            [&](TEnvironment &env, const TSample &s) {
+                env.OpenInDataModule(s);
+                TdmCalvane &dm = env.Dm();
+                const std::string input =
+                    env.ScratchFile("import_" + std::to_string(s.Info.Elements) + ".inp");
+                TSBEMDataWriter writer;
+                dm.Building()->WriteSBEM(nullptr, writer);
+                writer.SaveToFile(input);
+                for (auto _ : state) {
+                    TImportedProject imported = ImportSBEMProject(input, dm.Glazings());
+                    if (!imported.Ok)
+                        throw Error(imported.ErrorText);
+                    benchmark::DoNotOptimize(imported.Building.get());
+                }
+                dm.CloseProject(false);
+            },
+            {true});
+}
+
 void CalcSizes(benchmark::internal::Benchmark *b) {
     for (const int n : {100, 1000, 10000})
         b->Arg(n);
@@ -520,6 +545,7 @@ BENCHMARK(BM_WriteCalculusXml)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SystemFigures)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolarBalance)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSBEM)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSBEM)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuplicateZone)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 } // namespace

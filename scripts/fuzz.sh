@@ -13,7 +13,8 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
-    targets=(fuzz_project fuzz_models fuzz_table_file fuzz_climate fuzz_composite fuzz_ini)
+    targets=(fuzz_project fuzz_models fuzz_table_file fuzz_climate fuzz_composite fuzz_ini
+        fuzz_sbem_import)
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "${FUZZ_JOBS:-4}" >/dev/null
@@ -35,7 +36,15 @@ seeds() {
     fuzz_climate) git ls-files 'data/*.CLM' 'tests/data/*.CLM' 'tests/data/*.clm' ;;
     fuzz_composite) git ls-files 'data/*.cmt' 'tests/data/*.cmt' ;;
     fuzz_ini) git ls-files 'data/*.CLM' 'tests/data/*.MCT' 'tests/data/*.ini' 'tests/data/*.CLM' ;;
+    fuzz_sbem_import) git ls-files 'tests/data/sbem/*.inp' ;;
     esac
+}
+
+# A keyword dictionary where the format has one (run from the findings folder: $OLDPWD is the
+# repository).
+dict_option() {
+    [ "$1" = fuzz_sbem_import ] && echo "-dict=$OLDPWD/fuzz/sbem.dict"
+    return 0
 }
 
 for t in "${targets[@]}"; do
@@ -49,7 +58,7 @@ for t in "${targets[@]}"; do
     if ! (cd "$findings" &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             "$OLDPWD/build/asan/fuzz/$t" -max_total_time="$seconds" -max_len=65536 \
-            -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" \
+            -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 $(dict_option "$t") "$corpus" \
             >"$work/$t/log.txt" 2>&1); then
         tail -n 60 "$work/$t/log.txt"
         keep=$(mktemp -d -t calv_fuzz_crash_XXXXXX)

@@ -4,6 +4,7 @@
 #include "datamodule/datamodule.h"
 #include "refdata/gui/reference_windows.h"
 #include "reports/gui/result_windows.h"
+#include "sbem/sbem_reader.h"
 #include "sbem/sbem_report.h"
 #include "ui/file_type.h"
 #include "ui/gui_services.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[]) {
         } deleteClosedWindows;
         calv::TdmCalvane dm(calv::TDataModuleSettings::FromSystem(), services);
         calv::TServicesInstaller installer(dm);
+        dm.SBEMImporter = calv::ImportSBEMProject;
         // The report modules; the window offers no preview until the printed report exists.
         calv::TProgramReportFactory reportModules(dm);
         dm.SetReportModuleFactory(&reportModules);

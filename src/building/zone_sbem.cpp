@@ -226,11 +226,16 @@ void TElemZoneHeated::ReadSBEMProperty(const std::string &key, const std::string
             SetSBEMBldTypeIndex(pos.buildingType);
             SetSBEMActivityIndex(pos.activity);
         }
-    } else if (is("MULTIPLIER") || is("AREA") || is("HEIGHT") || is("VENT-ZONE-HVAC") ||
-               is("VENT-FRACT-ON") || is("ACTIVITY-NAME") || is("JNCT-OTHER-MC") ||
-               is("JNCT-OTHER")) {
-        // The storeys are the importer's (it makes them once the object is read); the others
-        // stand for nothing here.
+    } else if (is("MULTIPLIER")) {
+        // The storeys are the importer's: it makes them once the object is read.
+        reader.Block.Multiplier = reader.ReadInteger(key, value, 1);
+    } else if (is("AREA")) {
+        reader.Block.Area = reader.ReadFloat(key, value, 0);
+    } else if (is("HEIGHT")) {
+        reader.Block.Height = reader.ReadFloat(key, value, 0);
+    } else if (is("VENT-ZONE-HVAC") || is("VENT-FRACT-ON") || is("ACTIVITY-NAME") ||
+               is("JNCT-OTHER-MC") || is("JNCT-OTHER")) {
+        // They stand for nothing here.
     } else if (is("Q-V-TYPE")) {
         Set(SBEMQVType, reader.ReadEnum(key, value, 0, VentilationTypeNames));
     } else if (is("F-CTRL-VENT-DEM")) {
@@ -263,7 +268,7 @@ void TElemZoneHeated::ReadSBEMProperty(const std::string &key, const std::string
     } else if (is("Q50-INF")) {
         Set(SBEMQ50Inf, reader.ReadFloat(key, value, 0));
     } else if (is("DHW-GENERATOR")) {
-        if (TElement *found = FindByName(Root(), value, false))
+        if (TElement *found = reader.FindHotWaterSystem(Root(), value))
             Set(SBEMZoneSelectedDHW, found->Guid());
         else
             reader.AddMessage("DHW-GENERATOR \"" + value + "\" not found for zone " + Name());

@@ -12,6 +12,8 @@
 #include "reports/cli_uncertainty.h"
 #include "reports/report_output.h"
 #include "sbem/sbem_command.h"
+#include "sbem/sbem_import_command.h"
+#include "sbem/sbem_reader.h"
 
 #include <iostream>
 #include <optional>
@@ -35,6 +37,7 @@ int Usage() {
                  "       calvane-cli batch BATCHLIST [--out PATH]\n"
                  "       calvane-cli resave IN.bld OUT.bld\n"
                  "       calvane-cli sbem PROJECT.bld OUT.inp\n"
+                 "       calvane-cli import-sbem INPUT.inp OUT.bld\n"
                  "       calvane-cli uncertainty PROJECT.bld [--runs N] [--seed S] [--threads T] "
                  "[--norm N] [--histogram]\n";
     return 2;
@@ -151,6 +154,10 @@ int main(int argc, char *argv[]) {
         if (args.size() == 3 && args[0] == "sbem") {
             TSession session;
             return calv::RunSbem(session.dm, args[1], args[2], std::cout, std::cerr);
+        }
+        if (args.size() == 3 && args[0] == "import-sbem") {
+            TSession session;
+            return calv::RunImportSbem(session.dm, args[1], args[2], std::cout, std::cerr);
         }
         if (args.size() >= 2 && (args[0] == "calc" || args[0] == "check" || args[0] == "report")) {
             const bool calc = args[0] == "calc";

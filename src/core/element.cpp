@@ -153,6 +153,12 @@ TElement &TElement::CreateFromModel(TElement &parent, TElement &model, const std
         [&](TElement &e) { return UniqueName(e.Root(), name.empty() ? e.DisplayName() : name); });
 }
 
+TElement &TElement::CreateFromModelNamed(TElement &parent, TElement &model,
+                                         const std::string &name) {
+    return CreateChild(Services().Kinds().NewObject(model.ElementType()), parent, &model,
+                       [&](TElement &) { return name; });
+}
+
 std::unique_ptr<TElement> TElement::CreateModel(TElementType kind, const std::string &name) {
     auto m = Services().Kinds().NewObject(kind);
     m->Prepare(nullptr, nullptr, true);

@@ -73,6 +73,9 @@ public:
     // when empty).
     static TElement &CreateFromModel(TElement &parent, TElement &model,
                                      const std::string &name = {});
+    // The same with exactly the given name: for an importer that keeps to the file's names.
+    static TElement &CreateFromModelNamed(TElement &parent, TElement &model,
+                                          const std::string &name);
     static std::unique_ptr<TElement> CreateModel(TElementType kind, const std::string &name = {});
     // A model holding the element's effective values, those of properties kept out of copies
     // included (the element linked to it shows them all).

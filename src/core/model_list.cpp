@@ -137,6 +137,16 @@ TModelElement &TModelList::AddModel(std::unique_ptr<TElement> model) {
     return entry;
 }
 
+TModelElement &TModelList::AddUniquelyNamedModel(std::unique_ptr<TElement> model) {
+    if (!model || !model->IsModel() || model->Parent())
+        throw Error("Only a free model element can join the model library");
+    model->MarkModified();
+    TModelElement &entry = Append(std::move(model));
+    if (OnModelAdded)
+        OnModelAdded(entry);
+    return entry;
+}
+
 TModelElement &TModelList::NewModel(TElementClass elementClass, const std::string &name) {
     return AddModel(TElement::CreateModel(elementClass, name));
 }

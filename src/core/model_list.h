@@ -82,6 +82,9 @@ public:
     // it. Throws Error for an element that is not a free model element.
     TModelElement &AddModel(std::unique_ptr<TElement> model);
     TModelElement &NewModel(TElementClass elementClass, const std::string &name);
+    // AddModel for a model whose name the caller already made unique among the models (an
+    // importer that indexes the names it gave): no walk over the library.
+    TModelElement &AddUniquelyNamedModel(std::unique_ptr<TElement> model);
     // A new model holding the element's effective values; the element is then linked to it
     // (leaving any model it had) so that all its values are inherited.
     TModelElement &AddModelFrom(TElement &element);

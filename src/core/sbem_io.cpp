@@ -1,5 +1,6 @@
 #include "core/sbem_io.h"
 
+#include "core/element.h"
 #include "core/toolbox/numeric_text.h"
 
 #include <cmath>
@@ -9,6 +10,13 @@ namespace calv {
 // Out of line: the interfaces' type information lives in this one object file.
 TSBEMDataWriterCustom::~TSBEMDataWriterCustom() = default;
 TSBEMDataReaderCustom::~TSBEMDataReaderCustom() = default;
+
+TElement *TSBEMDataReaderCustom::FindHotWaterSystem(TElement &building, const std::string &name) {
+    for (const auto &child : building.Children())
+        if (child->IsA(eltElemSysHotWater) && SameText(child->Name(), name))
+            return child.get();
+    return nullptr;
+}
 
 std::string SBEMFloatText(long double value) {
     return numeric::FormatFloat(value, numeric::TFloatFormat::ffGeneral, 15, 0);

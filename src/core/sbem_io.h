@@ -125,13 +125,38 @@ public:
     // unquote, without its quotes; their number (0 when the braces are missing).
     virtual int ReadList(const std::string &text, TAString &items, bool unquote) = 0;
 
+    // The hot-water system of that name among the building's (a zone's DHW-GENERATOR key);
+    // nullptr when none (names compared ignoring case). The importer answers from an index;
+    // this walk serves the fakes.
+    virtual TElement *FindHotWaterSystem(TElement &building, const std::string &name);
+
     // Set by an imported HVAC-SYSTEM object whose type is "No Heating or Cooling": the importer
     // clears it before each such object and drops the element made for it when it was set.
-    bool DiscardHVAC() const { return m_discardHVAC; }
-    void SetDiscardHVAC(bool discard) { m_discardHVAC = discard; }
+    bool DiscardHVAC() const { return Block.DiscardHVAC; }
+    void SetDiscardHVAC(bool discard) { Block.DiscardHVAC = discard; }
 
-private:
-    bool m_discardHVAC = false;
+    // What the keys of the block being read set for the importer, which builds the element once
+    // the block is read.
+    struct TBlockState {
+        int Multiplier = 1;
+        long double Area = 0;
+        long double Height = 0;
+        int ItemType = 0;
+        int EnvType = 0;
+        long double Orientation = 0;
+        bool Horizontal = false;
+        std::string ConstructionName;
+        bool FlatRoof = false;
+        long double Psi = 0;
+        long double Length = 0;
+        bool DiscardHVAC = false;
+        long double ProjectionRatio = 1;
+        std::string GlassName;
+        int ShadingSystem = 2;
+        long double ShadingFactor = 1;
+        int DisplayWindow = 0;
+    };
+    TBlockState Block;
 };
 
 } // namespace calv

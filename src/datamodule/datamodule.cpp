@@ -659,17 +659,56 @@ bool TdmCalvane::NewProject() {
     return true;
 }
 
-bool TdmCalvane::ImportProject(const std::string &fileName, int /*flags*/) {
+bool TdmCalvane::ImportProject(const std::string &fileName, int flags) {
     // Refused before the open project is closed or the save question asked: "No" to it must not
     // lose edits for a command that then does nothing.
     const std::string ext = LowerCase(fs::path(fileName).extension().string());
-    if (ext == ".inp")
-        throw Error(Translate("SbemImportMissing",
-                              "L'importation des fichiers SBEM (.inp) n'est pas encore possible") +
-                    " (" + fileName + ")");
+    if (ext == ".inp" && SBEMImporter) {
+        // Read whole before anything is asked: a file that fails leaves the open project.
+        UseReferenceData();
+        TImportedProject imported = SBEMImporter(fileName, *m_glazings);
+        std::string messages;
+        for (const std::string &line : imported.Messages)
+            messages += line + "\n";
+        if (!imported.Ok)
+            throw Error(imported.ErrorText + (messages.empty() ? "" : "\n\n" + messages));
+        if (!CloseProject(true))
+            return false;
+        fs::path bld(fileName);
+        bld.replace_extension(".bld");
+        std::error_code ec;
+        // An existing project of that name is not overwritten unasked: the first save asks.
+        InstallImportedProject(imported, fs::exists(bld, ec) ? std::string() : bld.string());
+        if (flags & OpenEditBuilding)
+            m_building->OpenEditor();
+        if (flags & OpenShowList)
+            ShowElementList();
+        if (!messages.empty())
+            m_ui.ShowMessage(messages);
+        return true;
+    }
     if (ext != ".bld")
         throw Error(Translate("unkFileType", "Type de fichier inconnu") + " (" + fileName + ")");
     return OpenProject(fileName, OpenShowList | OpenEditBuilding);
+}
+
+void TdmCalvane::InstallImportedProject(TImportedProject &imported, std::string path) {
+    CloseProject(false);
+    UseReferenceData();
+    m_glazings->CommitPlanned(std::move(imported.NewGlazings), &m_glazingTable,
+                              m_settings.WriteUserFiles);
+    m_models->SwapContents(*imported.Models);
+    m_guids = std::move(imported.Guids);
+    m_building = std::move(imported.Building);
+    m_projectPath = m_building ? std::move(path) : std::string();
+    if (!m_building)
+        return;
+    m_building->ClearModifiedTree();
+    m_models->ClearModified();
+    m_models->AfterLoadFixups();
+    ModelsReloaded();
+    // Not in any file yet: modified, announced once through the norm.
+    SetNorm(NormSbem);
 }
 
 void TdmCalvane::ImportZones(const std::string &fileName) {

@@ -15,6 +15,7 @@
 #include "core/translator.h"
 #include "datamodule/batch_run.h"
 #include "datamodule/project_file.h"
+#include "datamodule/project_import.h"
 #include "datamodule/report_modules.h"
 #include "refdata/glazing.h"
 #include "refdata/material.h"
@@ -432,10 +433,18 @@ public:
     // false when the user kept the project open.
     bool NewProject();
     // ".bld": opens the project with its editor and element list, whatever the flags, after
-    // closing the open one (asking); false when the user kept it open. ".inp" (UK SBEM input)
-    // is refused with a message, as is any other extension, before anything is closed or
-    // asked.
+    // closing the open one (asking); false when the user kept it open. ".inp" (UK SBEM input):
+    // read first through SBEMImporter; a failure shows its error with the messages so far and
+    // keeps the open project; otherwise the open project is closed (asking) and the imported one
+    // installed, the editor and list opened by the flags, the messages shown once. Any other
+    // extension is refused before anything is closed or asked.
     bool ImportProject(const std::string &fileName, int flags);
+    // The reader of UK SBEM input files, set by the program and the command-line tool.
+    TProjectImporter SBEMImporter;
+    // Makes an imported project the open one, closing the open one unasked: its models, its
+    // glazings added to the list (the user file written once), the UK norm, the path, marked
+    // modified.
+    void InstallImportedProject(TImportedProject &imported, std::string path);
     // Adds the zones of another project file to the open project (editors and list window
     // closed first, then shown again); errors go to the caller with nothing added.
     void ImportZones(const std::string &fileName);

@@ -581,6 +581,21 @@ TGlazing *TGlazingList::FindOrCreate(std::string_view name, const std::string &s
             ++n;
         wanted += " " + std::to_string(n);
     }
+    auto glazing = NewProjectGlazing(wanted, supplier, u, g, tLum);
+    SaveCustom(*glazing);
+    TGlazing *added = glazing.get();
+    m_items.push_back(std::move(glazing));
+    if (table != nullptr) {
+        AppendRow(*table, GlzAllTypes, *added);
+        table->Sort("Name", true);
+    }
+    return added;
+}
+
+std::unique_ptr<TGlazing> TGlazingList::NewProjectGlazing(const std::string &name,
+                                                          const std::string &supplier,
+                                                          long double u, long double g,
+                                                          long double tLum) const {
     auto glazing = std::make_unique<TGlazing>(*this);
     glazing->SrcType = GlzSrcProject;
     glazing->uqId = TGlazing::NewId();
@@ -593,15 +608,25 @@ TGlazing *TGlazingList::FindOrCreate(std::string_view name, const std::string &s
     glazing->NbGlz = 0;
     glazing->Supplier = supplier;
     for (auto &n : glazing->Names)
-        n = wanted;
-    SaveCustom(*glazing);
-    TGlazing *added = glazing.get();
-    m_items.push_back(std::move(glazing));
-    if (table != nullptr) {
-        AppendRow(*table, GlzAllTypes, *added);
-        table->Sort("Name", true);
+        n = name;
+    return glazing;
+}
+
+void TGlazingList::CommitPlanned(std::vector<std::unique_ptr<TGlazing>> glazings, TMemTable *table,
+                                 bool writeUserFile) {
+    std::vector<const TGlazing *> added;
+    for (auto &glazing : glazings) {
+        const TGlazing *g = glazing.get();
+        if (!Add(std::move(glazing)))
+            continue;
+        added.push_back(g);
+        if (table != nullptr)
+            AppendRow(*table, GlzAllTypes, *g);
     }
-    return added;
+    if (table != nullptr && !added.empty())
+        table->Sort("Name", true);
+    if (writeUserFile && !added.empty())
+        SaveCustoms(added);
 }
 
 } // namespace calv

@@ -169,6 +169,15 @@ public:
     // nullptr for an empty name.
     TGlazing *FindOrCreate(std::string_view name, const std::string &supplier, long double u,
                            long double g, long double tLum, TMemTable *table = nullptr);
+    // The glazing FindOrCreate would add under exactly that name, not yet in the list: an
+    // import plans its glazings and commits them only once it succeeded.
+    std::unique_ptr<TGlazing> NewProjectGlazing(const std::string &name,
+                                                const std::string &supplier, long double u,
+                                                long double g, long double tLum) const;
+    // Adds planned glazings to the list and the table, and to the user file with one write
+    // when writeUserFile.
+    void CommitPlanned(std::vector<std::unique_ptr<TGlazing>> glazings, TMemTable *table,
+                       bool writeUserFile);
 
 private:
     // SaveCustom for several glazings, with one read and one write of the user file.

@@ -8,6 +8,7 @@
 #include "refdata/ncm_hvac.h"
 #include "systems/hvac.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace calv {
@@ -74,7 +75,77 @@ long double TElemSysHotWater::CarriedEfficiency() const {
     return hvac ? hvac->SystemEfficiencyForDHW() : 0;
 }
 
-void TElemSysHotWater::AutoSelectHVAC(TSBEMDataReaderCustom &reader) {
+THVACByEfficiency::THVACByEfficiency(const TElement &building) {
+    std::size_t order = 0;
+    for (const auto &c : building.Children()) {
+        const auto *hvac = KindCast<const TElemSysHVAC>(c.get());
+        if (!hvac)
+            continue;
+        const long double e = hvac->SystemEfficiencyForDHW();
+        // A system whose figure is no number is never the nearest.
+        if (!std::isnan(e))
+            m_groups[{HVACFuelIndex(*hvac), hvac->Get(TElemSysHVAC::SBEMHSCHP) == 1}].push_back(
+                {e, order, hvac});
+        ++order;
+    }
+    for (auto &[key, entries] : m_groups)
+        std::sort(entries.begin(), entries.end(), [](const TEntry &a, const TEntry &b) {
+            return a.Efficiency < b.Efficiency ||
+                   (a.Efficiency == b.Efficiency && a.Order < b.Order);
+        });
+}
+
+const TElemSysHVAC *THVACByEfficiency::Nearest(int fuel, bool chp, long double efficiency,
+                                               long double scale, long double &best) const {
+    best = 1000000;
+    const auto group = m_groups.find({fuel, chp});
+    if (group == m_groups.end())
+        return nullptr;
+    const std::vector<TEntry> &entries = group->second;
+    const auto distance = [&](const TEntry &entry) {
+        return std::fabs(efficiency - entry.Efficiency) / scale;
+    };
+    const auto firstOf = [&](long double value) {
+        return static_cast<std::size_t>(
+            std::lower_bound(entries.begin(), entries.end(), value,
+                             [](const TEntry &e, long double v) { return e.Efficiency < v; }) -
+            entries.begin());
+    };
+    const auto pastLast = [&](long double value) {
+        return static_cast<std::size_t>(
+            std::upper_bound(entries.begin(), entries.end(), value,
+                             [](long double v, const TEntry &e) { return v < e.Efficiency; }) -
+            entries.begin());
+    };
+    const std::size_t split = firstOf(efficiency);
+    // The nearest figure lies beside the split. Every run of one figure at that distance, each
+    // side walked outward run by run, offers its first entry in child order (runs are sorted
+    // so); the first of those in child order wins.
+    long double nearest = best;
+    if (split < entries.size())
+        nearest = std::min(nearest, distance(entries[split]));
+    if (split > 0)
+        nearest = std::min(nearest, distance(entries[split - 1]));
+    if (!(nearest < best))
+        return nullptr;
+    const TEntry *chosen = nullptr;
+    const auto consider = [&](const TEntry &entry) {
+        if (distance(entry) == nearest && (!chosen || entry.Order < chosen->Order))
+            chosen = &entry;
+    };
+    for (std::size_t i = split; i < entries.size() && distance(entries[i]) <= nearest;
+         i = pastLast(entries[i].Efficiency))
+        consider(entries[i]);
+    for (std::size_t i = split; i > 0 && distance(entries[i - 1]) <= nearest;) {
+        i = firstOf(entries[i - 1].Efficiency);
+        consider(entries[i]);
+    }
+    best = nearest;
+    return chosen->System;
+}
+
+void TElemSysHotWater::AutoSelectHVAC(TSBEMDataReaderCustom &reader,
+                                      const THVACByEfficiency *index) {
     if (!m_import.UsesBoiler)
         return;
     long double d = std::fabs(m_import.Efficiency);
@@ -83,7 +154,9 @@ void TElemSysHotWater::AutoSelectHVAC(TSBEMDataReaderCustom &reader) {
     long double best = 1000000;
     const TElemSysHVAC *chosen = nullptr;
     const TElement &root = Root();
-    if (root.IsA(eltElemBuilding))
+    if (index) {
+        chosen = index->Nearest(m_import.Fuel, m_import.CHP, m_import.Efficiency, d, best);
+    } else if (root.IsA(eltElemBuilding)) {
         for (const auto &c : root.Children()) {
             const auto *hvac = KindCast<const TElemSysHVAC>(c.get());
             if (!hvac || HVACFuelIndex(*hvac) != m_import.Fuel ||
@@ -96,6 +169,7 @@ void TElemSysHotWater::AutoSelectHVAC(TSBEMDataReaderCustom &reader) {
                 chosen = hvac;
             }
         }
+    }
     if (!chosen) {
         reader.AddMessage("Warning: auto select HVAC not found for DHW " + Name());
         return;

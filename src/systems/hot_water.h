@@ -5,9 +5,32 @@
 // DHW-GENERATOR object of the engine's input file and takes the keys of an imported one.
 #include "systems/system.h"
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace calv {
 
 class TElemSysHVAC;
+
+// The building's direct HVAC children by fuel and CHP flag, sorted by their efficiency for
+// hot water: an import links its many hot-water systems each in logarithmic time.
+class THVACByEfficiency {
+public:
+    explicit THVACByEfficiency(const TElement &building);
+    // What the walk over the building's children picks: the smallest |efficiency - e| / scale
+    // below 1000000, the first in child order among equal ones; nullptr when none.
+    const TElemSysHVAC *Nearest(int fuel, bool chp, long double efficiency, long double scale,
+                                long double &best) const;
+
+private:
+    struct TEntry {
+        long double Efficiency;
+        std::size_t Order;
+        const TElemSysHVAC *System;
+    };
+    std::map<std::pair<int, bool>, std::vector<TEntry>> m_groups;
+};
 
 class TElemSysHotWater : public TKind<TElemSysHotWater, TElemSystem, eltElemSysHotWater> {
 public:
@@ -63,8 +86,9 @@ public:
     // boiler-using system without a system.
     long double CarriedEfficiency() const;
     // After an import: links a boiler-using system to the HVAC system of the imported fuel and
-    // CHP flag whose DHW efficiency lies nearest to the imported one.
-    void AutoSelectHVAC(TSBEMDataReaderCustom &reader);
+    // CHP flag whose DHW efficiency lies nearest to the imported one. With an index of the
+    // building's systems the same system is found without a walk over them.
+    void AutoSelectHVAC(TSBEMDataReaderCustom &reader, const THVACByEfficiency *index = nullptr);
 
     // ---- element operations ----------------------------------------------------------------
     bool IsLibraryElement() const override { return false; }

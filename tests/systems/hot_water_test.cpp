@@ -186,6 +186,48 @@ TEST_F(HotWaterTest, AutoSelectionOfTheHVACSystem) {
     }
 }
 
+TEST_F(HotWaterTest, IndexedSelectionPicksWhatTheWalkPicks) {
+    // Systems of two fuels, with and without CHP, their efficiencies drawn from a few values so
+    // that ties (the first in child order wins) and equal distances on both sides occur.
+    std::mt19937 random(17);
+    const long double figures[] = {0.5L, 0.6L, 0.7L, 0.7L, 0.8L, 0.9L};
+    for (int i = 0; i < 60; ++i) {
+        TElemSysHVAC &h = AddVAV("H" + std::to_string(i));
+        h.Set(TElemSysHVAC::SBEMHeatEfficiencyChoice, 1);
+        h.Set(TElemSysHVAC::SBEMHeatEfficiency, figures[random() % 6]);
+        if (random() % 3 == 0)
+            h.SetFuelByIndex(3);
+        h.Set(TElemSysHVAC::SBEMHSCHP, random() % 4 == 0 ? 1 : 0);
+    }
+    const THVACByEfficiency index(*building);
+    const char *efficiencies[] = {"0", "0.55", "0.6", "0.65", "0.7", "0.75", "1", "3", "-0.2"};
+    for (const char *fuel : {"Natural gas", "Oil", "LPG"})
+        for (const char *chp : {"NO", "YES"})
+            for (const char *efficiency : efficiencies) {
+                W &walked = AddDHW();
+                W &indexed = AddDHW();
+                TTextSBEMReader walkReader, indexReader;
+                const std::vector<std::pair<std::string, std::string>> keys = {
+                    {"HEAT-GEN-TYPE", "Using Central Heating boiler"},
+                    {"HVAC-SYSTEM-EFF", efficiency},
+                    {"FUEL-TYPE", fuel},
+                    {"CHP", chp}};
+                Import(walked, keys, walkReader);
+                Import(indexed, keys, indexReader);
+                walked.AutoSelectHVAC(walkReader);
+                indexed.AutoSelectHVAC(indexReader, &index);
+                EXPECT_EQ(indexed.Get(W::SBEMDHWHVAC), walked.Get(W::SBEMDHWHVAC))
+                    << fuel << " " << chp << " " << efficiency;
+                ASSERT_EQ(indexReader.Messages.size(), walkReader.Messages.size());
+                // The messages differ only by the element's own name.
+                for (std::size_t i = 0; i < walkReader.Messages.size(); ++i)
+                    EXPECT_EQ(indexReader.Messages[i].substr(0, 30),
+                              walkReader.Messages[i].substr(0, 30));
+                walked.Delete();
+                indexed.Delete();
+            }
+}
+
 TEST_F(HotWaterTest, ChecksUnderTheUKStandardOnly) {
     W &w = AddDHW();
     w.Set(W::Multiplier, 0);

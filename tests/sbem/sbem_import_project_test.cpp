@@ -1,0 +1,149 @@
+// Imported SBEM files as projects: the round trip through the writer, the data module's import
+// command and calvane-cli import-sbem.
+#include "core/toolbox/text_file.h"
+#include "refdata/glazing.h"
+#include "sbem/sbem_command.h"
+#include "sbem/sbem_import_command.h"
+#include "sbem/sbem_reader.h"
+#include "support/shipped_datamodule.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace calv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A project file without the lines that name where and when it was written.
+std::string WithoutPlace(const std::string &text) {
+    return std::regex_replace(text, std::regex("(WRITEN_DATE|  File) *=[^\r\n]*"), "");
+}
+
+// The file without its date line.
+std::string WithoutDate(const std::string &text) {
+    return std::regex_replace(text, std::regex("\\$ Input file for SBEM created on [^\r\n]*"),
+                              "$ DATE");
+}
+
+int CountObjects(const std::string &text, const std::string &keyword) {
+    int n = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        n += std::regex_search(line, std::regex("= " + keyword + "\r?$")) ? 1 : 0;
+    return n;
+}
+
+class SBEMImportProject : public ::testing::Test {
+protected:
+    SBEMImportProject() { module.Dm->SBEMImporter = ImportSBEMProject; }
+    std::string Path(const std::string &name) const { return (module.Tmp.Path() / name).string(); }
+    // Imports the file into the data module and writes it out again.
+    std::string ImportAndExport(const std::string &in, const std::string &out, TAString &messages) {
+        TImportedProject p = ImportSBEMProject(in, module.Dm->Glazings());
+        EXPECT_TRUE(p.Ok) << p.ErrorText;
+        messages = p.Messages;
+        module.Dm->InstallImportedProject(p, {});
+        ExportSBEMInput(*module.Dm, out);
+        return Bytes(out);
+    }
+
+    TReferenceDataModule module{"sbem-import-project", false};
+};
+
+TEST_F(SBEMImportProject, RoundTripsSettleAfterOneImport) {
+    std::vector<std::string> inputs;
+    for (const auto &entry : fs::directory_iterator(TestDataFolder() + "/sbem"))
+        if (entry.path().extension() == ".inp")
+            inputs.push_back(entry.path().string());
+    // The UK example, written by the program.
+    module.Dm->OpenProject(std::string(CALV_SOURCE_DIR) + "/examples/uk_office.bld", 0);
+    inputs.push_back(ExportSBEMInput(*module.Dm, Path("uk_office.inp")));
+    for (const std::string &input : inputs) {
+        SCOPED_TRACE(input);
+        const std::string original = Bytes(input);
+        TAString first, second, third;
+        const std::string once = ImportAndExport(input, Path("once.inp"), first);
+        // One zone per ZONE, walls, windows and doors under their parents, back again.
+        for (const char *keyword : {"ZONE", "WALL", "WINDOW", "DOOR", "HVAC-SYSTEM"})
+            EXPECT_EQ(CountObjects(once, keyword), CountObjects(original, keyword)) << keyword;
+        const std::string twice = ImportAndExport(Path("once.inp"), Path("twice.inp"), second);
+        EXPECT_EQ(WithoutDate(twice), WithoutDate(once));
+        // Re-importing its own output: only the keys an HVAC object carries for the engine,
+        // the window bridges it does not import and the links it had to choose.
+        const std::regex predicted("unknown property in element .* : "
+                                   "(COOL-SSEER|HEAT-SSEFF|AUX-ENERGY) = .*|"
+                                   "skiping block type \\[WINDOW-TM-BRIDGE\\] : .*|"
+                                   "Warning: auto select HVAC .*");
+        for (const std::string &m : second)
+            EXPECT_TRUE(std::regex_match(m, predicted)) << m;
+    }
+}
+
+TEST_F(SBEMImportProject, DataModuleImportInstallsOrKeepsTheOpenProject) {
+    module.Dm->OpenProject(std::string(CALV_SOURCE_DIR) + "/examples/uk_office.bld", 0);
+    const std::string before = Path("before.bld");
+    module.Dm->SaveProject(before);
+    const std::string glazingFile = module.Dm->Glazings().UserFileName();
+    const bool glazingFileExisted = fs::exists(glazingFile);
+    const std::string hostile = Path("hostile.inp");
+    std::ofstream(hostile, std::ios::binary) << "\"Z\" = ZONE\n MULTIPLIER = 1001\n..\n";
+    EXPECT_THROW(module.Dm->ImportProject(hostile, 0), Error);
+    // The open project is as it was: it saves to the same bytes.
+    const std::string after = Path("after.bld");
+    module.Dm->SaveProject(after);
+    EXPECT_EQ(WithoutPlace(Bytes(after)), WithoutPlace(Bytes(before)));
+    EXPECT_EQ(fs::exists(glazingFile), glazingFileExisted);
+
+    // Cancel at the close question keeps the open project.
+    const std::string good = TestDataFolder() + "/sbem/office_england.inp";
+    module.Dm->Building()->SetModified(true);
+    module.Ui.SaveAnswer = TSaveAnswer::Cancel;
+    EXPECT_FALSE(module.Dm->ImportProject(good, 0));
+    EXPECT_EQ(module.Dm->ProjectPath(), after);
+
+    module.Ui.SaveAnswer = TSaveAnswer::No;
+    module.Ui.Messages.clear();
+    const std::string copy = Path("office.inp");
+    fs::copy_file(good, copy);
+    ASSERT_TRUE(module.Dm->ImportProject(copy, 0));
+    EXPECT_EQ(module.Dm->NormIndex(), static_cast<int>(NormSbem));
+    EXPECT_TRUE(module.Dm->ProjectModified());
+    EXPECT_EQ(module.Dm->ProjectPath(), Path("office.bld"));
+    EXPECT_LE(module.Ui.Messages.size(), 1u); // the messages, once
+    // With a project of that name beside it, the first save asks for a name.
+    fs::copy_file(after, Path("office2.bld"));
+    fs::copy_file(good, Path("office2.inp"));
+    ASSERT_TRUE(module.Dm->ImportProject(Path("office2.inp"), 0));
+    EXPECT_EQ(module.Dm->ProjectPath(), "");
+}
+
+TEST_F(SBEMImportProject, CommandWritesTheProjectOrLeavesItUntouched) {
+    const std::string good = TestDataFolder() + "/sbem/office_england.inp";
+    std::ostringstream out, err;
+    ASSERT_EQ(RunImportSbem(*module.Dm, good, Path("out.bld"), out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("Written " + Path("out.bld")), std::string::npos);
+    ASSERT_TRUE(fs::exists(Path("out.bld")));
+
+    std::ofstream(Path("old.bld"), std::ios::binary) << "old";
+    std::ofstream(Path("bad.inp"), std::ios::binary) << std::string("\"Z\" = ZONE\n\0\n", 13);
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunImportSbem(*module.Dm, Path("bad.inp"), Path("old.bld"), out2, err2), 1);
+    EXPECT_EQ(Bytes(Path("old.bld")), "old");
+    EXPECT_NE(err2.str().find("bad.inp"), std::string::npos);
+}
+
+} // namespace
+} // namespace calv::test
