@@ -271,9 +271,12 @@ bool TSBEMDataReader::ReadConstruction(const TSBEMKeyLine &l, TSBEMConstruction 
         c.MetalCladding = ReadBool(l.Key, l.Value, 0) == 1;
     } else if (is("CM")) {
         const std::vector<long double> values = ReadFloatList(l.Key, l.Value);
-        if (values.size() == 1 || values.size() == 2)
+        // The writer puts Cm then Cm2; keeping both lets the project be exported again (the
+        // export refuses a construction without heat capacity). One number stands for both.
+        if (values.size() == 1 || values.size() == 2) {
+            c.Cm = values.front();
             c.Cm2 = values.back();
-        else
+        } else
             AddMessage("Invalid List count for property in CONSTRUCTION block : " + l.Key + " = " +
                        l.Value);
     } else {

@@ -188,9 +188,9 @@ TEST_F(SBEMImport, ZonesWallsAndComponentsUnderTheirParents) {
     EXPECT_EQ(wall->Get(TElemEnveloppe::Incline), 90);
     EXPECT_EQ(wall->Get(TElemEnveloppe::GroundCalc), 1);
     ASSERT_NE(wall->Model(), nullptr);
-    // CM { 1.5, 120 }: the second number is Cm2, Cm of an imported construction stays 0.
+    // CM { 1.5, 120 }: Cm then Cm2, as the writer puts them.
     EXPECT_EQ(wall->Get(TElemEnveloppe::Cm2), 120);
-    EXPECT_EQ(wall->Get(TElemEnveloppe::Cm), 0);
+    EXPECT_EQ(wall->Get(TElemEnveloppe::Cm), 1.5L);
     EXPECT_EQ(wall->Get(TElemEnveloppe::U_Value), 0.3L);
     EXPECT_EQ(wall->Get(TElemEnveloppe::SBEMMETAL_CLADDING), 1);
     auto *win = KindCast<TElemItemWindow>(Child(*wall, "Win"));
@@ -280,6 +280,28 @@ TEST_F(SBEMImport, GlazingOfTheSameNameWithOtherValuesIsNumbered) {
     ASSERT_EQ(p.NewGlazings.size(), 2u);
     EXPECT_EQ(p.NewGlazings[0]->Names[0], "SBEM Gx");
     EXPECT_EQ(p.NewGlazings[1]->Names[0], "SBEM G 1");
+}
+
+TEST_F(SBEMImport, HeatCapacitiesOfTheConstructionReachTheWall) {
+    // The writer puts "CM = { Cm, Cm2 }"; a file with one number gives it to both. Without Cm
+    // the imported project could not be exported again ("Cm <= 0").
+    struct Case {
+        const char *cm;
+        long double cm1, cm2;
+    };
+    for (const Case c : {Case{"{ 150, 40 }", 150, 40}, Case{"{ 75 }", 75, 75}}) {
+        SCOPED_TRACE(c.cm);
+        const TImportedProject p =
+            Import(Header + "\"C\" = CONSTRUCTION\n TYPE = U_VALUE\n U-VALUE = 0.3\n CM = " + c.cm +
+                   "\n..\n\"Z\" = ZONE\n..\n\"W\" = WALL\n TYPE-ENV = Wall\n CONSTRUCTION = C\n"
+                   " AREA = 10\n..\n");
+        ASSERT_TRUE(p.Ok) << p.ErrorText;
+        const TElement *w = Child(*p.Building->Children().back(), "W");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Get(TElemEnveloppe::Cm), c.cm1);
+        EXPECT_EQ(w->Get(TElemEnveloppe::Cm2), c.cm2);
+        EXPECT_TRUE(p.Messages.empty());
+    }
 }
 
 TEST_F(SBEMImport, ConstructionFaultsAndMissingReferences) {
