@@ -171,6 +171,10 @@ public:
     virtual void ShowRecapitulation() {}
     // The monthly balance chart of the open project, modal.
     virtual void ShowMonthlyGraph() {}
+    // The energy-balance window of the open project, modal.
+    virtual void ShowEnergyFlow() {}
+    // The uncertainty analysis of the open project, shown modally when it has results.
+    virtual void ShowUncertainty() {}
 };
 
 // The result windows as the program's window layer makes them.
@@ -179,6 +183,8 @@ public:
     virtual ~IResultWindows() = default;
     virtual void ShowRecapitulation() = 0;
     virtual void ShowMonthlyGraph() = 0;
+    virtual void ShowEnergyFlow() = 0;
+    virtual void ShowUncertainty() = 0;
 };
 
 // Windows for a program without any: no editor or list window can be made, every question is
@@ -404,6 +410,9 @@ public:
     // window): the monthly balance chart; under the UK family a message instead, since its
     // figures come from the external engine.
     void ShowMonthlyGraph();
+    // The same for the energy-balance window and the uncertainty analysis.
+    void ShowEnergyFlow();
+    void ShowUncertainty();
     bool EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
                           int exteriorKind, int &ventilated, int &rsiNull, TMaterialEditInfo &info);
 
@@ -446,6 +455,12 @@ public:
     void CloseAllEditors();
     // Makes a building made elsewhere the open project, closing the one before unasked.
     void InstallProject(std::unique_ptr<TElement> building, std::string path);
+    // The open project as its file would hold it, written to memory (unsaved edits included);
+    // the modified marks stay as they were. Throws Error when no project is open.
+    std::string ProjectSnapshot();
+    // Makes the project of such a text the open one, closing the one before unasked; name
+    // stands for the file in messages. Errors as OpenProject.
+    void OpenProjectSnapshot(const std::string &text, const std::string &name);
     int NormIndex() const override;
     int NormFamily() const { return NormFamilyOf(NormIndex()); }
     int CalculationMode() const { return CalcModeOf(NormIndex()); }
@@ -548,6 +563,10 @@ private:
     TProjectParts Parts();
     // Makes the module's lists those the calculation reads, once.
     void UseReferenceData();
+    // A result window's command may open: the project is ready and not of the UK family (its
+    // figures come from the external engine), else the messages are shown.
+    bool ResultWindowMayOpen();
+    TProjectWriteInfo WriteInfo() const;
     void MaterialWarning(const std::string &message);
     std::string PropertyText(const std::string &key) const;
 

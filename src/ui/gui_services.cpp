@@ -325,6 +325,16 @@ void TGuiServices::ShowMonthlyGraph() {
         m_resultWindows->ShowMonthlyGraph();
 }
 
+void TGuiServices::ShowEnergyFlow() {
+    if (m_resultWindows)
+        m_resultWindows->ShowEnergyFlow();
+}
+
+void TGuiServices::ShowUncertainty() {
+    if (m_resultWindows)
+        m_resultWindows->ShowUncertainty();
+}
+
 void TGuiServices::ShowClimates() {
     if (m_referenceWindows)
         m_referenceWindows->ShowClimates();

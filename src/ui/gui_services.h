@@ -68,6 +68,8 @@ public:
     void SetResultWindows(IResultWindows *windows) { m_resultWindows = windows; }
     void ShowRecapitulation() override;
     void ShowMonthlyGraph() override;
+    void ShowEnergyFlow() override;
+    void ShowUncertainty() override;
 
     // ---- what the main window asks besides ----------------------------------------------------
     // The file dialogs, in the program's language: title, Qt filter text ("Fichier bâtiment

@@ -128,7 +128,7 @@ TEST(ResultUnits, FactorsBetweenTheFourUnits) {
 class UncertaintyAnalysis : public ::testing::Test {
 protected:
     TUncertaintySource Source(const std::string &file = Example("house.bld")) {
-        TUncertaintySource s{shipped.Dm->Settings(), file, std::nullopt};
+        TUncertaintySource s{shipped.Dm->Settings(), file, std::nullopt, {}};
         s.Settings.WriteUserFiles = false;
         return s;
     }

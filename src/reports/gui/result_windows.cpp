@@ -2,6 +2,8 @@
 
 #include "building/building.h"
 #include "core/element.h"
+#include "reports/gui/house_graphic.h"
+#include "reports/gui/incertitude.h"
 #include "reports/gui/months_graphics.h"
 #include "reports/gui/recapitulation.h"
 
@@ -22,6 +24,35 @@ void TResultWindows::ShowMonthlyGraph() {
                              m_owner ? m_owner() : nullptr);
     try {
         window.FillMonths();
+    } catch (const std::exception &e) {
+        m_dm.DataModuleUi().ShowError(e.what());
+        return;
+    }
+    window.exec();
+}
+
+void TResultWindows::ShowEnergyFlow() {
+    auto *building = KindCast<TElemBuilding>(m_dm.Building());
+    if (!building)
+        return;
+    TfmHouseGraphic window(*building, m_dm.NormIndex(), &m_dm.Translator(),
+                           m_owner ? m_owner() : nullptr);
+    try {
+        window.FillResults();
+    } catch (const std::exception &e) {
+        m_dm.DataModuleUi().ShowError(e.what());
+        return;
+    }
+    window.exec();
+}
+
+void TResultWindows::ShowUncertainty() {
+    if (!m_dm.Building())
+        return;
+    TfmIncertitude window(m_dm, m_owner ? m_owner() : nullptr);
+    try {
+        if (!window.RunUncertainty())
+            return;
     } catch (const std::exception &e) {
         m_dm.DataModuleUi().ShowError(e.what());
         return;

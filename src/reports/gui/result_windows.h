@@ -17,6 +17,10 @@ public:
     void ShowRecapitulation() override;
     // A calculation error is shown in a box and no window opens.
     void ShowMonthlyGraph() override;
+    // A calculation error is shown in a box and no window opens.
+    void ShowEnergyFlow() override;
+    // Shown only when runs completed; an error of the runs is shown in a box.
+    void ShowUncertainty() override;
 
 private:
     TdmCalvane &m_dm;
