@@ -179,8 +179,12 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
     grid->addLayout(zone, 0, 0, 1, 3);
     auto *top = new QHBoxLayout;
     top->addStretch(1);
-    top->addWidget(ValueCell("HouseWTE", "Pertes techniques", bcWTE, true, 1, 1));
-    top->addWidget(ValueCell("HouseWRE", "Rejets", bcWRE, true, 1, 1));
+    // Wide enough for their captions on one or two lines in every language.
+    for (QWidget *cell : {ValueCell("HouseWTE", "Pertes techniques", bcWTE, true, 1, 1),
+                          ValueCell("HouseWRE", "Rejets", bcWRE, true, 1, 1)}) {
+        cell->setMinimumWidth(170);
+        top->addWidget(cell);
+    }
     top->addStretch(1);
     grid->addLayout(top, 1, 0, 1, 3);
 
@@ -188,14 +192,14 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
     gains->addStretch(1);
     gains->addWidget(ValueCell("HouseWAI", "Internes", bcWAI, true, 1, 1));
     gains->addWidget(ValueCell("HouseWAS", "Solaires", bcWAS, true, 1, 1));
-    gains->addWidget(ValueCell("HouseWEF", "Energie finale\r\nChauffage", bcWEF, true, 1, 1));
+    gains->addWidget(ValueCell("HouseWEF", "Energie finale Chauffage", bcWEF, true, 1, 1));
     gains->addWidget(ValueCell("HouseWIN", "Total des apports", bcWIN, true, 1, 0));
     gains->addStretch(1);
     grid->addLayout(gains, 2, 0);
 
     m_diagram = new TZorvEBalance(m_panel);
     m_diagram->setObjectName(QStringLiteral("zeBalance"));
-    m_diagram->setMinimumSize(300, 240);
+    m_diagram->setMinimumSize(360, 250);
     for (int i : {0, 1, 2})
         m_diagram->SetValue(i, 25.0L * (i + 1));
     for (int i = 5; i <= 10; ++i)
@@ -221,12 +225,12 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
     // The middle: demand, limit and smiley, then the other figures.
     auto *middle = new QGridLayout;
     QWidget *demand =
-        ValueCell("HouseWAU", "Besoins de chaleur pour \r\nle chauffage :", bcWAU, true, 1, 0);
+        ValueCell("HouseWAU", "Besoins de chaleur pour le chauffage :", bcWAU, true, 1, 0);
     m_demandCaption = demand->findChild<QLabel *>(Key("lb", "HouseWAU"));
     m_demandWhatIf = m_items.back().WhatIf;
     middle->addWidget(demand, 0, 0);
-    m_primaryCell = ValueCell(
-        "HousePrimary", "Besoins de chaleur primaire\r\npour le chauffage :", bcWEF, true, 1, 1);
+    m_primaryCell = ValueCell("HousePrimary",
+                              "Besoins de chaleur primaire pour le chauffage :", bcWEF, true, 1, 1);
     m_primaryCaption = m_primaryCell->findChild<QLabel *>(Key("lb", "HousePrimary"));
     m_primaryValue = m_items.back().Value;
     m_primaryWhatIf = m_items.back().WhatIf;
@@ -257,33 +261,31 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
 
     middle->addWidget(ValueCell("HouseWET", "Frac. utile", bcWET, false, 2, 2), 1, 0);
     middle->addWidget(ValueCell("HouseWSR", "Surface An", bcWSR, false, 1, 1), 1, 1);
-    middle->addWidget(ValueCell("HouseWSOLAR", "Dont solaire \r\nactive:", bcWSOLAR, true, 1, 1), 1,
-                      2);
-    middle->addWidget(ValueCell("HouseWEC2", "ECS", bcWEC2, true, 1, 0), 2, 0);
-    middle->addWidget(ValueCell("HouseWEC", "Energie finale\r\nECS", bcWEC, true, 1, 0), 2, 1);
-    QWidget *power =
-        ValueCell("HousePowerNeeds", "Pré-dimensionnement\r\nchaudière chauffage:", bcPowerNeeds,
-                  false, 1, 1);
+    middle->addWidget(ValueCell("HouseWSOLAR", "Dont solaire active:", bcWSOLAR, true, 1, 1), 1, 2);
+    middle->addWidget(ValueCell("HouseWEC2", "ECS", bcWEC2, true, 1, 0), 1, 3);
+    middle->addWidget(ValueCell("HouseWEC", "Energie finale ECS", bcWEC, true, 1, 0), 2, 0);
+    // The boilers: kW and W/m² on one line.
+    QWidget *power = ValueCell(
+        "HousePowerNeeds", "Pré-dimensionnement chaudière chauffage:", bcPowerNeeds, false, 1, 1);
+    AddPerArea(power, bcPowerNeedsm2);
     power->setToolTip(QStringLiteral(
         "Pour estimer les pertes par les conduites, multipliez le résultat par 1.15"));
     power->setObjectName(Key("pn", "HousePowerHint"));
-    middle->addWidget(power, 3, 0);
-    middle->addWidget(ValueCell("HousePowerNeedsm2", "par m2", bcPowerNeedsm2, false, 1, 1), 3, 1);
-    QWidget *powerEcs =
-        ValueCell("HousePowerNeedsECS", "Pré-dimensionnement\r\nchaudière ECS:", bcPowerNeedsECS,
-                  false, 1, 1);
-    powerEcs->setToolTip(QStringLiteral("Chaudière + accumulateur pour l'eau chaude,\r\navec la "
+    middle->addWidget(power, 2, 1);
+    QWidget *powerEcs = ValueCell(
+        "HousePowerNeedsECS", "Pré-dimensionnement chaudière ECS:", bcPowerNeedsECS, false, 1, 1);
+    AddPerArea(powerEcs, bcPowerNeedsECSm2);
+    powerEcs->setToolTip(QStringLiteral("Chaudière + accumulateur pour l'eau chaude, avec la "
                                         "capacité d'une journée de consommation"));
     powerEcs->setObjectName(Key("pn", "HousePowerEcsHint"));
-    middle->addWidget(powerEcs, 4, 0);
-    middle->addWidget(ValueCell("HousePowerNeedsECSm2", "par m2 ", bcPowerNeedsECSm2, false, 1, 1),
-                      4, 1);
+    middle->addWidget(powerEcs, 2, 2);
+    for (int c = 0; c < 4; ++c)
+        middle->setColumnStretch(c, 1);
     grid->addLayout(middle, 3, 0, 1, 3);
     m_whatIfPanel = static_cast<QGroupBox *>(WhatIfPanel());
     grid->addWidget(m_whatIfPanel, 4, 0, 1, 3);
 
-    // Navigator, units and buttons.
-    auto *side = new QVBoxLayout;
+    // Navigator beside the heading; units and buttons below the panel.
     auto *navigator = new QHBoxLayout;
     const std::array<QString, 4> arrows{QStringLiteral("|<"), QStringLiteral("<"),
                                         QStringLiteral(">"), QStringLiteral(">|")};
@@ -297,11 +299,12 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
     connect(m_navigator[1], &QPushButton::clicked, this, [this] { Prior(); });
     connect(m_navigator[2], &QPushButton::clicked, this, [this] { Next(); });
     connect(m_navigator[3], &QPushButton::clicked, this, [this] { Last(); });
-    side->addLayout(navigator);
+    heading->addLayout(navigator, 0, 4, 3, 1, Qt::AlignRight | Qt::AlignTop);
     // The unit texts are the same in every language: the group carries no key.
     auto *units = new QGroupBox(this);
     units->setObjectName(QStringLiteral("gbUnit"));
-    auto *unitsLayout = new QVBoxLayout(units);
+    auto *unitsLayout = new QHBoxLayout(units);
+    unitsLayout->setContentsMargins(6, 2, 6, 2);
     for (int u = 0; u < 4; ++u) {
         auto *r = new QRadioButton(UnitText(static_cast<TResultUnit>(u)), units);
         r->setObjectName(QStringLiteral("rbUnit%1").arg(u));
@@ -311,8 +314,6 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
         unitsLayout->addWidget(r);
         m_units[static_cast<std::size_t>(u)] = r;
     }
-    side->addWidget(units);
-    side->addStretch(1);
     auto *print = new QPushButton(QStringLiteral("&Imprimer"), this);
     print->setObjectName(Key("bb", "HousePrint"));
     // The picture report is not there yet.
@@ -321,16 +322,17 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
     auto *close = new QPushButton(QStringLiteral("&Fermer"), this);
     close->setObjectName(Key("bb", "HouseClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    side->addWidget(print);
-    side->addWidget(close);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(units);
+    bottom->addStretch(1);
+    bottom->addWidget(print);
+    bottom->addWidget(close);
 
-    auto *body = new QHBoxLayout;
-    body->addWidget(m_panel, 1);
-    body->addLayout(side);
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
     layout->addLayout(heading);
-    layout->addLayout(body, 1);
+    layout->addWidget(m_panel, 1);
+    layout->addLayout(bottom);
 
     // Which limit and demand figures the standard shows.
     const bool italian = NormFamilyOf(normIndex) == FamilyItalian;
@@ -346,6 +348,7 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
         TranslateForm(*translator, *this);
     else
         AfterTranslate(0);
+    resize(sizeHint().expandedTo(minimumSize()));
 }
 
 TfmHouseGraphic::~TfmHouseGraphic() {
@@ -358,8 +361,9 @@ QWidget *TfmHouseGraphic::ValueCell(const char *key, const char *caption, TBalan
     auto *layout = new QVBoxLayout(cell);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(0);
-    auto *label = new QLabel(QString::fromUtf8(caption).remove(QLatin1Char('\r')), cell);
+    auto *label = new QLabel(QString::fromUtf8(caption), cell);
     label->setObjectName(Key("lb", key));
+    label->setWordWrap(true);
     layout->addWidget(label);
     auto *values = new QHBoxLayout;
     TValueItem item{column};
@@ -380,13 +384,23 @@ QWidget *TfmHouseGraphic::ValueCell(const char *key, const char *caption, TBalan
         unit->setText(QStringLiteral("[m2]"));
     else if (column == bcPowerNeeds || column == bcPowerNeedsECS)
         unit->setText(QStringLiteral("[kW]"));
-    else if (column == bcPowerNeedsm2 || column == bcPowerNeedsECSm2)
-        unit->setText(QStringLiteral("[W/m2]"));
     values->addWidget(unit);
     values->addStretch(1);
     layout->addLayout(values);
     m_items.push_back(item);
     return cell;
+}
+
+void TfmHouseGraphic::AddPerArea(QWidget *cell, TBalanceColumn column) {
+    auto *values = qobject_cast<QHBoxLayout *>(cell->layout()->itemAt(1)->layout());
+    TValueItem item{column};
+    item.Value = Coloured(cell, ResultColour, QStringLiteral("lbvColumn%1").arg(column));
+    auto *unit = new QLabel(QStringLiteral("[W/m2]"), cell);
+    // Before the stretch that ends the line.
+    values->insertSpacing(values->count() - 1, 8);
+    values->insertWidget(values->count() - 1, item.Value);
+    values->insertWidget(values->count() - 1, unit);
+    m_items.push_back(item);
 }
 
 QWidget *TfmHouseGraphic::WhatIfPanel() {
@@ -409,8 +423,8 @@ QWidget *TfmHouseGraphic::WhatIfPanel() {
         {"cbVarBuild1", "VarRoof",
          "Toit U:", "Uniquement les toits contre l'extérieur sont corrigés"},
         {"cbVarBuild2", "VarFloor", "Plancher U:",
-         "Tous les planchers contre l'extérieur, \r\ncontre une zone non chaufée et \r\ncontre le "
-         "terrain sont corrigés"},
+         "Tous les planchers contre l'extérieur, contre une zone non chaufée et contre le terrain "
+         "sont corrigés"},
         {"cb__VarBuildVent", "VarVentilation", "Aération:", "Uniquement dans le cas comparaison"},
         {"cb__VarBuildGlz", "VarGlazing", "Vitrages:", "Tous les vitrages sont remplacés"},
     }};
@@ -432,8 +446,11 @@ QWidget *TfmHouseGraphic::WhatIfPanel() {
         auto *combo = new QComboBox(panel);
         combo->setObjectName(QString::fromLatin1(look.Name));
         combo->addItems(i < 3 ? UItems() : i == 3 ? ventilation : glazing);
+        // The glazing names are long: the box may be narrower than its longest item.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(14);
         // The hint sits on the caption: a keyless combo box has no hint row of its own.
-        caption->setToolTip(QString::fromUtf8(look.Hint).remove(QLatin1Char('\r')));
+        caption->setToolTip(QString::fromUtf8(look.Hint));
         auto *print = new QLabel(panel);
         print->setObjectName(QStringLiteral("lbPrint%1").arg(i));
         print->hide();
@@ -452,19 +469,21 @@ QWidget *TfmHouseGraphic::WhatIfPanel() {
         int Column;
         const char *Key;
         const char *Caption;
+        const char *Hint;
     };
     static constexpr std::array<TMeanLook, 5> means{{
-        {0, 2, "VarMeanWalls", "Valeur moyenne U :"},
-        {1, 2, "VarMeanRoof", "Valeur moyenne U:"},
-        {2, 2, "VarMeanFloor", "Valeur moyenne U:"},
-        {4, 2, "VarMeanWindowsU", "Valeur moyenne U:"},
-        {4, 5, "VarMeanWindowsG", "Gg moyen: "},
+        {0, 2, "VarMeanWalls", "Valeur moyenne U :", "Valeur de votre bâtiment de référence"},
+        {1, 2, "VarMeanRoof", "Valeur moyenne U:", "Valeur de votre bâtiment"},
+        {2, 2, "VarMeanFloor", "Valeur moyenne U:", ""},
+        {4, 2, "VarMeanWindowsU", "Valeur moyenne U:", ""},
+        {4, 5, "VarMeanWindowsG", "Gg moyen: ", ""},
     }};
     const std::array<std::size_t, 5> meanIndex{0, 1, 2, 4, 3};
     for (std::size_t i = 0; i < means.size(); ++i) {
         const TMeanLook &look = means[i];
         auto *caption = new QLabel(QString::fromUtf8(look.Caption), panel);
         caption->setObjectName(QStringLiteral("lb__") + QString::fromLatin1(look.Key));
+        caption->setToolTip(QString::fromUtf8(look.Hint));
         auto *value =
             Coloured(panel, ResultColour, QStringLiteral("lbv") + QString::fromLatin1(look.Key));
         auto *unit = new QLabel(i == 4 ? QString() : QStringLiteral("[W/m²K]"), panel);
@@ -485,19 +504,19 @@ QWidget *TfmHouseGraphic::WhatIfPanel() {
         }
     });
     grid->addWidget(m_calculate, 0, 5, 2, 3);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(8, 1);
     return panel;
 }
 
 void TfmHouseGraphic::AfterTranslate(int) {
     const auto tr = [this](const char *key, const char *fr) {
-        return m_translator ? QString::fromStdString(m_translator->Translate(key, fr))
+        return m_translator ? QString::fromStdString(m_translator->TranslateManual(key, fr))
                             : QString::fromUtf8(fr);
     };
     setWindowTitle(windowTitle() + QLatin1Char(' ') + QString::fromStdString(m_building.Name()));
     const TNormText &norm = NormTable[NormOf(m_normIndex)];
     const auto text = [&](const std::string &key, std::string_view fr) {
-        return m_translator ? m_translator->Translate(key, std::string(fr)) : std::string(fr);
+        return m_translator ? m_translator->TranslateManual(key, std::string(fr)) : std::string(fr);
     };
     m_heading->setText(
         QString::fromStdString(text("NormName" + std::string(norm.Key), norm.NormName) + " " +
@@ -505,8 +524,10 @@ void TfmHouseGraphic::AfterTranslate(int) {
     int last = m_building.CalcLastMonth();
     if (last > 12)
         last -= 12;
-    m_period->setText(QString::fromStdString(MonthName(m_building.CalcFirstMonth())) +
-                      QStringLiteral(" - ") + QString::fromStdString(MonthName(last)));
+    const auto month = [&](int m) {
+        return QString::fromStdString(text("Month" + std::to_string(m), MonthName(m)));
+    };
+    m_period->setText(month(m_building.CalcFirstMonth()) + QStringLiteral(" - ") + month(last));
     switch (NormOf(m_normIndex)) {
     case NormSiaProof:
         switch (m_building.Get(TElemBuilding::Type_Perf)) {

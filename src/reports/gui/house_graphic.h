@@ -90,6 +90,8 @@ private:
 
     QWidget *ValueCell(const char *key, const char *caption, TBalanceColumn column, bool energy,
                        int decimals, int whatIfDecimals);
+    // A second figure (per m², W/m²) on the line of a cell.
+    void AddPerArea(QWidget *cell, TBalanceColumn column);
     QWidget *WhatIfPanel();
     void ShowRow();
     void FeedDiagram();

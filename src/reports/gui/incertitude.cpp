@@ -29,6 +29,7 @@
 #include <exception>
 #include <random>
 #include <thread>
+#include <utility>
 
 namespace calv::gui {
 
@@ -97,9 +98,9 @@ void TfmIncertProgress::reject() {
 
 // ---- the window ---------------------------------------------------------------------------------
 
-TfmIncertitude::TfmIncertitude(TdmCalvane &dm, QWidget *parent)
+TfmIncertitude::TfmIncertitude(TdmCalvane &dm, TTranslater *translator, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_dm(dm) {
+      m_dm(dm), m_translator(translator) {
     setObjectName(QStringLiteral("fmIncertitude"));
     setWindowTitle(
         QStringLiteral("distribution de probabilité de la demande d'énergie de chauffage"));
@@ -131,11 +132,13 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, QWidget *parent)
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->chart()->legend()->hide();
     panelLayout->addWidget(m_view, 1);
-    auto *controls = new QGridLayout;
+    auto *controls = new QVBoxLayout;
+    auto *navigatorRow = new QHBoxLayout;
     m_showValues = new QCheckBox(QStringLiteral("Afficher valeurs"), m_panel);
     m_showValues->setObjectName(Key("cb", "IncertShowValues"));
     connect(m_showValues, &QCheckBox::toggled, this, [this](bool on) { SetShowValues(on); });
-    controls->addWidget(m_showValues, 0, 0);
+    navigatorRow->addWidget(m_showValues);
+    navigatorRow->addSpacing(24);
     auto *navigator = new QHBoxLayout;
     const std::array<QString, 4> arrows{QStringLiteral("|<"), QStringLiteral("<"),
                                         QStringLiteral(">"), QStringLiteral(">|")};
@@ -151,8 +154,9 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, QWidget *parent)
     connect(m_navigator[2], &QPushButton::clicked, this, [this] { SelectClass(m_selected + 1); });
     connect(m_navigator[3], &QPushButton::clicked, this,
             [this] { SelectClass(static_cast<int>(UncertaintyClassCount) - 1); });
-    navigator->addStretch(1);
-    controls->addLayout(navigator, 0, 1, 1, 3);
+    navigatorRow->addLayout(navigator);
+    navigatorRow->addStretch(1);
+    controls->addLayout(navigatorRow);
     auto *choice = new QLabel(QStringLiteral("Choix de la valeur limite:"), m_panel);
     choice->setObjectName(Key("lb", "IncertChoice"));
     m_bound = new QLabel(m_panel);
@@ -162,12 +166,16 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, QWidget *parent)
     unit->setObjectName(QStringLiteral("lbUnit"));
     auto *demand = new QLabel(QStringLiteral("Besoins de chaleur pour le chauffage"), m_panel);
     demand->setObjectName(Key("lb", "IncertDemand"));
-    controls->addWidget(choice, 1, 0);
-    controls->addWidget(m_bound, 1, 1);
-    controls->addWidget(unit, 1, 2);
-    controls->addWidget(demand, 1, 3);
+    auto *choiceRow = new QHBoxLayout;
+    choiceRow->addWidget(choice);
+    choiceRow->addWidget(m_bound);
+    choiceRow->addWidget(unit);
+    choiceRow->addSpacing(12);
+    choiceRow->addWidget(demand);
+    choiceRow->addStretch(1);
+    controls->addLayout(choiceRow);
     auto *belowCaption =
-        new QLabel(QStringLiteral("Probabilité d'avoir des besoins de chaleur pour \nle chauffage "
+        new QLabel(QStringLiteral("Probabilité d'avoir des besoins de chaleur pour le chauffage "
                                   "inférieure à la limite choisie [%]:"),
                    m_panel);
     belowCaption->setObjectName(Key("lb", "IncertBelow"));
@@ -175,18 +183,22 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, QWidget *parent)
     m_below->setObjectName(QStringLiteral("lbBelow"));
     m_below->setFont(bold);
     auto *aboveCaption =
-        new QLabel(QStringLiteral("Probabilité d'avoir des besoins de chaleur pour \nle chauffage "
+        new QLabel(QStringLiteral("Probabilité d'avoir des besoins de chaleur pour le chauffage "
                                   "supérieurs à la limite choisie [%]:"),
                    m_panel);
     aboveCaption->setObjectName(Key("lb", "IncertAbove"));
     m_above = new QLabel(QStringLiteral("100"), m_panel);
     m_above->setObjectName(QStringLiteral("lbAbove"));
     m_above->setFont(bold);
-    controls->addWidget(belowCaption, 2, 0, 1, 3);
-    controls->addWidget(m_below, 2, 3);
-    controls->addWidget(aboveCaption, 3, 0, 1, 3);
-    controls->addWidget(m_above, 3, 3);
-    controls->setColumnStretch(3, 1);
+    for (const auto &[caption, value] :
+         {std::pair{belowCaption, m_below}, {aboveCaption, m_above}}) {
+        caption->setWordWrap(true);
+        value->setMinimumWidth(40);
+        auto *row = new QHBoxLayout;
+        row->addWidget(caption, 1);
+        row->addWidget(value);
+        controls->addLayout(row);
+    }
     panelLayout->addLayout(controls);
 
     auto *results = new QWidget;
@@ -218,16 +230,21 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, QWidget *parent)
     layout->addWidget(tabs, 1);
     layout->addLayout(buttons);
     resize(760, 620);
-    TranslateForm(dm.Translator(), *this);
+    if (translator)
+        TranslateForm(*translator, *this);
+    else
+        AfterTranslate(0);
     RebuildChart();
 }
 
 void TfmIncertitude::AfterTranslate(int) {
-    TTranslater &tr = m_dm.Translator();
     const TNormText &norm = NormTable[NormOf(m_dm.NormIndex())];
-    m_heading->setText(QString::fromStdString(
-        tr.Translate("NormName" + std::string(norm.Key), std::string(norm.NormName)) + " " +
-        tr.Translate("NormPerf" + std::string(norm.Key), std::string(norm.PerfName))));
+    const auto text = [this](const std::string &key, std::string_view fr) {
+        return m_translator ? m_translator->TranslateManual(key, std::string(fr)) : std::string(fr);
+    };
+    m_heading->setText(
+        QString::fromStdString(text("NormName" + std::string(norm.Key), norm.NormName) + " " +
+                               text("NormPerf" + std::string(norm.Key), norm.PerfName)));
 }
 
 bool TfmIncertitude::RunUncertainty(int runs, unsigned threads) {
@@ -247,12 +264,14 @@ bool TfmIncertitude::RunUncertainty(int runs, unsigned threads) {
     options.Cancel = &cancel;
     options.Progress = [&done](int count, int) { done = count; };
 
-    TfmIncertProgress progress(&m_dm.Translator(), parentWidget());
+    TfmIncertProgress progress(m_translator, parentWidget());
     progress.SetMaximum(runs, true);
     progress.show();
     if (OnProgressShown)
         OnProgressShown(progress);
 
+    // Cancelled before the runs start: none is started.
+    cancel = progress.Cancelled();
     TUncertaintyResult result;
     std::exception_ptr failure;
     // The workers need no window: the window thread only watches them and passes the cancel.
@@ -358,6 +377,8 @@ void TfmIncertitude::RebuildChart() {
     bars->append(shares);
     bars->setLabelsVisible(m_showValues->isChecked());
     bars->setLabelsFormat(QStringLiteral("@value %"));
+    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    shares->setLabelColor(Qt::black);
     chart->addSeries(bars);
     chart->addSeries(cumulative);
     auto *values = new QValueAxis;

@@ -52,8 +52,8 @@ private:
 
 class TfmIncertitude : public QDialog, public ITranslatedWindow {
 public:
-    // dm: the open project (it must have one); the window takes its translator.
-    explicit TfmIncertitude(TdmCalvane &dm, QWidget *parent = nullptr);
+    // dm: the open project (it must have one). translator: the window translates itself.
+    TfmIncertitude(TdmCalvane &dm, TTranslater *translator, QWidget *parent = nullptr);
 
     // Runs the analysis on a copy of the project as it stands in memory, with a progress
     // window whose cancel stops the runs not yet started; threads 0: one per core. The seed is
@@ -85,6 +85,7 @@ private:
     void RebuildChart();
 
     TdmCalvane &m_dm;
+    TTranslater *m_translator;
     std::vector<long double> m_means;
     TUncertaintyHistogram m_classes{};
     int m_selected = -1;

@@ -49,7 +49,7 @@ void TResultWindows::ShowEnergyFlow() {
 void TResultWindows::ShowUncertainty() {
     if (!m_dm.Building())
         return;
-    TfmIncertitude window(m_dm, m_owner ? m_owner() : nullptr);
+    TfmIncertitude window(m_dm, &m_dm.Translator(), m_owner ? m_owner() : nullptr);
     try {
         if (!window.RunUncertainty())
             return;
