@@ -77,8 +77,8 @@ void BM_Uncertainty501(benchmark::State &state) {
     }
     if (runs != static_cast<std::size_t>(options.Runs))
         state.SkipWithError("not every run completed");
-    state.counters["threads"] = options.Threads == 0 ? std::thread::hardware_concurrency()
-                                                     : options.Threads;
+    state.counters["threads"] =
+        options.Threads == 0 ? std::thread::hardware_concurrency() : options.Threads;
     state.counters["runs/s"] =
         benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
 }

@@ -6,6 +6,7 @@
 #include "core/toolbox/domain_codes.h"
 #include "core/toolbox/helpers.h"
 #include "reports/gui/energy_flow_control.h"
+#include "reports/gui/result_widgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -41,11 +42,6 @@ QString Key(const char *prefix, const char *key) {
 QString Number(long double value, int decimals) {
     const double v = static_cast<double>(value);
     return QString::number(std::isfinite(v) ? v : 0.0, 'f', decimals);
-}
-
-QString UnitText(TResultUnit unit) {
-    const std::string_view label = ResultUnitLabel(unit);
-    return QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
 }
 
 QLabel *Coloured(QWidget *parent, const QColor &colour, const QString &name) {
@@ -287,46 +283,18 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
 
     // Navigator beside the heading; units and buttons below the panel.
     auto *navigator = new QHBoxLayout;
-    const std::array<QString, 4> arrows{QStringLiteral("|<"), QStringLiteral("<"),
-                                        QStringLiteral(">"), QStringLiteral(">|")};
-    for (std::size_t i = 0; i < m_navigator.size(); ++i) {
-        m_navigator[i] = new QPushButton(arrows[i], this);
-        m_navigator[i]->setObjectName(QStringLiteral("btNavigator%1").arg(i));
-        m_navigator[i]->setFixedWidth(32);
-        navigator->addWidget(m_navigator[i]);
-    }
+    m_navigator = NavigatorButtons(this, *navigator);
     connect(m_navigator[0], &QPushButton::clicked, this, [this] { First(); });
     connect(m_navigator[1], &QPushButton::clicked, this, [this] { Prior(); });
     connect(m_navigator[2], &QPushButton::clicked, this, [this] { Next(); });
     connect(m_navigator[3], &QPushButton::clicked, this, [this] { Last(); });
     heading->addLayout(navigator, 0, 4, 3, 1, Qt::AlignRight | Qt::AlignTop);
-    // The unit texts are the same in every language: the group carries no key.
-    auto *units = new QGroupBox(this);
-    units->setObjectName(QStringLiteral("gbUnit"));
-    auto *unitsLayout = new QHBoxLayout(units);
-    unitsLayout->setContentsMargins(6, 2, 6, 2);
-    for (int u = 0; u < 4; ++u) {
-        auto *r = new QRadioButton(UnitText(static_cast<TResultUnit>(u)), units);
-        r->setObjectName(QStringLiteral("rbUnit%1").arg(u));
-        r->setChecked(u == 0);
-        connect(r, &QRadioButton::clicked, this,
-                [this, u] { SetUnit(static_cast<TResultUnit>(u)); });
-        unitsLayout->addWidget(r);
-        m_units[static_cast<std::size_t>(u)] = r;
-    }
-    auto *print = new QPushButton(QStringLiteral("&Imprimer"), this);
-    print->setObjectName(Key("bb", "HousePrint"));
-    // The picture report is not there yet.
-    print->setEnabled(false);
-    print->setToolTip(QStringLiteral("Pas disponible dans cette version du programme"));
-    auto *close = new QPushButton(QStringLiteral("&Fermer"), this);
-    close->setObjectName(Key("bb", "HouseClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    QGroupBox *units =
+        UnitButtons(this, Qt::Horizontal, m_units, [this](TResultUnit unit) { SetUnit(unit); });
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(units);
     bottom->addStretch(1);
-    bottom->addWidget(print);
-    bottom->addWidget(close);
+    PrintAndCloseButtons(*this, *bottom, "House");
 
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
@@ -706,12 +674,7 @@ QImage TfmHouseGraphic::RenderPanel() {
     QPalette white = saved;
     white.setColor(QPalette::Window, Qt::white);
     m_panel->setPalette(white);
-    QImage image(m_panel->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        m_panel->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    }
+    const QImage image = RenderOnWhite(*m_panel);
     m_panel->setPalette(saved);
     SetPrintForm(false);
     return image;

@@ -3,6 +3,7 @@
 #include "building/building.h"
 #include "core/kinds.h"
 #include "datamodule/datamodule.h"
+#include "reports/gui/result_widgets.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -140,14 +141,7 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, TTranslater *translator, QWidget 
     navigatorRow->addWidget(m_showValues);
     navigatorRow->addSpacing(24);
     auto *navigator = new QHBoxLayout;
-    const std::array<QString, 4> arrows{QStringLiteral("|<"), QStringLiteral("<"),
-                                        QStringLiteral(">"), QStringLiteral(">|")};
-    for (std::size_t i = 0; i < m_navigator.size(); ++i) {
-        m_navigator[i] = new QPushButton(arrows[i], m_panel);
-        m_navigator[i]->setObjectName(QStringLiteral("btNavigator%1").arg(i));
-        m_navigator[i]->setFixedWidth(32);
-        navigator->addWidget(m_navigator[i]);
-    }
+    m_navigator = NavigatorButtons(m_panel, *navigator);
     connect(m_navigator[0], &QPushButton::clicked, this, [this] { SelectClass(0); });
     connect(m_navigator[1], &QPushButton::clicked, this,
             [this] { SelectClass(std::max(m_selected - 1, 0)); });
@@ -212,18 +206,9 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, TTranslater *translator, QWidget 
     auto *resultsLayout = new QVBoxLayout(results);
     resultsLayout->addWidget(m_table);
 
-    auto *print = new QPushButton(QStringLiteral("&Imprimer"), this);
-    print->setObjectName(Key("bb", "IncertPrint"));
-    // The picture report is not there yet.
-    print->setEnabled(false);
-    print->setToolTip(QStringLiteral("Pas disponible dans cette version du programme"));
-    auto *close = new QPushButton(QStringLiteral("&Fermer"), this);
-    close->setObjectName(Key("bb", "IncertClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(print);
-    buttons->addWidget(close);
+    PrintAndCloseButtons(*this, *buttons, "Incert");
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(heading);
@@ -407,11 +392,7 @@ void TfmIncertitude::RebuildChart() {
 }
 
 QImage TfmIncertitude::RenderPanel() const {
-    QImage image(m_panel->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    m_panel->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
+    return RenderOnWhite(*m_panel);
 }
 
 } // namespace calv::gui

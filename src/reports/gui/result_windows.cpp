@@ -16,19 +16,33 @@ void TResultWindows::ShowRecapitulation() {
     window.exec();
 }
 
+namespace {
+
+// Shows the window modally when fill (its calculation) succeeded and returned true; an error of
+// the calculation is shown in a box instead.
+template <class Fill> void ExecFilled(TdmCalvane &dm, QDialog &window, Fill fill) {
+    try {
+        if (!fill())
+            return;
+    } catch (const std::exception &e) {
+        dm.DataModuleUi().ShowError(e.what());
+        return;
+    }
+    window.exec();
+}
+
+} // namespace
+
 void TResultWindows::ShowMonthlyGraph() {
     const auto *building = KindCast<const TElemBuilding>(m_dm.Building());
     if (!building)
         return;
     TfmMonthsGraphics window(*building, m_dm.NormIndex(), &m_dm.Translator(),
                              m_owner ? m_owner() : nullptr);
-    try {
+    ExecFilled(m_dm, window, [&window] {
         window.FillMonths();
-    } catch (const std::exception &e) {
-        m_dm.DataModuleUi().ShowError(e.what());
-        return;
-    }
-    window.exec();
+        return true;
+    });
 }
 
 void TResultWindows::ShowEnergyFlow() {
@@ -37,27 +51,17 @@ void TResultWindows::ShowEnergyFlow() {
         return;
     TfmHouseGraphic window(*building, m_dm.NormIndex(), &m_dm.Translator(),
                            m_owner ? m_owner() : nullptr);
-    try {
+    ExecFilled(m_dm, window, [&window] {
         window.FillResults();
-    } catch (const std::exception &e) {
-        m_dm.DataModuleUi().ShowError(e.what());
-        return;
-    }
-    window.exec();
+        return true;
+    });
 }
 
 void TResultWindows::ShowUncertainty() {
     if (!m_dm.Building())
         return;
     TfmIncertitude window(m_dm, &m_dm.Translator(), m_owner ? m_owner() : nullptr);
-    try {
-        if (!window.RunUncertainty())
-            return;
-    } catch (const std::exception &e) {
-        m_dm.DataModuleUi().ShowError(e.what());
-        return;
-    }
-    window.exec();
+    ExecFilled(m_dm, window, [&window] { return window.RunUncertainty(); });
 }
 
 } // namespace calv::gui
