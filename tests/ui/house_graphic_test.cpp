@@ -187,6 +187,37 @@ TEST_F(HouseGraphic, PictureOfThePanelInItsPrintFormAndTheEditFormAfterwards) {
     image.save(ShotFolder() + QStringLiteral("/house_graphic_print.png"));
 }
 
+TEST_F(HouseGraphic, WithoutHeatedZonesEveryUnitShowsZerosAndAReopenedWindowShowsAnEdit) {
+    auto empty = TElement::CreateRoot(eltElemBuilding, "Empty");
+    {
+        gui::TfmHouseGraphic window(*KindCast<TElemBuilding>(empty.get()), 1,
+                                    &shipped.Dm->Translator());
+        window.FillResults();
+        ASSERT_EQ(window.Results().size(), 1U);
+        for (const TResultUnit unit : {TResultUnit::KWh, TResultUnit::MJPerM2, TResultUnit::MJ}) {
+            window.SetUnit(unit);
+            for (const char *name : {"lbvHouseWAU", "lbvHouseWPE", "lbvLimit", "lbwHouseWAU"})
+                EXPECT_TRUE(Text(window, name) == QStringLiteral("0.0") ||
+                            Text(window, name) == QStringLiteral("0") ||
+                            Text(window, name).isEmpty())
+                    << name << " " << Text(window, name).toStdString();
+        }
+    }
+    // The window computes when it opens: an edit made in between shows.
+    TElemBuilding &b = Open("house.bld");
+    long double before = 0;
+    {
+        gui::TfmHouseGraphic window(b, 0, &shipped.Dm->Translator());
+        window.FillResults();
+        before = window.Results().back().Values[bcWAU];
+    }
+    ASSERT_TRUE(b.ReadProperty("Rotation", "180"));
+    b.MarkModifiedAndNotify();
+    gui::TfmHouseGraphic window(b, 0, &shipped.Dm->Translator());
+    window.FillResults();
+    EXPECT_NE(D(window.Results().back().Values[bcWAU]), D(before));
+}
+
 TEST_F(HouseGraphic, OpeningAndClosingLeavesTheProjectAsItWas) {
     const std::string file = (shipped.Tmp.Path() / "p.bld").string();
     std::filesystem::copy_file(Example("two_zones.bld"), file);
