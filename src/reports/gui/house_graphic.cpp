@@ -222,14 +222,10 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
     auto *middle = new QGridLayout;
     QWidget *demand =
         ValueCell("HouseWAU", "Besoins de chaleur pour le chauffage :", bcWAU, true, 1, 0);
-    m_demandCaption = demand->findChild<QLabel *>(Key("lb", "HouseWAU"));
     m_demandWhatIf = m_items.back().WhatIf;
     middle->addWidget(demand, 0, 0);
     m_primaryCell = ValueCell("HousePrimary",
                               "Besoins de chaleur primaire pour le chauffage :", bcWEF, true, 1, 1);
-    m_primaryCaption = m_primaryCell->findChild<QLabel *>(Key("lb", "HousePrimary"));
-    m_primaryValue = m_items.back().Value;
-    m_primaryWhatIf = m_items.back().WhatIf;
     middle->addWidget(m_primaryCell, 0, 1);
 
     m_limitCell = new QWidget(m_panel);

@@ -119,10 +119,6 @@ private:
     QLabel *m_heading = nullptr;
     QLabel *m_period = nullptr;
     QLabel *m_zoneName = nullptr;
-    QLabel *m_demandCaption = nullptr;
-    QLabel *m_primaryCaption = nullptr;
-    QLabel *m_primaryValue = nullptr;
-    QLabel *m_primaryWhatIf = nullptr;
     QWidget *m_primaryCell = nullptr;
     QWidget *m_limitCell = nullptr;
     QLabel *m_limitCaption = nullptr;
