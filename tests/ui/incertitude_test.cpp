@@ -22,6 +22,12 @@ std::string Example(const std::string &name) {
     return (std::filesystem::path(ExamplesFolder()) / name).string();
 }
 
+// The project's text without the line of the time it was written.
+std::string WithoutDate(const std::string &text) {
+    const auto at = text.find("WRITEN_DATE=");
+    return at == std::string::npos ? text : text.substr(0, at) + text.substr(text.find('\n', at));
+}
+
 class Incertitude : public ::testing::Test {
 protected:
     void Open(const std::string &name) { ASSERT_TRUE(shipped.Dm->OpenProject(Example(name), 0)); }
@@ -34,8 +40,11 @@ TEST_F(Incertitude, RunsOnTheUnsavedProjectAndLeavesItsMarksAsTheyWere) {
     TElement &zone = *shipped.Dm->Building()->GetChild(0);
     zone.Rename("Edited zone");
     ASSERT_TRUE(shipped.Dm->ProjectModified());
+    const std::string before = WithoutDate(shipped.Dm->ProjectSnapshot());
     gui::TfmIncertitude window(*shipped.Dm, &shipped.Dm->Translator());
     ASSERT_TRUE(window.RunUncertainty(12, 2));
+    // The analysis changed nothing of the project in memory.
+    EXPECT_EQ(WithoutDate(shipped.Dm->ProjectSnapshot()), before);
     EXPECT_EQ(window.Means().size(), 12U);
     EXPECT_EQ(window.findChild<QTableWidget *>(QStringLiteral("grResults"))->rowCount(), 12);
     EXPECT_NEAR(static_cast<double>(window.Classes().back().Cumulative), 1.0, 1e-12);
