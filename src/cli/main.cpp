@@ -9,9 +9,11 @@
 #include "datamodule/datamodule.h"
 #include "reports/cli_report.h"
 #include "reports/cli_uncertainty.h"
+#include "reports/report_output.h"
 #include "sbem/sbem_command.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,9 @@ int Usage() {
                  "[--months] [--systems] [--options LIST]\n"
                  "       calvane-cli check PROJECT.bld... [--list FILE] [--jobs N] "
                  "[--options LIST]\n"
-                 "       calvane-cli report PROJECT.bld --tables [--norm N] [--options LIST]\n"
+                 "       calvane-cli report PROJECT.bld [--norm N] [--options LIST] "
+                 "[--lang fr|de|en|it]\n"
+                 "              (--pdf FILE | --html FILE | --text [FILE] | --tables)\n"
                  "LIST: report options separated by commas, among e1, e2, e2a, kwh, ticino,\n"
                  "      annexg, italy (default e1,e2,e2a; an empty LIST: none)\n"
                  "       calvane-cli resave IN.bld OUT.bld\n"
@@ -139,6 +143,8 @@ int main(int argc, char *argv[]) {
             const bool calc = args[0] == "calc";
             const bool reportCommand = args[0] == "report";
             bool tables = false;
+            std::optional<calv::TReportRequest> request;
+            int language = 0;
             calv::TProjectRun run;
             run.Command = calc ? calv::TCliCommand::Calc : calv::TCliCommand::Check;
             calv::TCalcOptions &options = run.Options;
@@ -149,6 +155,27 @@ int main(int argc, char *argv[]) {
                     options.Systems = true;
                 } else if (reportCommand && args[i] == "--tables") {
                     tables = true;
+                } else if (reportCommand && (args[i] == "--pdf" || args[i] == "--html") &&
+                           i + 1 < args.size()) {
+                    request = calv::TReportRequest{};
+                    request->Format =
+                        args[i] == "--pdf" ? calv::TReportFormat::Pdf : calv::TReportFormat::Html;
+                    request->File = args[++i];
+                } else if (reportCommand && args[i] == "--text") {
+                    request = calv::TReportRequest{};
+                    // The file, when one follows the project.
+                    if (!run.Projects.empty() && i + 1 < args.size() &&
+                        !args[i + 1].starts_with("--"))
+                        request->File = args[++i];
+                } else if (reportCommand && args[i] == "--lang" && i + 1 < args.size()) {
+                    const std::string code = args[++i];
+                    const char *const codes[] = {"fr", "de", "en", "it"};
+                    language = -1;
+                    for (int l = 0; l < 4; ++l)
+                        if (code == codes[l])
+                            language = l;
+                    if (language < 0)
+                        return Usage();
                 } else if ((calc || reportCommand) && args[i] == "--norm" && i + 1 < args.size()) {
                     std::int32_t norm = 0;
                     if (!calv::TryTextToInt(args[++i], norm))
@@ -182,12 +209,16 @@ int main(int argc, char *argv[]) {
             if (run.Projects.empty())
                 return Usage();
             if (reportCommand) {
-                // The tables of one project.
-                if (!tables || run.Projects.size() != 1)
+                // The tables or the report of one project.
+                if (tables == request.has_value() || run.Projects.size() != 1)
                     return Usage();
                 TSession session;
-                return calv::RunReportTables(session.dm, run.Projects.front(), options, std::cout,
-                                             std::cerr);
+                if (tables)
+                    return calv::RunReportTables(session.dm, run.Projects.front(), options,
+                                                 std::cout, std::cerr);
+                request->Language = language;
+                return calv::RunReportDocument(session.dm, run.Projects.front(), options, *request,
+                                               calv::RenderReportPdf, std::cout, std::cerr);
             }
             return calv::RunProjects(ReadingSettings(), run, std::cout, std::cerr);
         }

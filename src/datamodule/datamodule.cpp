@@ -6,6 +6,7 @@
 #include "core/element_stubs.h"
 #include "core/overrides.h"
 #include "core/property.h"
+#include "core/report_translator.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/ini_file.h"
 #include "core/toolbox/text_file.h"
@@ -201,6 +202,8 @@ void TdmCalvane::LoadDictionaryTable() const {
     m_translator->Language = m_language;
     m_translator->Clock = m_settings.Clock;
     m_translator->TranslateAllDatasets = false;
+    m_translator->AddExtension(
+        std::make_unique<TTranslaterForFastReport>(m_translator.get(), "RPT_"));
 }
 
 TTranslater &TdmCalvane::Translator() {

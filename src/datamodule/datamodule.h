@@ -33,6 +33,7 @@
 namespace calv {
 
 class FileWriteError;
+struct TReportDocument;
 struct TZorvProperty;
 
 // ---- records ------------------------------------------------------------------------------------
@@ -175,6 +176,8 @@ public:
     virtual void ShowEnergyFlow() {}
     // The uncertainty analysis of the open project, shown modally when it has results.
     virtual void ShowUncertainty() {}
+    // The preview of a composed report, modal; nothing where the program has no windows.
+    virtual void ShowReportPreview(const TReportDocument & /*document*/) {}
 };
 
 // The result windows as the program's window layer makes them.
@@ -185,6 +188,7 @@ public:
     virtual void ShowMonthlyGraph() = 0;
     virtual void ShowEnergyFlow() = 0;
     virtual void ShowUncertainty() = 0;
+    virtual void ShowReportPreview(const TReportDocument & /*document*/) {}
 };
 
 // Windows for a program without any: no editor or list window can be made, every question is

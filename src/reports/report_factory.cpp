@@ -5,7 +5,9 @@
 namespace calv {
 
 std::unique_ptr<ISiaReportModule> TReportModuleFactory::CreateSiaReport() {
-    return std::make_unique<TdmReport3SIA380>(m_dm);
+    auto module = std::make_unique<TdmReport3SIA380>(m_dm);
+    module->SetPartRegistry(&Parts);
+    return module;
 }
 
 } // namespace calv

@@ -2,6 +2,7 @@
 // The report modules that exist so far: the SIA module. The program and calvane-cli install the
 // factory in the data module.
 #include "datamodule/report_modules.h"
+#include "reports/report_parts.h"
 
 namespace calv {
 
@@ -15,6 +16,9 @@ public:
     std::unique_ptr<IReportModule> CreateTicinoReport() override { return nullptr; }
     std::unique_ptr<IReportModule> CreateAnnexGReport() override { return nullptr; }
     std::unique_ptr<ISbemReportModule> CreateSbemReport() override { return nullptr; }
+
+    // The part builders of the composed reports; other report modules add theirs.
+    TReportPartRegistry Parts;
 
 protected:
     TdmCalvane &m_dm;

@@ -20,6 +20,7 @@
 #include "envelope/ti_wall.h"
 #include "envelope/window.h"
 #include "refdata/glazing.h"
+#include "reports/report_compose.h"
 
 #include <cmath>
 
@@ -651,7 +652,10 @@ void TdmReport3SIA380::WriteMinergieComparison(long double, long double) {
 }
 
 void TdmReport3SIA380::ComposeReport() {
-    throw Error(Tr("ReportNotAvailable", "Le rapport imprimé n'est pas encore disponible"));
+    m_tables.RefreshDerived();
+    const TReportPartRegistry standard;
+    m_dm.DataModuleUi().ShowReportPreview(
+        ComposeReportDocument(m_dm, m_tables, m_parts ? *m_parts : standard));
 }
 
 void TdmReport3SIA380::SaveCalculusXml(const std::string &) {
@@ -659,7 +663,14 @@ void TdmReport3SIA380::SaveCalculusXml(const std::string &) {
 }
 
 void TdmReport3SIA380::ShowModelsReport() {
-    throw Error(Tr("ReportNotAvailable", "Le rapport imprimé n'est pas encore disponible"));
+    // The models tables come with a filling, which needs a sound project.
+    if (!m_dm.IsReadyForCalculus(true))
+        return;
+    FillReportTables(m_dm.CalculationMode());
+    m_tables.RefreshDerived();
+    const TReportPartRegistry standard;
+    m_dm.DataModuleUi().ShowReportPreview(
+        ComposeModelsDocument(m_dm, m_tables, m_parts ? *m_parts : standard));
 }
 
 } // namespace calv

@@ -13,6 +13,7 @@ namespace calv {
 
 class TdmCalvane;
 class TElemBuilding;
+class TReportPartRegistry;
 class TElemZoneHeated;
 
 // Building totals handed from the filling to the information sheet.
@@ -45,6 +46,9 @@ public:
     void AddMinergieThermalBalanceRow(const TThermalBalanceRow &row) override;
     void AddMonthBalanceRow(const TMonthBalanceRow &row) override;
 
+    // The part builders of the composition; unset: the standard parts only.
+    void SetPartRegistry(const TReportPartRegistry *parts) { m_parts = parts; }
+
     TReportTables &Tables() { return m_tables; }
     const TElementList &Elements() const { return m_elements; }
     int CurrentZone() const { return m_zoneNumber; }
@@ -67,6 +71,7 @@ private:
 
     TdmCalvane &m_dm;
     TElement &m_building;
+    const TReportPartRegistry *m_parts = nullptr;
     TReportTables m_tables;
     TElementList m_elements;
     int m_zoneNumber = 0;

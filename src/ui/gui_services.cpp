@@ -335,6 +335,11 @@ void TGuiServices::ShowUncertainty() {
         m_resultWindows->ShowUncertainty();
 }
 
+void TGuiServices::ShowReportPreview(const TReportDocument &document) {
+    if (m_resultWindows)
+        m_resultWindows->ShowReportPreview(document);
+}
+
 void TGuiServices::ShowClimates() {
     if (m_referenceWindows)
         m_referenceWindows->ShowClimates();

@@ -70,6 +70,7 @@ public:
     void ShowMonthlyGraph() override;
     void ShowEnergyFlow() override;
     void ShowUncertainty() override;
+    void ShowReportPreview(const TReportDocument &document) override;
 
     // ---- what the main window asks besides ----------------------------------------------------
     // The file dialogs, in the program's language: title, Qt filter text ("Fichier bâtiment

@@ -644,6 +644,12 @@ void TfmMain::Execute(TMainCommand command) {
     case C::CheckProject:
         m_dm.CheckProject(true);
         break;
+    case C::ReportPreview: {
+        // Interactive: a project that is not ready has shown its messages already.
+        std::string errorText;
+        m_dm.PreviewReport(false, errorText);
+        break;
+    }
     case C::ReportE1:
     case C::ReportKWh:
     case C::ReportAnnexG:

@@ -29,8 +29,7 @@ const std::array<TCommandRow, MainCommandCount> MainCommands{{
     {C::Uncertainty, "me__Uncertainty", "&Graphique incertitude", "Ctrl+I",
      "Diagramme d'incertitude", true},
     {C::CheckProject, "me__CheckProject", "Visualisation des erreurs du projet...", "", ""},
-    {C::ReportPreview, "me__ReportPreview", "Formulaire", "Ctrl+F", "Visualiser les résultats",
-     Missing},
+    {C::ReportPreview, "me__ReportPreview", "Formulaire", "Ctrl+F", "Visualiser les résultats"},
     {C::ModelsReport, "me__ModelsReport", "Modèles", "", "", Missing},
     {C::ReportE1, "meOptions__RapportE1", "Ajouter rapport E1", "", "", true, true},
     {C::ReportKWh, "meOptions__RapportkWh", "Rapports comparaison en kWh", "", "", true, true},
@@ -96,6 +95,8 @@ TMenuState ComputeMenuState(const TMenuStateInput &input) {
         state.Enabled[Bit(needsProject)] = open;
     // The uncertainty analysis has no meaning for the external UK engine.
     state.Enabled[Bit(C::Uncertainty)] = open && NormFamilyOf(state.NormRow) != FamilySbem;
+    // The UK report comes from the external engine's own pages.
+    state.Enabled[Bit(C::ReportPreview)] = open && NormFamilyOf(state.NormRow) != FamilySbem;
     state.Enabled[Bit(C::ModelSave)] = input.ModelSelected;
 
     for (const TCommandRow &row : MainCommands)

@@ -34,6 +34,7 @@ constexpr TMadeUpKeys TestsOfMadeUpKeys[] = {
     {"Translator.*", "the lookup rules, tried on keys such as \"Save\" in tables of their own"},
     {"WidgetTranslation.*", "the window walk, tried on forms and components of its own"},
     {"TranslationCheck.*", "the window check, tried on a key the dictionary lacks on purpose"},
+    {"ReportTranslation.*", "the report translator, tried on keys such as \"Title\" of its own"},
     {"DataModuleTest.FillEnumNamesNumbersEntriesFromZero", "enumeration names of the test's own"},
     {"DataModuleTest.SaveDicoWritesTheUsersCopyUnlessReadOnly",
      "keys made up to see new rows written back to the user's copy"},

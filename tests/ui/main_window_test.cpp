@@ -2,6 +2,8 @@
 #include "core/toolbox/ini_file.h"
 #include "core/toolbox/text_file.h"
 #include "main_window_fixture.h"
+#include "reports/report_document.h"
+#include "reports/report_factory.h"
 #include "shots.h"
 #include "translation_check.h"
 #include "ui/menu_state.h"
@@ -198,11 +200,53 @@ TEST_F(MainWindow, CommandsWithoutTheirWindowSaySoInTheirHint) {
     services.FileToOpen = CopyExample("sample.bld", "p.bld");
     window->Action(C::FileOpen)->trigger();
     ASSERT_NE(dm->Building(), nullptr);
-    for (const C id : {C::ReportPreview, C::Updater}) {
+    for (const C id : {C::Updater}) {
         EXPECT_FALSE(Enabled(id)) << CommandRow(id).Name;
         EXPECT_EQ(window->Action(id)->toolTip(),
                   QStringLiteral("Pas disponible dans cette version du programme"));
     }
+}
+
+// The composed reports the preview command hands to the result windows.
+class TRecordedPreviews final : public IResultWindows {
+public:
+    void ShowRecapitulation() override {}
+    void ShowMonthlyGraph() override {}
+    void ShowReportPreview(const TReportDocument &document) override {
+        Names.push_back(document.Name);
+        Parts.push_back(document.Parts.size());
+    }
+    std::vector<std::string> Names;
+    std::vector<std::size_t> Parts;
+};
+
+TEST_F(MainWindow, PreviewCommandComposesTheReportInTheCurrentLanguage) {
+    TRecordedPreviews previews;
+    services.SetResultWindows(&previews);
+    TReportModuleFactory reports(*dm);
+    dm->SetReportModuleFactory(&reports);
+    services.FileToOpen = CopyExample("house.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    ASSERT_NE(dm->Building(), nullptr);
+    dm->SetNorm(1);
+    window->UpdateMenuState();
+    EXPECT_TRUE(Enabled(C::ReportPreview));
+    EXPECT_EQ(window->Action(C::ReportPreview)->toolTip(),
+              QStringLiteral("Visualiser les résultats"));
+    window->Action(C::ReportPreview)->trigger();
+    window->Action(C::LanguageGerman)->trigger();
+    window->Action(C::ReportPreview)->trigger();
+    window->Action(C::LanguageFrench)->trigger();
+    for (const std::string &e : services.Errors)
+        ADD_FAILURE() << e;
+    ASSERT_EQ(previews.Names.size(), 2u);
+    EXPECT_EQ(previews.Names[0], dm->Building()->Name() + " Justification globale (Calvane v." +
+                                     TdmCalvane::VersionText() + ")");
+    EXPECT_EQ(previews.Names[1], dm->Building()->Name() + " Gesamtnachweis (Calvane v." +
+                                     TdmCalvane::VersionText() + ")");
+    EXPECT_GE(previews.Parts[0], 2u);
+    services.SetResultWindows(nullptr);
+    dm->SetReportModuleFactory(nullptr);
 }
 
 TEST_F(MainWindow, ElementListCommandOpensTheListWhoseEditorsOpen) {

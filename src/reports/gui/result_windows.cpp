@@ -6,6 +6,7 @@
 #include "reports/gui/incertitude.h"
 #include "reports/gui/months_graphics.h"
 #include "reports/gui/recapitulation.h"
+#include "reports/gui/report_preview.h"
 
 #include <exception>
 
@@ -62,6 +63,10 @@ void TResultWindows::ShowUncertainty() {
         return;
     TfmIncertitude window(m_dm, &m_dm.Translator(), m_owner ? m_owner() : nullptr);
     ExecFilled(m_dm, window, [&window] { return window.RunUncertainty(); });
+}
+
+void TResultWindows::ShowReportPreview(const TReportDocument &document) {
+    gui::ShowReportPreview(m_dm, document, m_owner ? m_owner() : nullptr);
 }
 
 } // namespace calv::gui

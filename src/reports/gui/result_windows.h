@@ -21,6 +21,7 @@ public:
     void ShowEnergyFlow() override;
     // Shown only when runs completed; an error of the runs is shown in a box.
     void ShowUncertainty() override;
+    void ShowReportPreview(const TReportDocument &document) override;
 
 private:
     TdmCalvane &m_dm;

@@ -1,0 +1,11 @@
+// A build without the window libraries has no page layout: the report command says so.
+#include "core/toolbox/error.h"
+#include "reports/report_output.h"
+
+namespace calv {
+
+std::string RenderReportPdf(const TReportDocument &) {
+    throw Error("PDF output needs the window libraries, which this build lacks");
+}
+
+} // namespace calv

@@ -1,0 +1,101 @@
+#pragma once
+// The report preview: the pages of the report's one layout in a print-preview pane, with
+// buttons to close, print, export to PDF, zoom and move between pages.
+#include "reports/gui/report_layout.h"
+#include "reports/report_document.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QPrintPreviewWidget;
+class QPrinter;
+class QSpinBox;
+class QToolBar;
+class QToolButton;
+
+namespace calv {
+class TdmCalvane;
+class TTranslater;
+} // namespace calv
+
+namespace calv::gui {
+
+class TfmPreviewReport : public QDialog {
+public:
+    // translator: the window translates itself (nullptr: French).
+    explicit TfmPreviewReport(TTranslater *translator, QWidget *parent = nullptr);
+    ~TfmPreviewReport() override;
+
+    // Keeps a copy of the report and lays it out; the page box stays inert until the window
+    // was shown once.
+    void SetReport(const TReportDocument &document);
+    // SetReport, then modal.
+    int ShowReport(const TReportDocument &document);
+
+    int PageCount() const;
+    // 1-based.
+    int CurrentPage() const;
+    bool Loading() const { return m_loading; }
+    // The page box's value: clamped to 1 .. the page count; ignored while loading.
+    void PageBoxChanged(int page);
+    // Clamped to 1 .. the page count; the page box follows.
+    void GoToPage(int page);
+    QString ProposedFileName() const;
+
+    // Asks for the PDF file, proposing a name; empty: cancelled. Replaced by tests.
+    std::function<QString(const QString &proposed)> AskPdfFile;
+    // The print dialog; false: cancelled. Replaced by tests.
+    std::function<bool(QPrinter &printer)> AskPrinter;
+    // Errors of the export and the print; replaced by tests.
+    std::function<void(const QString &message)> ShowError;
+
+    void ExportToPdf();
+    void Print();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    QToolBar *ToolBar() const { return m_toolBar; }
+    TTranslater *Translator() const { return m_translator; }
+
+private:
+    void Paint(QPrinter *printer);
+    void UpdatePageBox();
+
+    TTranslater *m_translator;
+    std::unique_ptr<TReportLayout> m_layout;
+    TReportDocument m_document;
+    QPrinter *m_printer = nullptr;
+    QPrintPreviewWidget *m_preview = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QSpinBox *m_pageBox = nullptr;
+    bool m_loading = true;
+    bool m_shownOnce = false;
+};
+
+// The preview the data module shows: with the Minergie workbook button under Minergie and
+// Minergie P, and the E2A button under the proof norm with its export option, on composed
+// reports only. Their exports are not built yet: disabled, their tool tip says so.
+class TfmPreviewReportWithMinergie : public TfmPreviewReport {
+public:
+    TfmPreviewReportWithMinergie(TTranslater *translator, int normIndex, bool exportE2A,
+                                 bool composedReport, QWidget *parent = nullptr);
+};
+
+// The picture report: program line, date, title, file line and the picture; a picture wider
+// than the page's text is kept at 1.7 times that width (smooth scaling) and printed across it.
+TReportDocument PictureReport(const QImage &picture, const std::string &title,
+                              const std::string &programLine, const std::string &fileLine,
+                              const std::string &date);
+
+// Prints a window's picture through the picture report in the preview, modal over parent.
+void PrintBitmapReport(TdmCalvane &dm, const QImage &picture, const QString &title,
+                       QWidget *parent = nullptr);
+
+// Shows a composed report in the data module's preview, modal over parent.
+void ShowReportPreview(TdmCalvane &dm, const TReportDocument &document, QWidget *parent = nullptr);
+
+} // namespace calv::gui

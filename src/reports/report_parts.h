@@ -1,0 +1,73 @@
+#pragma once
+// The parts of the printed reports, one function per part, composed from the filled report
+// tables. Fixed texts come from the report translator ("RPT_" keys, French defaults); numbers
+// are formatted here with each column's decimals.
+#include "reports/report_document.h"
+#include "reports/report_tables.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace calv {
+
+class TTranslater;
+
+// The texts of the reports in the translator's language; without a translator the French
+// defaults.
+class TReportTextSource {
+public:
+    // context: where new entries were asked for ("dmReport3SIA380.frSIA3802007").
+    TReportTextSource(TTranslater *translator, std::string context);
+
+    std::string operator()(const std::string &key, const std::string &french);
+    // A rich entry: its RTF as a rich paragraph, or plain text when the entry is not rich.
+    TBlock Rich(const std::string &key, const std::string &frenchRtf);
+    void SetContext(std::string context) { m_context = std::move(context); }
+
+private:
+    std::string Lookup(const std::string &key, const std::string &french, bool &rich);
+
+    TTranslater *m_translator;
+    std::string m_context;
+};
+
+// A text of a table that may hold an RTF fragment (the regulation text "Fg10").
+TBlock TextOrRtf(const std::string &label, const std::string &text);
+
+struct TReportContext {
+    const TReportTables &Tables;
+    TReportTextSource &Text;
+    const TReportDocument &Document; // its variables
+};
+
+using TPartBuilder = std::function<TReportPart(TReportContext &)>;
+
+// The part builders by template name. The standard ones are there from the start; the Ticino,
+// annex-G, E2 and Italian modules register theirs. A name nobody registered is skipped.
+class TReportPartRegistry {
+public:
+    TReportPartRegistry();
+    void Register(const std::string &name, TPartBuilder builder);
+    const TPartBuilder *Find(const std::string &name) const;
+
+private:
+    std::map<std::string, TPartBuilder> m_builders;
+};
+
+TReportPart BuildFirstJustif2007(TReportContext &c);
+TReportPart BuildFirstJustifMinergie2008(TReportContext &c);
+TReportPart BuildFirstCompare(TReportContext &c);
+TReportPart BuildFirstCompareCen(TReportContext &c);
+TReportPart BuildSIA3802007(TReportContext &c);
+TReportPart BuildE12008(TReportContext &c);
+TReportPart BuildE1Annex(TReportContext &c);
+TReportPart BuildE1Annex2(TReportContext &c);
+TReportPart BuildModels(TReportContext &c);
+TReportPart BuildActifSolar(TReportContext &c);
+TReportPart BuildIntermittent(TReportContext &c);
+
+// The French RTF of the notice that follows the E1 models report.
+extern const char *const E1NoticeRtf;
+
+} // namespace calv

@@ -1,0 +1,397 @@
+// The report preview, its one page layout shared with the PDF, the picture report and the PDF
+// of calvane-cli report.
+#include "core/toolbox/text_file.h"
+#include "reports/gui/report_layout.h"
+#include "reports/gui/report_preview.h"
+#include "reports/report_compose.h"
+#include "reports/sia_report.h"
+#include "shots.h"
+#include "support/shipped_datamodule.h"
+#include "translation_check.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace calv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const std::string &file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Three parts, the second long enough for more than one page.
+TReportDocument FourPages() {
+    TReportDocument doc;
+    doc.Name = "Villa: a/b | c";
+    doc.ProgramLine = "Logiciel Calvane";
+    doc.FileLine = "Fichier: villa.bld";
+    doc.Parts.push_back({"a", {Heading("Part A"), Paragraph("one")}});
+    TTable table;
+    table.Columns = {{"Month", TAlign::Left, 1}, {"Q", TAlign::Right, 1}};
+    for (int i = 0; i < 120; ++i)
+        table.Rows.push_back({TRowKind::Data, {"row " + std::to_string(i), "1.0"}});
+    doc.Parts.push_back({"b", {Heading("Part B"), TableBlock(table)}});
+    doc.Parts.push_back({"c", {Heading("Part C"), CheckBox(true, "θ ☒")}});
+    return doc;
+}
+
+// pdftotext of the bytes; nullopt when the tool is missing.
+std::optional<std::string> PdfText(const QByteArray &pdf, const fs::path &folder) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return std::nullopt;
+    const std::string file = (folder / "r.pdf").string();
+    std::ofstream(file, std::ios::binary) << pdf.toStdString();
+    QProcess p;
+    p.start(tool, {QString::fromStdString(file), QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return p.readAllStandardOutput().toStdString();
+}
+
+int PdfPages(const QByteArray &pdf) {
+    // Each page object names its type once.
+    return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
+                            pdf.count("/Type /Page ") + pdf.count("/Type /Page/"));
+}
+
+QToolButton *Tool(QWidget &w, const char *name) {
+    return w.findChild<QToolButton *>(QString::fromLatin1(name));
+}
+
+// A tool bar shows its buttons through their actions (a narrow window moves some into its
+// extension menu, still shown).
+bool Shown(QWidget &w, const char *name) {
+    QToolButton *button = Tool(w, name);
+    for (auto *bar : w.findChildren<QToolBar *>())
+        for (QAction *action : bar->actions())
+            if (bar->widgetForAction(action) == button)
+                return action->isVisible();
+    return false;
+}
+
+// ---- the window ---------------------------------------------------------------------------------
+
+TEST(ReportPreview, ProposedPdfNameReplacesWhatFileNamesCannotHold) {
+    EXPECT_EQ(gui::ProposedPdfName("Villa: a/b | c"), QStringLiteral("Villa_ a_b | c.pdf"));
+    EXPECT_EQ(gui::ProposedPdfName("*\\?<>\"x"), QStringLiteral("______x.pdf"));
+    EXPECT_EQ(gui::ProposedPdfName("plain"), QStringLiteral("plain.pdf"));
+}
+
+TEST(ReportPreview, PageBoxIsInertUntilShownThenClamped) {
+    gui::TfmPreviewReport window(nullptr);
+    window.SetReport(FourPages());
+    const int n = window.PageCount();
+    ASSERT_GE(n, 4);
+    auto *box = window.findChild<QSpinBox *>(QStringLiteral("sePageNum"));
+    ASSERT_NE(box, nullptr);
+    auto *preview = window.findChild<QPrintPreviewWidget *>(QStringLiteral("frPreview"));
+    ASSERT_NE(preview, nullptr);
+    window.show();
+    // Shown, but the first layout has not run: the box moves nothing.
+    EXPECT_TRUE(window.Loading());
+    box->setValue(3);
+    EXPECT_EQ(window.CurrentPage(), 1);
+    QTRY_VERIFY(!window.Loading());
+    EXPECT_EQ(preview->pageCount(), window.PageCount());
+    struct Case {
+        int Typed, Shown;
+    };
+    for (const Case c : {Case{2, 2}, Case{0, 1}, Case{n, n}, Case{-3, 1}, Case{99, n}}) {
+        box->setValue(c.Typed);
+        EXPECT_EQ(window.CurrentPage(), c.Shown) << c.Typed;
+        EXPECT_EQ(box->value(), c.Shown) << c.Typed;
+    }
+    Tool(window, "tb__First")->click();
+    EXPECT_EQ(box->value(), 1);
+    Tool(window, "tb__Next")->click();
+    EXPECT_EQ(window.CurrentPage(), 2);
+    Tool(window, "tb__last")->click();
+    EXPECT_EQ(window.CurrentPage(), n);
+    Tool(window, "tb__Previous")->click();
+    EXPECT_EQ(window.CurrentPage(), n - 1);
+    window.close();
+}
+
+TEST(ReportPreview, ExportWritesThePdfUnderTheChosenName) {
+    TempFolder tmp("preview-export");
+    gui::TfmPreviewReport window(nullptr);
+    window.SetReport(FourPages());
+    QString proposed;
+    const QString target = QString::fromStdString((tmp.Path() / "out.pdf").string());
+    window.AskPdfFile = [&](const QString &p) {
+        proposed = p;
+        return target;
+    };
+    QStringList errors;
+    window.ShowError = [&](const QString &m) { errors << m; };
+    Tool(window, "tb__ExportToPDF")->click();
+    EXPECT_EQ(proposed, QStringLiteral("Villa_ a_b | c.pdf"));
+    EXPECT_TRUE(errors.isEmpty());
+    const std::string pdf = Bytes(target.toStdString());
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_EQ(PdfPages(QByteArray::fromStdString(pdf)), window.PageCount());
+    // A folder that does not exist: an error, no file.
+    window.AskPdfFile = [&](const QString &) {
+        return QString::fromStdString((tmp.Path() / "missing" / "out.pdf").string());
+    };
+    Tool(window, "tb__ExportToPDF")->click();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_FALSE(fs::exists(tmp.Path() / "missing"));
+    // Cancelled print dialog: nothing happens.
+    bool asked = false;
+    window.AskPrinter = [&](QPrinter &) { return asked = true, false; };
+    Tool(window, "tb__Print")->click();
+    EXPECT_TRUE(asked);
+}
+
+TEST(ReportPreview, WorkbookButtonsByNormOptionAndReport) {
+    struct Case {
+        int Norm;
+        bool E2A, Composed;
+        bool Minergie, E2AShown;
+    };
+    const Case cases[] = {
+        {1, false, true, false, false}, {1, true, true, false, true},
+        {0, true, true, false, false},  {4, true, true, false, false},
+        {2, true, true, true, false},   {3, false, true, true, false},
+        {2, true, false, false, false}, {1, true, false, false, false},
+    };
+    for (const Case &c : cases) {
+        gui::TfmPreviewReportWithMinergie window(nullptr, c.Norm, c.E2A, c.Composed);
+        window.show();
+        SCOPED_TRACE(c.Norm);
+        EXPECT_EQ(Shown(window, "bbMinergie"), c.Minergie);
+        EXPECT_EQ(Shown(window, "bbE2A"), c.E2AShown);
+        EXPECT_EQ(Tool(window, "bbE2A")->text(), QStringLiteral(" E2A / RechNach "));
+        EXPECT_FALSE(Tool(window, "bbE2A")->isEnabled());
+        EXPECT_FALSE(Tool(window, "bbE2A")->toolTip().isEmpty());
+        window.close();
+    }
+}
+
+// ---- the composed report of the one-zone fixture ------------------------------------------------
+
+class ComposedPreview : public ::testing::Test {
+protected:
+    TReportDocument Compose(int norm, int language = LanguageFrench) {
+        dm->ApplyLanguage(language);
+        dm->CloseProject(false);
+        EXPECT_TRUE(
+            dm->OpenProject((fs::path(TestDataFolder()) / "reports" / "one_zone.bld").string(), 0));
+        dm->SetNorm(norm);
+        dm->ReportOptions = TReportOptions::AtStart();
+        module = std::make_unique<TdmReport3SIA380>(*dm);
+        module->Translate(dm->Translator());
+        module->FillReportTables(dm->CalculationMode());
+        module->Tables().RefreshDerived();
+        return ComposeReportDocument(*dm, module->Tables(), TReportPartRegistry());
+    }
+
+    TReferenceDataModule data{"preview"};
+    TdmCalvane *dm = data.Dm.get();
+    std::unique_ptr<TdmReport3SIA380> module;
+};
+
+TEST_F(ComposedPreview, PdfHoldsTheTablesNumbersOnThePreviewsPages) {
+    const TReportDocument doc = Compose(1);
+    const QByteArray pdf = gui::ReportPdf(doc);
+    const gui::TReportLayout layout(doc);
+    EXPECT_EQ(PdfPages(pdf), layout.PageCount());
+    gui::TfmPreviewReport window(nullptr);
+    window.SetReport(doc);
+    window.show();
+    QTRY_VERIFY(!window.Loading());
+    EXPECT_EQ(window.findChild<QPrintPreviewWidget *>()->pageCount(), layout.PageCount());
+    window.close();
+
+    const auto text = PdfText(pdf, data.Tmp.Path());
+    if (!text)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const TMemTable &b = module->Tables()[TReportTable::ThermalBalance];
+    for (const char *f : {"Qt", "Qv", "Qi", "Qs", "Qh", "Qww"})
+        EXPECT_NE(text->find(NumberText(b.AsFloat(0, f), 1)), std::string::npos) << f;
+    EXPECT_NE(text->find("6. Bilan thermique"), std::string::npos);
+    EXPECT_NE(text->find("page 1 / " + std::to_string(layout.PageCount())), std::string::npos);
+    EXPECT_NE(text->find("\u2612 respect"), std::string::npos);
+}
+
+TEST_F(ComposedPreview, ProjectTextStaysLiteralInThePdfAndThePreview) {
+    const std::string zone = "<b>x</b><img src=\"local.png\">";
+    TReportDocument doc = Compose(1);
+    doc.Parts.front().Blocks.push_back(Paragraph(zone));
+    doc.Parts.front().Blocks.push_back(Grid({{zone, zone}}));
+    const gui::TReportLayout layout(doc);
+    EXPECT_TRUE(layout.PlainText().contains(QString::fromStdString(zone)));
+    const auto text = PdfText(gui::ReportPdf(doc), data.Tmp.Path());
+    if (!text)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_NE(text->find(zone), std::string::npos);
+}
+
+TEST_F(ComposedPreview, ScreenshotsAndPagesInEveryLanguage) {
+    TShippedTranslator shipped;
+    const char *codes[] = {"fr", "de", "en", "it"};
+    for (int language = LanguageFrench; language <= LanguageItalian; ++language) {
+        const TReportDocument doc = Compose(1, language);
+        gui::TfmPreviewReportWithMinergie window(&dm->Translator(), 1, true, true);
+        window.SetReport(doc);
+        window.resize(1000, 900);
+        window.show();
+        QTRY_VERIFY(!window.Loading());
+        EXPECT_TRUE(UntranslatedTexts(window, dm->Translator()).isEmpty())
+            << UntranslatedTexts(window, dm->Translator()).join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(SaveShot(window, std::string("report_preview_") + codes[language]));
+        // The first two pages as the PDF has them.
+        const gui::TReportLayout layout(doc);
+        for (int page = 0; page < std::min(2, layout.PageCount()); ++page) {
+            QImage image(794, 1123, QImage::Format_RGB32);
+            QPainter painter(&image);
+            layout.PaintPage(painter, page);
+            painter.end();
+            image.save(ShotFolder() + QStringLiteral("/report_page%1_%2.png")
+                                          .arg(page + 1)
+                                          .arg(QString::fromLatin1(codes[language])));
+        }
+        window.close();
+    }
+    dm->ApplyLanguage(LanguageFrench);
+}
+
+// ---- the picture report -------------------------------------------------------------------------
+
+TEST(PictureReport, WidePicturesAreKeptFinerNarrowOnesUnchanged) {
+    // The text width of the page: 180 mm at 96 per inch = 680 units.
+    const int w = static_cast<int>(180 * 96 / 25.4);
+    ASSERT_EQ(w, 680);
+    QImage narrow(300, 200, QImage::Format_RGB32);
+    narrow.fill(Qt::red);
+    TReportDocument doc = gui::PictureReport(narrow, "Flux", "Logiciel x", "Fichier: y", "d");
+    const TBlock &small = doc.Parts.front().Blocks.back();
+    ASSERT_EQ(small.Kind, TBlockKind::Image);
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(small.Png)).size(), QSize(300, 200));
+    EXPECT_EQ(small.ImageWidth, 300);
+    // 1360 × 1000: h = round(680 × 1000 / 1360) = 500; stored at 1.7 × (680, 500) =
+    // (1156, 850), shown across the 680 units.
+    QImage wide(1360, 1000, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    doc = gui::PictureReport(wide, "Flux", "Logiciel x", "Fichier: y", "d");
+    const TBlock &big = doc.Parts.front().Blocks.back();
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(big.Png)).size(), QSize(1156, 850));
+    EXPECT_EQ(big.ImageWidth, 680);
+    EXPECT_EQ(big.ImageHeight, 500);
+    EXPECT_EQ(doc.Name, "Flux");
+    const std::string text = DocumentText(doc);
+    for (const char *line : {"Logiciel x", "Flux", "Fichier: y"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    // Shown in the preview without the workbook buttons.
+    gui::TfmPreviewReportWithMinergie window(nullptr, 2, true, false);
+    window.SetReport(doc);
+    window.show();
+    QTRY_VERIFY(!window.Loading());
+    EXPECT_FALSE(Shown(window, "bbMinergie"));
+    EXPECT_EQ(window.PageCount(), 1);
+    EXPECT_TRUE(SaveShot(window, "picture_report"));
+    window.close();
+}
+
+// ---- calvane-cli report -------------------------------------------------------------------------
+
+int Cli(const QStringList &args, const std::string &userFolder, std::string &output) {
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CALVANE_DATA"), QString::fromStdString(ShippedDataFolder()));
+    env.insert(QStringLiteral("CALVANE_USER"), QString::fromStdString(userFolder));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(CALV_CLI), args);
+    EXPECT_TRUE(cli.waitForFinished(120000));
+    output = cli.readAllStandardOutput().toStdString() + cli.readAllStandardError().toStdString();
+    return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+}
+
+TEST(ReportCommandLine, PdfOfTheHouseAndFailuresThatWriteNothing) {
+    TempFolder tmp("cli-report");
+    const std::string user = (tmp.Path() / "user").string();
+    const QString house =
+        QString::fromStdString((fs::path(ExamplesFolder()) / "house.bld").string());
+    const std::string out = (tmp.Path() / "out.pdf").string();
+    std::string output;
+    ASSERT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--norm"), QStringLiteral("1"),
+                   QStringLiteral("--pdf"), QString::fromStdString(out)},
+                  user, output),
+              0)
+        << output;
+    const std::string pdf = Bytes(out);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    if (const auto text = PdfText(QByteArray::fromStdString(pdf), tmp.Path())) {
+        // The house's zone: its Qh as the report tables give it.
+        std::string tables;
+        ASSERT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--norm"),
+                       QStringLiteral("1"), QStringLiteral("--tables")},
+                      user, tables),
+                  0);
+        const std::size_t at = tables.find("[ThermalBalance]");
+        ASSERT_NE(at, std::string::npos);
+        const std::string row = tables.substr(tables.find('\n', tables.find('\n', at) + 1) + 1);
+        // idHeatedZone, ZoneName, Qt, Qv, Qi, Qs, Qg, Qh: the eighth field.
+        std::string qh = row;
+        for (int i = 0; i < 7; ++i)
+            qh = qh.substr(qh.find('\t') + 1);
+        qh = qh.substr(0, qh.find('\t'));
+        EXPECT_NE(text->find(NumberText(std::stod(qh), 1)), std::string::npos) << qh;
+    }
+
+    // Not ready (five zones with E1): messages, status 1, no file.
+    const std::string five = (fs::path(TestDataFolder()) / "reports" / "five_zones.bld").string();
+    const std::string notReady = (tmp.Path() / "n.pdf").string();
+    EXPECT_EQ(Cli({QStringLiteral("report"), QString::fromStdString(five), QStringLiteral("--norm"),
+                   QStringLiteral("1"), QStringLiteral("--pdf"), QString::fromStdString(notReady)},
+                  user, output),
+              1);
+    EXPECT_NE(output.find("4 zones"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(notReady));
+
+    // A folder that cannot take the file: status 1, the old file untouched, no partial file.
+    const fs::path locked = tmp.Path() / "locked";
+    fs::create_directories(locked);
+    const std::string old = (locked / "out.pdf").string();
+    std::ofstream(old, std::ios::binary) << "old";
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (geteuid() != 0) {
+        EXPECT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--pdf"),
+                       QString::fromStdString(old)},
+                      user, output),
+                  1)
+            << output;
+        EXPECT_EQ(Bytes(old), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+    // A target whose folder is a file fails for every user alike.
+    std::ofstream((tmp.Path() / "plain").string()) << "x";
+    EXPECT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--html"),
+                   QString::fromStdString((tmp.Path() / "plain" / "r.html").string())},
+                  user, output),
+              1);
+    EXPECT_NE(output.find("r.html"), std::string::npos) << output;
+}
+
+} // namespace
+} // namespace calv::test
