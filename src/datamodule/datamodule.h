@@ -186,8 +186,8 @@ public:
     virtual ~IResultWindows() = default;
     virtual void ShowRecapitulation() = 0;
     virtual void ShowMonthlyGraph() = 0;
-    virtual void ShowEnergyFlow() = 0;
-    virtual void ShowUncertainty() = 0;
+    virtual void ShowEnergyFlow() {}
+    virtual void ShowUncertainty() {}
     virtual void ShowReportPreview(const TReportDocument & /*document*/) {}
 };
 

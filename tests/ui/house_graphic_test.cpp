@@ -4,12 +4,14 @@
 #include "core/element.h"
 #include "reports/gui/energy_flow_control.h"
 #include "reports/gui/house_graphic.h"
+#include "reports/gui/result_widgets.h"
 #include "shots.h"
 #include "support/shipped_datamodule.h"
 #include "translation_check.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -216,6 +218,33 @@ TEST_F(HouseGraphic, WithoutHeatedZonesEveryUnitShowsZerosAndAReopenedWindowShow
     gui::TfmHouseGraphic window(b, 0, &shipped.Dm->Translator());
     window.FillResults();
     EXPECT_NE(D(window.Results().back().Values[bcWAU]), D(before));
+}
+
+TEST_F(HouseGraphic, PrintButtonIsOffUntilAPrinterIsConnectedThenPrintsThePanel) {
+    TElemBuilding &b = Open("house.bld");
+    gui::TfmHouseGraphic window(b, 0, &shipped.Dm->Translator());
+    window.FillResults();
+    auto *print = window.findChild<QPushButton *>(QStringLiteral("bb__HousePrint"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->isEnabled());
+    EXPECT_EQ(print->toolTip(), QStringLiteral("Pas disponible dans cette version du programme"));
+    QImage printed;
+    QString title;
+    gui::ConnectPrint(
+        window, "House",
+        [&](const QImage &picture, const QString &caption) {
+            printed = picture;
+            title = caption;
+        },
+        [&window] { return window.RenderPanel(); });
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_TRUE(print->toolTip().isEmpty());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    print->click();
+    EXPECT_EQ(printed.size(), window.findChild<QWidget *>(QStringLiteral("pnDrawing"))->size());
+    EXPECT_EQ(title, window.windowTitle());
+    EXPECT_TRUE(title.endsWith(QString::fromStdString(b.Name())));
 }
 
 TEST_F(HouseGraphic, OpeningAndClosingLeavesTheProjectAsItWas) {

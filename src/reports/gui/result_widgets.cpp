@@ -62,6 +62,20 @@ void PrintAndCloseButtons(QDialog &dialog, QBoxLayout &layout, const char *prefi
     layout.addWidget(close);
 }
 
+void ConnectPrint(QDialog &dialog, const char *prefix, TPicturePrinter printer,
+                  std::function<QImage()> picture) {
+    auto *print = dialog.findChild<QPushButton *>(
+        QStringLiteral("bb__") + QString::fromLatin1(prefix) + QStringLiteral("Print"));
+    if (!print || !printer || !picture)
+        return;
+    print->setEnabled(true);
+    print->setToolTip(QString());
+    QObject::connect(print, &QPushButton::clicked, &dialog,
+                     [&dialog, printer = std::move(printer), picture = std::move(picture)] {
+                         printer(picture(), dialog.windowTitle());
+                     });
+}
+
 QImage RenderOnWhite(QWidget &panel) {
     QImage image(panel.size(), QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -34,6 +34,14 @@ std::array<QPushButton *, 4> NavigatorButtons(QWidget *parent, QBoxLayout &layou
 // "&Fermer" (accepts the dialog), keyed prefix + "Print" and prefix + "Close", added to layout.
 void PrintAndCloseButtons(QDialog &dialog, QBoxLayout &layout, const char *prefix);
 
+// What prints a window's picture under its title (the picture report in the preview).
+using TPicturePrinter = std::function<void(const QImage &picture, const QString &title)>;
+
+// Enables the print button made by PrintAndCloseButtons (prefix as given there), its hint
+// cleared; a click prints picture() under the dialog's title.
+void ConnectPrint(QDialog &dialog, const char *prefix, TPicturePrinter printer,
+                  std::function<QImage()> picture);
+
 // The panel and its children painted on white into a picture of the panel's size.
 QImage RenderOnWhite(QWidget &panel);
 

@@ -7,13 +7,25 @@
 #include "reports/gui/months_graphics.h"
 #include "reports/gui/recapitulation.h"
 #include "reports/gui/report_preview.h"
+#include "reports/gui/result_widgets.h"
 
 #include <exception>
 
 namespace calv::gui {
 
+TPicturePrinter TResultWindows::Printer(QWidget &window) {
+    return [this, &window](const QImage &picture, const QString &title) {
+        try {
+            PrintBitmapReport(m_dm, picture, title, &window);
+        } catch (const std::exception &e) {
+            m_dm.DataModuleUi().ShowError(e.what());
+        }
+    };
+}
+
 void TResultWindows::ShowRecapitulation() {
     TfmRecapitulation window(m_dm.Building(), &m_dm.Translator(), m_owner ? m_owner() : nullptr);
+    ConnectPrint(window, "Recap", Printer(window), [&window] { return window.RenderPanel(); });
     window.exec();
 }
 
@@ -40,6 +52,7 @@ void TResultWindows::ShowMonthlyGraph() {
         return;
     TfmMonthsGraphics window(*building, m_dm.NormIndex(), &m_dm.Translator(),
                              m_owner ? m_owner() : nullptr);
+    ConnectPrint(window, "Month", Printer(window), [&window] { return window.RenderPanel(); });
     ExecFilled(m_dm, window, [&window] {
         window.FillMonths();
         return true;
@@ -52,6 +65,7 @@ void TResultWindows::ShowEnergyFlow() {
         return;
     TfmHouseGraphic window(*building, m_dm.NormIndex(), &m_dm.Translator(),
                            m_owner ? m_owner() : nullptr);
+    ConnectPrint(window, "House", Printer(window), [&window] { return window.RenderPanel(); });
     ExecFilled(m_dm, window, [&window] {
         window.FillResults();
         return true;
@@ -62,6 +76,7 @@ void TResultWindows::ShowUncertainty() {
     if (!m_dm.Building())
         return;
     TfmIncertitude window(m_dm, &m_dm.Translator(), m_owner ? m_owner() : nullptr);
+    ConnectPrint(window, "Incert", Printer(window), [&window] { return window.RenderPanel(); });
     ExecFilled(m_dm, window, [&window] { return window.RunUncertainty(); });
 }
 

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QImage;
+class QString;
 class QWidget;
 
 namespace calv::gui {
@@ -24,6 +26,9 @@ public:
     void ShowReportPreview(const TReportDocument &document) override;
 
 private:
+    // The window's picture printed through the picture report in the preview.
+    std::function<void(const QImage &, const QString &)> Printer(QWidget &window);
+
     TdmCalvane &m_dm;
     std::function<QWidget *()> m_owner;
 };
