@@ -9,6 +9,7 @@
 #include "core/report_translator.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/ini_file.h"
+#include "core/toolbox/text_file.h"
 #include "datamodule/paths.h"
 #include "envelope/envelope_kinds.h"
 #include "refdata/comuni.h"
@@ -551,15 +552,30 @@ void TdmCalvane::ShowRecapitulation() {
     m_ui.ShowRecapitulation();
 }
 
-void TdmCalvane::ShowMonthlyGraph() {
+bool TdmCalvane::ResultWindowMayOpen() {
     if (!IsReadyForCalculus(true))
-        return;
+        return false;
     if (NormFamily() == FamilySbem) {
         m_ui.ShowMessage(Translate("ResultNeedsEngineLink",
                                    "Ce graphique demande le lien avec le moteur de calcul SBEM"));
-        return;
+        return false;
     }
-    m_ui.ShowMonthlyGraph();
+    return true;
+}
+
+void TdmCalvane::ShowMonthlyGraph() {
+    if (ResultWindowMayOpen())
+        m_ui.ShowMonthlyGraph();
+}
+
+void TdmCalvane::ShowEnergyFlow() {
+    if (ResultWindowMayOpen())
+        m_ui.ShowEnergyFlow();
+}
+
+void TdmCalvane::ShowUncertainty() {
+    if (ResultWindowMayOpen())
+        m_ui.ShowUncertainty();
 }
 
 void TdmCalvane::ShowClimates() {
@@ -759,14 +775,37 @@ void TdmCalvane::SaveModel() {
     }
 }
 
-bool TdmCalvane::SaveProject(const std::string &fileName) {
-    if (!m_building)
-        return false;
+TProjectWriteInfo TdmCalvane::WriteInfo() const {
     TProjectWriteInfo info;
     if (!m_settings.ProgramFile.empty())
         info.ProgramName = fs::path(m_settings.ProgramFile).filename().string();
     info.VersionText = VersionText();
     info.Clock = m_settings.Clock;
+    return info;
+}
+
+std::string TdmCalvane::ProjectSnapshot() {
+    TProjectParts parts = Parts();
+    return calv::ProjectSnapshot(parts, WriteInfo());
+}
+
+void TdmCalvane::OpenProjectSnapshot(const std::string &text, const std::string &name) {
+    CloseProject(false);
+    UseReferenceData();
+    TProjectParts parts = Parts();
+    try {
+        ReadProjectLines(SplitLines(text), name, parts);
+    } catch (...) {
+        CloseProject(false);
+        throw;
+    }
+    m_projectPath = name;
+}
+
+bool TdmCalvane::SaveProject(const std::string &fileName) {
+    if (!m_building)
+        return false;
+    const TProjectWriteInfo info = WriteInfo();
     TProjectParts parts = Parts();
     try {
         if (!WriteProject(fileName, parts, info))

@@ -174,6 +174,10 @@ public:
     virtual void ShowRecapitulation() {}
     // The monthly balance chart of the open project, modal.
     virtual void ShowMonthlyGraph() {}
+    // The energy-balance window of the open project, modal.
+    virtual void ShowEnergyFlow() {}
+    // The uncertainty analysis of the open project, shown modally when it has results.
+    virtual void ShowUncertainty() {}
     // The preview of a composed report, modal; nothing where the program has no windows.
     virtual void ShowReportPreview(const TReportDocument & /*document*/) {}
 };
@@ -184,6 +188,8 @@ public:
     virtual ~IResultWindows() = default;
     virtual void ShowRecapitulation() = 0;
     virtual void ShowMonthlyGraph() = 0;
+    virtual void ShowEnergyFlow() {}
+    virtual void ShowUncertainty() {}
     virtual void ShowReportPreview(const TReportDocument & /*document*/) {}
 };
 
@@ -412,6 +418,9 @@ public:
     // window): the monthly balance chart; under the UK family a message instead, since its
     // figures come from the external engine.
     void ShowMonthlyGraph();
+    // The same for the energy-balance window and the uncertainty analysis.
+    void ShowEnergyFlow();
+    void ShowUncertainty();
     bool EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
                           int exteriorKind, int &ventilated, int &rsiNull, TMaterialEditInfo &info);
 
@@ -462,6 +471,12 @@ public:
     void CloseAllEditors();
     // Makes a building made elsewhere the open project, closing the one before unasked.
     void InstallProject(std::unique_ptr<TElement> building, std::string path);
+    // The open project as its file would hold it, written to memory (unsaved edits included);
+    // the modified marks stay as they were. Throws Error when no project is open.
+    std::string ProjectSnapshot();
+    // Makes the project of such a text the open one, closing the one before unasked; name
+    // stands for the file in messages. Errors as OpenProject.
+    void OpenProjectSnapshot(const std::string &text, const std::string &name);
     int NormIndex() const override;
     int NormFamily() const { return NormFamilyOf(NormIndex()); }
     int CalculationMode() const { return CalcModeOf(NormIndex()); }
@@ -564,6 +579,10 @@ private:
     TProjectParts Parts();
     // Makes the module's lists those the calculation reads, once.
     void UseReferenceData();
+    // A result window's command may open: the project is ready and not of the UK family (its
+    // figures come from the external engine), else the messages are shown.
+    bool ResultWindowMayOpen();
+    TProjectWriteInfo WriteInfo() const;
     void MaterialWarning(const std::string &message);
     std::string PropertyText(const std::string &key) const;
 

@@ -131,7 +131,11 @@ std::optional<int> FileVersionOfLine(const std::string &trimmedLine) {
 }
 
 void ReadProject(const std::string &fileName, TProjectParts &parts) {
-    const std::vector<std::string> lines = ReadTextFileLines(fileName);
+    ReadProjectLines(ReadTextFileLines(fileName), fileName, parts);
+}
+
+void ReadProjectLines(const std::vector<std::string> &lines, const std::string &fileName,
+                      TProjectParts &parts) {
 
     TModelList models;
     std::unique_ptr<TElement> building;
@@ -332,6 +336,26 @@ void WriteProjectText(TextFileWriter &out, TProjectParts &parts, const TProjectW
 
     parts.Models.WriteSection(out);
     WriteElement(building, out, 0, false);
+}
+
+std::string ProjectSnapshot(TProjectParts &parts, const TProjectWriteInfo &info) {
+    if (!parts.Building)
+        throw Error("No open project to write");
+    std::vector<TElement *> marked;
+    MarkedElements(*parts.Building, marked);
+    for (int i = 0; i < parts.Models.Count(); ++i)
+        MarkedElements(parts.Models.GetEntry(i)->Model(), marked);
+    // Writing clears the marks; a copy in memory is no save, so they come back in every case.
+    struct TRestore {
+        std::vector<TElement *> &Marked;
+        ~TRestore() {
+            for (TElement *e : Marked)
+                e->SetModified(true);
+        }
+    } restore{marked};
+    TextFileWriter out;
+    WriteProjectText(out, parts, info);
+    return out.Text();
 }
 
 std::string BackupFileName(const std::string &fileName) {

@@ -59,6 +59,9 @@ struct TProjectWriteInfo {
 // are merged into their lists (known entries never change) after the file was read. Throws
 // Error naming the file and the line; the open project is then unchanged.
 void ReadProject(const std::string &fileName, TProjectParts &parts);
+// The same over lines held in memory; fileName names them in messages.
+void ReadProjectLines(const std::vector<std::string> &lines, const std::string &fileName,
+                      TProjectParts &parts);
 
 // Adds the zones of another project file to the open building: the whole file is first read
 // into fresh objects (any fault throws Error and nothing is added), its reference blocks merged,
@@ -76,6 +79,10 @@ std::optional<int> FileVersionOfLine(const std::string &trimmedLine);
 // The lines of the file, in writing order. Writing the models and the building clears their
 // modified marks. Throws Error when there is no building.
 void WriteProjectText(TextFileWriter &out, TProjectParts &parts, const TProjectWriteInfo &info);
+
+// The text the file would hold (UTF-8), written to memory: the modified marks of the building
+// and the models are left exactly as they were. Throws Error when there is no building.
+std::string ProjectSnapshot(TProjectParts &parts, const TProjectWriteInfo &info = {});
 
 // Saves the project: the previous file is copied to the ".bak" name first (failures ignored),
 // the new one written under a temporary name and renamed over it. The modified marks of the

@@ -50,7 +50,7 @@ int RunUncertaintyCommand(TdmCalvane &dm, const std::string &fileName,
     TUncertaintyResult result;
     try {
         entered = CalculateHeatedZones(*dm.Building(), dm.NormIndex(), dm.CalculationMode());
-        TUncertaintySource source{dm.Settings(), fileName, dm.NormIndex()};
+        TUncertaintySource source{dm.Settings(), fileName, dm.NormIndex(), {}};
         source.Settings.WriteUserFiles = false;
         TUncertaintyOptions run;
         run.Runs = options.Runs;

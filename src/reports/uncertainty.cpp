@@ -142,7 +142,11 @@ struct TWorkerProject {
     explicit TWorkerProject(const TUncertaintySource &source)
         : Dm(source.Settings, Ui), Installer(Dm) {
         Dm.LoadReferenceData();
-        if (!Dm.OpenProject(source.ProjectFile, 0) || Dm.Building() == nullptr)
+        if (!source.ProjectText.empty())
+            Dm.OpenProjectSnapshot(source.ProjectText, source.ProjectFile);
+        else if (!Dm.OpenProject(source.ProjectFile, 0))
+            Dm.CloseProject(false);
+        if (Dm.Building() == nullptr)
             throw Error("\"" + source.ProjectFile + "\" could not be opened");
         if (source.Norm)
             Dm.SetNorm(*source.Norm);

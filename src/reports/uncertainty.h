@@ -64,13 +64,15 @@ int ResultZoneMode(int calculationMode);
 // when the calculation fails. Throws Error when there is no building.
 TUncertaintyRun UncertaintyRun(TdmCalvane &dm, std::uint64_t seed, int run);
 
-// Where each worker takes its copy of the project from: the file (the window writes the
-// project as it stands in memory to one first) read with these settings, under the standard
-// given or the file's own.
+// Where each worker takes its copy of the project from: the file, or the project as it stands
+// in memory, read with these settings, under the standard given or the project's own.
 struct TUncertaintySource {
     TDataModuleSettings Settings;
     std::string ProjectFile;
     std::optional<int> Norm;
+    // Not empty: the project as TdmCalvane::ProjectSnapshot wrote it, read in place of the file
+    // (which then only names it in messages).
+    std::string ProjectText;
 };
 
 struct TUncertaintyOptions {

@@ -325,6 +325,16 @@ void TGuiServices::ShowMonthlyGraph() {
         m_resultWindows->ShowMonthlyGraph();
 }
 
+void TGuiServices::ShowEnergyFlow() {
+    if (m_resultWindows)
+        m_resultWindows->ShowEnergyFlow();
+}
+
+void TGuiServices::ShowUncertainty() {
+    if (m_resultWindows)
+        m_resultWindows->ShowUncertainty();
+}
+
 void TGuiServices::ShowReportPreview(const TReportDocument &document) {
     if (m_resultWindows)
         m_resultWindows->ShowReportPreview(document);

@@ -68,6 +68,8 @@ public:
     void SetResultWindows(IResultWindows *windows) { m_resultWindows = windows; }
     void ShowRecapitulation() override;
     void ShowMonthlyGraph() override;
+    void ShowEnergyFlow() override;
+    void ShowUncertainty() override;
     void ShowReportPreview(const TReportDocument &document) override;
 
     // ---- what the main window asks besides ----------------------------------------------------

@@ -692,6 +692,12 @@ void TfmMain::Execute(TMainCommand command) {
     case C::MonthlyGraph:
         m_dm.ShowMonthlyGraph();
         break;
+    case C::EnergyFlow:
+        m_dm.ShowEnergyFlow();
+        break;
+    case C::Uncertainty:
+        m_dm.ShowUncertainty();
+        break;
     case C::EditGlazings:
         m_dm.PickGlazing(nullptr, 0);
         break;

@@ -23,11 +23,11 @@ const std::array<TCommandRow, MainCommandCount> MainCommands{{
     {C::ModelOpen, "me__ModelOpen", "Ouvrir un modèle ", "", ""},
     {C::FileQuit, "me__FileQuit", "&Quitter", "Ctrl+Q", ""},
     {C::EnergyFlow, "me__EnergyFlow", "Graphique &synoptique", "Ctrl+B",
-     "diagramme des flux d'énergie", Missing},
+     "diagramme des flux d'énergie", true},
     {C::MonthlyGraph, "me__MonthlyGraph", "Graphique &mensuel", "Ctrl+G", "Bilans graphiques",
-     Missing},
+     true},
     {C::Uncertainty, "me__Uncertainty", "&Graphique incertitude", "Ctrl+I",
-     "Diagramme d'incertitude", Missing},
+     "Diagramme d'incertitude", true},
     {C::CheckProject, "me__CheckProject", "Visualisation des erreurs du projet...", "", ""},
     {C::ReportPreview, "me__ReportPreview", "Formulaire", "Ctrl+F", "Visualiser les résultats"},
     {C::ModelsReport, "me__ModelsReport", "Modèles", "", "", Missing},
@@ -43,7 +43,7 @@ const std::array<TCommandRow, MainCommandCount> MainCommands{{
     {C::ElementList, "me__ElementList", "&Liste des éléments", "Ctrl+E", "Liste des éléments",
      true},
     {C::ElementSummary, "me__ElementSummary", "&Résumé des éléments", "Ctrl+R",
-     "Récapitulation des éléments créés", Missing},
+     "Récapitulation des éléments créés", true},
     {C::EditGlazings, "me__EditGlazings", "Edition des types de &vitrage...", "", ""},
     {C::EditMaterials, "me__EditMaterials", "Edition des types de &matériaux...", "", ""},
     {C::EditComposites, "me__EditComposites", "Edition des types de &Composite...", "", ""},
@@ -89,11 +89,12 @@ TMenuState ComputeMenuState(const TMenuStateInput &input) {
 
     state.Enabled.set();
     state.Enabled[Bit(C::FileSave)] = open && input.Modified;
-    for (const C needsProject : {C::FileSaveAs, C::ElementList, C::FileClose, C::ReportPreview,
-                                 C::ElementSummary, C::ViewSource, C::ModelOpen, C::CheckProject})
+    for (const C needsProject :
+         {C::FileSaveAs, C::ElementList, C::FileClose, C::ReportPreview, C::ElementSummary,
+          C::ViewSource, C::ModelOpen, C::CheckProject, C::EnergyFlow, C::MonthlyGraph})
         state.Enabled[Bit(needsProject)] = open;
     // The uncertainty analysis has no meaning for the external UK engine.
-    state.Enabled[Bit(C::Uncertainty)] = NormFamilyOf(state.NormRow) != FamilySbem;
+    state.Enabled[Bit(C::Uncertainty)] = open && NormFamilyOf(state.NormRow) != FamilySbem;
     // The UK report comes from the external engine's own pages.
     state.Enabled[Bit(C::ReportPreview)] = open && NormFamilyOf(state.NormRow) != FamilySbem;
     state.Enabled[Bit(C::ModelSave)] = input.ModelSelected;

@@ -1,4 +1,4 @@
-// The data module opens the monthly chart only for a project that is ready, and not under the
+// The data module opens the result windows only for a project that is ready, and not under the
 // UK family, whose figures come from the external engine.
 #include "datamodule/datamodule.h"
 #include "support/headless_datamodule_ui.h"
@@ -15,10 +15,14 @@ namespace {
 class TChartRecordingUi : public THeadlessDataModuleUi {
 public:
     void ShowMonthlyGraph() override { ++Charts; }
+    void ShowEnergyFlow() override { ++Balances; }
+    void ShowUncertainty() override { ++Analyses; }
     int Charts = 0;
+    int Balances = 0;
+    int Analyses = 0;
 };
 
-TEST(ResultWindowsCommands, MonthlyChartOnlyForAReadyProjectOutsideTheUkFamily) {
+TEST(ResultWindowsCommands, OpenOnlyForAReadyProjectOutsideTheUkFamily) {
     TempFolder tmp("result-windows");
     TDataModuleSettings s;
     s.DataFolder = ShippedDataFolder();
@@ -40,10 +44,19 @@ TEST(ResultWindowsCommands, MonthlyChartOnlyForAReadyProjectOutsideTheUkFamily) 
                           Case{"uk_office.bld", 0, true}}) {
         SCOPED_TRACE(c.File);
         ASSERT_TRUE(dm->OpenProject(example(c.File), 0));
-        ui.Charts = 0;
+        ui.Charts = ui.Balances = ui.Analyses = 0;
         ui.Messages.clear();
         dm->ShowMonthlyGraph();
         EXPECT_EQ(ui.Charts, c.Charts);
+        EXPECT_EQ(!ui.Messages.empty(), c.Message);
+        // The energy balance and the uncertainty analysis follow the same rule.
+        ui.Messages.clear();
+        dm->ShowEnergyFlow();
+        EXPECT_EQ(ui.Balances, c.Charts);
+        EXPECT_EQ(!ui.Messages.empty(), c.Message);
+        ui.Messages.clear();
+        dm->ShowUncertainty();
+        EXPECT_EQ(ui.Analyses, c.Charts);
         EXPECT_EQ(!ui.Messages.empty(), c.Message);
         dm->CloseProject(false);
     }

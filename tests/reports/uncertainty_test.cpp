@@ -128,7 +128,7 @@ TEST(ResultUnits, FactorsBetweenTheFourUnits) {
 class UncertaintyAnalysis : public ::testing::Test {
 protected:
     TUncertaintySource Source(const std::string &file = Example("house.bld")) {
-        TUncertaintySource s{shipped.Dm->Settings(), file, std::nullopt};
+        TUncertaintySource s{shipped.Dm->Settings(), file, std::nullopt, {}};
         s.Settings.WriteUserFiles = false;
         return s;
     }
@@ -165,6 +165,25 @@ TEST_F(UncertaintyAnalysis, RunsRepeatFromTheSeedWhateverTheThreads) {
     EXPECT_GT(SpreadOf(means).StdDev, 0);
     o.Seed = 8;
     EXPECT_FALSE(SameRuns(one, RunUncertaintyAnalysis(Source(), o)));
+}
+
+TEST_F(UncertaintyAnalysis, WorkersReadTheProjectAsItStandsInMemory) {
+    TUncertaintyOptions o;
+    o.Runs = 6;
+    o.Seed = 11;
+    o.Threads = 2;
+    const TUncertaintyResult fromFile = RunUncertaintyAnalysis(Source(), o);
+    ASSERT_TRUE(shipped.Dm->OpenProject(Example("house.bld"), 0));
+    TUncertaintySource memory = Source();
+    memory.ProjectText = shipped.Dm->ProjectSnapshot();
+    EXPECT_TRUE(SameRuns(fromFile, RunUncertaintyAnalysis(memory, o)));
+    // An unsaved edit counts, and the project keeps its mark.
+    TElement &building = *shipped.Dm->Building();
+    ASSERT_TRUE(building.ReadProperty("Rotation", "90"));
+    building.MarkModified();
+    memory.ProjectText = shipped.Dm->ProjectSnapshot();
+    EXPECT_TRUE(building.Modified());
+    EXPECT_FALSE(SameRuns(fromFile, RunUncertaintyAnalysis(memory, o)));
 }
 
 TEST_F(UncertaintyAnalysis, DefaultAnalysisHas501RunsAndFifteenClassesEndingAtOne) {

@@ -45,7 +45,8 @@ TEST(MainMenuState, FollowsTheProjectStateTable) {
          {},
          {C::FileNew, C::FileOpen, C::FileImport, C::FileQuit, C::HelpIndex, C::About},
          {C::FileSave, C::FileSaveAs, C::FileClose, C::ElementList, C::ReportPreview,
-          C::ElementSummary, C::ViewSource, C::ModelOpen, C::ModelSave, C::CheckProject},
+          C::ElementSummary, C::ViewSource, C::ModelOpen, C::ModelSave, C::CheckProject,
+          C::EnergyFlow, C::MonthlyGraph, C::Uncertainty},
          0},
         {"a project as read",
          {.ProjectOpen = true, .NormIndex = 4},
@@ -62,6 +63,16 @@ TEST(MainMenuState, FollowsTheProjectStateTable) {
          {C::FileNew},
          {C::FileSave},
          0},
+        {"a UK project: its engine draws the diagrams, no uncertainty analysis",
+         {.ProjectOpen = true, .NormIndex = 6},
+         {C::EnergyFlow, C::MonthlyGraph, C::ElementSummary},
+         {C::Uncertainty},
+         6},
+        {"an SIA project: every result window",
+         {.ProjectOpen = true, .NormIndex = 1},
+         {C::EnergyFlow, C::MonthlyGraph, C::Uncertainty, C::ElementSummary},
+         {},
+         1},
         {"a norm row outside the table shows the first",
          {.ProjectOpen = true, .NormIndex = 9},
          {},
@@ -189,8 +200,7 @@ TEST_F(MainWindow, CommandsWithoutTheirWindowSaySoInTheirHint) {
     services.FileToOpen = CopyExample("sample.bld", "p.bld");
     window->Action(C::FileOpen)->trigger();
     ASSERT_NE(dm->Building(), nullptr);
-    for (const C id :
-         {C::ElementSummary, C::EnergyFlow, C::MonthlyGraph, C::Updater, C::Uncertainty}) {
+    for (const C id : {C::Updater}) {
         EXPECT_FALSE(Enabled(id)) << CommandRow(id).Name;
         EXPECT_EQ(window->Action(id)->toolTip(),
                   QStringLiteral("Pas disponible dans cette version du programme"));

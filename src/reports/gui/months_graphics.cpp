@@ -3,6 +3,7 @@
 #include "building/building.h"
 #include "core/gui/widget_translator.h"
 #include "datamodule/datamodule.h"
+#include "reports/gui/result_widgets.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -141,38 +142,15 @@ TfmMonthsGraphics::TfmMonthsGraphics(const TElemBuilding &building, int normInde
     positionLayout->addWidget(m_sideBySide);
     positionLayout->addWidget(stacked);
     connect(m_sideBySide, &QRadioButton::toggled, this, [this] { RebuildChart(); });
-    // The unit texts are the same in every language: the group carries no key.
-    auto *units = new QGroupBox(this);
-    units->setObjectName(QStringLiteral("gbUnit"));
-    auto *unitsLayout = new QVBoxLayout(units);
-    for (int u = 0; u < 4; ++u) {
-        auto *r = new QRadioButton(
-            QString::fromLatin1(
-                ResultUnitLabel(static_cast<TResultUnit>(u)).data(),
-                static_cast<qsizetype>(ResultUnitLabel(static_cast<TResultUnit>(u)).size())),
-            units);
-        r->setObjectName(QStringLiteral("rbUnit%1").arg(u));
-        r->setChecked(u == 0);
-        connect(r, &QRadioButton::clicked, this,
-                [this, u] { SetUnit(static_cast<TResultUnit>(u)); });
-        unitsLayout->addWidget(r);
-        m_units[static_cast<std::size_t>(u)] = r;
-    }
-
-    auto *print = new QPushButton(QStringLiteral("&Imprimer"), this);
-    print->setObjectName(Name("bb", "MonthPrint"));
-    print->setEnabled(false); // the picture report is not there yet
-    auto *close = new QPushButton(QStringLiteral("&Fermer"), this);
-    close->setObjectName(Name("bb", "MonthClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    QGroupBox *units =
+        UnitButtons(this, Qt::Vertical, m_units, [this](TResultUnit unit) { SetUnit(unit); });
 
     auto *side = new QVBoxLayout;
     for (QWidget *w :
          std::initializer_list<QWidget *>{losses, gains, solar, m_showValues, position, units})
         side->addWidget(w);
     side->addStretch(1);
-    side->addWidget(print);
-    side->addWidget(close);
+    PrintAndCloseButtons(*this, *side, "Month");
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_panel, 1);
     layout->addLayout(side);
@@ -254,8 +232,7 @@ void TfmMonthsGraphics::RebuildChart() {
     for (int m = 1; m <= 12; ++m)
         months->append(QString::number(m));
     auto *values = new QValueAxis;
-    values->setTitleText(QString::fromLatin1(
-        ResultUnitLabel(m_unit).data(), static_cast<qsizetype>(ResultUnitLabel(m_unit).size())));
+    values->setTitleText(UnitText(m_unit));
     chart->addAxis(months, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(months);
@@ -263,11 +240,7 @@ void TfmMonthsGraphics::RebuildChart() {
 }
 
 QImage TfmMonthsGraphics::RenderPanel() const {
-    QImage image(m_panel->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    m_panel->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
+    return RenderOnWhite(*m_panel);
 }
 
 } // namespace calv::gui

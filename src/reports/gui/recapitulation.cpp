@@ -2,6 +2,7 @@
 
 #include "core/element.h"
 #include "core/gui/widget_translator.h"
+#include "reports/gui/result_widgets.h"
 #include "reports/result_tables.h"
 
 #include <QGridLayout>
@@ -109,17 +110,9 @@ TfmRecapitulation::TfmRecapitulation(const TElement *building, TTranslater *tran
         grid->addWidget(count, line, 1);
     }
 
-    auto *print = new QPushButton(QStringLiteral("&Imprimer"), this);
-    print->setObjectName(QStringLiteral("bb__RecapPrint"));
-    // The picture report is not there yet.
-    print->setEnabled(false);
-    auto *close = new QPushButton(QStringLiteral("&Fermer"), this);
-    close->setObjectName(QStringLiteral("bb__RecapClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(print);
-    buttons->addWidget(close);
+    PrintAndCloseButtons(*this, *buttons, "Recap");
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_panel, 1);
@@ -129,11 +122,7 @@ TfmRecapitulation::TfmRecapitulation(const TElement *building, TTranslater *tran
 }
 
 QImage TfmRecapitulation::RenderPanel() const {
-    QImage image(m_panel->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    m_panel->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
+    return RenderOnWhite(*m_panel);
 }
 
 } // namespace calv::gui

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QImage;
+class QString;
 class QWidget;
 
 namespace calv::gui {
@@ -17,9 +19,16 @@ public:
     void ShowRecapitulation() override;
     // A calculation error is shown in a box and no window opens.
     void ShowMonthlyGraph() override;
+    // A calculation error is shown in a box and no window opens.
+    void ShowEnergyFlow() override;
+    // Shown only when runs completed; an error of the runs is shown in a box.
+    void ShowUncertainty() override;
     void ShowReportPreview(const TReportDocument &document) override;
 
 private:
+    // The window's picture printed through the picture report in the preview.
+    std::function<void(const QImage &, const QString &)> Printer(QWidget &window);
+
     TdmCalvane &m_dm;
     std::function<QWidget *()> m_owner;
 };
