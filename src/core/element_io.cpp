@@ -3,8 +3,6 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 
-#include <algorithm>
-
 namespace calv {
 
 // ---- line source -----------------------------------------------------------------------------
@@ -158,8 +156,10 @@ private:
         std::string key, value;
         while (!m_file.AtEnd()) {
             const std::string_view line = TrimBlanksView(m_file.Next());
-            const std::string_view token =
-                line.substr(0, std::min(line.size(), line.find_first_of(" \t")));
+            std::size_t tokenEnd = 0;
+            while (tokenEnd < line.size() && line[tokenEnd] != ' ' && line[tokenEnd] != '\t')
+                ++tokenEnd;
+            const std::string_view token = line.substr(0, tokenEnd);
             if (SameText(token, "END"))
                 return;
             // A model block holds no nested blocks: there such a line is a key line.

@@ -261,7 +261,7 @@ bool TElement::ReadAgainstLegacy(TZorvProperty &propertyP, TZorvProperty &proper
 
 bool TElement::ReadPeriodLegacy(TZorvProperty &property1, TZorvProperty &property2,
                                 const std::string &key, const std::string &value) {
-    if (LowerCase(key) != "periode")
+    if (!SameText(key, "periode"))
         return false;
     const std::string v = TrimBlanks(value);
     if (v.empty())

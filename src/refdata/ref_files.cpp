@@ -54,7 +54,10 @@ std::string FormatPercentS(std::string_view pattern, std::initializer_list<std::
 namespace calv {
 
 std::string FirstWordUpper(std::string_view line) {
-    return UpperCase(line.substr(0, std::min(line.size(), line.find_first_of(" \t"))));
+    std::size_t end = 0;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t')
+        ++end;
+    return UpperCase(line.substr(0, end));
 }
 
 std::string SingleLine(std::string_view text) {
