@@ -8,7 +8,14 @@ namespace calv {
 // ---- line source -----------------------------------------------------------------------------
 
 TLineSource::TLineSource(std::vector<std::string> lines, std::string fileName)
-    : m_lines(std::move(lines)), m_fileName(std::move(fileName)) {}
+    : m_own(std::move(lines)), m_lines(m_own), m_fileName(std::move(fileName)) {}
+
+TLineSource::TLineSource(std::span<const std::string> lines, std::string fileName)
+    : m_lines(lines), m_fileName(std::move(fileName)) {}
+
+TLineSource TLineSource::Over(const std::vector<std::string> &lines, std::string fileName) {
+    return TLineSource(std::span<const std::string>(lines), std::move(fileName));
+}
 
 const std::string &TLineSource::Next() {
     static const std::string empty;

@@ -142,7 +142,7 @@ void ReadProject(const std::string &fileName, TProjectParts &parts) {
     {
         TReadScope scope(models, version);
         scope.SetBuilding(nullptr);
-        TLineSource source(lines, fileName);
+        TLineSource source = TLineSource::Over(lines, fileName);
         const auto syncSource = [&](std::size_t pos) {
             while (static_cast<std::size_t>(source.LineNumber()) < pos)
                 source.Next();
@@ -193,7 +193,7 @@ void ReadProject(const std::string &fileName, TProjectParts &parts) {
         if (buildingPos) {
             // The version the whole file declares, wherever its line stands.
             scope.SetFileVersion(version);
-            TLineSource buildingSource(lines, fileName);
+            TLineSource buildingSource = TLineSource::Over(lines, fileName);
             while (static_cast<std::size_t>(buildingSource.LineNumber()) < *buildingPos)
                 buildingSource.Next();
             auto read = CreateRootFromText(eltElemBuilding, buildingSource, nullptr, version);
@@ -267,7 +267,7 @@ void ImportZones(const std::string &fileName, TProjectParts &parts) {
     // elements, following every model whose GUID was taken in the library to its new GUID.
     TGuidRenames renewed;
     for (const std::string_view section : {"MODELS", "BUILDING"}) {
-        TLineSource source(lines, fileName);
+        TLineSource source = TLineSource::Over(lines, fileName);
         while (!source.AtEnd()) {
             std::string name;
             if (UpperCase(FirstWord(TrimBlanks(source.Next()), name)) != "BEGIN" ||
