@@ -56,10 +56,10 @@ std::size_t ElementBlockEnd(const std::vector<std::string> &lines, std::size_t b
                             const std::string &fileName, const std::string &keyword) {
     std::size_t depth = 0;
     for (std::size_t i = begin; i < lines.size(); ++i) {
-        const std::string word = FirstWordUpper(TrimBlanks(lines[i]));
-        if (word == "BEGIN")
+        const std::string_view word = FirstWordOf(TrimBlanksView(lines[i]));
+        if (SameText(word, "BEGIN"))
             ++depth;
-        else if (word == "END" && --depth == 0)
+        else if (SameText(word, "END") && --depth == 0)
             return i + 1;
     }
     ThrowBlockWithoutEnd(fileName, keyword, begin + 1);
