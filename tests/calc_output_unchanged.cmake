@@ -1,22 +1,42 @@
 # Calculates every example and every project of tests/data/projects with calvane-cli under the
 # standards 0 to 5 (and the project's own), each with and without the monthly balance, and
 # compares what it prints (output, messages, exit status) byte for byte with the texts kept in
-# tests/data/calc_output, one file per project. A change of the calculation's plumbing must leave
-# every figure as it was; a change of figures rewrites the texts on purpose (-DWRITE=ON).
-#   cmake -DCLI=... -DDATA=... -DUSER=... -DSOURCE=... [-DWRITE=ON] -P calc_output_unchanged.cmake
+# tests/data/calc_output, one file per project. With GENERATOR, the projects the benchmarks
+# generate are written by it into the folder GENERATED and compared likewise. A change of the
+# calculation's plumbing must leave every figure as it was; a change of figures rewrites the
+# texts on purpose (-DWRITE=ON).
+#   cmake -DCLI=... -DDATA=... -DUSER=... -DSOURCE=... [-DGENERATOR=... -DGENERATED=...]
+#         [-DWRITE=ON] -P calc_output_unchanged.cmake
 file(REMOVE_RECURSE ${USER})
 file(MAKE_DIRECTORY ${USER})
 file(GLOB projects ${SOURCE}/examples/*.bld ${SOURCE}/tests/data/projects/*.bld)
 list(SORT projects)
+if(GENERATOR)
+    file(REMOVE_RECURSE ${GENERATED})
+    execute_process(COMMAND ${GENERATOR} ${DATA} ${GENERATED} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "The projects could not be generated (${status})")
+    endif()
+    file(GLOB generated ${GENERATED}/*.bld)
+    list(SORT generated)
+    list(APPEND projects ${generated})
+endif()
 set(failed "")
 foreach(project IN LISTS projects)
     get_filename_component(name ${project} NAME_WE)
     get_filename_component(folder ${project} DIRECTORY)
     get_filename_component(folder ${folder} NAME)
+    # The generated buildings have more heated zones than the form E1 takes: they are
+    # calculated without report options.
+    set(report_options "")
+    if(GENERATOR AND project MATCHES "^${GENERATED}/")
+        set(folder generated)
+        set(report_options --options " ")
+    endif()
     set(text "")
     foreach(norm own 0 1 2 3 4 5)
         foreach(months off on)
-            set(args calc ${project})
+            set(args calc ${project} ${report_options})
             if(NOT norm STREQUAL "own")
                 list(APPEND args --norm ${norm})
             endif()
@@ -26,6 +46,9 @@ foreach(project IN LISTS projects)
             execute_process(COMMAND ${CMAKE_COMMAND} -E env CALVANE_DATA=${DATA}
                                     CALVANE_USER=${USER} LC_ALL=C ${CLI} ${args}
                             RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+            if(GENERATOR)
+                string(REPLACE "${GENERATED}/" "" err "${err}")
+            endif()
             string(REPLACE "${SOURCE}/" "" err "${err}")
             string(APPEND text "==== norm ${norm}, months ${months}: status ${status}\n"
                                "${out}---- messages\n${err}")

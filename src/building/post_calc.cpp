@@ -158,7 +158,7 @@ std::string MonthName(int month) {
 
 TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
                               const TElementList &elements, TMonthlySums &sums,
-                              long double &areaSum) {
+                              long double &areaSum, TMonthNames monthNames) {
     TCalcPass pass(zone);
     TPostCalcInputs in;
     in.Family = zonectx::NormFamily();
@@ -176,7 +176,8 @@ TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
     }
     for (const int m : in.Months) {
         in.Balance[static_cast<std::size_t>(m)] = zone.CalcMonthBalance(m, elements);
-        in.MonthNames[static_cast<std::size_t>(m)] = MonthName(m);
+        if (monthNames == TMonthNames::Translated)
+            in.MonthNames[static_cast<std::size_t>(m)] = MonthName(m);
     }
     in.HotWaterDemandPeriod = zone.HotWaterDemandPeriod();
     in.ZoneIndex = zoneIndex;

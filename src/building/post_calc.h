@@ -45,10 +45,15 @@ class TElemZoneHeated;
 // elements: the zone's collected descendants (CollectDescendants). Throws Error when the
 // building's weather station is unknown.
 
+// Whether the results carry the names of the months in the user's language, which the reports
+// and windows show; a caller that prints month numbers asks for none, and so translates nothing.
+enum class TMonthNames { Translated, None };
+
 // The full post-calculation of one zone; adds into sums and adds AE to areaSum.
 TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
                               const TElementList &elements, TMonthlySums &sums,
-                              long double &areaSum);
+                              long double &areaSum,
+                              TMonthNames monthNames = TMonthNames::Translated);
 
 // One row of the report's annual thermal-balance tables, MJ/m² rounded to one decimal.
 struct TThermalBalanceRow {

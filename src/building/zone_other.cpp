@@ -20,6 +20,9 @@ std::string NormCaption(int normIndex) {
 bool CheckKindUnknownToUK(const TElement &element, int normIndex, TMessageList *messages,
                           bool &failed) {
     constexpr int ukNormIndex = 6;
+    // The message's texts are translated only when the message is made.
+    if (normIndex != ukNormIndex)
+        return false;
     return element.AddCheckMessageFmt(
         normIndex == ukNormIndex, failed, messages, "UnknownElementForNorm",
         "La norme %s ne connait pas les éléments de type %s",

@@ -8,7 +8,14 @@ namespace calv {
 // ---- line source -----------------------------------------------------------------------------
 
 TLineSource::TLineSource(std::vector<std::string> lines, std::string fileName)
-    : m_lines(std::move(lines)), m_fileName(std::move(fileName)) {}
+    : m_own(std::move(lines)), m_lines(m_own), m_fileName(std::move(fileName)) {}
+
+TLineSource::TLineSource(std::span<const std::string> lines, std::string fileName)
+    : m_lines(lines), m_fileName(std::move(fileName)) {}
+
+TLineSource TLineSource::Over(const std::vector<std::string> &lines, std::string fileName) {
+    return TLineSource(std::span<const std::string>(lines), std::move(fileName));
+}
 
 const std::string &TLineSource::Next() {
     static const std::string empty;
@@ -150,22 +157,29 @@ public:
     }
 
 private:
+    // Each line is looked at through views into the file's text; only the key and value are
+    // copied, into buffers that serve every line of the block.
     void ReadBlock(TElement &e, int depth, bool modelBlock) {
+        std::string key, value;
         while (!m_file.AtEnd()) {
-            const std::string line = TrimBlanks(m_file.Next());
-            std::string rest;
-            const std::string token = UpperCase(FirstToken(line, rest));
-            if (token == "END")
+            const std::string_view line = TrimBlanksView(m_file.Next());
+            std::size_t tokenEnd = 0;
+            while (tokenEnd < line.size() && line[tokenEnd] != ' ' && line[tokenEnd] != '\t')
+                ++tokenEnd;
+            const std::string_view token = line.substr(0, tokenEnd);
+            if (SameText(token, "END"))
                 return;
             // A model block holds no nested blocks: there such a line is a key line.
-            if (token == "BEGIN" && !modelBlock) {
-                ReadChild(e, line, depth + 1);
+            if (!modelBlock && SameText(token, "BEGIN")) {
+                ReadChild(e, std::string(line), depth + 1);
                 continue;
             }
-            std::string key, value;
-            if (!SplitKeyValue(line, key, value))
+            const auto eq = line.find('=');
+            if (eq == std::string_view::npos)
                 continue;
-            if (m_version >= 2)
+            key.assign(TrimBlanksView(line.substr(0, eq)));
+            value.assign(TrimBlanksView(line.substr(eq + 1)));
+            if (m_version >= 2 && value.find('%') != std::string::npos)
                 value = Unescape(value, '%');
             e.ReadProperty(key, value);
         }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ inline constexpr int MaxElementsPerRead = 250000;
 class TLineSource {
 public:
     explicit TLineSource(std::vector<std::string> lines, std::string fileName = {});
+    // Over lines the caller keeps, unchanged, while the source is read: no copy of them.
+    static TLineSource Over(const std::vector<std::string> &lines, std::string fileName = {});
+    // A copy would read the lines of the source it was copied from.
+    TLineSource(const TLineSource &) = delete;
+    TLineSource &operator=(const TLineSource &) = delete;
+    TLineSource(TLineSource &&) = default;
     bool AtEnd() const { return m_next >= m_lines.size(); }
     // The next line; an empty text at the end.
     const std::string &Next();
@@ -33,7 +40,10 @@ public:
     std::string Location() const;
 
 private:
-    std::vector<std::string> m_lines;
+    TLineSource(std::span<const std::string> lines, std::string fileName);
+
+    std::vector<std::string> m_own; // empty for a source over the caller's lines
+    std::span<const std::string> m_lines;
     std::string m_fileName;
     std::size_t m_next = 0;
 };

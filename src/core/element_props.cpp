@@ -153,7 +153,7 @@ void TElement::InitProperties(bool allInherited) {
     m_props.assign(static_cast<std::size_t>(table.Count()), TZorvProperty{});
     for (int i = 0; i < table.Count(); ++i) {
         const PropDecl &d = table.At(i);
-        InitProperty(m_props[static_cast<std::size_t>(i)], d.Type, DeclValue(d.Type, d.DefaultText),
+        InitProperty(m_props[static_cast<std::size_t>(i)], d.Type, table.DeclaredValue(i),
                      allInherited);
     }
 }
@@ -261,7 +261,7 @@ bool TElement::ReadAgainstLegacy(TZorvProperty &propertyP, TZorvProperty &proper
 
 bool TElement::ReadPeriodLegacy(TZorvProperty &property1, TZorvProperty &property2,
                                 const std::string &key, const std::string &value) {
-    if (LowerCase(key) != "periode")
+    if (!SameText(key, "periode"))
         return false;
     const std::string v = TrimBlanks(value);
     if (v.empty())

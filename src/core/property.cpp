@@ -7,7 +7,8 @@ namespace calv {
 
 // Every key a table chain reads (written and ReadAlso keys) in an open-addressing hash table
 // over the ASCII-folded text; the keys are views of the declarations, which live as long as
-// the program.
+// the program. Beside it, the declared default of every property, parsed once for all the
+// elements of the kind.
 class TKeyIndex {
 public:
     explicit TKeyIndex(const PropTable &table) {
@@ -29,7 +30,12 @@ public:
             if (t->IsRoot)
                 break;
         }
+        m_declared.reserve(static_cast<std::size_t>(table.Count()));
+        for (int i = 0; i < table.Count(); ++i)
+            m_declared.push_back(DeclValue(table.At(i).Type, table.At(i).DefaultText));
     }
+
+    const Variant &Declared(int index) const { return m_declared[static_cast<std::size_t>(index)]; }
 
     int Find(std::string_view key) const {
         const std::uint32_t hash = Hash(key);
@@ -74,6 +80,7 @@ private:
 
     std::vector<TSlot> m_slots;
     std::size_t m_mask = 0;
+    std::vector<Variant> m_declared;
 };
 
 const TKeyIndex &PropTable::Index() const {
@@ -89,6 +96,10 @@ const TKeyIndex &PropTable::Index() const {
 
 int PropTable::IndexOfKey(std::string_view key) const {
     return Index().Find(key);
+}
+
+const Variant &PropTable::DeclaredValue(int index) const {
+    return Index().Declared(index);
 }
 
 std::string ValueToText(TValueType type, const Variant &value) {

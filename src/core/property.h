@@ -335,6 +335,8 @@ struct PropTable {
     // of ASCII letters); -1 when none. A hash look-up: the index of the chain's keys is built at
     // the first call and kept for the program's life.
     int IndexOfKey(std::string_view key) const;
+    // DeclValue of the property at index (0 <= index < Count()), parsed once per table.
+    const Variant &DeclaredValue(int index) const;
 
 private:
     const TKeyIndex &Index() const;

@@ -340,9 +340,12 @@ public:
         : m_dm(dm), m_options(options), m_out(out) {}
 
     void Translate(TTranslater &) override {}
+    bool HasTexts() const override { return false; }
     void ClearMinergieTables() override { m_minergie.reset(); }
     TReportFigures FillReportTables(int calculationMode) override {
-        m_calc = CalculateHeatedZones(*m_dm.Building(), m_dm.NormIndex(), calculationMode);
+        // The months are printed by number: no month names to translate.
+        m_calc = CalculateHeatedZones(*m_dm.Building(), m_dm.NormIndex(), calculationMode,
+                                      TMonthNames::None);
         return {m_calc.Total().HeatingDemand, 0};
     }
     void WriteMinergieComparison(long double, long double minergieFigure) override {

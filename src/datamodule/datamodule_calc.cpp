@@ -73,27 +73,27 @@ void TdmCalvane::CreateReportModules(int family) {
     if (!m_reportFactory)
         return;
     TReportModules &m = m_reportModules;
+    const auto translate = [this](IReportModule *module) {
+        if (module && module->HasTexts())
+            module->Translate(Translator());
+    };
     switch (family) {
     case FamilySia:
     case FamilyCen:
         m.Sia = m_reportFactory->CreateSiaReport();
-        if (m.Sia)
-            m.Sia->Translate(Translator());
+        translate(m.Sia.get());
         if (ReportOptions.DeclarationTicino)
             m.Ticino = m_reportFactory->CreateTicinoReport();
         if (ReportOptions.AnnexG || ReportOptions.ReportE2) {
             m.AnnexG = m_reportFactory->CreateAnnexGReport();
-            if (m.AnnexG)
-                m.AnnexG->Translate(Translator());
+            translate(m.AnnexG.get());
         }
         break;
     case FamilyItalian:
         m.Sia = m_reportFactory->CreateSiaReport();
-        if (m.Sia)
-            m.Sia->Translate(Translator());
+        translate(m.Sia.get());
         m.Italian = m_reportFactory->CreateItalianReport();
-        if (m.Italian)
-            m.Italian->Translate(Translator());
+        translate(m.Italian.get());
         break;
     case FamilySbem:
         m.Sbem = m_reportFactory->CreateSbemReport();

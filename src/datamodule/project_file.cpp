@@ -56,10 +56,10 @@ std::size_t ElementBlockEnd(const std::vector<std::string> &lines, std::size_t b
                             const std::string &fileName, const std::string &keyword) {
     std::size_t depth = 0;
     for (std::size_t i = begin; i < lines.size(); ++i) {
-        const std::string word = FirstWordUpper(TrimBlanks(lines[i]));
-        if (word == "BEGIN")
+        const std::string_view word = FirstWordOf(TrimBlanksView(lines[i]));
+        if (SameText(word, "BEGIN"))
             ++depth;
-        else if (word == "END" && --depth == 0)
+        else if (SameText(word, "END") && --depth == 0)
             return i + 1;
     }
     ThrowBlockWithoutEnd(fileName, keyword, begin + 1);
@@ -146,7 +146,7 @@ void ReadProjectLines(const std::vector<std::string> &lines, const std::string &
     {
         TReadScope scope(models, version);
         scope.SetBuilding(nullptr);
-        TLineSource source(lines, fileName);
+        TLineSource source = TLineSource::Over(lines, fileName);
         const auto syncSource = [&](std::size_t pos) {
             while (static_cast<std::size_t>(source.LineNumber()) < pos)
                 source.Next();
@@ -197,7 +197,7 @@ void ReadProjectLines(const std::vector<std::string> &lines, const std::string &
         if (buildingPos) {
             // The version the whole file declares, wherever its line stands.
             scope.SetFileVersion(version);
-            TLineSource buildingSource(lines, fileName);
+            TLineSource buildingSource = TLineSource::Over(lines, fileName);
             while (static_cast<std::size_t>(buildingSource.LineNumber()) < *buildingPos)
                 buildingSource.Next();
             auto read = CreateRootFromText(eltElemBuilding, buildingSource, nullptr, version);
@@ -271,7 +271,7 @@ void ImportZones(const std::string &fileName, TProjectParts &parts) {
     // elements, following every model whose GUID was taken in the library to its new GUID.
     TGuidRenames renewed;
     for (const std::string_view section : {"MODELS", "BUILDING"}) {
-        TLineSource source(lines, fileName);
+        TLineSource source = TLineSource::Over(lines, fileName);
         while (!source.AtEnd()) {
             std::string name;
             if (UpperCase(FirstWord(TrimBlanks(source.Next()), name)) != "BEGIN" ||

@@ -14,6 +14,9 @@ public:
     virtual ~IReportModule() = default;
     // Takes the texts of the translator's current language.
     virtual void Translate(TTranslater &translator) = 0;
+    // False for a module that shows no translated text (the command line's tables): it is then
+    // not given the translator, and the dictionary need not be read for it.
+    virtual bool HasTexts() const { return true; }
 };
 
 // The SIA report: it computes the heated zones and fills the report tables (also those of the

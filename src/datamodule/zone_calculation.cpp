@@ -59,7 +59,8 @@ TZoneCalculation TBuildingCalculation::Total() const {
     return total;
 }
 
-TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int calculationMode) {
+TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int calculationMode,
+                                          TMonthNames monthNames) {
     TBuildingCalculation out;
     out.CalculationMode = calculationMode;
     std::vector<TElemZoneHeated *> zones;
@@ -87,7 +88,7 @@ TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int
             z.HasLimit = true;
             z.Limit = zone->HeatingLimit(ae != 0 ? ath / ae : 0).Limit;
         }
-        z.Result = PostCalculateZone(*zone, index++, elements, out.Sums, out.AreaSum);
+        z.Result = PostCalculateZone(*zone, index++, elements, out.Sums, out.AreaSum, monthNames);
         z.ReferenceArea = z.Result.Totals.ReferenceArea;
         z.HeatingDemand = z.Result.Totals.QHeating;
         z.HeatingPower = z.Result.Power.TotalPower;

@@ -2,6 +2,7 @@
 // The heated zones of the open building calculated as the SIA report's zone step does it: each
 // zone's descendants, its envelope ratio, its limit (SIA family only) and its post-calculation.
 // The command-line tool and the benchmarks drive the engine through it.
+#include "building/post_calc.h"
 #include "building/results.h"
 
 #include <string>
@@ -36,6 +37,8 @@ struct TBuildingCalculation {
 // Every heated zone of the building in the calculation mode: every heated zone is first set to
 // the standard's own mode, then each to the given one as its turn comes. Throws Error when the
 // building's station is unknown.
-TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int calculationMode);
+// monthNames: whether each zone's results carry the translated month names.
+TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int calculationMode,
+                                          TMonthNames monthNames = TMonthNames::Translated);
 
 } // namespace calv

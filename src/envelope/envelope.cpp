@@ -54,12 +54,11 @@ bool TElemEnveloppe::ReadLegacyProperty(const std::string &key, const std::strin
     if (TElement::ReadLegacyProperty(key, text) ||
         ReadAgainstLegacy(Prop(Against_P), Prop(Against_S), key, text))
         return true;
-    const std::string k = LowerCase(key);
-    if (k == "g_area") {
+    if (SameText(key, "g_area")) {
         SetPropertyFromText(Prop(Area_B), text);
         return true;
     }
-    if (k == "floor_adj" || k == "elem_adj" || k == "zone_adj") {
+    if (SameText(key, "floor_adj") || SameText(key, "elem_adj") || SameText(key, "zone_adj")) {
         if (PendingReference().empty())
             SetPendingReference(text);
         return true;
@@ -67,7 +66,7 @@ bool TElemEnveloppe::ReadLegacyProperty(const std::string &key, const std::strin
     static constexpr std::array<std::string_view, 4> airKeys{"air_change_day", "air_change_min",
                                                              "air_change_mean", "air_change_night"};
     for (std::size_t i = 0; i < airKeys.size(); ++i)
-        if (k == airKeys[i]) {
+        if (SameText(key, airKeys[i])) {
             m_legacyAirChange[i] = TextToFloatDef(text, 0);
             return true;
         }

@@ -481,11 +481,11 @@ void TGlazingList::ReadFromProject(const std::vector<std::string> &lines, std::s
         bool closed = false;
         std::size_t glazingLine = 0;
         for (std::size_t i = pos; i < lines.size() && !closed; ++i) {
-            const std::string word = FirstWordUpper(TrimBlanks(lines[i]));
-            if (word == "END") {
+            const std::string_view word = FirstWordOf(TrimBlanksView(lines[i]));
+            if (SameText(word, "END")) {
                 closed = !inGlazing;
                 inGlazing = false;
-            } else if (word == "BEGIN" && !inGlazing) {
+            } else if (SameText(word, "BEGIN") && !inGlazing) {
                 inGlazing = true;
                 glazingLine = i + 1;
             }

@@ -54,7 +54,14 @@ std::string FormatPercentS(std::string_view pattern, std::initializer_list<std::
 namespace calv {
 
 std::string FirstWordUpper(std::string_view line) {
-    return UpperCase(line.substr(0, std::min(line.size(), line.find_first_of(" \t"))));
+    return UpperCase(FirstWordOf(line));
+}
+
+std::string_view FirstWordOf(std::string_view line) {
+    std::size_t end = 0;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t')
+        ++end;
+    return line.substr(0, end);
 }
 
 std::string SingleLine(std::string_view text) {
@@ -92,8 +99,8 @@ std::int32_t TBlockValues::Integer(std::string_view key) const {
 bool ReadBlockValues(const std::vector<std::string> &lines, std::size_t &pos,
                      TBlockValues &values) {
     while (pos < lines.size()) {
-        const std::string line = TrimBlanks(lines[pos++]);
-        if (FirstWordUpper(line) == "END")
+        const std::string_view line = TrimBlanksView(lines[pos++]);
+        if (SameText(FirstWordOf(line), "END"))
             return true;
         std::string key, value;
         if (SplitKeyValue(line, key, value))

@@ -23,6 +23,8 @@ std::string FormatPercentS(std::string_view pattern, std::initializer_list<std::
 
 // The first word of a line (up to a blank or TAB), upper-cased.
 std::string FirstWordUpper(std::string_view line);
+// The same word as it stands, a view into line: compare it with SameText.
+std::string_view FirstWordOf(std::string_view line);
 
 // Control characters replaced by blanks: a line-based file cannot carry them inside a value.
 std::string SingleLine(std::string_view text);

@@ -1,6 +1,7 @@
 // What a command needs is read when first needed: making the data module and loading the
 // reference data read no dictionary, the kinds are checked by this build's tests instead of at
 // every start, and whatever asks for a list still finds it whole.
+#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace calv::test {
 namespace {
@@ -71,6 +73,21 @@ TEST_F(LazyStartupModule, ListsAskedForAreWhole) {
     EXPECT_GT(dm->Stations().Count(), 0u);
     EXPECT_GT(dm->Glazings().Count(), 0u);
     EXPECT_GT(dm->Materials().Count(), 0);
+}
+
+TEST_F(LazyStartupModule, CalcOfAReadyProjectReadsNoDictionary) {
+    EXPECT_TRUE(dm->LoadReferenceData().empty());
+    // The command line prints numbers and month numbers: no text of it is translated, so the
+    // missing dictionary is never noticed.
+    TCalcOptions options;
+    options.Months = true;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCalc(*dm, ExamplesFolder() + "/house.bld", options, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("Logement\t1\t"), std::string::npos) << out.str();
+    EXPECT_TRUE(dm->StartupMessages().empty()) << dm->StartupMessages().front();
+    // A project that is not ready has its messages translated, which reads the dictionary.
+    EXPECT_EQ(RunCalc(*dm, ExamplesFolder() + "/sample.bld", options, out, err), 1);
+    EXPECT_EQ(dm->StartupMessages().size(), 1u);
 }
 
 } // namespace

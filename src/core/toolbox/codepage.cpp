@@ -121,11 +121,18 @@ char32_t NextUtf8CodePoint(std::string_view utf8, std::size_t &i) {
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80)
-            out += ch;
-        else if (b < 0xA0)
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // Runs of plain ASCII, most of any file, are copied in one piece.
+        std::size_t ascii = i;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        out.append(bytes.substr(i, ascii - i));
+        if (ascii == bytes.size())
+            break;
+        const auto b = static_cast<unsigned char>(bytes[ascii]);
+        i = ascii + 1;
+        if (b < 0xA0)
             AppendUtf8(out, kHigh[b - 0x80]);
         else
             AppendUtf8(out, b);

@@ -17,10 +17,12 @@ namespace calv {
 
 namespace {
 
-// The powers of ten a long double holds exactly, as std::pow gives them; a table look-up instead
-// of a pow call where the calculation rounds in every month of every element.
+// The powers of ten a long double holds exactly (10^27 = 2^27 * 5^27, and 5^27 still fits the 64
+// bits of its significand), as std::pow gives them: a table look-up instead of a pow call where
+// the calculation rounds in every month of every element, and the divisors of the quick
+// conversion of decimals.
 constexpr auto ExactPowersOfTen = [] {
-    std::array<long double, 19> powers{};
+    std::array<long double, 28> powers{};
     long double p = 1;
     for (long double &q : powers) {
         q = p;
@@ -29,10 +31,13 @@ constexpr auto ExactPowersOfTen = [] {
     return powers;
 }();
 
+// The roundings take their scale from the table up to 18 decimals, as they always did.
+constexpr int TabulatedRoundings = 19;
+
 } // namespace
 
 long double RoundTo(long double value, int decimals) {
-    const long double scale = decimals >= 0 && decimals < static_cast<int>(ExactPowersOfTen.size())
+    const long double scale = decimals >= 0 && decimals < TabulatedRoundings
                                   ? ExactPowersOfTen[static_cast<std::size_t>(decimals)]
                                   : std::pow(10.0L, decimals);
     const long double sign = value < 0 ? -1.0L : (value > 0 ? 1.0L : 0.0L);
@@ -94,9 +99,45 @@ std::string FloatToText(long double value) {
     return out;
 }
 
-bool TryTextToFloat(std::string_view text, long double &value) {
-    std::string t = TrimControls(text);
-    std::string_view s = t;
+bool TryFastDecimalToFloat(std::string_view text, long double &value) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        ++i;
+    std::uint64_t significand = 0;
+    int significant = 0, fraction = 0, digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            if (point)
+                ++fraction;
+            if (significand == 0 && c == '0')
+                continue;
+            // Up to 19 digits the significand is an exact 64-bit integer.
+            if (++significant > 19)
+                return false;
+            significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || fraction >= static_cast<int>(ExactPowersOfTen.size()))
+        return false;
+    // Both operands exact: the one division rounds once, to the nearest, as the full
+    // conversion does.
+    long double v = static_cast<long double>(significand);
+    if (fraction > 0)
+        v /= ExactPowersOfTen[static_cast<std::size_t>(fraction)];
+    value = negative ? -v : v;
+    return true;
+}
+
+bool TryFullTextToFloat(std::string_view text, long double &value) {
+    std::string_view s = TrimControlsView(text);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty())
@@ -113,6 +154,13 @@ bool TryTextToFloat(std::string_view text, long double &value) {
     return true;
 }
 
+bool TryTextToFloat(std::string_view text, long double &value) {
+    std::string_view s = TrimControlsView(text);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    return TryFastDecimalToFloat(s, value) || TryFullTextToFloat(text, value);
+}
+
 long double TextToFloat(std::string_view text) {
     long double v = 0;
     if (!TryTextToFloat(text, v))
@@ -126,8 +174,7 @@ long double TextToFloatDef(std::string_view text, long double def) {
 }
 
 bool TryTextToInt(std::string_view text, std::int32_t &value) {
-    std::string t = TrimControls(text);
-    std::string_view s = t;
+    std::string_view s = TrimControlsView(text);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty())
@@ -289,16 +336,29 @@ std::string TrimRightBlanks(std::string_view text) {
 }
 
 std::string TrimBlanks(std::string_view text) {
-    return TrimLeftBlanks(TrimRightBlanks(text));
+    return std::string(TrimBlanksView(text));
+}
+
+std::string_view TrimBlanksView(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (e > 0 && IsBlank(text[e - 1]))
+        --e;
+    while (b < e && IsBlank(text[b]))
+        ++b;
+    return text.substr(b, e - b);
 }
 
 std::string TrimControls(std::string_view text) {
+    return std::string(TrimControlsView(text));
+}
+
+std::string_view TrimControlsView(std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && IsControlOrBlank(text[b]))
         ++b;
     while (e > b && IsControlOrBlank(text[e - 1]))
         --e;
-    return std::string(text.substr(b, e - b));
+    return text.substr(b, e - b);
 }
 
 std::string QuoteForMessage(std::string_view text, std::size_t maxLength) {

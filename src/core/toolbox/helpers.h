@@ -27,6 +27,12 @@ std::string FloatToText(long double value);
 long double TextToFloat(std::string_view text);
 bool TryTextToFloat(std::string_view text, long double &value);
 long double TextToFloatDef(std::string_view text, long double def);
+// The quick way for plain decimals ("-12.25", at most 19 significant digits and 27 decimals):
+// the value the full conversion gives, bit for bit; false, value untouched, for any other text
+// (blanks, a sign "+", an exponent), which TryTextToFloat then converts the full way.
+bool TryFastDecimalToFloat(std::string_view text, long double &value);
+// TryTextToFloat without the quick way, to check it against.
+bool TryFullTextToFloat(std::string_view text, long double &value);
 // Decimal 32-bit integer, blanks around it allowed.
 bool TryTextToInt(std::string_view text, std::int32_t &value);
 std::int32_t TextToIntDef(std::string_view text, std::int32_t def);
@@ -72,8 +78,12 @@ struct TextEqual {
 std::string TrimLeftBlanks(std::string_view text);
 std::string TrimRightBlanks(std::string_view text);
 std::string TrimBlanks(std::string_view text);
+// The same without a copy: a view into text.
+std::string_view TrimBlanksView(std::string_view text);
 // Blanks and every control character (codes up to 32).
 std::string TrimControls(std::string_view text);
+// The same without a copy: a view into text.
+std::string_view TrimControlsView(std::string_view text);
 // File text as a message quotes it: control characters written as escapes ("\0", "\t", "\r",
 // "\n", "\xHH"), so a NUL cannot end the message early, and cut after maxLength bytes (on a
 // character boundary) with "…", so a damaged line cannot make a huge message.

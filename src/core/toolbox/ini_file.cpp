@@ -149,6 +149,16 @@ TAString TMemIniFileEx::ReadSection(const std::string &section) const {
     return out;
 }
 
+bool TMemIniFileEx::ValueExists(const std::string &section, const std::string &key) const {
+    // ReadSection's test without its copy of every key.
+    const Section *s = FindSection(section);
+    if (s == nullptr)
+        return false;
+    const std::string_view wanted = TrimControlsView(key);
+    return std::any_of(s->lines.begin(), s->lines.end(),
+                       [&](const Line &l) { return SameText(TrimControlsView(l.key), wanted); });
+}
+
 TAString TMemIniFileEx::ReadSections() const {
     TAString out;
     for (const auto &s : m_sections)

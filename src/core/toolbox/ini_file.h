@@ -24,7 +24,7 @@ public:
     virtual void EraseSection(const std::string &section) = 0;
     virtual void UpdateFile() = 0;
 
-    bool ValueExists(const std::string &section, const std::string &key) const;
+    virtual bool ValueExists(const std::string &section, const std::string &key) const;
     std::int32_t ReadInteger(const std::string &section, const std::string &key,
                              std::int32_t def) const;
     void WriteInteger(const std::string &section, const std::string &key, std::int32_t value);
@@ -51,6 +51,7 @@ public:
     void WriteString(const std::string &section, const std::string &key,
                      const std::string &value) override;
     TAString ReadSection(const std::string &section) const override;
+    bool ValueExists(const std::string &section, const std::string &key) const override;
     TAString ReadSections() const override;
     TAString ReadSectionValues(const std::string &section) const override;
     void DeleteKey(const std::string &section, const std::string &key) override;

@@ -416,6 +416,16 @@ std::size_t TMemTable::AppendValues(const std::vector<FieldValue> &values) {
     return m_rows.size() - 1;
 }
 
+std::size_t TMemTable::AppendTypedRow(std::vector<FieldValue> &&row) {
+    if (row.size() != m_fields.size())
+        throw Error("A row of " + std::to_string(row.size()) + " values for the table's " +
+                    std::to_string(m_fields.size()) + " columns");
+    NumberAutoInc(row);
+    m_rows.push_back(std::move(row));
+    ++m_revision;
+    return m_rows.size() - 1;
+}
+
 void TMemTable::Delete(std::size_t row) {
     RowAt(row);
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));

@@ -121,6 +121,9 @@ public:
     // Appends a row given by position; missing trailing values are null, null AutoInc values
     // are numbered. Throws Error (nothing appended) for a value that does not convert.
     std::size_t AppendValues(const std::vector<FieldValue> &values);
+    // AppendValues of a full row whose values already have their columns' types (as a file
+    // reader converts them): moved in without a second conversion.
+    std::size_t AppendTypedRow(std::vector<FieldValue> &&row);
     void Delete(std::size_t row);
     // Deletes every row for which remove returns true; returns the number deleted.
     std::size_t DeleteWhere(const RowPredicate &remove);

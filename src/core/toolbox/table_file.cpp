@@ -71,10 +71,15 @@ std::string Quote(std::string_view s) {
     return out;
 }
 
-// One value of a record: null is an empty unquoted value.
+// One value of a record: null is an empty unquoted value. The text is a view into the scanned
+// text, or into the value's own copy when doubled quotes had to be made single.
 struct RawValue {
-    std::string text;
+    std::string_view view;
+    std::string own;
+    bool owned = false;
     bool null = true;
+
+    std::string_view text() const { return owned ? std::string_view(own) : view; }
 };
 
 struct RawRecord {
@@ -82,7 +87,7 @@ struct RawRecord {
     std::size_t line = 0; // 1-based line where the record starts
 
     std::string_view First() const {
-        return values.empty() ? std::string_view{} : std::string_view(values[0].text);
+        return values.empty() ? std::string_view{} : values[0].text();
     }
 };
 
@@ -142,37 +147,62 @@ private:
         ++m_line;
     }
 
+    // The line ends in [from, to) of the text, a CR LF pair as one.
+    void CountLineEnds(std::size_t from, std::size_t to) {
+        const std::string_view piece = m_text.substr(from, to - from);
+        if (piece.find('\n') == std::string_view::npos &&
+            piece.find('\r') == std::string_view::npos)
+            return;
+        for (std::size_t i = from; i < to; ++i)
+            if (m_text[i] == '\n' ||
+                (m_text[i] == '\r' && !(i + 1 < m_text.size() && m_text[i + 1] == '\n')))
+                ++m_line;
+    }
+
     void ReadPlain(RawValue &v) {
         const std::size_t start = m_pos;
         while (m_pos < m_text.size() && m_text[m_pos] != ',' && m_text[m_pos] != '\r' &&
                m_text[m_pos] != '\n')
             ++m_pos;
-        v.text.assign(m_text.substr(start, m_pos - start));
-        v.null = v.text.empty();
+        v.view = m_text.substr(start, m_pos - start);
+        v.owned = false;
+        v.null = v.view.empty();
     }
 
     void ReadQuoted(RawValue &v) {
         const std::size_t startLine = m_line;
         ++m_pos;
         v.null = false;
+        v.owned = false;
+        v.own.clear();
         while (true) {
-            if (m_pos >= m_text.size())
+            // The text up to the next quote goes in one piece; its line ends are counted.
+            const std::size_t quote = m_text.find('"', m_pos);
+            if (quote == std::string_view::npos)
                 Fail(startLine, "a quoted value has no closing quote");
-            const char c = m_text[m_pos];
-            if (c == '"') {
-                if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '"') {
-                    v.text += '"';
-                    m_pos += 2;
-                    continue;
-                }
-                ++m_pos;
+            CountLineEnds(m_pos, quote);
+            const std::string_view piece = m_text.substr(m_pos, quote - m_pos);
+            const bool doubled = quote + 1 < m_text.size() && m_text[quote + 1] == '"';
+            if (!v.owned && !doubled) {
+                // The whole value in one piece: a view, no copy.
+                v.view = piece;
+                m_pos = quote + 1;
                 break;
             }
-            if (c == '\n' ||
-                (c == '\r' && !(m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\n')))
-                ++m_line;
-            v.text += c;
+            if (!v.owned) {
+                v.owned = true;
+                v.own.assign(piece);
+            } else {
+                v.own.append(piece);
+            }
+            m_pos = quote;
+            if (doubled) {
+                v.own += '"';
+                m_pos += 2;
+                continue;
+            }
             ++m_pos;
+            break;
         }
         while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t'))
             ++m_pos;
@@ -200,7 +230,8 @@ bool ParseInt(std::string_view text, int &value) {
 // The definition of one column: name=Type, width, "label", "mask", display width, markers,
 // kind, "default".
 FieldDef ParseColumnLine(const RawRecord &rec, RecordScanner &outer, const std::string &source) {
-    const std::string inner = rec.values.empty() ? std::string() : rec.values[0].text;
+    const std::string inner =
+        rec.values.empty() ? std::string() : std::string(rec.values[0].text());
     RecordScanner scanner(inner, source);
     RawRecord items;
     bool any = false;
@@ -211,7 +242,7 @@ FieldDef ParseColumnLine(const RawRecord &rec, RecordScanner &outer, const std::
     }
     if (!any)
         outer.Fail(rec.line, "empty column definition");
-    const std::string &nameType = items.values[0].text;
+    const std::string nameType(items.values[0].text());
     const auto eq = nameType.rfind('=');
     if (eq == std::string::npos || eq == 0)
         outer.Fail(rec.line,
@@ -223,8 +254,7 @@ FieldDef ParseColumnLine(const RawRecord &rec, RecordScanner &outer, const std::
         outer.Fail(rec.line, "Unknown field type (" + QuoteForMessage(typeName) +
                                  ") in CSV file. (" + QuoteForMessage(inner) + ")");
     auto item = [&](std::size_t i) -> std::string_view {
-        return i < items.values.size() ? std::string_view(items.values[i].text)
-                                       : std::string_view{};
+        return i < items.values.size() ? items.values[i].text() : std::string_view{};
     };
     if (!ParseInt(item(1), f.size) || f.size < 0 || !ParseInt(item(4), f.displayWidth))
         outer.Fail(rec.line, "bad width in column definition (" + QuoteForMessage(inner) + ")");
@@ -232,7 +262,7 @@ FieldDef ParseColumnLine(const RawRecord &rec, RecordScanner &outer, const std::
     f.editMask = std::string(item(3));
     std::size_t i = 5;
     for (; i < items.values.size(); ++i) {
-        const std::string_view m = items.values[i].text;
+        const std::string_view m = items.values[i].text();
         if (m == "REQ")
             f.required = true;
         else if (m == "RO")
@@ -250,20 +280,21 @@ FieldDef ParseColumnLine(const RawRecord &rec, RecordScanner &outer, const std::
 // Converts the text of one record value into its column's type.
 bool ParseCell(const FieldDef &field, const RawValue &raw, FieldValue &out) {
     out = std::monostate{};
-    if (raw.null || raw.text.empty())
+    const std::string_view text = raw.text();
+    if (raw.null || text.empty())
         return true;
     switch (field.type) {
     case FieldType::String:
     case FieldType::Memo:
-        out = UnescapeTableText(raw.text);
+        out = UnescapeTableText(text);
         return true;
     case FieldType::Boolean:
-        out = raw.text == "True";
+        out = text == "True";
         return true;
     case FieldType::Blob:
         return true;
     default:
-        return TMemTable::ConvertValue(field.type, FieldValue(raw.text), out);
+        return TMemTable::ConvertValue(field.type, FieldValue(std::string(text)), out);
     }
 }
 
@@ -294,6 +325,8 @@ std::string EscapeTableText(std::string_view text) {
 }
 
 std::string UnescapeTableText(std::string_view text) {
+    if (text.find('%') == std::string_view::npos)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -332,7 +365,7 @@ TableFileInfo ParseTableText(const std::string &text, const std::string &source,
     bool have = scanner.Next(rec);
 
     if (have && rec.First() == kVersionMark) {
-        if (rec.values.size() > 1 && !ParseInt(rec.values[1].text, info.version))
+        if (rec.values.size() > 1 && !ParseInt(rec.values[1].text(), info.version))
             info.version = 0;
         have = scanner.Next(rec);
     }
@@ -382,7 +415,7 @@ TableFileInfo ParseTableText(const std::string &text, const std::string &source,
         std::vector<std::size_t> map;
         std::vector<bool> taken(fields.size());
         for (std::size_t i = 0; i < rec.values.size(); ++i) {
-            const std::string &h = rec.values[i].text;
+            const std::string_view h = rec.values[i].text();
             std::size_t target = SIZE_MAX;
             if (i < fields.size() && !taken[i] &&
                 (SameText(fields[i].DisplayLabel(), h) || SameText(fields[i].name, h)))
@@ -399,11 +432,10 @@ TableFileInfo ParseTableText(const std::string &text, const std::string &source,
         }
         const std::size_t maxRows =
             std::min(MaxTableFileRows, MaxTableFileCells / std::max<std::size_t>(fields.size(), 1));
-        std::vector<FieldValue> row(fields.size());
         while (scanner.Next(rec)) {
             if (result.RowCount() >= maxRows)
                 scanner.Fail(rec.line, "too many rows");
-            std::fill(row.begin(), row.end(), FieldValue{});
+            std::vector<FieldValue> row(fields.size());
             const std::size_t n = std::min(rec.values.size(), map.size());
             for (std::size_t i = 0; i < n; ++i) {
                 const std::size_t f = map[i];
@@ -411,10 +443,10 @@ TableFileInfo ParseTableText(const std::string &text, const std::string &source,
                     continue;
                 if (!ParseCell(fields[f], rec.values[i], row[f]))
                     scanner.Fail(rec.line, "column \"" + QuoteForMessage(fields[f].name) +
-                                               "\": \"" + QuoteForMessage(rec.values[i].text) +
+                                               "\": \"" + QuoteForMessage(rec.values[i].text()) +
                                                "\" does not fit the column type");
             }
-            result.AppendValues(row);
+            result.AppendTypedRow(std::move(row));
         }
     }
     table = std::move(result);

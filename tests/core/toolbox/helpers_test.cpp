@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <locale>
+#include <random>
 #include <string>
 
 using namespace calv;
@@ -321,4 +324,93 @@ TEST(QuoteForMessage, EscapesControlCharactersAndCutsLongText) {
     for (const auto &c : cases)
         EXPECT_EQ(QuoteForMessage(c.text, c.max), c.expected) << c.text;
     EXPECT_EQ(QuoteForMessage(std::string(300000, 'x')), std::string(80, 'x') + "…");
+}
+
+// The quick way for plain decimals must give what the full conversion gives, bit for bit, and
+// leave every other text to it: a million random texts of digits, points, signs, blanks and
+// exponents, and the edges of the quick way (19 significant digits, 27 decimals, zeros).
+TEST(NumberText, QuickDecimalsAreTheFullConversionBitForBit) {
+    const auto same = [](const std::string &text, long double &quick) {
+        long double full = -7;
+        quick = -7;
+        const bool quickOk = TryTextToFloat(text, quick);
+        const bool fullOk = TryFullTextToFloat(text, full);
+        if (quickOk != fullOk)
+            return false;
+        return !quickOk || (quick == full && std::signbit(quick) == std::signbit(full));
+    };
+    long double v = 0;
+    const char *edges[] = {"0",
+                           "-0",
+                           "00",
+                           "-00.000",
+                           ".",
+                           "-",
+                           "-.",
+                           "+",
+                           ".0",
+                           "0.",
+                           "-0.0",
+                           "1.",
+                           ".5",
+                           "+.5",
+                           "+-5",
+                           "--5",
+                           "5-",
+                           "1.2.3",
+                           "1e5",
+                           "1E-5",
+                           "  -12.25\t",
+                           "9999999999999999999",
+                           "-9999999999999999999",
+                           "18446744073709551615",
+                           "18446744073709551616",
+                           "1000000000000000000",
+                           "0.0000000000000000000000000001",
+                           "0.000000000000000000000000001",
+                           "1.000000000000000000000000000",
+                           "1.00000000000000000000000000",
+                           "123456789.0123456789",
+                           "12345678901234567890",
+                           "0.1",
+                           "0.2",
+                           "0.3",
+                           "2.675",
+                           "1.005",
+                           "4.35",
+                           "0.1000000000000000055",
+                           "3.1415926535897932384",
+                           "3.141592653589793238",
+                           "-1.7976931348623157",
+                           "5e-4951"};
+    for (const char *text : edges)
+        EXPECT_TRUE(same(text, v)) << text;
+
+    std::mt19937 random(20261217);
+    const std::string pieces = "0123456789000.-+ e";
+    int quickTexts = 0;
+    for (int n = 0; n < 1000000; ++n) {
+        const std::uint32_t shape = random();
+        std::string text;
+        if (shape % 5 == 0)
+            text += '-';
+        const std::size_t digits = 1 + random() % 24;
+        const std::size_t point = random() % (digits + 2);
+        for (std::size_t i = 0; i < digits; ++i) {
+            if (i == point)
+                text += '.';
+            // Mostly digits, now and then any piece (a second point, a sign, a blank, an e).
+            text += random() % 40 == 0 ? pieces[random() % pieces.size()]
+                                       : static_cast<char>('0' + random() % 10);
+        }
+        if (shape % 7 == 0)
+            text = "0.000" + text;
+        if (shape % 11 == 0)
+            text = " " + text + " ";
+        long double quick = 0;
+        ASSERT_TRUE(same(text, quick)) << text;
+        quickTexts += TryFastDecimalToFloat(text, quick) ? 1 : 0;
+    }
+    // Most of the texts took the quick way: the comparison above covered it.
+    EXPECT_GT(quickTexts, 500000);
 }

@@ -1,0 +1,81 @@
+// Writes the projects the benchmarks generate, as the program saves them (generated, read and
+// written once), so that the tests can calculate them and compare what is printed with the
+// texts kept in tests/data/calc_output.
+//   calv-generate-projects DATA_FOLDER OUT_FOLDER
+#include "project_generator.h"
+
+#include "core/services.h"
+#include "core/toolbox/text_file.h"
+#include "datamodule/datamodule.h"
+#include "datamodule/project_file.h"
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace calv;
+namespace fs = std::filesystem;
+
+TDateTime FixedDate() {
+    return TDateTime{2025, 6, 11, 9, 30, 0};
+}
+
+TProjectWriteInfo WriteInfo() {
+    TProjectWriteInfo info;
+    info.Clock = FixedDate;
+    return info;
+}
+
+void Write(TdmCalvane &dm, const fs::path &fileName, int elements,
+           const bench::TGeneratorOptions &options) {
+    TextFileWriter out;
+    bench::GenerateProject(out, elements, {dm.Glazings(), dm.Materials(), dm.Stations()},
+                           WriteInfo(), bench::DefaultGeneratorSeed, options);
+    out.Commit(fileName.string());
+    TModelList models;
+    std::unique_ptr<TElement> building;
+    int version = -1;
+    TProjectParts parts(dm.Glazings(), dm.Materials(), dm.Stations(), models, building, version);
+    ReadProject(fileName.string(), parts);
+    TextFileWriter saved;
+    WriteProjectText(saved, parts, WriteInfo());
+    saved.Commit(fileName.string());
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (argc != 3) {
+        std::cerr << "usage: calv-generate-projects DATA_FOLDER OUT_FOLDER\n";
+        return 2;
+    }
+    try {
+        const fs::path out = argv[2];
+        fs::create_directories(out / "user");
+        TDataModuleSettings settings;
+        settings.DataFolder = argv[1];
+        settings.UserFolder = (out / "user").string();
+        settings.UserName = "generator";
+        settings.Clock = FixedDate;
+        settings.OverrideSeed = 1;
+        settings.WriteUserFiles = false;
+        TPlainDataModuleUi ui;
+        TdmCalvane dm(settings, ui);
+        TServicesInstaller installer(dm);
+        for (const auto &m : dm.LoadReferenceData())
+            std::cerr << "calv-generate-projects: " << m << "\n";
+        // Few enough heated zones for the Minergie standards.
+        Write(dm, out / "bench_60.bld", 60, {});
+        Write(dm, out / "bench_100.bld", 100, {});
+        Write(dm, out / "bench_1000.bld", 1000, {});
+        Write(dm, out / "bench_300_systems.bld", 300, {.EnergySystems = true});
+        return 0;
+    } catch (const std::exception &e) {
+        std::cerr << "calv-generate-projects: " << e.what() << "\n";
+        return 1;
+    }
+}
