@@ -143,7 +143,7 @@ struct TTableSpec {
     std::string TotalLabel; // first cell of the totals row
 };
 
-// The rows, group sums and totals of a report table as the spec says.
+// The rows, group sums and totals of a report table, laid out as `spec` asks.
 TTable MakeTable(const TMemTable &table, const TTableSpec &spec);
 
 // ---- renderers --------------------------------------------------------------------------------
