@@ -4,7 +4,7 @@
 #include "core/services.h"
 #include "core/toolbox/error.h"
 #include "datamodule/datamodule.h"
-#include "fuzz_support.h"
+#include "fuzz_datamodule.h"
 
 #include <fstream>
 #include <iterator>
@@ -15,40 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped data with a single small climate file: the projects carry their station, and
-// reading every climate file at each start would halve the inputs tried.
-std::string DataFolder() {
-    static const std::string folder = [] {
-        const fs::path from = fuzz::ShippedData();
-        const fs::path to = fuzz::ScratchFolder() / "data";
-        fs::create_directories(to / "CLM");
-        fs::copy(from / "GLZ", to / "GLZ", fs::copy_options::recursive);
-        fs::copy(from / "MCT", to / "MCT", fs::copy_options::recursive);
-        fs::copy_file(from / "dico.kbm", to / "dico.kbm");
-        fs::copy_file(from / "CLM" / "Luxembourg.CLM", to / "CLM" / "Luxembourg.CLM");
-        return to.string();
-    }();
-    return folder;
-}
-
-// The bytes of the user files, to know whether a start changed them.
-std::string UserFiles() {
-    std::string all;
-    for (const char *name : {"MCT/matcust.mt2", "MCT/compcust.cmt", "GLZ/customs.GL3"}) {
-        std::ifstream in(fuzz::ScratchFolder() / "user" / name, std::ios::binary);
-        all += std::string(std::istreambuf_iterator<char>(in), {}) + '\0';
-    }
-    return all;
-}
-
 TDataModuleSettings Settings() {
-    TDataModuleSettings s;
-    s.DataFolder = DataFolder();
-    s.UserFolder = (fuzz::ScratchFolder() / "user").string();
-    s.UserName = "fuzz";
-    s.Clock = [] { return TDateTime{2025, 1, 2, 3, 4, 5}; };
-    s.OverrideSeed = 1;
-    return s;
+    return fuzz::Settings(fuzz::ScratchDataFolder("Luxembourg.CLM"));
 }
 
 // One start of the program: reference data loaded, the project opened and saved.
@@ -77,14 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::error_code ec;
         fs::remove_all(user, ec);
         Session(empty, {});
-        return UserFiles();
+        return fuzz::UserFiles();
     }();
     std::error_code ec;
     fs::remove_all(user, ec);
     fs::remove(out, ec);
     Session(in, out);
     // A second start reads the user files the first one wrote, when it wrote anything new.
-    if (UserFiles() != untouched)
+    if (fuzz::UserFiles() != untouched)
         Session(in, {});
     return 0;
 }

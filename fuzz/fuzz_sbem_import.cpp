@@ -5,7 +5,7 @@
 #include "core/services.h"
 #include "core/toolbox/error.h"
 #include "datamodule/datamodule.h"
-#include "fuzz_support.h"
+#include "fuzz_datamodule.h"
 #include "refdata/glazing.h"
 #include "sbem/sbem_reader.h"
 
@@ -18,37 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped data without the climate files: an imported project names no station.
-std::string DataFolder() {
-    static const std::string folder = [] {
-        const fs::path from = fuzz::ShippedData();
-        const fs::path to = fuzz::ScratchFolder() / "data";
-        fs::create_directories(to / "CLM");
-        fs::copy(from / "GLZ", to / "GLZ", fs::copy_options::recursive);
-        fs::copy(from / "MCT", to / "MCT", fs::copy_options::recursive);
-        fs::copy_file(from / "dico.kbm", to / "dico.kbm");
-        return to.string();
-    }();
-    return folder;
-}
-
-std::string UserFiles() {
-    std::string all;
-    for (const char *name : {"MCT/matcust.mt2", "MCT/compcust.cmt", "GLZ/customs.GL3"}) {
-        std::ifstream in(fuzz::ScratchFolder() / "user" / name, std::ios::binary);
-        all += std::string(std::istreambuf_iterator<char>(in), {}) + '\0';
-    }
-    return all;
-}
-
 TDataModuleSettings Settings() {
-    TDataModuleSettings s;
-    s.DataFolder = DataFolder();
-    s.UserFolder = (fuzz::ScratchFolder() / "user").string();
-    s.UserName = "fuzz";
-    s.Clock = [] { return TDateTime{2025, 1, 2, 3, 4, 5}; };
-    s.OverrideSeed = 1;
-    return s;
+    return fuzz::Settings(fuzz::ScratchDataFolder(""));
 }
 
 } // namespace
@@ -68,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         dm.SBEMImporter = ImportSBEMProject;
         const std::size_t glazings = dm.Glazings().Count();
         const std::size_t rows = dm.GlazingTable().RowCount();
-        const std::string userFiles = UserFiles();
+        const std::string userFiles = fuzz::UserFiles();
         bool imported = false;
         try {
             imported = dm.ImportProject(in, 0);
@@ -76,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         if (!imported) {
             if (dm.Glazings().Count() != glazings || dm.GlazingTable().RowCount() != rows ||
-                UserFiles() != userFiles || dm.Building() != nullptr)
+                fuzz::UserFiles() != userFiles || dm.Building() != nullptr)
                 std::abort();
             return 0;
         }
