@@ -7,9 +7,11 @@
 #include "sbem/sbem_reader.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
+#include "systems/hvac.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -50,6 +52,17 @@ class SBEMImportProject : public ::testing::Test {
 protected:
     SBEMImportProject() { module.Dm->SBEMImporter = ImportSBEMProject; }
     std::string Path(const std::string &name) const { return (module.Tmp.Path() / name).string(); }
+    // The golden files, then the UK example as the program writes it.
+    std::vector<std::string> Inputs() {
+        std::vector<std::string> inputs;
+        for (const auto &entry : fs::directory_iterator(TestDataFolder() + "/sbem"))
+            if (entry.path().extension() == ".inp")
+                inputs.push_back(entry.path().string());
+        std::sort(inputs.begin(), inputs.end());
+        module.Dm->OpenProject(std::string(CALV_SOURCE_DIR) + "/examples/uk_office.bld", 0);
+        inputs.push_back(ExportSBEMInput(*module.Dm, Path("uk_office.inp")));
+        return inputs;
+    }
     // Imports the file into the data module and writes it out again.
     std::string ImportAndExport(const std::string &in, const std::string &out, TAString &messages) {
         TImportedProject p = ImportSBEMProject(in, module.Dm->Glazings());
@@ -64,13 +77,7 @@ protected:
 };
 
 TEST_F(SBEMImportProject, RoundTripsSettleAfterOneImport) {
-    std::vector<std::string> inputs;
-    for (const auto &entry : fs::directory_iterator(TestDataFolder() + "/sbem"))
-        if (entry.path().extension() == ".inp")
-            inputs.push_back(entry.path().string());
-    // The UK example, written by the program.
-    module.Dm->OpenProject(std::string(CALV_SOURCE_DIR) + "/examples/uk_office.bld", 0);
-    inputs.push_back(ExportSBEMInput(*module.Dm, Path("uk_office.inp")));
+    const std::vector<std::string> inputs = Inputs();
     for (const std::string &input : inputs) {
         SCOPED_TRACE(input);
         const std::string original = Bytes(input);
@@ -143,6 +150,35 @@ TEST_F(SBEMImportProject, CommandWritesTheProjectOrLeavesItUntouched) {
     EXPECT_EQ(RunImportSbem(*module.Dm, Path("bad.inp"), Path("old.bld"), out2, err2), 1);
     EXPECT_EQ(Bytes(Path("old.bld")), "old");
     EXPECT_NE(err2.str().find("bad.inp"), std::string::npos);
+}
+
+TEST_F(SBEMImportProject, ImportedProjectsPassTheCheckAndExportAgain) {
+    // The golden files and the UK example as the program writes it: each imported project,
+    // written and opened again, passes the UK check and is exported by "calvane-cli sbem" once
+    // the HVAC choices no input file carries (the heat source's and the chiller's ECA entries,
+    // the chiller power) are taken as the editor offers them. Everything else the check asks
+    // for, the constructions' heat capacities among it, comes from the file.
+    const std::vector<std::string> inputs = Inputs();
+    for (const std::string &input : inputs) {
+        SCOPED_TRACE(input);
+        std::ostringstream out, err;
+        ASSERT_EQ(RunImportSbem(*module.Dm, input, Path("imported.bld"), out, err), 0) << err.str();
+        module.Dm->OpenProject(Path("imported.bld"), 0);
+        for (const auto &child : module.Dm->Building()->Children())
+            if (auto *hvac = KindCast<TElemSysHVAC>(child.get())) {
+                const THVACResolvedChoices r = hvac->ResolveSBEMChoices();
+                hvac->SetHeatSourceECAListByIndex(r.Choices.heatSourceECA);
+                hvac->SetChillerECAListByIndex(r.Choices.chillerECA);
+                hvac->SetChillerPowerByIndex(r.Choices.chillerPower);
+            }
+        module.Dm->SaveProject(Path("chosen.bld"));
+        std::ostringstream out2, err2;
+        EXPECT_EQ(RunSbem(*module.Dm, Path("chosen.bld"), Path("again.inp"), out2, err2), 0)
+            << err2.str();
+        EXPECT_NE(out2.str().find("Written " + Path("again.inp")), std::string::npos);
+        EXPECT_EQ(CountObjects(Bytes(Path("again.inp")), "ZONE"),
+                  CountObjects(Bytes(input), "ZONE"));
+    }
 }
 
 } // namespace
