@@ -48,6 +48,38 @@ int CountObjects(const std::string &text, const std::string &keyword) {
     return n;
 }
 
+// The lines only one of the texts holds, by a longest common subsequence of their lines:
+// "-" and the line for the first's, "+" for the second's.
+std::vector<std::string> LineDiff(const std::string &a, const std::string &b) {
+    const auto split = [](const std::string &text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.empty() || line.back() != '\r' ? line
+                                                                : line.substr(0, line.size() - 1));
+        return lines;
+    };
+    const std::vector<std::string> x = split(a), y = split(b);
+    std::vector<std::vector<int>> common(x.size() + 1, std::vector<int>(y.size() + 1, 0));
+    for (std::size_t i = x.size(); i-- > 0;)
+        for (std::size_t j = y.size(); j-- > 0;)
+            common[i][j] = x[i] == y[j] ? common[i + 1][j + 1] + 1
+                                        : std::max(common[i + 1][j], common[i][j + 1]);
+    std::vector<std::string> diff;
+    std::size_t i = 0, j = 0;
+    while (i < x.size() || j < y.size()) {
+        if (i < x.size() && j < y.size() && x[i] == y[j]) {
+            ++i;
+            ++j;
+        } else if (j == y.size() || (i < x.size() && common[i + 1][j] >= common[i][j + 1])) {
+            diff.push_back("-" + x[i++]);
+        } else {
+            diff.push_back("+" + y[j++]);
+        }
+    }
+    return diff;
+}
+
 class SBEMImportProject : public ::testing::Test {
 protected:
     SBEMImportProject() { module.Dm->SBEMImporter = ImportSBEMProject; }
@@ -96,6 +128,65 @@ TEST_F(SBEMImportProject, RoundTripsSettleAfterOneImport) {
                                    "Warning: auto select HVAC .*");
         for (const std::string &m : second)
             EXPECT_TRUE(std::regex_match(m, predicted)) << m;
+    }
+}
+
+// The original without its window bridges: the importer skips them, with a message each, as
+// the frames' bridges are the window's own in a project.
+std::string WithoutWindowBridges(const std::string &text) {
+    return std::regex_replace(
+        text, std::regex("\"[^\"\n]*\" = WINDOW-TM-BRIDGE\r?\n(?:[^\n]*\n)*?   \\.\\.\r?\n\r?\n"),
+        "");
+}
+
+// The export without the copies of a construction the import made for each further kind of
+// element using it ("X.1", "X.2" as the model library names them), their references back to
+// "X": a construction is one model per kind in a project.
+std::string WithoutConstructionCopies(std::string text) {
+    const std::regex copy(
+        "\"([^\"\n]*)\\.[0-9]+\" = CONSTRUCTION(\r?\n(?:[^\n]*\n)*?   \\.\\.\r?\n)\r?\n");
+    std::smatch m;
+    std::string::const_iterator from = text.cbegin();
+    while (std::regex_search(from, text.cend(), m, copy)) {
+        const std::string whole = m[0].str(), baseName = m[1].str();
+        const std::string base = "\"" + baseName + "\" = CONSTRUCTION" + m[2].str();
+        const auto at = static_cast<std::size_t>(m.position(0) + (from - text.cbegin()));
+        if (text.find(base) == std::string::npos) {
+            from = text.cbegin() + static_cast<std::ptrdiff_t>(at + whole.size());
+            continue;
+        }
+        const std::string copyName = whole.substr(0, whole.find(" = "));
+        text.erase(at, whole.size());
+        for (std::size_t p; (p = text.find("= " + copyName)) != std::string::npos;)
+            text.replace(p, copyName.size() + 2, "= \"" + baseName + "\"");
+        from = text.cbegin();
+    }
+    return text;
+}
+
+TEST_F(SBEMImportProject, RoundTripAgainstTheOriginalChangesOnlyTheDeclaredLines) {
+    // Import then export gives the original back but for the window bridges and construction
+    // copies above, and these lines, each with the reason the import cannot give it back.
+    const std::vector<std::pair<std::regex, const char *>> allowed = {
+        {std::regex("[-+]\\$ Input file for SBEM created on .*"), "the date of writing"},
+        // The table's seasonal figures follow choices no input file carries (the ECA entries,
+        // the chiller power, the date class): an efficiency equal to the table's when read is
+        // taken as "from the table", which the imported choices then give otherwise.
+        {std::regex("[-+]   (HEAT-SSEFF|HEAT-GEN-SEFF|COOL-SSEER|COOL-GEN-SEER|AUX-ENERGY|"
+                    "RADIANT-EFF) += .*"),
+         "the HVAC system's table figures"},
+    };
+    for (const std::string &input : Inputs()) {
+        SCOPED_TRACE(input);
+        TAString messages;
+        const std::string once = ImportAndExport(input, Path("once.inp"), messages);
+        for (const std::string &line :
+             LineDiff(WithoutWindowBridges(Bytes(input)), WithoutConstructionCopies(once))) {
+            bool declared = false;
+            for (const auto &[pattern, reason] : allowed)
+                declared = declared || std::regex_match(line, pattern);
+            EXPECT_TRUE(declared) << line;
+        }
     }
 }
 
