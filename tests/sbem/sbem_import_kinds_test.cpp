@@ -152,5 +152,41 @@ TEST_F(SBEMImportKinds, EachKindReadsItsKeysThroughTheImporter) {
     }
 }
 
+TEST_F(SBEMImportKinds, HotWaterLinksAfterTheSystemsAreRead) {
+    // Two gas boiler systems of 0.8 and 0.9 set by the file: the boiler-using hot-water system
+    // takes the one of its figure, else the nearest with a warning, else none with a warning.
+    const std::string systems =
+        "\"P\" = GENERAL\n..\n"
+        "\"Eighty\" = HVAC-SYSTEM\n TYPE = Central heating using water: radiators\n"
+        " HEAT-SOURCE = LTHW boiler\n FUEL-TYPE = Natural gas\n HEAT-GEN-SEFF = 0.8\n..\n"
+        "\"Ninety\" = HVAC-SYSTEM\n TYPE = Central heating using water: radiators\n"
+        " HEAT-SOURCE = LTHW boiler\n FUEL-TYPE = Natural gas\n HEAT-GEN-SEFF = 0.9\n..\n";
+    struct Case {
+        const char *efficiency;
+        const char *chp;
+        const char *chosen; // none: no link
+        const char *message;
+    } const cases[] = {
+        {"0.8", "NO", "Eighty", nullptr},
+        // |0.86 - 0.9| < |0.86 - 0.8|.
+        {"0.86", "NO", "Ninety", "Warning: auto select HVAC Ninety for DHW T"},
+        {"0.8", "YES", nullptr, "Warning: auto select HVAC not found for DHW T"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.efficiency) + " " + c.chp);
+        const TImportedProject p =
+            Import(systems +
+                   "\"T\" = DHW-GENERATOR\n HEAT-GEN-TYPE = Using Central Heating boiler\n"
+                   " HVAC-SYSTEM-EFF = " +
+                   c.efficiency + "\n FUEL-TYPE = Natural gas\n CHP = " + c.chp + "\n..\n");
+        ASSERT_TRUE(p.Ok) << p.ErrorText;
+        const TElement *t = Find(*p.Building, "T");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Get(TElemSysHotWater::SBEMDHWHVAC),
+                  c.chosen ? Find(*p.Building, c.chosen)->Guid() : "0");
+        EXPECT_EQ(p.Messages, c.message ? TAString{c.message} : TAString{});
+    }
+}
+
 } // namespace
 } // namespace calv::test
