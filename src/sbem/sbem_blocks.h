@@ -19,6 +19,9 @@ struct SBEMImportLimits {
     static constexpr std::size_t MaxLineBytes = 64 * 1024;
     static constexpr std::size_t MaxObjects = 100000; // skipped blocks count
     static constexpr int MaxStoreys = 1000;           // a ZONE's MULTIPLIER
+    // Every zone holds one entry per storey: without a bound of its own, MaxObjects zones of
+    // MaxStoreys each would ask gigabytes of a file of a few megabytes.
+    static constexpr std::size_t MaxTotalStoreys = 100000;
     static constexpr std::size_t MaxMessages = 10000; // the rest counted in one line
 };
 

@@ -553,6 +553,10 @@ void TSBEMDataReader::ImportZone(TSBEMBlockReader &blocks, const TSBEMBlockHeade
         blocks.Fail(TElement::Translate("SbemTooManyStoreys", "Trop d'étages dans la zone") + " " +
                     zone.Name());
     const std::size_t count = Block.Multiplier < 1 ? 1 : static_cast<std::size_t>(Block.Multiplier);
+    m_storeys += count;
+    if (m_storeys > SBEMImportLimits::MaxTotalStoreys)
+        blocks.Fail(
+            TElement::Translate("SbemTooManyStoreysTotal", "Trop d'étages dans le fichier"));
     zone.Set(TElemZoneHeated::AlevelsHeight,
              std::vector<long double>(count, Block.Multiplier < 1 ? 0 : Block.Height));
     zone.Set(TElemZoneHeated::ALevelsArea_B,
@@ -766,6 +770,7 @@ void TSBEMDataReader::ImportBytes(std::string_view bytes, const std::string &fil
     if (!Building)
         throw Error("No building to import into");
     m_zone = m_wall = m_door = m_hvac = m_hotWater = nullptr;
+    m_storeys = 0;
     TSBEMBlockReader blocks(bytes, fileName, m_messages);
     TSBEMBlockHeader h;
     TSBEMKeyLine line;

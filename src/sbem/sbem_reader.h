@@ -116,6 +116,7 @@ private:
     TElement *m_door = nullptr;
     TElement *m_hvac = nullptr;
     TElement *m_hotWater = nullptr;
+    std::size_t m_storeys = 0; // of every zone so far
 };
 
 // Imports the file into a new UK project detached from the open one: a building set to the UK

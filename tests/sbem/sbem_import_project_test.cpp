@@ -7,9 +7,11 @@
 #include "sbem/sbem_reader.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
+#include "systems/hvac.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -46,10 +48,53 @@ int CountObjects(const std::string &text, const std::string &keyword) {
     return n;
 }
 
+// The lines only one of the texts holds, by a longest common subsequence of their lines:
+// "-" and the line for the first's, "+" for the second's.
+std::vector<std::string> LineDiff(const std::string &a, const std::string &b) {
+    const auto split = [](const std::string &text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.empty() || line.back() != '\r' ? line
+                                                                : line.substr(0, line.size() - 1));
+        return lines;
+    };
+    const std::vector<std::string> x = split(a), y = split(b);
+    std::vector<std::vector<int>> common(x.size() + 1, std::vector<int>(y.size() + 1, 0));
+    for (std::size_t i = x.size(); i-- > 0;)
+        for (std::size_t j = y.size(); j-- > 0;)
+            common[i][j] = x[i] == y[j] ? common[i + 1][j + 1] + 1
+                                        : std::max(common[i + 1][j], common[i][j + 1]);
+    std::vector<std::string> diff;
+    std::size_t i = 0, j = 0;
+    while (i < x.size() || j < y.size()) {
+        if (i < x.size() && j < y.size() && x[i] == y[j]) {
+            ++i;
+            ++j;
+        } else if (j == y.size() || (i < x.size() && common[i + 1][j] >= common[i][j + 1])) {
+            diff.push_back("-" + x[i++]);
+        } else {
+            diff.push_back("+" + y[j++]);
+        }
+    }
+    return diff;
+}
+
 class SBEMImportProject : public ::testing::Test {
 protected:
     SBEMImportProject() { module.Dm->SBEMImporter = ImportSBEMProject; }
     std::string Path(const std::string &name) const { return (module.Tmp.Path() / name).string(); }
+    // The golden files, then the UK example as the program writes it.
+    std::vector<std::string> Inputs() {
+        std::vector<std::string> inputs;
+        for (const auto &entry : fs::directory_iterator(TestDataFolder() + "/sbem"))
+            if (entry.path().extension() == ".inp")
+                inputs.push_back(entry.path().string());
+        std::sort(inputs.begin(), inputs.end());
+        module.Dm->OpenProject(std::string(CALV_SOURCE_DIR) + "/examples/uk_office.bld", 0);
+        inputs.push_back(ExportSBEMInput(*module.Dm, Path("uk_office.inp")));
+        return inputs;
+    }
     // Imports the file into the data module and writes it out again.
     std::string ImportAndExport(const std::string &in, const std::string &out, TAString &messages) {
         TImportedProject p = ImportSBEMProject(in, module.Dm->Glazings());
@@ -64,13 +109,7 @@ protected:
 };
 
 TEST_F(SBEMImportProject, RoundTripsSettleAfterOneImport) {
-    std::vector<std::string> inputs;
-    for (const auto &entry : fs::directory_iterator(TestDataFolder() + "/sbem"))
-        if (entry.path().extension() == ".inp")
-            inputs.push_back(entry.path().string());
-    // The UK example, written by the program.
-    module.Dm->OpenProject(std::string(CALV_SOURCE_DIR) + "/examples/uk_office.bld", 0);
-    inputs.push_back(ExportSBEMInput(*module.Dm, Path("uk_office.inp")));
+    const std::vector<std::string> inputs = Inputs();
     for (const std::string &input : inputs) {
         SCOPED_TRACE(input);
         const std::string original = Bytes(input);
@@ -89,6 +128,65 @@ TEST_F(SBEMImportProject, RoundTripsSettleAfterOneImport) {
                                    "Warning: auto select HVAC .*");
         for (const std::string &m : second)
             EXPECT_TRUE(std::regex_match(m, predicted)) << m;
+    }
+}
+
+// The original without its window bridges: the importer skips them, with a message each, as
+// the frames' bridges are the window's own in a project.
+std::string WithoutWindowBridges(const std::string &text) {
+    return std::regex_replace(
+        text, std::regex("\"[^\"\n]*\" = WINDOW-TM-BRIDGE\r?\n(?:[^\n]*\n)*?   \\.\\.\r?\n\r?\n"),
+        "");
+}
+
+// The export without the copies of a construction the import made for each further kind of
+// element using it ("X.1", "X.2" as the model library names them), their references back to
+// "X": a construction is one model per kind in a project.
+std::string WithoutConstructionCopies(std::string text) {
+    const std::regex copy(
+        "\"([^\"\n]*)\\.[0-9]+\" = CONSTRUCTION(\r?\n(?:[^\n]*\n)*?   \\.\\.\r?\n)\r?\n");
+    std::smatch m;
+    std::string::const_iterator from = text.cbegin();
+    while (std::regex_search(from, text.cend(), m, copy)) {
+        const std::string whole = m[0].str(), baseName = m[1].str();
+        const std::string base = "\"" + baseName + "\" = CONSTRUCTION" + m[2].str();
+        const auto at = static_cast<std::size_t>(m.position(0) + (from - text.cbegin()));
+        if (text.find(base) == std::string::npos) {
+            from = text.cbegin() + static_cast<std::ptrdiff_t>(at + whole.size());
+            continue;
+        }
+        const std::string copyName = whole.substr(0, whole.find(" = "));
+        text.erase(at, whole.size());
+        for (std::size_t p; (p = text.find("= " + copyName)) != std::string::npos;)
+            text.replace(p, copyName.size() + 2, "= \"" + baseName + "\"");
+        from = text.cbegin();
+    }
+    return text;
+}
+
+TEST_F(SBEMImportProject, RoundTripAgainstTheOriginalChangesOnlyTheDeclaredLines) {
+    // Import then export gives the original back but for the window bridges and construction
+    // copies above, and these lines, each with the reason the import cannot give it back.
+    const std::vector<std::pair<std::regex, const char *>> allowed = {
+        {std::regex("[-+]\\$ Input file for SBEM created on .*"), "the date of writing"},
+        // The table's seasonal figures follow choices no input file carries (the ECA entries,
+        // the chiller power, the date class): an efficiency equal to the table's when read is
+        // taken as "from the table", which the imported choices then give otherwise.
+        {std::regex("[-+]   (HEAT-SSEFF|HEAT-GEN-SEFF|COOL-SSEER|COOL-GEN-SEER|AUX-ENERGY|"
+                    "RADIANT-EFF) += .*"),
+         "the HVAC system's table figures"},
+    };
+    for (const std::string &input : Inputs()) {
+        SCOPED_TRACE(input);
+        TAString messages;
+        const std::string once = ImportAndExport(input, Path("once.inp"), messages);
+        for (const std::string &line :
+             LineDiff(WithoutWindowBridges(Bytes(input)), WithoutConstructionCopies(once))) {
+            bool declared = false;
+            for (const auto &[pattern, reason] : allowed)
+                declared = declared || std::regex_match(line, pattern);
+            EXPECT_TRUE(declared) << line;
+        }
     }
 }
 
@@ -143,6 +241,35 @@ TEST_F(SBEMImportProject, CommandWritesTheProjectOrLeavesItUntouched) {
     EXPECT_EQ(RunImportSbem(*module.Dm, Path("bad.inp"), Path("old.bld"), out2, err2), 1);
     EXPECT_EQ(Bytes(Path("old.bld")), "old");
     EXPECT_NE(err2.str().find("bad.inp"), std::string::npos);
+}
+
+TEST_F(SBEMImportProject, ImportedProjectsPassTheCheckAndExportAgain) {
+    // The golden files and the UK example as the program writes it: each imported project,
+    // written and opened again, passes the UK check and is exported by "calvane-cli sbem" once
+    // the HVAC choices no input file carries (the heat source's and the chiller's ECA entries,
+    // the chiller power) are taken as the editor offers them. Everything else the check asks
+    // for, the constructions' heat capacities among it, comes from the file.
+    const std::vector<std::string> inputs = Inputs();
+    for (const std::string &input : inputs) {
+        SCOPED_TRACE(input);
+        std::ostringstream out, err;
+        ASSERT_EQ(RunImportSbem(*module.Dm, input, Path("imported.bld"), out, err), 0) << err.str();
+        module.Dm->OpenProject(Path("imported.bld"), 0);
+        for (const auto &child : module.Dm->Building()->Children())
+            if (auto *hvac = KindCast<TElemSysHVAC>(child.get())) {
+                const THVACResolvedChoices r = hvac->ResolveSBEMChoices();
+                hvac->SetHeatSourceECAListByIndex(r.Choices.heatSourceECA);
+                hvac->SetChillerECAListByIndex(r.Choices.chillerECA);
+                hvac->SetChillerPowerByIndex(r.Choices.chillerPower);
+            }
+        module.Dm->SaveProject(Path("chosen.bld"));
+        std::ostringstream out2, err2;
+        EXPECT_EQ(RunSbem(*module.Dm, Path("chosen.bld"), Path("again.inp"), out2, err2), 0)
+            << err2.str();
+        EXPECT_NE(out2.str().find("Written " + Path("again.inp")), std::string::npos);
+        EXPECT_EQ(CountObjects(Bytes(Path("again.inp")), "ZONE"),
+                  CountObjects(Bytes(input), "ZONE"));
+    }
 }
 
 } // namespace

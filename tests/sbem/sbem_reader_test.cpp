@@ -435,6 +435,29 @@ TEST_F(SBEMImport, StoreysAtTheLimitAndOneAbove) {
               std::vector<long double>{0});
 }
 
+TEST_F(SBEMImport, StoreysOfAllZonesAtTheLimitAndOneAbove) {
+    // Zones of MaxStoreys each up to the total, then one of a single storey more: each storey
+    // is held per zone, so the total is bounded apart from the count of objects.
+    constexpr std::size_t per = SBEMImportLimits::MaxStoreys;
+    constexpr std::size_t zones = SBEMImportLimits::MaxTotalStoreys / per;
+    static_assert(zones * per == SBEMImportLimits::MaxTotalStoreys);
+    std::string text = Header;
+    for (std::size_t i = 0; i < zones; ++i)
+        text += "\"Z\" = ZONE\n MULTIPLIER = " + std::to_string(per) + "\n..\n";
+    const TImportedProject at = Import(text);
+    ASSERT_TRUE(at.Ok) << at.ErrorText;
+    EXPECT_EQ(Count(*at.Building, eltElemZoneHeated), static_cast<int>(zones));
+    // Lines 1-2 the GENERAL block, then three lines per zone: the last zone's header is on
+    // line 3 + 3 × zones, and its ".." on the next, where the count is known.
+    text += "\"Last\" = ZONE\n..\n";
+    const TImportedProject over = Import(text);
+    EXPECT_FALSE(over.Ok);
+    EXPECT_EQ(over.Building, nullptr);
+    EXPECT_NE(over.ErrorText.find("in.inp, "), std::string::npos) << over.ErrorText;
+    EXPECT_NE(over.ErrorText.find(" " + std::to_string(4 + 3 * zones) + ")"), std::string::npos)
+        << over.ErrorText;
+}
+
 TEST_F(SBEMImport, ModelNamesFollowTheLibrarysRule) {
     // One construction per kind that uses it: "C" for the wall, then the roof's and the door's
     // take suffixes after the highest of their base, "C.3" included.
