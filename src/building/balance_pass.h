@@ -75,6 +75,9 @@ public:
         // Reduction factor b of an envelope by month, asked by every component under it, by the
         // zone's heat-loss coefficient and by the area breakdown.
         std::unordered_map<const TElement *, TMonthly> EnvelopeFactors;
+        // Mean reduction factor b of an envelope or component over the period, asked by the area
+        // breakdown and the heating power.
+        std::unordered_map<const TElement *, long double> MeanFactors;
         std::optional<const TMeteo *> Station;
         // The building element (of whatever class stands behind the kind) and the building.
         const TElement *BuildingElement = nullptr;

@@ -129,6 +129,11 @@ long double TElemEnveloppe::ReductionFactor(int month) const {
                                       [&] { return ComputedReductionFactor(month); });
 }
 
+long double TElemEnveloppe::MeanReductionFactor() const {
+    return TCalcPass::Memoized(&TCalcPass::TMemo::MeanFactors, this,
+                               [this] { return TElement::MeanReductionFactor(); });
+}
+
 long double TElemEnveloppe::ComputedReductionFactor(int month) const {
     switch (Get(Against_P)) {
     case adjGround:

@@ -71,6 +71,11 @@ long double TElemItem::EnvelopeReductionFactor(int month) const {
     return e ? e->ReductionFactor(month) : TElement::ReductionFactor(month);
 }
 
+long double TElemItem::MeanReductionFactor() const {
+    return TCalcPass::Memoized(&TCalcPass::TMemo::MeanFactors, this,
+                               [this] { return TElement::MeanReductionFactor(); });
+}
+
 bool TElemItem::LossTemperatures(int month, const TElement *zone, long double &inside,
                                  long double &outside) const {
     if (!zone || !zone->IsA(eltElemZoneHeated))
