@@ -20,11 +20,12 @@ TCalcPass::TCalcPass(const TElement &element) : m_outermost(g_current == nullptr
     if (!root.IsA(eltElemBuilding))
         // A model calculates under the open project's building.
         building = HasServices() ? Services().Building() : nullptr;
-    m_memo.BuildingElement = building;
-    m_memo.Building = dynamic_cast<const TElemBuilding *>(building);
-    if (m_memo.Building)
-        m_memo.WhatIf = m_memo.Building->Variation;
-    g_current = &m_memo;
+    m_memo = std::make_unique<TMemo>();
+    m_memo->BuildingElement = building;
+    m_memo->Building = dynamic_cast<const TElemBuilding *>(building);
+    if (m_memo->Building)
+        m_memo->WhatIf = m_memo->Building->Variation;
+    g_current = m_memo.get();
 }
 
 TCalcPass::~TCalcPass() {

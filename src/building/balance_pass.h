@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -79,6 +80,8 @@ public:
         // breakdown and the heating power.
         std::unordered_map<const TElement *, long double> MeanFactors;
         std::optional<const TMeteo *> Station;
+        // The standard in force, read once.
+        std::optional<int> Norm;
         // The building element (of whatever class stands behind the kind) and the building.
         const TElement *BuildingElement = nullptr;
         const TElemBuilding *Building = nullptr;
@@ -145,7 +148,9 @@ public:
     }
 
 private:
-    TMemo m_memo;
+    // Only the outermost pass holds a memo: a joining pass, opened many times a month, builds
+    // none.
+    std::unique_ptr<TMemo> m_memo;
     bool m_outermost;
 };
 
