@@ -37,6 +37,15 @@ TCalcPass::TMemo *TCalcPass::Current() {
     return g_current;
 }
 
+long double TCalcPass::MeanReductionFactor(const TElement &element) {
+    return Memoized(&TMemo::MeanFactors, &element, [&element] {
+        const auto [first, last] = Once(&TMemo::Period, [] {
+            return std::pair<int, int>(Services().CalcFirstMonth(), Services().CalcLastMonth());
+        });
+        return element.MeanReductionFactorOver(first, last);
+    });
+}
+
 const TElemBuilding *TCalcPass::Building() {
     return g_current ? g_current->Building : nullptr;
 }

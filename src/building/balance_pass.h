@@ -82,6 +82,8 @@ public:
         std::optional<const TMeteo *> Station;
         // The standard in force, read once.
         std::optional<int> Norm;
+        // The calculation period as the services give it, first and last month, read once.
+        std::optional<std::pair<int, int>> Period;
         // The building element (of whatever class stands behind the kind) and the building.
         const TElement *BuildingElement = nullptr;
         const TElemBuilding *Building = nullptr;
@@ -143,6 +145,9 @@ public:
         }
         return slot.Values[index];
     }
+    // The mean reduction factor of element over the services' calculation period, computed once
+    // per pass with the period read once.
+    static long double MeanReductionFactor(const TElement &element);
     template <class Lookup> static const TMeteo *Station(Lookup &&lookup) {
         return Once(&TMemo::Station, std::forward<Lookup>(lookup));
     }

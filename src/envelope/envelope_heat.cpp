@@ -130,8 +130,7 @@ long double TElemEnveloppe::ReductionFactor(int month) const {
 }
 
 long double TElemEnveloppe::MeanReductionFactor() const {
-    return TCalcPass::Memoized(&TCalcPass::TMemo::MeanFactors, this,
-                               [this] { return TElement::MeanReductionFactor(); });
+    return TCalcPass::MeanReductionFactor(*this);
 }
 
 long double TElemEnveloppe::ComputedReductionFactor(int month) const {

@@ -72,8 +72,7 @@ long double TElemItem::EnvelopeReductionFactor(int month) const {
 }
 
 long double TElemItem::MeanReductionFactor() const {
-    return TCalcPass::Memoized(&TCalcPass::TMemo::MeanFactors, this,
-                               [this] { return TElement::MeanReductionFactor(); });
+    return TCalcPass::MeanReductionFactor(*this);
 }
 
 bool TElemItem::LossTemperatures(int month, const TElement *zone, long double &inside,
