@@ -20,11 +20,12 @@ TCalcPass::TCalcPass(const TElement &element) : m_outermost(g_current == nullptr
     if (!root.IsA(eltElemBuilding))
         // A model calculates under the open project's building.
         building = HasServices() ? Services().Building() : nullptr;
-    m_memo.BuildingElement = building;
-    m_memo.Building = dynamic_cast<const TElemBuilding *>(building);
-    if (m_memo.Building)
-        m_memo.WhatIf = m_memo.Building->Variation;
-    g_current = &m_memo;
+    m_memo = std::make_unique<TMemo>();
+    m_memo->BuildingElement = building;
+    m_memo->Building = dynamic_cast<const TElemBuilding *>(building);
+    if (m_memo->Building)
+        m_memo->WhatIf = m_memo->Building->Variation;
+    g_current = m_memo.get();
 }
 
 TCalcPass::~TCalcPass() {
@@ -34,6 +35,15 @@ TCalcPass::~TCalcPass() {
 
 TCalcPass::TMemo *TCalcPass::Current() {
     return g_current;
+}
+
+long double TCalcPass::MeanReductionFactor(const TElement &element) {
+    return Memoized(&TMemo::MeanFactors, &element, [&element] {
+        const auto [first, last] = Once(&TMemo::Period, [] {
+            return std::pair<int, int>(Services().CalcFirstMonth(), Services().CalcLastMonth());
+        });
+        return element.MeanReductionFactorOver(first, last);
+    });
 }
 
 const TElemBuilding *TCalcPass::Building() {

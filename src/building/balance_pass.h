@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -75,7 +76,14 @@ public:
         // Reduction factor b of an envelope by month, asked by every component under it, by the
         // zone's heat-loss coefficient and by the area breakdown.
         std::unordered_map<const TElement *, TMonthly> EnvelopeFactors;
+        // Mean reduction factor b of an envelope or component over the period, asked by the area
+        // breakdown and the heating power.
+        std::unordered_map<const TElement *, long double> MeanFactors;
         std::optional<const TMeteo *> Station;
+        // The standard in force, read once.
+        std::optional<int> Norm;
+        // The calculation period as the services give it, first and last month, read once.
+        std::optional<std::pair<int, int>> Period;
         // The building element (of whatever class stands behind the kind) and the building.
         const TElement *BuildingElement = nullptr;
         const TElemBuilding *Building = nullptr;
@@ -137,12 +145,17 @@ public:
         }
         return slot.Values[index];
     }
+    // The mean reduction factor of element over the services' calculation period, computed once
+    // per pass with the period read once.
+    static long double MeanReductionFactor(const TElement &element);
     template <class Lookup> static const TMeteo *Station(Lookup &&lookup) {
         return Once(&TMemo::Station, std::forward<Lookup>(lookup));
     }
 
 private:
-    TMemo m_memo;
+    // Only the outermost pass holds a memo: a joining pass, opened many times a month, builds
+    // none.
+    std::unique_ptr<TMemo> m_memo;
     bool m_outermost;
 };
 

@@ -17,9 +17,12 @@ const TElemBuilding *Building() {
 } // namespace
 
 int NormIndex() {
-    if (const TElemBuilding *b = Building())
-        return b->Norm();
-    return HasServices() ? Services().NormIndex() : 0;
+    // The standard in force does not change while a pass is open: read once per pass.
+    return TCalcPass::Once(&TCalcPass::TMemo::Norm, [] {
+        if (const TElemBuilding *b = Building())
+            return b->Norm();
+        return HasServices() ? Services().NormIndex() : 0;
+    });
 }
 
 int NormFamily() {

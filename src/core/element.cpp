@@ -1093,8 +1093,10 @@ void TElement::WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) const
 }
 
 long double TElement::MeanReductionFactor() const {
-    const int first = Services().CalcFirstMonth();
-    int last = Services().CalcLastMonth();
+    return MeanReductionFactorOver(Services().CalcFirstMonth(), Services().CalcLastMonth());
+}
+
+long double TElement::MeanReductionFactorOver(int first, int last) const {
     if (last < first)
         last += 12;
     long double sum = 0;

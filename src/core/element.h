@@ -317,6 +317,8 @@ public:
     virtual long double MeanU() const { return 0; }
     virtual long double ReductionFactor(int /*month*/) const { return 1; }
     virtual long double MeanReductionFactor() const;
+    // The mean of ReductionFactor over the months first to last (last may be before first).
+    long double MeanReductionFactorOver(int first, int last) const;
     virtual long double UValue() const { return 0; }
     virtual long double HeatLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
     virtual long double OwnHeatLoss(int month) const { return HeatLoss(month, this); }

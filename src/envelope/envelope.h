@@ -148,6 +148,8 @@ public:
     long double TransmissionCoefficient() const override;
     long double MeanU() const override;
     long double ReductionFactor(int month) const override;
+    // The mean over the calculation period, remembered by a calculation pass.
+    long double MeanReductionFactor() const override;
     long double VentilationRate(int month) const override;
     long double HeatLoss(int month, const TElement *zone) const override;
     long double HeatGains(int month) const override;

@@ -129,6 +129,10 @@ long double TElemEnveloppe::ReductionFactor(int month) const {
                                       [&] { return ComputedReductionFactor(month); });
 }
 
+long double TElemEnveloppe::MeanReductionFactor() const {
+    return TCalcPass::MeanReductionFactor(*this);
+}
+
 long double TElemEnveloppe::ComputedReductionFactor(int month) const {
     switch (Get(Against_P)) {
     case adjGround:

@@ -71,6 +71,10 @@ long double TElemItem::EnvelopeReductionFactor(int month) const {
     return e ? e->ReductionFactor(month) : TElement::ReductionFactor(month);
 }
 
+long double TElemItem::MeanReductionFactor() const {
+    return TCalcPass::MeanReductionFactor(*this);
+}
+
 bool TElemItem::LossTemperatures(int month, const TElement *zone, long double &inside,
                                  long double &outside) const {
     if (!zone || !zone->IsA(eltElemZoneHeated))

@@ -25,6 +25,8 @@ public:
     static constexpr auto U_Value = Table.Id<Real>("U_Value");
 
     const IZoneItem *ZoneItem() const override { return this; }
+    // The mean reduction factor over the calculation period, remembered by a calculation pass.
+    long double MeanReductionFactor() const override;
 
     // ---- element operations --------------------------------------------------------------------
     std::string EditorFormClass() const override { return "TfmItem"; }
