@@ -3,6 +3,7 @@
 #include "core/toolbox/codepage.h"
 #include "core/toolbox/error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,7 @@ std::string ReadTextFile(const std::string &fileName) {
 
 std::vector<std::string> SplitLines(const std::string &text) {
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < text.size()) {
         auto nl = text.find('\n', start);
