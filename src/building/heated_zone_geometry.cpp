@@ -105,9 +105,18 @@ bool TElemZoneHeated::ReadLegacyProperty(const std::string &key, const std::stri
         const auto areas = Get(ALevelsArea_B);
         return areas.empty() ? 0.0L : areas.front();
     };
+    if (SameText(key, "cat_bld")) {
+        // An unknown code gives category 0.
+        Set(Cat_Building, ConvertLegacyBuildingCategory(TextToIntDef(TrimBlanks(text), 0)));
+        return true;
+    }
+    // Every key line of a zone comes through here: the value is converted for these two only.
+    const bool volumeNet = SameText(key, "volume_net");
+    if (!volumeNet && !SameText(key, "g_area"))
+        return false;
     // The old gross floor area and net volume become one storey: area × height = volume.
-    const long double value = TextToFloatDef(TrimBlanks(text), 0);
-    if (SameText(key, "volume_net")) {
+    const long double value = TextToFloatDef(TrimBlanksView(text), 0);
+    if (volumeNet) {
         const long double area0 = firstArea();
         if (area0 > 0) {
             Set(AlevelsHeight, {value / area0});
@@ -117,25 +126,17 @@ bool TElemZoneHeated::ReadLegacyProperty(const std::string &key, const std::stri
         }
         return true;
     }
-    if (SameText(key, "g_area")) {
-        const long double area0 = firstArea();
-        if (area0 > 0) {
-            const long double volume = area0 * 2.4L;
-            Set(ALevelsArea_B, {value});
-            if (value > 0)
-                Set(AlevelsHeight, {volume / value});
-        } else {
-            Set(AlevelsHeight, {2.4L});
-            Set(ALevelsArea_B, {value});
-        }
-        return true;
+    const long double area0 = firstArea();
+    if (area0 > 0) {
+        const long double volume = area0 * 2.4L;
+        Set(ALevelsArea_B, {value});
+        if (value > 0)
+            Set(AlevelsHeight, {volume / value});
+    } else {
+        Set(AlevelsHeight, {2.4L});
+        Set(ALevelsArea_B, {value});
     }
-    if (SameText(key, "cat_bld")) {
-        // An unknown code gives category 0.
-        Set(Cat_Building, ConvertLegacyBuildingCategory(TextToIntDef(TrimBlanks(text), 0)));
-        return true;
-    }
-    return false;
+    return true;
 }
 
 void TElemZoneHeated::AfterLoadResolve() {

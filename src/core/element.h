@@ -215,6 +215,9 @@ public:
 
     void InitProperty(TZorvProperty &property, TValueType valueType, const Variant &def,
                       bool inherited);
+    // As InitProperty with a default that outlives every element (kept, not copied).
+    void InitSharedProperty(TZorvProperty &property, TValueType valueType, const Variant &def,
+                            bool inherited);
     void SetPropertyValue(TZorvProperty &property, const Variant &value, TValueType valueType);
     void SetPropertyFromText(TZorvProperty &property, const std::string &text);
     std::string PropertyToText(const TZorvProperty &property) const;

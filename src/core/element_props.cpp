@@ -52,17 +52,21 @@ bool TElement::PropertyAppliesTo(int index, int normIndex) const {
 
 void TElement::InitProperty(TZorvProperty &property, TValueType valueType, const Variant &def,
                             bool inherited) {
-    property.ValueType = valueType;
-    property.Inherited = inherited;
     if (IsListType(valueType) && !def.IsArray()) {
         Variant parsed;
         ParseValueText(valueType, VariantToText(def), parsed);
-        property.Value = parsed;
-        property.Default = std::move(parsed);
+        InitSharedProperty(property, valueType, SharedDefault(parsed), inherited);
         return;
     }
+    InitSharedProperty(property, valueType, SharedDefault(def), inherited);
+}
+
+void TElement::InitSharedProperty(TZorvProperty &property, TValueType valueType, const Variant &def,
+                                  bool inherited) {
+    property.ValueType = valueType;
+    property.Inherited = inherited;
     property.Value = def;
-    property.Default = def;
+    property.Default = &def;
 }
 
 void TElement::SetPropertyValue(TZorvProperty &property, const Variant &value,
@@ -80,11 +84,11 @@ void TElement::SetPropertyFromText(TZorvProperty &property, const std::string &t
         if (ParseValueText(type, text, v))
             property.Value = std::move(v);
         else if (type == TValueType::Int)
-            property.Value = Variant(ToInt(property.Default, "0"));
+            property.Value = Variant(ToInt(*property.Default, "0"));
         else if (type == TValueType::Real)
-            property.Value = Variant(ToReal(property.Default, "0"));
+            property.Value = Variant(ToReal(*property.Default, "0"));
         else
-            property.Value = property.Default;
+            property.Value = *property.Default;
         return;
     }
     if (text == ".") {
@@ -101,7 +105,7 @@ void TElement::SetPropertyFromText(TZorvProperty &property, const std::string &t
     if (ParseValueText(type, text, v))
         property.Value = std::move(v);
     else
-        property.Value = property.Default;
+        property.Value = *property.Default;
 }
 
 std::string TElement::PropertyToText(const TZorvProperty &property) const {
@@ -153,8 +157,13 @@ void TElement::InitProperties(bool allInherited) {
     m_props.assign(static_cast<std::size_t>(table.Count()), TZorvProperty{});
     for (int i = 0; i < table.Count(); ++i) {
         const PropDecl &d = table.At(i);
-        InitProperty(m_props[static_cast<std::size_t>(i)], d.Type, table.DeclaredValue(i),
-                     allInherited);
+        const Variant &declared = table.DeclaredValue(i);
+        // The kind's parsed declarations live as long as the program: shared as they are.
+        if (IsListType(d.Type) && !declared.IsArray())
+            InitProperty(m_props[static_cast<std::size_t>(i)], d.Type, declared, allInherited);
+        else
+            InitSharedProperty(m_props[static_cast<std::size_t>(i)], d.Type, declared,
+                               allInherited);
     }
 }
 
@@ -168,7 +177,7 @@ bool TElement::ReadProperty(const std::string &key, const std::string &text) {
         return true;
     }
     if (SameText(key, "STATUS")) {
-        if (TrimBlanks(text) != "0")
+        if (TrimBlanksView(text) != "0")
             MoveToTrash();
         return true;
     }
@@ -245,7 +254,7 @@ constexpr std::array<TZQ4AgainstValue, 18> AgainstLegacyCodes{{
 
 bool TElement::ReadAgainstLegacy(TZorvProperty &propertyP, TZorvProperty &propertyS,
                                  const std::string &key, const std::string &value) {
-    if (LowerCase(key) != "against")
+    if (!SameText(key, "against"))
         return false;
     const std::string v = LowerCase(TrimBlanks(value));
     int code = 0;

@@ -1,7 +1,9 @@
 #include "core/property.h"
 
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 namespace calv {
 
@@ -83,6 +85,17 @@ private:
     std::vector<Variant> m_declared;
 };
 
+const Variant &SharedDefault(const Variant &value) {
+    // Defaults come from declarations and a few constants of the code: a short list.
+    static std::mutex lock;
+    static std::deque<Variant> values;
+    const std::lock_guard<std::mutex> guard(lock);
+    for (const Variant &v : values)
+        if (v == value)
+            return v;
+    return values.emplace_back(value);
+}
+
 const TKeyIndex &PropTable::Index() const {
     if (const TKeyIndex *index = m_index.load(std::memory_order_acquire))
         return *index;
@@ -140,14 +153,14 @@ bool ParseValueText(TValueType type, std::string_view text, Variant &value) {
         return true;
     case TValueType::Int: {
         std::int32_t i = 0;
-        if (!TryTextToInt(TrimBlanks(text), i))
+        if (!TryTextToInt(TrimBlanksView(text), i))
             return false;
         value = Variant(i);
         return true;
     }
     case TValueType::Real: {
         long double r = 0;
-        if (!TryTextToFloat(TrimBlanks(text), r) || !std::isfinite(r))
+        if (!TryTextToFloat(TrimBlanksView(text), r) || !std::isfinite(r))
             return false;
         value = Variant(r);
         return true;

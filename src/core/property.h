@@ -51,11 +51,17 @@ constexpr bool IsListType(TValueType type) {
            type == TValueType::TextList;
 }
 
+// The stored copy of a default value, made once for every element that shares it: the same
+// object for equal values, kept as long as the program runs.
+const Variant &SharedDefault(const Variant &value);
+
 // One stored input of an element.
 struct TZorvProperty {
     Variant Value; // Null while inherited after a "." or a setter with fromModel
+    // Shared by every element of the kind (the kind's parsed declarations or SharedDefault): a
+    // copy per element would double the memory of a project.
+    const Variant *Default = &SharedDefault(Variant());
     bool Inherited = false;
-    Variant Default;
     TValueType ValueType = TValueType::Text;
 };
 

@@ -56,6 +56,16 @@ std::size_t ElementBlockEnd(const std::vector<std::string> &lines, std::size_t b
                             const std::string &fileName, const std::string &keyword) {
     std::size_t depth = 0;
     for (std::size_t i = begin; i < lines.size(); ++i) {
+        // Most lines are key lines: only a first letter B or E is looked at further.
+        const std::string &line = lines[i];
+        std::size_t first = 0;
+        while (first < line.size() && (line[first] == ' ' || line[first] == '\t'))
+            ++first;
+        if (first == line.size())
+            continue;
+        const char c = static_cast<char>(line[first] & ~0x20);
+        if (c != 'B' && c != 'E')
+            continue;
         const std::string_view word = FirstWordOf(TrimBlanksView(lines[i]));
         if (SameText(word, "BEGIN"))
             ++depth;

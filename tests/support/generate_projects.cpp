@@ -1,7 +1,8 @@
 // Writes the projects the benchmarks generate, as the program saves them (generated, read and
 // written once), so that the tests can calculate them and compare what is printed with the
 // texts kept in tests/data/calc_output.
-//   calv-generate-projects DATA_FOLDER OUT_FOLDER
+//   calv-generate-projects DATA_FOLDER OUT_FOLDER [ELEMENTS]
+// With ELEMENTS, only bench_<ELEMENTS>.bld (the reader's memory is measured on a large one).
 #include "project_generator.h"
 
 #include "core/services.h"
@@ -49,8 +50,8 @@ void Write(TdmCalvane &dm, const fs::path &fileName, int elements,
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (argc != 3) {
-        std::cerr << "usage: calv-generate-projects DATA_FOLDER OUT_FOLDER\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: calv-generate-projects DATA_FOLDER OUT_FOLDER [ELEMENTS]\n";
         return 2;
     }
     try {
@@ -68,6 +69,11 @@ int main(int argc, char *argv[]) {
         TServicesInstaller installer(dm);
         for (const auto &m : dm.LoadReferenceData())
             std::cerr << "calv-generate-projects: " << m << "\n";
+        if (argc == 4) {
+            const int elements = std::stoi(argv[3]);
+            Write(dm, out / ("bench_" + std::to_string(elements) + ".bld"), elements, {});
+            return 0;
+        }
         // Few enough heated zones for the Minergie standards.
         Write(dm, out / "bench_60.bld", 60, {});
         Write(dm, out / "bench_100.bld", 100, {});

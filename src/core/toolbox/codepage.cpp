@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace calv {
 
@@ -125,6 +126,14 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     while (i < bytes.size()) {
         // Runs of plain ASCII, most of any file, are copied in one piece.
         std::size_t ascii = i;
+        // Eight bytes at a time while none has its high bit set.
+        while (ascii + 8 <= bytes.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + ascii, sizeof word);
+            if (word & 0x8080808080808080ull)
+                break;
+            ascii += 8;
+        }
         while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
             ++ascii;
         out.append(bytes.substr(i, ascii - i));

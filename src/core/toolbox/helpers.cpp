@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -281,6 +282,9 @@ std::string LowerCase(std::string_view text) {
 bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
+    // Keys are mostly written in the case they were declared in.
+    if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0)
+        return true;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (UpperAscii(a[i]) != UpperAscii(b[i]))
             return false;

@@ -31,6 +31,16 @@ std::string ReadTextFile(const std::string &fileName) {
 
 std::vector<std::string> SplitLines(const std::string &text) {
     std::vector<std::string> lines;
+    // Counted with memchr, which looks at many bytes at once.
+    std::size_t count = 1;
+    const char *const stop = text.data() + text.size();
+    for (const char *p = text.data();; ++p) {
+        p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
+        if (!p)
+            break;
+        ++count;
+    }
+    lines.reserve(count);
     std::size_t start = 0;
     while (start < text.size()) {
         auto nl = text.find('\n', start);

@@ -27,6 +27,21 @@ TEST(Codepage, KnownCharacters) {
                                           "ade \x80");
 }
 
+// Plain ASCII is skipped several bytes at a time: a letter outside it is found at every offset
+// of a long run, next to another or alone at the end.
+TEST(Codepage, UpperBytesAreFoundAtEveryOffsetOfAnAsciiRun) {
+    for (std::size_t at = 0; at < 20; ++at) {
+        std::string bytes(20, 'a');
+        std::string expected(20, 'a');
+        bytes[at] = '\xEA';
+        expected.replace(at, 1, "ê");
+        EXPECT_EQ(Cp1252ToUtf8(bytes), expected) << at;
+        bytes.insert(at + 1, "\x80");
+        expected.insert(at + 2, "\u20AC");
+        EXPECT_EQ(Cp1252ToUtf8(bytes), expected) << at;
+    }
+}
+
 TEST(Codepage, TextOutsideTheCodePageIsWrittenAsUtf8WithMark) {
     const std::string text = "Zürich Ω ≥ 3"; // Ω and ≥ have no Windows-1252 byte
     const std::string encoded = EncodeFileText(text);

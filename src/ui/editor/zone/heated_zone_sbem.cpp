@@ -54,7 +54,7 @@ QVBoxLayout *ScrollColumn(QWidget *page, const char *scrollName) {
 
 QString DefaultText(const TElement &zone, int index) {
     return QString::asprintf(
-        "%3.2f", static_cast<double>(VariantToFloatDef(zone.Property(index).Default, 0)));
+        "%3.2f", static_cast<double>(VariantToFloatDef(*zone.Property(index).Default, 0)));
 }
 
 } // namespace
