@@ -32,6 +32,12 @@ struct TMake {
         n->SetValueRange(range);
         return n;
     }
+    // A fraction shown and typed in percent.
+    TNumericField *Percent(const char *name, int decimal = -2) const {
+        TNumericField *n = Number(name, decimal, TValueRange::vrPositiveOrNull);
+        n->SetScaleValue(100);
+        return n;
+    }
     // A read-only display.
     TNumericField *Display(const char *name, int decimal) const {
         TNumericField *n = Number(name, decimal);

@@ -16,13 +16,6 @@ namespace {
 using TI = TElemItemIsolatedWall;
 using WC = TElemItemWinColl;
 
-// Percent of a fraction: ScaleValue 100.
-TNumericField *Percent(const TMake &m, const char *name) {
-    TNumericField *n = m.Number(name, -2, TValueRange::vrPositiveOrNull);
-    n->SetScaleValue(100);
-    return n;
-}
-
 // label and input on a row of the grid.
 void Row(QGridLayout &grid, int &row, QLabel *label, QWidget *input) {
     label->setWordWrap(true);
@@ -64,7 +57,7 @@ TfmItemIsolatedWall::TfmItemIsolatedWall(TEditorContext &context, QWidget *paren
     QLabel *l = m.Label("la__TIArea_B", "Surface  [m²]");
     Row(*grid, row, l, enArea_B);
     bind(TI::Area_B, enArea_B, l);
-    enFrm_Fraction2 = Percent(m, "enFrm_Fraction2");
+    enFrm_Fraction2 = m.Percent("enFrm_Fraction2");
     l = m.Label("la__TIFrm_Fraction2", "Fraction de cadre [%]");
     Row(*grid, row, l, enFrm_Fraction2);
     bind(TI::Frm_Fraction2, enFrm_Fraction2, l);
@@ -93,7 +86,7 @@ TfmItemIsolatedWall::TfmItemIsolatedWall(TEditorContext &context, QWidget *paren
     Bind(TI::Type_ThermalBriges, cbType_ThermalBriges).Label(l);
     grid->addWidget(bridge, row++, 0, 1, 4);
 
-    enAbsorption = Percent(m, "enAbsorption");
+    enAbsorption = m.Percent("enAbsorption");
     l = m.Label("la__TIAbsorption", "Coeff. d'absorption du mur [%]");
     Row(*grid, row, l, enAbsorption);
     bind(TI::Absorption, enAbsorption, l);
@@ -205,7 +198,7 @@ TfmItemWinColl::TfmItemWinColl(TEditorContext &context, QWidget *parent)
     const auto number = [&](const TMake &w, QGridLayout &g, int &r, PropId<Real> id,
                             const char *name, const char *label, const char *text, bool percent) {
         TNumericField *edit =
-            percent ? Percent(w, name) : w.Number(name, -2, TValueRange::vrPositiveOrNull);
+            percent ? w.Percent(name) : w.Number(name, -2, TValueRange::vrPositiveOrNull);
         QLabel *l = w.Label(label, text);
         Row(g, r, l, edit);
         bind(id, edit, l);

@@ -19,12 +19,6 @@ using H = TElemSysHVAC;
 
 constexpr int NameWidth = 300;
 
-TNumericField *Percent(const TMake &m, const char *name, int decimal) {
-    TNumericField *n = m.Number(name, decimal, TValueRange::vrPositiveOrNull);
-    n->SetScaleValue(100);
-    return n;
-}
-
 TNumericField *Override(const TMake &m, const char *name, int decimal, long double max) {
     TNumericField *n = m.Number(name, decimal, TValueRange::vrPositiveOrNull);
     n->SetMaxValue(max);
@@ -104,8 +98,8 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
         const TMake h{heat};
         auto *hg = new QGridLayout(heat);
         int row = 0;
-        enHeatCovering = Percent(h, "enHeatCovering", 1);
-        enHeatEfficiency = Percent(h, "enHeatEfficiency", 1);
+        enHeatCovering = h.Percent("enHeatCovering", 1);
+        enHeatEfficiency = h.Percent("enHeatEfficiency", 1);
         enHeatCirculationLosses =
             h.Number("enHeatCirculationLosses", 1, TValueRange::vrPositiveOrNull);
         ck__CirculationLosses__Heat =
@@ -123,8 +117,8 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
         const TMake c{cool};
         auto *cg = new QGridLayout(cool);
         row = 0;
-        enChillerCovering = Percent(c, "enChillerCovering", 1);
-        enChillerEfficiency = Percent(c, "enChillerEfficiency", 1);
+        enChillerCovering = c.Percent("enChillerCovering", 1);
+        enChillerEfficiency = c.Percent("enChillerEfficiency", 1);
         AddRow(*cg, row, c.Label("la__SIAHeatCovering", "Taux de couverture [%]"),
                enChillerCovering);
         AddRow(*cg, row, c.Label("la__SIAHeatEfficiency", "Rendement [%]"), enChillerEfficiency);
@@ -133,8 +127,8 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
         const TMake d{dhw};
         auto *dg = new QGridLayout(dhw);
         row = 0;
-        enDHWCovering = Percent(d, "enDHWCovering", 1);
-        enDHWEfficiency = Percent(d, "enDHWEfficiency", 1);
+        enDHWCovering = d.Percent("enDHWCovering", 1);
+        enDHWEfficiency = d.Percent("enDHWEfficiency", 1);
         enDHWCirculationLosses =
             d.Number("enDHWCirculationLosses", 1, TValueRange::vrPositiveOrNull);
         ck__CirculationLosses__DHW =
@@ -391,7 +385,7 @@ TfmSysHVAC::TfmSysHVAC(TEditorContext &context, QWidget *parent) : TfmElement(co
                                     const char *label, QCheckBox *&b, TNumericField *&e,
                                     QLabel *&l) {
             b = t.Make<QCheckBox>(box, text);
-            e = Percent(t, edit, 1);
+            e = t.Percent(edit, 1);
             e->SetMaxValue(100);
             l = t.Label(label, "");
             auto *line = new QHBoxLayout;

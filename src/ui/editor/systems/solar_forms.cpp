@@ -19,12 +19,6 @@ namespace {
 using S = TElemSolarStock;
 using C = TElemSolarCaptor;
 
-TNumericField *Percent(const TMake &m, const char *name) {
-    TNumericField *n = m.Number(name, -2, TValueRange::vrPositiveOrNull);
-    n->SetScaleValue(100);
-    return n;
-}
-
 bool IsUk(int normIndex) {
     return NormFamilyOf(normIndex) == FamilySbem;
 }
@@ -69,7 +63,7 @@ TfmItemSolarStock::TfmItemSolarStock(TEditorContext &context, QWidget *parent)
     row = 0;
     const auto number = [&](TNumericField *&edit, const char *name, const char *label,
                             const char *text, auto id, bool percent, bool ranged) {
-        edit = percent ? Percent(m, name)
+        edit = percent ? m.Percent(name)
                        : m.Number(name, -2,
                                   ranged ? TValueRange::vrPositiveOrNull : TValueRange::vrAll);
         QLabel *l = m.Label(label, text);
@@ -187,7 +181,7 @@ TfmItemSolarCaptor::TfmItemSolarCaptor(TEditorContext &context, QWidget *parent)
     QLabel *laArea = m.Label("la__SolarArea_B", "Surface [m²]");
     AddRow(*grid, row, laArea, enArea_B);
     Bind(C::Area_B, enArea_B).Label(laArea);
-    enFrm_Fraction = Percent(m, "enFrm_Fraction");
+    enFrm_Fraction = m.Percent("enFrm_Fraction");
     enFrm_Fraction->SetMaxValue(100);
     la__Frm_Fraction = m.Label("la__SolarFrm_Fraction", "Fraction de cadre [%]");
     AddRow(*grid, row, la__Frm_Fraction, enFrm_Fraction);

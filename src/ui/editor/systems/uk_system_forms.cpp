@@ -28,8 +28,7 @@ TNumericField *Real(const TMake &m, const char *name, int decimal) {
 }
 
 TNumericField *Percent(const TMake &m, const char *name) {
-    TNumericField *n = Real(m, name, 1);
-    n->SetScaleValue(100);
+    TNumericField *n = m.Percent(name, 1);
     n->SetMaxValue(100);
     return n;
 }
