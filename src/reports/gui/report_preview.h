@@ -78,7 +78,8 @@ private:
 
 // The preview the data module shows: with the Minergie workbook button under Minergie and
 // Minergie P, and the E2A button under the proof norm with its export option, on composed
-// reports only. Their exports are not built yet: disabled, their tool tip says so.
+// reports only. The program has no workbook export: both buttons stay disabled and their tool
+// tips say so.
 class TfmPreviewReportWithMinergie : public TfmPreviewReport {
 public:
     TfmPreviewReportWithMinergie(TTranslater *translator, int normIndex, bool exportE2A,
