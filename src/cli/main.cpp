@@ -1,5 +1,6 @@
 // calvane-cli: the headless face of the engine.
 #include "calv_version.h"
+#include "cli/pdf_handoff.h"
 #include "core/element.h"
 #include "core/services.h"
 #include "core/toolbox/error.h"
@@ -237,6 +238,10 @@ int main(int argc, char *argv[]) {
                     return calv::RunReportTables(session.dm, run.Projects.front(), options,
                                                  std::cout, std::cerr);
                 request->Language = language;
+#ifndef CALV_CLI_RENDERS_PDF
+                if (request->Format == calv::TReportFormat::Pdf)
+                    calv::cli::HandOverToPdfProgram(argv);
+#endif
                 return calv::RunReportDocument(session.dm, run.Projects.front(), options, *request,
                                                calv::RenderReportPdf, std::cout, std::cerr);
             }

@@ -1,4 +1,5 @@
-// A build without the window libraries has no page layout: the report command says so.
+// calvane-cli paints no page: when its PDF sibling is missing or cannot start, the report
+// command says so.
 #include "core/toolbox/error.h"
 #include "reports/report_output.h"
 

@@ -313,14 +313,15 @@ TEST(PictureReport, WidePicturesAreKeptFinerNarrowOnesUnchanged) {
 
 // ---- calvane-cli report -------------------------------------------------------------------------
 
-int Cli(const QStringList &args, const std::string &userFolder, std::string &output) {
+int Cli(const QStringList &args, const std::string &userFolder, std::string &output,
+        const QString &program = QStringLiteral(CALV_CLI)) {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CALVANE_DATA"), QString::fromStdString(ShippedDataFolder()));
     env.insert(QStringLiteral("CALVANE_USER"), QString::fromStdString(userFolder));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(CALV_CLI), args);
+    cli.start(program, args);
     EXPECT_TRUE(cli.waitForFinished(120000));
     output = cli.readAllStandardOutput().toStdString() + cli.readAllStandardError().toStdString();
     return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
@@ -391,6 +392,24 @@ TEST(ReportCommandLine, PdfOfTheHouseAndFailuresThatWriteNothing) {
                   user, output),
               1);
     EXPECT_NE(output.find("r.html"), std::string::npos) << output;
+
+    // calvane-cli paints no PDF itself: without its sibling beside it, it says so and writes
+    // nothing, and its other outputs still work.
+    const fs::path lone = tmp.Path() / "lone" / "calvane-cli";
+    fs::create_directories(lone.parent_path());
+    fs::copy_file(CALV_CLI, lone);
+    const std::string lonePdf = (tmp.Path() / "lone.pdf").string();
+    EXPECT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--pdf"),
+                   QString::fromStdString(lonePdf)},
+                  user, output, QString::fromStdString(lone.string())),
+              1);
+    EXPECT_NE(output.find("PDF output needs the window libraries"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(lonePdf));
+    EXPECT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--html"),
+                   QString::fromStdString((tmp.Path() / "lone.html").string())},
+                  user, output, QString::fromStdString(lone.string())),
+              0)
+        << output;
 }
 
 } // namespace
