@@ -428,6 +428,28 @@ std::vector<std::size_t> TdmCalvane::GlazingRows(int use) const {
         [f](const TMemTable &t, std::size_t row) { return t.AsInteger(row, f) != 0; });
 }
 
+const TAString &TdmCalvane::Regions() const {
+    if (m_regionsPending) {
+        m_regionsPending = false;
+        for (const auto &region : m_stations->FileRegions())
+            if (std::none_of(m_regions.begin(), m_regions.end(),
+                             [&](const std::string &r) { return SameText(r, region); }))
+                m_regions.push_back(region);
+    }
+    return m_regions;
+}
+
+void TdmCalvane::SetLateLoadHandler(std::function<void(const std::string &)> handler) {
+    m_lateLoadHandler = std::move(handler);
+}
+
+void TdmCalvane::LateLoadMessage(const std::string &message) const {
+    if (m_lateLoadHandler)
+        m_lateLoadHandler(message);
+    else
+        m_startupMessages.push_back(message);
+}
+
 TAString TdmCalvane::StationsOfRegion(std::string_view region) const {
     return m_stations->StationsOfRegion(region);
 }
@@ -474,6 +496,13 @@ bool TdmCalvane::LoadGlazings(TAString &errors) {
 bool TdmCalvane::LoadClimates(TAString &errors) {
     UseReferenceData();
     try {
+        if (m_settings.ReferenceDataOnFirstUse) {
+            const std::size_t before = errors.size();
+            m_stations->IndexClimates(InFolder(DataFolder(), "CLM"), errors,
+                                      [this](const std::string &m) { LateLoadMessage(m); });
+            m_regionsPending = true;
+            return errors.size() == before;
+        }
         return m_stations->LoadClimates(InFolder(DataFolder(), "CLM"), errors, m_regions);
     } catch (const std::exception &e) {
         errors.push_back(e.what());
