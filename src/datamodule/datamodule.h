@@ -393,8 +393,12 @@ public:
     // them for the calculation (RefData()) until the module goes.
     const TReferenceData &ReferenceData() const { return m_refData; }
     TModelList &Models() { return *m_models; }
-    TMemTable &GlazingTable() { return m_glazingTable; }
-    TMemTable &MaterialTable() { return m_materialTable; }
+    // Filled when first asked for where the reference data is read on first use.
+    TMemTable &GlazingTable();
+    TMemTable &MaterialTable() {
+        m_materials->EnsureLoaded();
+        return m_materialTable;
+    }
     // Filled when first asked for: its names are translated.
     TMemTable &GroupTable();
     // Read when first asked for.
@@ -593,6 +597,7 @@ private:
     TProjectWriteInfo WriteInfo() const;
     void MaterialWarning(const std::string &message);
     void LateLoadMessage(const std::string &message) const;
+    void FillPendingGlazingTable() const;
     std::string PropertyText(const std::string &key) const;
 
     TDataModuleSettings m_settings;
@@ -627,7 +632,9 @@ private:
     TReferenceData m_refData;
     std::optional<TRefDataInstaller> m_refInstaller;
     TAString *m_loadErrors = nullptr; // the list of the load in progress
-    TMemTable m_glazingTable;
+    // The glazing table of a module reading on first use is filled when first asked for.
+    mutable TMemTable m_glazingTable;
+    mutable bool m_glazingTablePending = false;
     TMemTable m_materialTable;
     TMemTable m_groupTable;
     bool m_groupTableFilled = false;
