@@ -352,7 +352,8 @@ bool TMeteoList::ParsePendingFrom(std::size_t first, TAString &log) const {
                 result = false;
             continue;
         }
-        m_fileOrder.emplace(meteo.get(), i);
+        if (m_lazy)
+            m_fileOrder.emplace(meteo.get(), i);
         m_items.emplace_back(section, std::move(meteo));
     }
     return result;
