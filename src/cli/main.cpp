@@ -46,10 +46,12 @@ int Usage() {
 
 // The headless data module with the shipped and the user's reference data; loading problems
 // only mean fewer known entries, so they are reported and the command goes on. The tool only
-// reads the user folder: what a project brings stays in memory.
+// reads the user folder: what a project brings stays in memory. A command needs only what its
+// project names: stations and materials are read on first use.
 calv::TDataModuleSettings ReadingSettings() {
     calv::TDataModuleSettings settings = calv::TDataModuleSettings::FromSystem();
     settings.WriteUserFiles = false;
+    settings.ReferenceDataOnFirstUse = true;
     return settings;
 }
 

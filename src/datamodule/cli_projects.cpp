@@ -24,6 +24,9 @@ TCliSession::TCliSession(TDataModuleSettings settings, std::ostream *messages)
         *messages << "calvane-cli: " << m << "\n";
     for (const auto &m : loading)
         *messages << "calvane-cli: " << m << "\n";
+    // A list read on first use tells what it could not read when it meets it.
+    dm.SetLateLoadHandler(
+        [messages](const std::string &m) { *messages << "calvane-cli: " << m << "\n"; });
 }
 
 std::optional<std::vector<std::string>> ReadProjectList(const std::string &fileName) {
@@ -185,11 +188,17 @@ private:
 
 } // namespace
 
-int RunProjects(const TDataModuleSettings &settings, const TProjectRun &run, std::ostream &out,
+int RunProjects(const TDataModuleSettings &given, const TProjectRun &run, std::ostream &out,
                 std::ostream &err) {
-    TWorker first(settings, err);
-    if (run.Projects.size() == 1)
+    if (run.Projects.size() == 1) {
+        TWorker first(given, err);
         return RunOne(first.FirstModule(), run.Projects.front(), run, out, err);
+    }
+    // Many projects pay the start-up once per thread: the lists are read whole, so that what
+    // they cannot read is told once, at the start, whichever project needs it.
+    TDataModuleSettings settings = given;
+    settings.ReferenceDataOnFirstUse = false;
+    TWorker first(settings, err);
     TProjectQueue queue(run, out, err);
     const std::size_t threads =
         std::min(static_cast<std::size_t>(std::max(run.Jobs, 1)), run.Projects.size());

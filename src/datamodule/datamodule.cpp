@@ -330,8 +330,11 @@ void TdmCalvane::AfterTranslate(int language) {
     m_glazings->SetCurrentLanguage(language);
     m_materials->SetCurrentLanguage(language);
     m_groupTableFilled = false; // filled again in the new language when next shown
-    m_materials->RefreshNames(m_materialTable);
-    m_glazings->RefreshNames(m_glazingTable);
+    // Tables still to be filled take the names of the language they are filled in.
+    if (!m_materials->LoadPending())
+        m_materials->RefreshNames(m_materialTable);
+    if (!m_glazingTablePending)
+        m_glazings->RefreshNames(m_glazingTable);
 }
 
 void TdmCalvane::FillEnumNames(TEnumNames &list, std::span<const std::string_view> names,
@@ -419,13 +422,48 @@ void TdmCalvane::WriteAddress(const std::string &section, bool shared,
 
 // ---- reference data -----------------------------------------------------------------------------
 
+TMemTable &TdmCalvane::GlazingTable() {
+    FillPendingGlazingTable();
+    return m_glazingTable;
+}
+
+void TdmCalvane::FillPendingGlazingTable() const {
+    if (!m_glazingTablePending)
+        return;
+    m_glazingTablePending = false;
+    m_glazings->FillTable(m_glazingTable, GlzAllTypes);
+}
+
 std::vector<std::size_t> TdmCalvane::GlazingRows(int use) const {
+    FillPendingGlazingTable();
     const std::string field = "Type_GLZ" + std::to_string(use);
     if (!m_glazingTable.HasField(field))
         return {};
     const std::size_t f = m_glazingTable.FieldIndex(field);
     return m_glazingTable.Filter(
         [f](const TMemTable &t, std::size_t row) { return t.AsInteger(row, f) != 0; });
+}
+
+const TAString &TdmCalvane::Regions() const {
+    if (m_regionsPending) {
+        m_regionsPending = false;
+        for (const auto &region : m_stations->FileRegions())
+            if (std::none_of(m_regions.begin(), m_regions.end(),
+                             [&](const std::string &r) { return SameText(r, region); }))
+                m_regions.push_back(region);
+    }
+    return m_regions;
+}
+
+void TdmCalvane::SetLateLoadHandler(std::function<void(const std::string &)> handler) {
+    m_lateLoadHandler = std::move(handler);
+}
+
+void TdmCalvane::LateLoadMessage(const std::string &message) const {
+    if (m_lateLoadHandler)
+        m_lateLoadHandler(message);
+    else
+        m_startupMessages.push_back(message);
 }
 
 TAString TdmCalvane::StationsOfRegion(std::string_view region) const {
@@ -467,13 +505,23 @@ bool TdmCalvane::LoadGlazings(TAString &errors) {
         errors.push_back(e.what());
         ok = false;
     }
-    m_glazings->FillTable(m_glazingTable, GlzAllTypes);
+    // The table serves the windows: a command that shows none never fills it.
+    m_glazingTablePending = m_settings.ReferenceDataOnFirstUse;
+    if (!m_glazingTablePending)
+        m_glazings->FillTable(m_glazingTable, GlzAllTypes);
     return ok;
 }
 
 bool TdmCalvane::LoadClimates(TAString &errors) {
     UseReferenceData();
     try {
+        if (m_settings.ReferenceDataOnFirstUse) {
+            const std::size_t before = errors.size();
+            m_stations->IndexClimates(InFolder(DataFolder(), "CLM"), errors,
+                                      [this](const std::string &m) { LateLoadMessage(m); });
+            m_regionsPending = true;
+            return errors.size() == before;
+        }
         return m_stations->LoadClimates(InFolder(DataFolder(), "CLM"), errors, m_regions);
     } catch (const std::exception &e) {
         errors.push_back(e.what());
@@ -516,7 +564,17 @@ TAString TdmCalvane::LoadReferenceData() {
     m_ui.ProcessMessages();
     LoadClimates(errors);
     m_ui.ProcessMessages();
-    LoadMaterials(errors);
+    if (!m_settings.ReferenceDataOnFirstUse) {
+        LoadMaterials(errors);
+        return errors;
+    }
+    // Read when first used: a project without constructions of layers needs none.
+    m_materials->LoadOnFirstUse([this] {
+        TAString late;
+        LoadMaterials(late);
+        for (const auto &m : late)
+            LateLoadMessage(m);
+    });
     return errors;
 }
 
@@ -629,7 +687,8 @@ TProjectParts TdmCalvane::Parts() {
     TProjectParts parts{*m_glazings, *m_materials, *m_stations,
                         *m_models,   m_building,   m_fileVersion};
     parts.Guids = &m_guids;
-    parts.GlazingTable = &m_glazingTable;
+    // A table still to be filled takes the project's glazings from the list when it is.
+    parts.GlazingTable = m_glazingTablePending ? nullptr : &m_glazingTable;
     parts.MaterialTable = &m_materialTable;
     if (m_settings.WriteUserFiles)
         parts.MaterialUserFolder = InFolder(UserFolder(), "MCT");
@@ -711,7 +770,7 @@ bool TdmCalvane::ImportProject(const std::string &fileName, int flags) {
 void TdmCalvane::InstallImportedProject(TImportedProject &imported, std::string path) {
     CloseProject(false);
     UseReferenceData();
-    m_glazings->CommitPlanned(std::move(imported.NewGlazings), &m_glazingTable,
+    m_glazings->CommitPlanned(std::move(imported.NewGlazings), &GlazingTable(),
                               m_settings.WriteUserFiles);
     m_models->SwapContents(*imported.Models);
     m_guids = std::move(imported.Guids);

@@ -249,6 +249,11 @@ struct TDataModuleSettings {
     std::function<TDateTime()> Clock = NowDateTime;
     // Seed of the uncertainty draws; unset: the system's random source, once.
     std::optional<std::uint64_t> OverrideSeed;
+    // On: the reference lists are read when first used (a station parsed at its first look-up,
+    // the materials at their first use), for a program that needs only what its project names;
+    // what they cannot read is told then (SetLateLoadHandler). Off, the desktop program: every
+    // list read and checked by LoadReferenceData.
+    bool ReferenceDataOnFirstUse = false;
 
     // Folders of the running program (environment, program location, home).
     static TDataModuleSettings FromSystem();
@@ -295,6 +300,9 @@ public:
     const TFileAssociation &FileAssociation() const { return m_association; }
     // What went wrong while the module was created (the program shows them at start-up).
     const TAString &StartupMessages() const { return m_startupMessages; }
+    // Where a reference list read on first use tells what it could not read (a damaged station
+    // at its first look-up); unset: appended to StartupMessages.
+    void SetLateLoadHandler(std::function<void(const std::string &)> handler);
     // What the module was created with; copies of it open the same reference data.
     const TDataModuleSettings &Settings() const { return m_settings; }
     // The dictionary is read when first needed (a translation, the translator, these); a
@@ -379,14 +387,18 @@ public:
     // ---- reference data -------------------------------------------------------------------------
     TGlazingList &Glazings() { return *m_glazings; }
     TMeteoList &Stations() { return *m_stations; }
-    const TAString &Regions() const { return m_regions; }
+    const TAString &Regions() const;
     TMaterialList &Materials() { return *m_materials; }
     // The lists as the calculation reads them. Loading reference data or a project installs
     // them for the calculation (RefData()) until the module goes.
     const TReferenceData &ReferenceData() const { return m_refData; }
     TModelList &Models() { return *m_models; }
-    TMemTable &GlazingTable() { return m_glazingTable; }
-    TMemTable &MaterialTable() { return m_materialTable; }
+    // Filled when first asked for where the reference data is read on first use.
+    TMemTable &GlazingTable();
+    TMemTable &MaterialTable() {
+        m_materials->EnsureLoaded();
+        return m_materialTable;
+    }
     // Filled when first asked for: its names are translated.
     TMemTable &GroupTable();
     // Read when first asked for.
@@ -584,6 +596,8 @@ private:
     bool ResultWindowMayOpen();
     TProjectWriteInfo WriteInfo() const;
     void MaterialWarning(const std::string &message);
+    void LateLoadMessage(const std::string &message) const;
+    void FillPendingGlazingTable() const;
     std::string PropertyText(const std::string &key) const;
 
     TDataModuleSettings m_settings;
@@ -610,12 +624,17 @@ private:
 
     std::unique_ptr<TGlazingList> m_glazings;
     std::unique_ptr<TMeteoList> m_stations;
-    TAString m_regions;
+    // The regions of stations read on first use are gathered when first asked for.
+    mutable TAString m_regions;
+    mutable bool m_regionsPending = false;
+    std::function<void(const std::string &)> m_lateLoadHandler;
     std::unique_ptr<TMaterialList> m_materials;
     TReferenceData m_refData;
     std::optional<TRefDataInstaller> m_refInstaller;
     TAString *m_loadErrors = nullptr; // the list of the load in progress
-    TMemTable m_glazingTable;
+    // The glazing table of a module reading on first use is filled when first asked for.
+    mutable TMemTable m_glazingTable;
+    mutable bool m_glazingTablePending = false;
     TMemTable m_materialTable;
     TMemTable m_groupTable;
     bool m_groupTableFilled = false;

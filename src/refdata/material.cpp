@@ -280,6 +280,7 @@ void TMaterialList::Warn(const std::string &message) const {
 }
 
 int TMaterialList::IndexOf(const TMaterial *material) const {
+    EnsureLoaded();
     for (std::size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i].get() == material)
             return static_cast<int>(i);
@@ -287,13 +288,28 @@ int TMaterialList::IndexOf(const TMaterial *material) const {
 }
 
 TMaterial &TMaterialList::Add(std::unique_ptr<TMaterial> material) {
+    EnsureLoaded();
     material->Owner = this;
     m_index.emplace(UpperCase(material->uqId), material.get());
     m_items.push_back(std::move(material));
     return *m_items.back();
 }
 
+void TMaterialList::LoadOnFirstUse(std::function<void()> loader) {
+    m_loader = std::move(loader);
+}
+
+void TMaterialList::EnsureLoaded() const {
+    if (!m_loader)
+        return;
+    // Emptied first: the load itself uses the list.
+    const std::function<void()> load = std::move(m_loader);
+    m_loader = nullptr;
+    load();
+}
+
 void TMaterialList::Clear() {
+    m_loader = nullptr;
     m_index.clear();
     m_items.clear();
     // An emptied list must never be written over the user's files.
@@ -301,6 +317,7 @@ void TMaterialList::Clear() {
 }
 
 void TMaterialList::Delete(int index) {
+    EnsureLoaded();
     if (index < 0 || index >= Count())
         return;
     const TMaterial *gone = m_items[static_cast<std::size_t>(index)].get();
@@ -324,6 +341,7 @@ void TMaterialList::Reindex() {
 }
 
 void TMaterialList::Sort() {
+    EnsureLoaded();
     std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
         return UpperCase(a->uqId) < UpperCase(b->uqId);
     });
@@ -331,6 +349,7 @@ void TMaterialList::Sort() {
 }
 
 TMaterial *TMaterialList::Find(std::string_view text) const {
+    EnsureLoaded();
     const std::string t = TrimBlanks(text);
     // An empty text would otherwise match the first material lacking a name in some language.
     if (t.empty())
@@ -344,6 +363,7 @@ TMaterial *TMaterialList::Find(std::string_view text) const {
 }
 
 TMaterial *TMaterialList::FindByOldNumber(std::string_view text) const {
+    EnsureLoaded();
     const std::string t = TrimBlanks(text);
     for (const auto &m : m_items)
         if (m->OldNumber == t)
@@ -354,6 +374,7 @@ TMaterial *TMaterialList::FindByOldNumber(std::string_view text) const {
 // ---- groups ------------------------------------------------------------------------------------
 
 int TMaterialList::GroupIndex(std::string_view name) const {
+    EnsureLoaded();
     for (std::size_t i = 0; i < m_groups.size(); ++i)
         if (SameText(m_groups[i], name))
             return static_cast<int>(i);
@@ -361,6 +382,7 @@ int TMaterialList::GroupIndex(std::string_view name) const {
 }
 
 int TMaterialList::GroupId(std::string_view name) {
+    EnsureLoaded();
     const int i = GroupIndex(name);
     if (i >= 0)
         return i;
@@ -369,6 +391,7 @@ int TMaterialList::GroupId(std::string_view name) {
 }
 
 std::string TMaterialList::GroupName(int index) const {
+    EnsureLoaded();
     if (index < 0 || index >= static_cast<int>(m_groups.size()))
         return "";
     return m_groups[static_cast<std::size_t>(index)];
@@ -414,6 +437,7 @@ void TMaterialList::ApplyIdentifier(TMaterial &material, const std::string &id) 
 
 void TMaterialList::ArraysToSections(const Variant &identifiers, const Variant &thicknesses,
                                      TMatSections &sections) const {
+    EnsureLoaded();
     sections.clear();
     if (!identifiers.IsArray() || !thicknesses.IsArray())
         return;

@@ -210,9 +210,23 @@ public:
     void SetWarningHandler(std::function<void(const std::string &)> handler);
     void Warn(const std::string &message) const;
 
+    // ---- reading on first use ----
+    // The entries are read by loader at the first use of the list: any call that reads or
+    // changes its entries or groups. A load (LoadAll) or Clear before it takes its place.
+    void LoadOnFirstUse(std::function<void()> loader);
+    // Runs the loader still pending, if any.
+    void EnsureLoaded() const;
+    bool LoadPending() const { return static_cast<bool>(m_loader); }
+
     // ---- entries ----
-    int Count() const { return static_cast<int>(m_items.size()); }
-    TMaterial &Item(int index) const { return *m_items.at(static_cast<std::size_t>(index)); }
+    int Count() const {
+        EnsureLoaded();
+        return static_cast<int>(m_items.size());
+    }
+    TMaterial &Item(int index) const {
+        EnsureLoaded();
+        return *m_items.at(static_cast<std::size_t>(index));
+    }
     int IndexOf(const TMaterial *material) const;
     // Adds under the material's uqId; the first of equal identifiers is the one found.
     TMaterial &Add(std::unique_ptr<TMaterial> material);
@@ -228,7 +242,10 @@ public:
     TMaterial *FindExisting(const std::string &id) const;
 
     // ---- groups ----
-    const TAString &Groups() const { return m_groups; }
+    const TAString &Groups() const {
+        EnsureLoaded();
+        return m_groups;
+    }
     int GroupId(std::string_view name); // appended when missing
     int GroupIndex(std::string_view name) const;
     std::string GroupName(int index) const;
@@ -338,6 +355,8 @@ private:
     mutable bool m_userFilesRefusalShown = false;
     bool m_userFilesWritable = true;
     std::unordered_map<std::string, TMaterial *> m_index; // upper-cased uqId
+    // Called, and emptied, at the first use of the list: const uses too.
+    mutable std::function<void()> m_loader;
 };
 
 } // namespace calv

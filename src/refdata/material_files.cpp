@@ -62,6 +62,7 @@ std::int32_t CheckedCount(TTypedStreamReader &r, std::int32_t max, const char *w
 // ---- composite files ---------------------------------------------------------------------------
 
 void TMaterialList::LoadCompositeFile(const std::string &fileName, bool user) {
+    EnsureLoaded();
     const std::string bytes = ReadBinaryFile(fileName);
     try {
         LoadCompositeBytes(bytes, user);
@@ -71,6 +72,7 @@ void TMaterialList::LoadCompositeFile(const std::string &fileName, bool user) {
 }
 
 void TMaterialList::LoadCompositeBytes(const std::string &bytes, bool user) {
+    EnsureLoaded();
     TTypedStreamReader r(bytes);
     if (r.AtEnd())
         return;
@@ -132,6 +134,7 @@ void TMaterialList::LoadCompositeBytes(const std::string &bytes, bool user) {
 }
 
 std::string TMaterialList::CompositeFileBytes(bool user) const {
+    EnsureLoaded();
     std::vector<const TMaterial *> candidates;
     for (const auto &m : m_items)
         if (IsCompositeEntry(*m) && (m->SrcType == SrcLibrary) != user)
@@ -184,10 +187,12 @@ std::string TMaterialList::CompositeFileBytes(bool user) const {
 }
 
 void TMaterialList::SaveCompositeFile(const std::string &fileName, bool user) const {
+    EnsureLoaded();
     WriteFileAtomicIfChanged(fileName, CompositeFileBytes(user), true);
 }
 
 void TMaterialList::SaveUserFiles(const std::string &userFolder) const {
+    EnsureLoaded();
     for (const TUserFile file : {TUserFile::Materials, TUserFile::Composites}) {
         try {
             if (!SaveUserFile(userFolder, file))
@@ -199,6 +204,7 @@ void TMaterialList::SaveUserFiles(const std::string &userFolder) const {
 }
 
 bool TMaterialList::SaveUserFile(const std::string &userFolder, TUserFile file) const {
+    EnsureLoaded();
     if (!m_userFilesWritable)
         return false;
     if (userFolder != m_completeUserFolder) {
@@ -280,6 +286,7 @@ std::unique_ptr<TMaterial> TMaterialList::ReadMctSection(const TMemIniFileEx &in
 }
 
 bool TMaterialList::LoadMctFile(const std::string &fileName, TAString &errors) {
+    EnsureLoaded();
     bool ok = true;
     try {
         const TMemIniFileEx ini(fileName);
@@ -324,6 +331,7 @@ bool TMaterialList::LoadMctFile(const std::string &fileName, TAString &errors) {
 }
 
 bool TMaterialList::LoadMctFiles(const std::string &folder, TAString &errors) {
+    EnsureLoaded();
     bool ok = true;
     for (const auto &f : ListFilesWithExtension(folder, "MCT"))
         ok = LoadMctFile(f, errors) && ok;
@@ -331,6 +339,7 @@ bool TMaterialList::LoadMctFiles(const std::string &folder, TAString &errors) {
 }
 
 void TMaterialList::ImportOldFiles(const std::string &folder) {
+    EnsureLoaded();
     const std::string matFile = Slash(folder, OldMaterialFile);
     const std::string compFile = Slash(folder, OldCompositeFile);
     // Both files are read before either is put aside, so a damaged one leaves the pair for a
@@ -356,6 +365,7 @@ void TMaterialList::ImportOldFiles(const std::string &folder) {
 
 bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string &userFolder,
                             TMemTable &table, TAString &errors, TMemTable &groupTable) {
+    m_loader = nullptr; // this load takes the place of one on first use
     FillGroupTable(groupTable);
     const bool whole = LoadAll(libraryFolder, userFolder, table, errors);
     if (groupTable.HasField("Name"))
@@ -365,7 +375,7 @@ bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string 
 
 bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string &userFolder,
                             TMemTable &table, TAString &errors) {
-    Clear();
+    Clear(); // a load on first use included
     m_userFilesRefusalShown = false;
     table.SetFields(MaterialTableFields());
 

@@ -88,6 +88,7 @@ std::int64_t TMaterialList::ObjRefOf(const TMaterial *material) {
 }
 
 TMaterial *TMaterialList::MaterialOfRef(std::int64_t objRef) const {
+    EnsureLoaded();
     if (objRef == 0)
         return nullptr;
     for (const auto &m : m_items)
@@ -97,6 +98,7 @@ TMaterial *TMaterialList::MaterialOfRef(std::int64_t objRef) const {
 }
 
 TMaterial *TMaterialList::MaterialOfRow(const TMemTable &table, std::size_t row) const {
+    EnsureLoaded();
     if (const auto f = table.FindField("ObjRef"); f && !table.IsNull(row, *f))
         if (TMaterial *m = MaterialOfRef(table.AsInteger(row, *f)))
             return m;
@@ -111,6 +113,7 @@ TMaterial *TMaterialList::MaterialOfRow(const TMemTable &table, std::size_t row)
 // ---- group table -------------------------------------------------------------------------------
 
 void TMaterialList::FillGroupTable(TMemTable &groupTable) const {
+    EnsureLoaded();
     groupTable.SetFields(GroupTableFields());
     groupTable.Sort("idGroup");
     for (std::size_t i = 0; i < m_groups.size(); ++i)
@@ -119,6 +122,7 @@ void TMaterialList::FillGroupTable(TMemTable &groupTable) const {
 }
 
 std::vector<std::pair<std::string, int>> TMaterialList::GroupNamesList() const {
+    EnsureLoaded();
     std::vector<std::pair<std::string, int>> out;
     for (std::size_t i = 0; i < m_groups.size(); ++i)
         out.emplace_back(TranslatedGroupName(static_cast<int>(i)), static_cast<int>(i));
@@ -149,6 +153,7 @@ std::array<std::optional<std::size_t>, RowColumnCount> FindRowColumns(const TMem
 } // namespace
 
 void TMaterialList::FillTable(TMemTable &table) const {
+    EnsureLoaded();
     table.Clear();
     if (table.FieldCount() == 0 && !m_items.empty())
         table.SetFields(MaterialTableFields());
@@ -158,6 +163,7 @@ void TMaterialList::FillTable(TMemTable &table) const {
 }
 
 void TMaterialList::AppendRow(TMemTable &table, const TMaterial &m) const {
+    EnsureLoaded();
     if (table.FieldCount() == 0)
         table.SetFields(MaterialTableFields());
     AppendRowAt(table, FindRowColumns(table), m);
@@ -234,6 +240,7 @@ void TMaterialList::ReadTableRow(const TMemTable &table, std::size_t row, TMater
 }
 
 void TMaterialList::CreateFromTable(TMemTable &table, bool library) {
+    EnsureLoaded();
     if (!table.HasField("uqId"))
         throw Error("The material table has no uqId column");
     const int before = Count();
@@ -255,6 +262,7 @@ void TMaterialList::CreateFromTable(TMemTable &table, bool library) {
 }
 
 void TMaterialList::AppendFromTable(const TMemTable &table, std::size_t row, bool library) {
+    EnsureLoaded();
     auto m = std::make_unique<TMaterial>(this);
     ReadTableRow(table, row, *m, library);
     if (m->uqId.empty())
@@ -264,6 +272,7 @@ void TMaterialList::AppendFromTable(const TMemTable &table, std::size_t row, boo
 }
 
 void TMaterialList::RefreshNames(TMemTable &table) const {
+    EnsureLoaded();
     const auto nameField = table.FindField("name");
     if (!nameField)
         return;
@@ -283,6 +292,7 @@ void TMaterialList::SortTableOnName(TMemTable &table) {
 void TMaterialList::SaveComposite(const std::string &name, const std::string &reference,
                                   TMemTable &table, const TMemTable &layerTable,
                                   TMaterial *&composite, bool compositeGroup) {
+    EnsureLoaded();
     const bool created = composite == nullptr;
     std::unique_ptr<TMaterial> fresh;
     if (created) {
@@ -336,6 +346,7 @@ bool TMaterialList::IsCompositeEntry(const TMaterial &m) const {
 
 void TMaterialList::SaveMaterialFile(const TMemTable &table, const std::string &fileName,
                                      bool user) const {
+    EnsureLoaded();
     TMemTable out = table;
     if (out.HasField("uqId"))
         out.Sort("uqId", true);

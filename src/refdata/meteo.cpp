@@ -211,36 +211,55 @@ bool SameMeteoData(const TMeteo &a, const TMeteo &b) {
 
 TMeteoList::TMeteoList(TranslateFn translate) : m_translate(std::move(translate)) {}
 
+TMeteoList::~TMeteoList() = default;
+
 std::string TMeteoList::Tr(const std::string &key, const std::string &fr) const {
     return m_translate ? m_translate(key, fr) : fr;
 }
 
+std::size_t TMeteoList::Count() const {
+    ParseAllPending();
+    return m_items.size();
+}
+
 const std::string &TMeteoList::Name(std::size_t index) const {
+    ParseAllPending();
     if (index >= m_items.size())
         throw Error("List index out of bounds (" + std::to_string(index) + ")");
     return m_items[index].first;
 }
 
 TMeteo &TMeteoList::GetMeteo(std::size_t index) const {
+    ParseAllPending();
     if (index >= m_items.size())
         throw Error("List index out of bounds (" + std::to_string(index) + ")");
     return *m_items[index].second;
 }
 
-int TMeteoList::IndexOf(std::string_view name) const {
+int TMeteoList::ListedIndexOf(std::string_view name) const {
     for (std::size_t i = 0; i < m_items.size(); ++i)
         if (SameText(m_items[i].first, name))
             return static_cast<int>(i);
     return -1;
 }
 
+int TMeteoList::IndexOf(std::string_view name) const {
+    // An index is a place in the whole list.
+    ParseAllPending();
+    return ListedIndexOf(name);
+}
+
 TMeteo *TMeteoList::Find(std::string_view name) const {
-    const int i = IndexOf(name);
+    int i = ListedIndexOf(name);
+    if (i < 0 && m_lazy) {
+        ParsePendingOf(name);
+        i = ListedIndexOf(name);
+    }
     return i < 0 ? nullptr : m_items[static_cast<std::size_t>(i)].second.get();
 }
 
 bool TMeteoList::Add(const std::string &name, std::unique_ptr<TMeteo> meteo) {
-    if (!meteo || IndexOf(name) >= 0)
+    if (!meteo || Find(name) != nullptr)
         return false;
     m_items.emplace_back(name, std::move(meteo));
     return true;
@@ -248,61 +267,175 @@ bool TMeteoList::Add(const std::string &name, std::unique_ptr<TMeteo> meteo) {
 
 void TMeteoList::Clear() {
     m_items.clear();
+    m_pending.clear();
+    m_fileOrder.clear();
+    m_fileRegions.clear();
+    m_unparsed = 0;
+    m_lazy = false;
 }
 
 void TMeteoList::Delete(std::size_t index) {
+    ParseAllPending();
     if (index >= m_items.size())
         throw Error("List index out of bounds (" + std::to_string(index) + ")");
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void TMeteoList::Sort() {
+    ParseAllPending();
     std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
         return LowerCase(a.first) < LowerCase(b.first);
     });
 }
 
-bool TMeteoList::LoadClimateFile(const std::string &fileName, TAString &log) {
-    bool result = true;
+std::string TMeteoList::ReadFailure(const std::string &fileName, const std::exception &e) const {
+    return Tr("MeteoReadException", "Erreur grave de lecture sur le fichier \"") + fileName +
+           "\" : " + e.what();
+}
+
+bool TMeteoList::IndexClimateFile(const std::string &fileName, TAString &log) {
     try {
-        const TMemIniFileEx ini(fileName);
-        const TAString sections = ini.ReadSections();
+        auto ini = std::make_shared<const TMemIniFileEx>(fileName);
+        const TAString sections = ini->ReadSections();
         if (sections.empty()) {
             log.push_back(FormatPercentS(
                 Tr("MeteoReadEmpty", "Le fichier \"%s\" est vide ou incompréhensible"),
                 {fileName}));
             return false;
         }
-        // Stations by lower-cased name, so that a long file costs no search of the list per
-        // section.
-        std::unordered_map<std::string, std::size_t> byName;
-        for (std::size_t i = 0; i < m_items.size(); ++i)
-            byName.emplace(LowerCase(m_items[i].first), i);
-        for (const auto &section : sections) {
-            auto meteo = std::make_unique<TMeteo>();
-            try {
-                meteo->LoadFromIni(ini, section);
-            } catch (const Error &) {
-                result = false;
-                log.push_back(
-                    FormatPercentS(Tr("MeteoDataError",
-                                      "Erreur de donnée sur le fichier \"%s\" pour l'élément %s"),
-                                   {fileName, section}));
-                continue;
-            }
-            const auto [known, added] = byName.emplace(LowerCase(section), m_items.size());
-            if (!added) {
-                // The first definition stays; only a differing one makes the file's result false.
-                if (!SameMeteoData(*m_items[known->second].second, *meteo))
-                    result = false;
-                continue;
-            }
-            m_items.emplace_back(section, std::move(meteo));
-        }
+        for (const auto &section : sections)
+            m_pending.push_back({ini, section});
+        m_unparsed += sections.size();
     } catch (const std::exception &e) {
-        log.push_back(Tr("MeteoReadException", "Erreur grave de lecture sur le fichier \"") +
-                      fileName + "\" : " + e.what());
+        log.push_back(ReadFailure(fileName, e));
         return false;
+    }
+    return true;
+}
+
+std::unique_ptr<TMeteo> TMeteoList::ParseSection(std::size_t index, TAString &log) const {
+    TPendingStation &pending = m_pending[index];
+    pending.Parsed = true;
+    --m_unparsed;
+    auto meteo = std::make_unique<TMeteo>();
+    try {
+        meteo->LoadFromIni(*pending.Ini, pending.Section);
+    } catch (const Error &) {
+        log.push_back(FormatPercentS(
+            Tr("MeteoDataError", "Erreur de donnée sur le fichier \"%s\" pour l'élément %s"),
+            {pending.Ini->FileName(), pending.Section}));
+        return nullptr;
+    }
+    return meteo;
+}
+
+bool TMeteoList::ParsePendingFrom(std::size_t first, TAString &log) const {
+    bool result = true;
+    // Stations by lower-cased name, so that a long file costs no search of the list per
+    // section.
+    std::unordered_map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        byName.emplace(LowerCase(m_items[i].first), i);
+    for (std::size_t i = first; i < m_pending.size(); ++i) {
+        if (m_pending[i].Parsed)
+            continue;
+        auto meteo = ParseSection(i, log);
+        if (!meteo) {
+            result = false;
+            continue;
+        }
+        const std::string &section = m_pending[i].Section;
+        const auto [known, added] = byName.emplace(LowerCase(section), m_items.size());
+        if (!added) {
+            // The first definition stays; only a differing one makes the file's result false.
+            if (!SameMeteoData(*m_items[known->second].second, *meteo))
+                result = false;
+            continue;
+        }
+        if (m_lazy)
+            m_fileOrder.emplace(meteo.get(), i);
+        m_items.emplace_back(section, std::move(meteo));
+    }
+    return result;
+}
+
+void TMeteoList::TellLate(const TAString &messages) const {
+    if (m_lateLog)
+        for (const auto &m : messages)
+            m_lateLog(m);
+}
+
+void TMeteoList::ParsePendingOf(std::string_view name) const {
+    TAString log;
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+        if (m_pending[i].Parsed || !SameText(m_pending[i].Section, name))
+            continue;
+        try {
+            auto meteo = ParseSection(i, log);
+            // A later section of a name already parsed is a duplicate.
+            if (!meteo || ListedIndexOf(name) >= 0)
+                continue;
+            m_fileOrder.emplace(meteo.get(), i);
+            m_items.emplace_back(m_pending[i].Section, std::move(meteo));
+        } catch (const std::exception &e) {
+            log.push_back(ReadFailure(m_pending[i].Ini->FileName(), e));
+        }
+    }
+    if (m_unparsed == 0)
+        Finish();
+    TellLate(log);
+}
+
+void TMeteoList::ParseAllPending() const {
+    if (!m_lazy)
+        return;
+    TAString log;
+    try {
+        ParsePendingFrom(0, log);
+    } catch (const std::exception &e) {
+        log.push_back(e.what());
+    }
+    Finish();
+    TellLate(log);
+}
+
+void TMeteoList::Finish() const {
+    m_lazy = false;
+    TItems fromFiles, added;
+    for (auto &item : m_items)
+        (m_fileOrder.count(item.second.get()) != 0 ? fromFiles : added).push_back(std::move(item));
+    std::sort(fromFiles.begin(), fromFiles.end(), [&](const auto &a, const auto &b) {
+        return m_fileOrder.at(a.second.get()) < m_fileOrder.at(b.second.get());
+    });
+    m_items = std::move(fromFiles);
+    m_fileRegions.clear();
+    CollectRegions(m_fileRegions);
+    std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
+        return LowerCase(a.first) < LowerCase(b.first);
+    });
+    for (auto &item : added)
+        m_items.push_back(std::move(item));
+    m_pending.clear();
+    m_pending.shrink_to_fit();
+    m_fileOrder.clear();
+    m_unparsed = 0;
+}
+
+bool TMeteoList::LoadClimateFile(const std::string &fileName, TAString &log) {
+    const std::size_t first = m_pending.size();
+    if (!IndexClimateFile(fileName, log))
+        return false;
+    bool result = true;
+    try {
+        result = ParsePendingFrom(first, log);
+    } catch (const std::exception &e) {
+        log.push_back(ReadFailure(fileName, e));
+        result = false;
+    }
+    if (!m_lazy) {
+        m_pending.clear();
+        m_fileOrder.clear();
+        m_unparsed = 0;
     }
     return result;
 }
@@ -317,7 +450,24 @@ bool TMeteoList::LoadClimates(const std::string &folder, TAString &log, TAString
     return result;
 }
 
+void TMeteoList::IndexClimates(const std::string &folder, TAString &log,
+                               std::function<void(const std::string &)> lateLog) {
+    Clear();
+    m_lateLog = std::move(lateLog);
+    for (const auto &file : ListFilesWithExtension(folder, "CLM"))
+        IndexClimateFile(file, log);
+    m_lazy = true;
+    if (m_unparsed == 0)
+        Finish();
+}
+
+TAString TMeteoList::FileRegions() const {
+    ParseAllPending();
+    return m_fileRegions;
+}
+
 void TMeteoList::CollectRegions(TAString &regions) const {
+    ParseAllPending();
     for (const auto &item : m_items) {
         const std::string &region = item.second->Region;
         if (region.empty())
@@ -329,6 +479,7 @@ void TMeteoList::CollectRegions(TAString &regions) const {
 }
 
 TAString TMeteoList::StationsOfRegion(std::string_view region) const {
+    ParseAllPending();
     TAString names;
     const std::string wanted = TrimControls(region);
     for (const auto &item : m_items)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -91,8 +92,13 @@ bool SameMeteoData(const TMeteo &a, const TMeteo &b);
 class TMeteoList {
 public:
     explicit TMeteoList(TranslateFn translate = {});
+    ~TMeteoList();
+    TMeteoList(const TMeteoList &) = delete;
+    TMeteoList &operator=(const TMeteoList &) = delete;
 
-    std::size_t Count() const { return m_items.size(); }
+    // Every operation that counts, lists or reorders the stations (Count, Name, GetMeteo, Delete,
+    // Sort, the regions) first parses every station still pending (see IndexClimates).
+    std::size_t Count() const;
     const std::string &Name(std::size_t index) const;
     // Throws Error for an index outside the list.
     TMeteo &GetMeteo(std::size_t index) const;
@@ -114,6 +120,20 @@ public:
     // Start-up load of a folder: clears the list, reads every ".CLM" file (extension in any
     // letter case) in file-name order, appends the new regions to regions, sorts the list.
     bool LoadClimates(const std::string &folder, TAString &log, TAString &regions);
+    // The cheaper start-up of a program that needs only the stations its project names: clears
+    // the list and reads the ".CLM" files of the folder as LoadClimates does, but parses a
+    // station only when it is first looked up (Find, IndexOf, Add under its name) and all of
+    // them when the whole list is asked for. The list then holds what LoadClimates gives, the
+    // stations a project added after it. An unreadable or empty file is told in log now; a
+    // damaged station, with LoadClimates' message, to lateLog when it is parsed (a station never
+    // looked up is never told).
+    void IndexClimates(const std::string &folder, TAString &log,
+                       std::function<void(const std::string &)> lateLog);
+    // Whether stations of IndexClimates wait to be parsed.
+    bool HasPending() const { return m_lazy; }
+    // The distinct regions of the stations of the climate files in file order (what
+    // LoadClimates appends), every pending station parsed first.
+    TAString FileRegions() const;
 
     // The distinct non-empty regions of the stations in list order, appended to regions when
     // not yet there (case-insensitive); regions is not emptied first.
@@ -129,10 +149,48 @@ public:
     void WriteToProject(TextFileWriter &out, std::string_view stationName) const;
 
 private:
+    // A section of a climate file, parsed or waiting to be.
+    struct TPendingStation {
+        std::shared_ptr<const TMemIniFileEx> Ini;
+        std::string Section;
+        bool Parsed = false;
+    };
+    using TItems = std::vector<std::pair<std::string, std::unique_ptr<TMeteo>>>;
+
     std::string Tr(const std::string &key, const std::string &fr) const;
+    std::string ReadFailure(const std::string &fileName, const std::exception &e) const;
+    // The sections of one file appended to m_pending; false, with the reason in log, when the
+    // file is unreadable or empty.
+    bool IndexClimateFile(const std::string &fileName, TAString &log);
+    // The station of one pending section, marked parsed; nullptr, told in log, when damaged.
+    std::unique_ptr<TMeteo> ParseSection(std::size_t index, TAString &log) const;
+    // The pending sections from index first on, in file order, as a start-up load reads them:
+    // a damaged station is left out, the first of equal names stays. False when a station was
+    // damaged or a later one of the same name differs.
+    bool ParsePendingFrom(std::size_t first, TAString &log) const;
+    // The pending sections of that name (letter case ignored), then Finish when none is left.
+    void ParsePendingOf(std::string_view name) const;
+    // Every pending section, then Finish.
+    void ParseAllPending() const;
+    // After the last pending section of IndexClimates: the stations of the files stand first,
+    // sorted as LoadClimates leaves them, then those added since; FileRegions is set.
+    void Finish() const;
+    void TellLate(const TAString &messages) const;
+    // IndexOf without parsing.
+    int ListedIndexOf(std::string_view name) const;
 
     TranslateFn m_translate;
-    std::vector<std::pair<std::string, std::unique_ptr<TMeteo>>> m_items;
+    // Parsing on first look-up fills the list behind the const look-ups.
+    mutable TItems m_items;
+    // The sections of the climate files in file order while any waits to be parsed.
+    mutable std::vector<TPendingStation> m_pending;
+    mutable std::size_t m_unparsed = 0;
+    // The climate-file stations parsed so far, with their section's place in m_pending.
+    mutable std::unordered_map<const TMeteo *, std::size_t> m_fileOrder;
+    // Stations of IndexClimates wait to be parsed.
+    mutable bool m_lazy = false;
+    mutable TAString m_fileRegions;
+    std::function<void(const std::string &)> m_lateLog;
 };
 
 } // namespace calv

@@ -1,4 +1,6 @@
 #include "main_window_fixture.h"
+#include "refdata/glazing.h"
+#include "refdata/meteo.h"
 #include "ui/startup.h"
 
 #include <QAction>
@@ -290,6 +292,33 @@ TEST_F(Startup, RunsOnceAfterTheWindowIsFirstShown) {
     window->show();
     QTest::qWait(10);
     EXPECT_EQ(runs, 1);
+}
+
+} // namespace
+} // namespace calv::ui::test
+
+namespace calv::ui::test {
+namespace {
+
+TEST_F(Startup, EveryReferenceListIsFullWhenTheWindowIsReady) {
+    // The desktop program reads every list at start, as the command line does not: what the
+    // windows list is there before any of them asks.
+    EXPECT_EQ(Run({}), TStartupOutcome::Done);
+    EXPECT_FALSE(dm->Stations().HasPending());
+    EXPECT_FALSE(dm->Materials().LoadPending());
+    TMeteoList stations;
+    TAString log, regions;
+    stations.LoadClimates(calv::test::ShippedDataFolder() + "/CLM", log, regions);
+    ASSERT_GT(stations.Count(), 0u);
+    ASSERT_EQ(dm->Stations().Count(), stations.Count());
+    for (std::size_t i = 0; i < stations.Count(); ++i)
+        EXPECT_EQ(dm->Stations().Name(i), stations.Name(i));
+    EXPECT_EQ(dm->Regions(), regions);
+    EXPECT_GT(dm->Materials().Count(), 0);
+    EXPECT_EQ(dm->MaterialTable().RowCount(), static_cast<std::size_t>(dm->Materials().Count()));
+    EXPECT_GT(dm->Glazings().Count(), 0u);
+    EXPECT_EQ(dm->GlazingTable().RowCount(), dm->Glazings().Count());
+    EXPECT_FALSE(dm->GlazingRows(GlzWindow).empty());
 }
 
 } // namespace
