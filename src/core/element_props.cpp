@@ -76,7 +76,7 @@ void TElement::SetPropertyValue(TZorvProperty &property, const Variant &value,
     property.Value = value;
 }
 
-void TElement::SetPropertyFromText(TZorvProperty &property, const std::string &text) {
+void TElement::SetPropertyFromText(TZorvProperty &property, std::string_view text) {
     const TValueType type = property.ValueType;
     if (!m_model) {
         property.Inherited = false;
@@ -98,7 +98,7 @@ void TElement::SetPropertyFromText(TZorvProperty &property, const std::string &t
     }
     property.Inherited = false;
     if (type == TValueType::Text) {
-        property.Value = Variant(text == ".." ? std::string(".") : text);
+        property.Value = Variant(text == ".." ? std::string(".") : std::string(text));
         return;
     }
     Variant v;
@@ -167,7 +167,7 @@ void TElement::InitProperties(bool allInherited) {
     }
 }
 
-bool TElement::ReadProperty(const std::string &key, const std::string &text) {
+bool TElement::ReadProperty(std::string_view key, std::string_view text) {
     if (SameText(key, "NAME")) {
         m_name = text;
         return true;
@@ -181,13 +181,14 @@ bool TElement::ReadProperty(const std::string &key, const std::string &text) {
             MoveToTrash();
         return true;
     }
-    if (ReadLegacyProperty(key, text))
-        return true;
+    // No kind reads a key of its table as a legacy key (ElementIo.LegacyKeysAreNoDeclaredKeys):
+    // the table first, and only the few other keys are copied for the legacy readers.
     const int i = Props().IndexOfKey(key);
-    if (i < 0 || i >= PropertyCount())
-        return false;
-    SetPropertyFromText(Property(i), text);
-    return true;
+    if (i >= 0 && i < PropertyCount()) {
+        SetPropertyFromText(Property(i), text);
+        return true;
+    }
+    return ReadLegacyProperty(std::string(key), std::string(text));
 }
 
 bool TElement::ReadLegacyProperty(const std::string & /*key*/, const std::string & /*text*/) {

@@ -1,6 +1,7 @@
 #include "core/property.h"
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -57,14 +58,28 @@ private:
         std::string_view Key;
     };
 
-    // FNV-1a over the folded bytes.
+    // Eight bytes at a time, each with its 0x20 bit set: the two cases of an ASCII letter
+    // differ in that bit alone, so keys equal but for their case hash alike (the look-up then
+    // compares them exactly as SameText does).
     static std::uint32_t Hash(std::string_view key) {
-        std::uint32_t h = 2166136261u;
-        for (char c : key) {
-            h ^= static_cast<unsigned char>(table_check::Fold(c));
-            h *= 16777619u;
+        constexpr std::uint64_t caseBits = 0x2020202020202020ull;
+        constexpr std::uint64_t mul = 0xff51afd7ed558ccdull;
+        std::uint64_t h = key.size() * 0x9E3779B97F4A7C15ull;
+        const char *p = key.data();
+        std::size_t n = key.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ (w | caseBits)) * mul;
+            h ^= h >> 32;
         }
-        return h;
+        if (n > 0) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            h = (h ^ (w | (caseBits >> (64 - 8 * n)))) * mul;
+            h ^= h >> 32;
+        }
+        return static_cast<std::uint32_t>(h);
     }
 
     void Add(std::string_view key, int index) {

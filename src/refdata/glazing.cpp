@@ -105,9 +105,8 @@ void TGlazing::LoadFromRow(const TMemTable &table, std::size_t row) {
 namespace {
 
 // One glazing block body through its "END", with SrcType 4; the identifier is left to the caller.
-std::unique_ptr<TGlazing> ReadGlazingBlock(const TGlazingList &owner,
-                                           const std::vector<std::string> &lines, std::size_t &pos,
-                                           const std::string &identifier) {
+std::unique_ptr<TGlazing> ReadGlazingBlock(const TGlazingList &owner, TLinesView lines,
+                                           std::size_t &pos, const std::string &identifier) {
     const std::size_t beginLine = pos; // 1-based number of the glazing's BEGIN line
     TBlockValues values;
     if (!ReadBlockValues(lines, pos, values))
@@ -140,8 +139,7 @@ std::unique_ptr<TGlazing> ReadGlazingBlock(const TGlazingList &owner,
 
 } // namespace
 
-std::unique_ptr<TGlazing> TGlazing::CreateFromProject(TGlazingList &owner,
-                                                      const std::vector<std::string> &lines,
+std::unique_ptr<TGlazing> TGlazing::CreateFromProject(TGlazingList &owner, TLinesView lines,
                                                       std::size_t &pos, std::string &identifier) {
     auto glazing = ReadGlazingBlock(owner, lines, pos, identifier);
     if (!IsBracedId(identifier) || owner.IndexOf(identifier) >= 0) {
@@ -473,8 +471,7 @@ TGlazing *TGlazingList::RowGlazing(const TMemTable &table, std::size_t row) cons
 
 // ---- TGlazingList: project block ------------------------------------------------------------
 
-void TGlazingList::ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
-                                   TMemTable *table) {
+void TGlazingList::ReadFromProject(TLinesView lines, std::size_t &pos, TMemTable *table) {
     // The section is checked whole first so that a cut file adds no glazing and writes nothing.
     {
         bool inGlazing = false;

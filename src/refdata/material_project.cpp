@@ -112,8 +112,8 @@ void TMaterialList::WriteToProject(TextFileWriter &out, const TAString &identifi
 namespace {
 
 // Reads one material block from the line after its BEGIN up to its END.
-PendingMaterial ReadMaterialBlock(TMaterialList &list, const std::vector<std::string> &lines,
-                                  std::size_t &pos, const std::string &id, std::size_t beginLine) {
+PendingMaterial ReadMaterialBlock(TMaterialList &list, TLinesView lines, std::size_t &pos,
+                                  const std::string &id, std::size_t beginLine) {
     PendingMaterial p;
     p.material = std::make_unique<TMaterial>(&list);
     p.id = id;
@@ -187,8 +187,8 @@ void TMaterialList::SetLayersFromLists(TMaterial &composite, const std::string &
     }
 }
 
-void TMaterialList::ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
-                                    TMemTable *table, const std::string &userFolder) {
+void TMaterialList::ReadFromProject(TLinesView lines, std::size_t &pos, TMemTable *table,
+                                    const std::string &userFolder) {
     // The whole block is read before anything is applied, so a bad block changes nothing.
     const std::size_t blockLine = pos == 0 ? 0 : pos - 1;
     std::vector<PendingMaterial> pending;

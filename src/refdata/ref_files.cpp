@@ -96,8 +96,7 @@ std::int32_t TBlockValues::Integer(std::string_view key) const {
     return TextToIntDef(Text(key), 0);
 }
 
-bool ReadBlockValues(const std::vector<std::string> &lines, std::size_t &pos,
-                     TBlockValues &values) {
+bool ReadBlockValues(TLinesView lines, std::size_t &pos, TBlockValues &values) {
     while (pos < lines.size()) {
         const std::string_view line = TrimBlanksView(lines[pos++]);
         if (SameText(FirstWordOf(line), "END"))

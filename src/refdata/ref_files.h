@@ -2,6 +2,7 @@
 // Shared pieces of the reference-data readers: finding the files of a folder, formatting load
 // messages and reading the key-value lines of a project block.
 #include "core/toolbox/helpers.h"
+#include "core/toolbox/text_blocks.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -48,6 +49,6 @@ private:
 // after it). Every line is trimmed of blanks and TABs; one holding "=" is split at the first
 // "=" into a trimmed key and value; other lines are ignored. False when the lines ran out
 // before "END".
-bool ReadBlockValues(const std::vector<std::string> &lines, std::size_t &pos, TBlockValues &values);
+bool ReadBlockValues(TLinesView lines, std::size_t &pos, TBlockValues &values);
 
 } // namespace calv

@@ -14,6 +14,10 @@ namespace calv {
 namespace fs = std::filesystem;
 
 std::string ReadTextFile(const std::string &fileName) {
+    return DecodeFileText(ReadFileBytes(fileName));
+}
+
+std::string ReadFileBytes(const std::string &fileName) {
     std::error_code ec;
     const auto size = fs::file_size(fileName, ec);
     if (ec)
@@ -26,7 +30,7 @@ std::string ReadTextFile(const std::string &fileName) {
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return DecodeFileText(bytes);
+    return bytes;
 }
 
 std::vector<std::string> SplitLines(const std::string &text) {

@@ -13,6 +13,8 @@ inline constexpr std::size_t MaxTextFileSize = 256u * 1024u * 1024u;
 // Throws Error naming the file when it cannot be read or is too large.
 std::vector<std::string> ReadTextFileLines(const std::string &fileName);
 std::string ReadTextFile(const std::string &fileName);
+// The file's bytes as they stand, with the same checks.
+std::string ReadFileBytes(const std::string &fileName);
 std::vector<std::string> SplitLines(const std::string &text);
 
 // Collects lines, then replaces the target in one step: a temporary file in the same folder
