@@ -34,11 +34,27 @@ public:
                 break;
         }
         m_declared.reserve(static_cast<std::size_t>(table.Count()));
-        for (int i = 0; i < table.Count(); ++i)
+        m_keys.reserve(static_cast<std::size_t>(table.Count()));
+        for (int i = 0; i < table.Count(); ++i) {
             m_declared.push_back(DeclValue(table.At(i).Type, table.At(i).DefaultText));
+            // A key declared twice is found at the derived declaration only.
+            const std::string_view key = table.At(i).Key;
+            m_keys.push_back(Find(key) == i ? key : std::string_view());
+        }
     }
 
     const Variant &Declared(int index) const { return m_declared[static_cast<std::size_t>(index)]; }
+
+    // Index when key is the written key of the property at index (-1 otherwise): what Find
+    // would answer, without hashing.
+    int IfKeyAt(int index, std::string_view key) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= m_keys.size())
+            return -1;
+        const std::string_view k = m_keys[static_cast<std::size_t>(index)];
+        if (k.size() != key.size() || k.empty())
+            return -1;
+        return std::memcmp(k.data(), key.data(), k.size()) == 0 || SameText(k, key) ? index : -1;
+    }
 
     int Find(std::string_view key) const {
         const std::uint32_t hash = Hash(key);
@@ -98,6 +114,7 @@ private:
     std::vector<TSlot> m_slots;
     std::size_t m_mask = 0;
     std::vector<Variant> m_declared;
+    std::vector<std::string_view> m_keys;
 };
 
 const Variant &SharedDefault(const Variant &value) {
@@ -111,9 +128,7 @@ const Variant &SharedDefault(const Variant &value) {
     return values.emplace_back(value);
 }
 
-const TKeyIndex &PropTable::Index() const {
-    if (const TKeyIndex *index = m_index.load(std::memory_order_acquire))
-        return *index;
+const TKeyIndex &PropTable::BuildIndex() const {
     // Built at most once per thread racing here; the first one stored is kept for good.
     auto built = std::make_unique<TKeyIndex>(*this);
     const TKeyIndex *expected = nullptr;
@@ -123,7 +138,19 @@ const TKeyIndex &PropTable::Index() const {
 }
 
 int PropTable::IndexOfKey(std::string_view key) const {
-    return Index().Find(key);
+    const TKeyIndex &index = Index();
+    // Files list an element's keys in the order of its table: the property after the last one
+    // found in the same table is tried before the hash.
+    thread_local const PropTable *lastTable = nullptr;
+    thread_local int last = -1;
+    if (lastTable == this)
+        if (const int next = index.IfKeyAt(last + 1, key); next >= 0) {
+            last = next;
+            return next;
+        }
+    last = index.Find(key);
+    lastTable = this;
+    return last;
 }
 
 const Variant &PropTable::DeclaredValue(int index) const {

@@ -4,8 +4,10 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/text_file.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace calv {
 
@@ -37,37 +39,89 @@ std::string_view TLineToken::Rest() const {
     return Line.substr(p);
 }
 
-TLineToken TokenizeLine(std::string_view line) {
-    TLineToken t;
-    std::size_t b = 0, e = line.size();
-    while (e > b && Blank(line[e - 1]))
-        --e;
-    while (b < e && Blank(line[b]))
-        ++b;
-    t.Line = line.substr(b, e - b);
-    if (t.Line.empty())
+namespace {
+
+constexpr std::uint64_t EightBlanks = 0x2020202020202020ull;
+
+// Past the blanks and tabs from p. Indentations and the padding of keys are runs of blanks:
+// eight bytes are looked at together, the first that is no blank found by its bit position
+// (bytes in memory order are the low bytes first on the little-endian machines this runs on).
+[[gnu::always_inline]] inline const char *SkipBlanks(const char *p, const char *end) {
+    if constexpr (std::endian::native == std::endian::little)
+        for (std::uint64_t w; end - p >= 8; p += 8) {
+            std::memcpy(&w, p, 8);
+            if (const std::uint64_t other = w ^ EightBlanks) {
+                p += std::countr_zero(other) / 8;
+                break;
+            }
+        }
+    while (p < end && Blank(*p))
+        ++p;
+    return p;
+}
+
+// The end of [begin, end) without its trailing blanks and tabs.
+[[gnu::always_inline]] inline const char *SkipBlanksBack(const char *begin, const char *end) {
+    if constexpr (std::endian::native == std::endian::little)
+        for (std::uint64_t w; end - begin >= 8; end -= 8) {
+            std::memcpy(&w, end - 8, 8);
+            if (const std::uint64_t other = w ^ EightBlanks) {
+                end -= std::countl_zero(other) / 8;
+                break;
+            }
+        }
+    while (end > begin && Blank(end[-1]))
+        --end;
+    return end;
+}
+
+// The parts of one line, as offsets from its trimmed start.
+struct TParts {
+    const char *Start;
+    std::uint32_t Length;
+    std::uint32_t KeyLength = 0;
+    std::uint32_t ValueStart;
+    TLineKind Kind = TLineKind::Other;
+    bool HasEq = false;
+};
+
+[[gnu::always_inline]] inline TParts Cut(const char *p, const char *end) {
+    end = SkipBlanksBack(p, end);
+    p = SkipBlanks(p, end);
+    TParts t;
+    t.Start = p;
+    t.Length = static_cast<std::uint32_t>(end - p);
+    t.ValueStart = t.Length;
+    if (p == end)
         return t;
     // Most lines are key lines: only a first letter B or E is looked at further.
-    const char first = static_cast<char>(t.Line[0] & ~0x20);
-    if (first == 'B' && FirstWordIs(t.Line, "BEGIN"))
+    const std::string_view line(p, t.Length);
+    const char first = static_cast<char>(*p & ~0x20);
+    if (first == 'B' && FirstWordIs(line, "BEGIN"))
         t.Kind = TLineKind::Begin;
-    else if (first == 'E' && FirstWordIs(t.Line, "END"))
+    else if (first == 'E' && FirstWordIs(line, "END"))
         t.Kind = TLineKind::End;
-    const auto *eq = static_cast<const char *>(std::memchr(t.Line.data(), '=', t.Line.size()));
+    const auto *eq = static_cast<const char *>(std::memchr(p, '=', t.Length));
     if (!eq)
         return t;
     t.HasEq = true;
     if (t.Kind == TLineKind::Other)
         t.Kind = TLineKind::Key;
-    const std::size_t at = static_cast<std::size_t>(eq - t.Line.data());
-    std::size_t keyEnd = at;
-    while (keyEnd > 0 && Blank(t.Line[keyEnd - 1]))
-        --keyEnd;
-    std::size_t valueStart = at + 1;
-    while (valueStart < t.Line.size() && Blank(t.Line[valueStart]))
-        ++valueStart;
-    t.Key = t.Line.substr(0, keyEnd);
-    t.Value = t.Line.substr(valueStart);
+    t.KeyLength = static_cast<std::uint32_t>(SkipBlanksBack(p, eq) - p);
+    t.ValueStart = static_cast<std::uint32_t>(SkipBlanks(eq + 1, end) - p);
+    return t;
+}
+
+} // namespace
+
+TLineToken TokenizeLine(std::string_view line) {
+    const TParts parts = Cut(line.data(), line.data() + line.size());
+    TLineToken t;
+    t.Kind = parts.Kind;
+    t.HasEq = parts.HasEq;
+    t.Line = std::string_view(parts.Start, parts.Length);
+    t.Key = t.Line.substr(0, parts.KeyLength);
+    t.Value = t.Line.substr(parts.ValueStart);
     return t;
 }
 
@@ -80,7 +134,10 @@ TBlockText TBlockText::FromBytes(std::string bytes) {
 }
 
 TBlockText TBlockText::FromFile(const std::string &fileName) {
-    return FromBytes(ReadFileBytes(fileName));
+    // Straight from the file into a buffer nothing fills first; decoded from there.
+    std::size_t size = 0;
+    const std::unique_ptr<char[]> bytes = ReadFileBuffer(fileName, size);
+    return TBlockText(DecodeFileText(std::string_view(bytes.get(), size)));
 }
 
 TBlockText TBlockText::FromLines(const std::vector<std::string> &lines) {
@@ -106,17 +163,6 @@ TBlockText TBlockText::FromLines(const std::vector<std::string> &lines) {
     return out;
 }
 
-TLineToken TBlockText::Token(std::size_t i) const {
-    const TLine &l = m_lines[i];
-    TLineToken t;
-    t.Kind = l.Kind;
-    t.HasEq = l.HasEq;
-    t.Line = {m_text.data() + l.Start, l.Length};
-    t.Key = t.Line.substr(0, l.KeyLength);
-    t.Value = t.Line.substr(l.ValueStart);
-    return t;
-}
-
 void TBlockText::Tokenize() {
     if (m_text.size() >= std::numeric_limits<std::uint32_t>::max())
         throw Error("Text too large");
@@ -131,6 +177,7 @@ void TBlockText::Tokenize() {
         ++count;
     }
     m_lines.reserve(count);
+    std::vector<std::uint32_t> open; // the BEGIN lines not yet closed
     const char *p = begin;
     while (p < stop) {
         const auto *nl =
@@ -138,12 +185,24 @@ void TBlockText::Tokenize() {
         const char *lineEnd = nl ? nl : stop;
         if (lineEnd > p && lineEnd[-1] == '\r')
             --lineEnd;
-        AddLine(TokenizeLine({p, static_cast<std::size_t>(lineEnd - p)}));
+        const TParts parts = Cut(p, lineEnd);
+        TLine &line = m_lines.emplace_back();
+        line.Start = static_cast<std::uint32_t>(parts.Start - begin);
+        line.Length = parts.Length;
+        line.KeyLength = parts.KeyLength;
+        line.ValueStart = parts.ValueStart;
+        line.Kind = parts.Kind;
+        line.HasEq = parts.HasEq;
+        if (parts.Kind == TLineKind::Begin) {
+            open.push_back(static_cast<std::uint32_t>(m_lines.size() - 1));
+        } else if (parts.Kind == TLineKind::End && !open.empty()) {
+            m_lines[open.back()].Match = static_cast<std::uint32_t>(m_lines.size() - 1);
+            open.pop_back();
+        }
         if (!nl)
             break;
         p = nl + 1;
     }
-    MatchBlocks();
 }
 
 void TBlockText::AddLine(const TLineToken &t) {

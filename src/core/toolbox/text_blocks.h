@@ -62,7 +62,16 @@ public:
         const TLine &l = m_lines[i];
         return {m_text.data() + l.Start, l.Length};
     }
-    TLineToken Token(std::size_t i) const;
+    TLineToken Token(std::size_t i) const {
+        const TLine &l = m_lines[i];
+        TLineToken t;
+        t.Kind = l.Kind;
+        t.HasEq = l.HasEq;
+        t.Line = {m_text.data() + l.Start, l.Length};
+        t.Key = {t.Line.data(), l.KeyLength};
+        t.Value = {t.Line.data() + l.ValueStart, l.Length - l.ValueStart};
+        return t;
+    }
     TLineKind Kind(std::size_t i) const { return m_lines[i].Kind; }
     // The index of the END line closing the BEGIN line i (nested BEGIN and END lines balance);
     // NoEnd when the text ends first or line i is no BEGIN line.
