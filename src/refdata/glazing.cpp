@@ -478,11 +478,11 @@ void TGlazingList::ReadFromProject(TLinesView lines, std::size_t &pos, TMemTable
         bool closed = false;
         std::size_t glazingLine = 0;
         for (std::size_t i = pos; i < lines.size() && !closed; ++i) {
-            const std::string_view word = FirstWordOf(TrimBlanksView(lines[i]));
-            if (SameText(word, "END")) {
+            const TLineKind kind = lines.Token(i).Kind;
+            if (kind == TLineKind::End) {
                 closed = !inGlazing;
                 inGlazing = false;
-            } else if (SameText(word, "BEGIN") && !inGlazing) {
+            } else if (kind == TLineKind::Begin && !inGlazing) {
                 inGlazing = true;
                 glazingLine = i + 1;
             }
@@ -499,13 +499,12 @@ void TGlazingList::ReadFromProject(TLinesView lines, std::size_t &pos, TMemTable
     std::vector<std::unique_ptr<TGlazing>> fresh;
     std::unordered_set<std::string> freshIds;
     while (pos < lines.size()) {
-        std::string rest = TrimBlanks(lines[pos++]);
-        const std::string word = UpperCase(CutToken(rest, " \t"));
-        if (word == "END")
+        const TLineToken line = lines.Token(pos++);
+        if (line.Kind == TLineKind::End)
             break;
-        if (word != "BEGIN")
+        if (line.Kind != TLineKind::Begin)
             continue;
-        const std::string id = TrimBlanks(rest);
+        const std::string id(line.Rest());
         auto glazing = ReadGlazingBlock(*this, lines, pos, id);
         // A known identifier never changes the known glazing; the first block of an id wins.
         if (!IsBracedId(id) || IndexOf(id) >= 0 || !freshIds.insert(LowerCase(id)).second)

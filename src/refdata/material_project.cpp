@@ -195,16 +195,13 @@ void TMaterialList::ReadFromProject(TLinesView lines, std::size_t &pos, TMemTabl
     bool closed = false;
     while (pos < lines.size()) {
         const std::size_t here = pos;
-        const std::string line = TrimBlanks(lines[pos]);
-        ++pos;
-        const std::string word = FirstWordUpper(line);
-        if (word == "END") {
+        const TLineToken line = lines.Token(pos++);
+        if (line.Kind == TLineKind::End) {
             closed = true;
             break;
         }
-        if (word == "BEGIN")
-            pending.push_back(
-                ReadMaterialBlock(*this, lines, pos, TrimBlanks(line.substr(5)), here));
+        if (line.Kind == TLineKind::Begin)
+            pending.push_back(ReadMaterialBlock(*this, lines, pos, std::string(line.Rest()), here));
     }
     if (!closed)
         throw Error("\"BEGIN MATERIALS\" of " + LineRef(blockLine) + " has no END");
