@@ -189,15 +189,19 @@ void TBlockText::Tokenize() {
         TLine &line = m_lines.emplace_back();
         line.Start = static_cast<std::uint32_t>(parts.Start - begin);
         line.Length = parts.Length;
-        line.KeyLength = parts.KeyLength;
-        line.ValueStart = parts.ValueStart;
         line.Kind = parts.Kind;
         line.HasEq = parts.HasEq;
         if (parts.Kind == TLineKind::Begin) {
+            line.Aux = NoEnd;
             open.push_back(static_cast<std::uint32_t>(m_lines.size() - 1));
-        } else if (parts.Kind == TLineKind::End && !open.empty()) {
-            m_lines[open.back()].Match = static_cast<std::uint32_t>(m_lines.size() - 1);
-            open.pop_back();
+        } else {
+            if (parts.Kind == TLineKind::End && !open.empty()) {
+                m_lines[open.back()].Aux = static_cast<std::uint32_t>(m_lines.size() - 1);
+                open.pop_back();
+            }
+            line.Packed = parts.KeyLength <= 0xFFFFu && parts.ValueStart <= 0xFFFFu;
+            if (line.Packed)
+                line.Aux = parts.KeyLength | parts.ValueStart << 16;
         }
         if (!nl)
             break;
@@ -205,27 +209,39 @@ void TBlockText::Tokenize() {
     }
 }
 
-void TBlockText::AddLine(const TLineToken &t) {
+TBlockText::TLine TBlockText::LineOf(std::uint32_t start, const TLineToken &token) {
+    static_assert(sizeof(TLine) == 16, "a line's token takes 16 bytes");
     TLine line;
-    line.Start = static_cast<std::uint32_t>(t.Line.data() - m_text.data());
-    line.Length = static_cast<std::uint32_t>(t.Line.size());
-    line.Kind = t.Kind;
-    line.HasEq = t.HasEq;
-    line.KeyLength = static_cast<std::uint32_t>(t.Key.size());
-    line.ValueStart =
-        t.HasEq ? static_cast<std::uint32_t>(t.Value.data() - t.Line.data()) : line.Length;
-    m_lines.push_back(line);
+    line.Start = start;
+    line.Length = static_cast<std::uint32_t>(token.Line.size());
+    line.Kind = token.Kind;
+    line.HasEq = token.HasEq;
+    if (token.Kind == TLineKind::Begin) {
+        line.Aux = NoEnd;
+        return line;
+    }
+    const auto keyLength = static_cast<std::uint32_t>(token.Key.size());
+    const auto valueStart = token.HasEq
+                                ? static_cast<std::uint32_t>(token.Value.data() - token.Line.data())
+                                : line.Length;
+    line.Packed = keyLength <= 0xFFFFu && valueStart <= 0xFFFFu;
+    if (line.Packed)
+        line.Aux = keyLength | valueStart << 16;
+    return line;
+}
+
+void TBlockText::AddLine(const TLineToken &t) {
+    m_lines.push_back(LineOf(static_cast<std::uint32_t>(t.Line.data() - m_text.data()), t));
 }
 
 void TBlockText::MatchBlocks() {
     std::vector<std::uint32_t> open;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        TLine &l = m_lines[i];
-        l.Match = NoEnd;
+        const TLine &l = m_lines[i];
         if (l.Kind == TLineKind::Begin) {
             open.push_back(static_cast<std::uint32_t>(i));
         } else if (l.Kind == TLineKind::End && !open.empty()) {
-            m_lines[open.back()].Match = static_cast<std::uint32_t>(i);
+            m_lines[open.back()].Aux = static_cast<std::uint32_t>(i);
             open.pop_back();
         }
     }

@@ -64,30 +64,38 @@ public:
     }
     TLineToken Token(std::size_t i) const {
         const TLine &l = m_lines[i];
+        if (!l.Packed)
+            return TokenizeLine({m_text.data() + l.Start, l.Length});
         TLineToken t;
         t.Kind = l.Kind;
         t.HasEq = l.HasEq;
         t.Line = {m_text.data() + l.Start, l.Length};
-        t.Key = {t.Line.data(), l.KeyLength};
-        t.Value = {t.Line.data() + l.ValueStart, l.Length - l.ValueStart};
+        t.Key = {t.Line.data(), l.Aux & 0xFFFFu};
+        t.Value = {t.Line.data() + (l.Aux >> 16), l.Length - (l.Aux >> 16)};
         return t;
     }
     TLineKind Kind(std::size_t i) const { return m_lines[i].Kind; }
     // The index of the END line closing the BEGIN line i (nested BEGIN and END lines balance);
     // NoEnd when the text ends first or line i is no BEGIN line.
-    std::uint32_t EndOf(std::size_t i) const { return m_lines[i].Match; }
+    std::uint32_t EndOf(std::size_t i) const {
+        return m_lines[i].Kind == TLineKind::Begin ? m_lines[i].Aux : NoEnd;
+    }
     const std::string &Text() const { return m_text; }
 
 private:
     struct TLine {
-        std::uint32_t Start = 0;      // of the trimmed line in the text
-        std::uint32_t Length = 0;     // of the trimmed line
-        std::uint32_t KeyLength = 0;  // trimmed key, from Start
-        std::uint32_t ValueStart = 0; // trimmed value, from Start (Length when none)
-        std::uint32_t Match = NoEnd;  // BEGIN: its END line
+        std::uint32_t Start = 0;  // of the trimmed line in the text
+        std::uint32_t Length = 0; // of the trimmed line
+        // A BEGIN line: the index of its END line. Packed: the length of the trimmed key (low
+        // 16 bits) and the start of the trimmed value (high 16 bits; Length without "=") from
+        // Start. BEGIN lines and keys or values too far out are cut again when asked for: 16
+        // bytes a line.
+        std::uint32_t Aux = 0;
         TLineKind Kind = TLineKind::Other;
         bool HasEq = false;
+        bool Packed = false;
     };
+    static TLine LineOf(std::uint32_t start, const TLineToken &token);
 
     void Tokenize();
     void AddLine(const TLineToken &token);
