@@ -9,6 +9,7 @@
 #include "core/model_list.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
+#include "core/toolbox/text_blocks.h"
 #include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/project_file.h"
@@ -25,6 +26,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -209,6 +211,29 @@ void BM_ReadProject(benchmark::State &state) {
             p.Models.Clear();
             state.ResumeTiming();
         }
+    });
+}
+
+// The heap a read holds at its fullest, per element block: the tokenized text of the file and
+// the whole tree read from it, just before the text is freed (where massif puts the peak of a
+// read). Measured through the allocator's own count of the bytes in use.
+void BM_ReadProjectPeak(benchmark::State &state) {
+    Measure(state, [&](TEnvironment &env, const TSample &s) {
+        TLocalProject p(env.Dm());
+        double held = 0;
+        for (auto _ : state) {
+            const std::size_t before = mallinfo2().uordblks;
+            {
+                const TBlockText text = TBlockText::FromFile(s.Path);
+                ReadProjectText(text, s.Path, p.Parts);
+                held = static_cast<double>(mallinfo2().uordblks - before);
+            }
+            state.PauseTiming();
+            p.Building.reset();
+            p.Models.Clear();
+            state.ResumeTiming();
+        }
+        state.counters["peak bytes/element"] = held / s.Info.Elements;
     });
 }
 
@@ -531,6 +556,7 @@ void Sizes(benchmark::internal::Benchmark *b) {
 }
 
 BENCHMARK(BM_ReadProject)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProjectPeak)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseProject)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteProjectText)->Apply(Sizes)->Unit(benchmark::kMillisecond);

@@ -219,7 +219,7 @@ public:
     void InitSharedProperty(TZorvProperty &property, TValueType valueType, const Variant &def,
                             bool inherited);
     void SetPropertyValue(TZorvProperty &property, const Variant &value, TValueType valueType);
-    void SetPropertyFromText(TZorvProperty &property, const std::string &text);
+    void SetPropertyFromText(TZorvProperty &property, std::string_view text);
     std::string PropertyToText(const TZorvProperty &property) const;
 
     // Older files: "against" (18 legacy adjacency codes into two properties) and "periode"
@@ -245,7 +245,8 @@ public:
     virtual void InitProperties(bool allInherited);
     virtual void InitExtra(bool followModel);
     virtual void Init(TElement *parent);
-    virtual bool ReadProperty(const std::string &key, const std::string &text);
+    // A key line of the element's block (views into the file's text, the value unescaped).
+    virtual bool ReadProperty(std::string_view key, std::string_view text);
     virtual bool ReadLegacyProperty(const std::string &key, const std::string &text);
     virtual void FillLibraryRecord(TLibraryRecord &record);
     virtual void AdjustLibraryRecord(TLibraryRecord &record);

@@ -17,11 +17,24 @@ TLineSource TLineSource::Over(const std::vector<std::string> &lines, std::string
     return TLineSource(std::span<const std::string>(lines), std::move(fileName));
 }
 
-const std::string &TLineSource::Next() {
-    static const std::string empty;
+TLineSource TLineSource::Over(const TBlockText &text, std::string fileName) {
+    TLineSource source(std::span<const std::string>(), std::move(fileName));
+    source.m_text = &text;
+    return source;
+}
+
+std::string_view TLineSource::Next() {
     if (AtEnd())
-        return empty;
-    return m_lines[m_next++];
+        return {};
+    const std::size_t i = m_next++;
+    return m_text ? (*m_text)[i] : std::string_view(m_lines[i]);
+}
+
+TLineToken TLineSource::NextToken() {
+    if (AtEnd())
+        return {};
+    const std::size_t i = m_next++;
+    return m_text ? m_text->Token(i) : TokenizeLine(m_lines[i]);
 }
 
 std::string TLineSource::Location() const {
@@ -61,32 +74,27 @@ void WriteElement(TElement &element, TextFileWriter &file, int level, bool inTra
 
 // ---- begin lines -----------------------------------------------------------------------------
 
-namespace {
-
-// The first token of a trimmed line (up to a blank or a tab) and the rest after it.
-std::string FirstToken(const std::string &line, std::string &rest) {
-    const auto p = line.find_first_of(" \t");
-    if (p == std::string::npos) {
-        rest.clear();
-        return line;
-    }
-    rest = line.substr(p + 1);
-    return line.substr(0, p);
+void SplitBeginLine(const TLineToken &begin, std::string_view &keyword,
+                    std::string_view &modelRef) {
+    const std::string_view rest = begin.Rest();
+    const auto eq = rest.find('=');
+    keyword = TrimBlanksView(rest.substr(0, eq));
+    modelRef =
+        eq == std::string_view::npos ? std::string_view() : TrimBlanksView(rest.substr(eq + 1));
 }
 
-} // namespace
-
-bool ParseBeginLine(const std::string &line, TBeginLine &out) {
-    std::string rest;
-    if (UpperCase(FirstToken(TrimBlanks(line), rest)) != "BEGIN")
+bool ParseBeginLine(std::string_view line, TBeginLine &out) {
+    const TLineToken token = TokenizeLine(line);
+    if (token.Kind != TLineKind::Begin)
         return false;
-    const auto eq = rest.find('=');
-    out.Keyword = TrimBlanks(rest.substr(0, eq));
-    out.ModelRef = eq == std::string::npos ? std::string() : TrimBlanks(rest.substr(eq + 1));
+    std::string_view keyword, modelRef;
+    SplitBeginLine(token, keyword, modelRef);
+    out.Keyword = keyword;
+    out.ModelRef = modelRef;
     return true;
 }
 
-TElementType KindOfKeyword(const std::string &keyword, const TLineSource &file) {
+TElementType KindOfKeyword(std::string_view keyword, const TLineSource &file) {
     const auto kind = ClassByKeyword(keyword);
     if (!kind)
         throw Error(FormatText(TElement::Translate("unkElement", "Elément \"%s\" inconu"),
@@ -157,35 +165,30 @@ public:
     }
 
 private:
-    // Each line is looked at through views into the file's text; only the key and value are
-    // copied, into buffers that serve every line of the block.
+    // Each line comes tokenized, key and value views into the file's text; only a value with
+    // escapes is copied, unescaped.
     void ReadBlock(TElement &e, int depth, bool modelBlock) {
-        std::string key, value;
         while (!m_file.AtEnd()) {
-            const std::string_view line = TrimBlanksView(m_file.Next());
-            std::size_t tokenEnd = 0;
-            while (tokenEnd < line.size() && line[tokenEnd] != ' ' && line[tokenEnd] != '\t')
-                ++tokenEnd;
-            const std::string_view token = line.substr(0, tokenEnd);
-            if (SameText(token, "END"))
+            const TLineToken line = m_file.NextToken();
+            if (line.Kind == TLineKind::End)
                 return;
             // A model block holds no nested blocks: there such a line is a key line.
-            if (!modelBlock && SameText(token, "BEGIN")) {
-                ReadChild(e, std::string(line), depth + 1);
+            if (!modelBlock && line.Kind == TLineKind::Begin) {
+                ReadChild(e, line, depth + 1);
                 continue;
             }
-            const auto eq = line.find('=');
-            if (eq == std::string_view::npos)
+            if (!line.HasEq)
                 continue;
-            key.assign(TrimBlanksView(line.substr(0, eq)));
-            value.assign(TrimBlanksView(line.substr(eq + 1)));
-            if (m_version >= 2 && value.find('%') != std::string::npos)
-                value = Unescape(value, '%');
-            e.ReadProperty(key, value);
+            std::string_view value = line.Value;
+            if (m_version >= 2 && value.find('%') != std::string_view::npos) {
+                m_unescaped = Unescape(value, '%');
+                value = m_unescaped;
+            }
+            e.ReadProperty(line.Key, value);
         }
     }
 
-    void ReadChild(TElement &parent, const std::string &line, int depth) {
+    void ReadChild(TElement &parent, const TLineToken &line, int depth) {
         if (depth > MaxElementDepth)
             throw Error(FormatText(TElement::Translate("tooDeepBlocks",
                                                        "Plus de %s niveaux de blocs imbriqués"),
@@ -196,10 +199,11 @@ private:
                                                        "Plus de %s éléments dans le fichier"),
                                    {Variant(static_cast<std::int32_t>(MaxElementsPerRead))}) +
                         m_file.Location());
-        TBeginLine begin;
-        ParseBeginLine(line, begin);
-        const TElementType kind = KindOfKeyword(begin.Keyword, m_file);
-        TElement *model = FindBeginLineModel(begin.ModelRef, kind, m_version);
+        std::string_view keyword, modelRef;
+        SplitBeginLine(line, keyword, modelRef);
+        const TElementType kind = KindOfKeyword(keyword, m_file);
+        TElement *model =
+            modelRef.empty() ? nullptr : FindBeginLineModel(std::string(modelRef), kind, m_version);
         TElement &child = Attach(kind, parent);
         ReadElement(child, &parent, model, depth);
     }
@@ -208,6 +212,7 @@ private:
     int m_version;
     TGuidRegistry &m_registry;
     std::vector<std::string> m_added;
+    std::string m_unescaped;
     int m_created = 0;
 };
 

@@ -3,8 +3,10 @@
 // "BEGIN <keyword>[ = <model>]", made of key lines "key = value" (values escaped with "%"),
 // the blocks of the children and an "END" line.
 #include "core/element.h"
+#include "core/toolbox/text_blocks.h"
 #include "core/toolbox/text_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,13 +28,21 @@ public:
     explicit TLineSource(std::vector<std::string> lines, std::string fileName = {});
     // Over lines the caller keeps, unchanged, while the source is read: no copy of them.
     static TLineSource Over(const std::vector<std::string> &lines, std::string fileName = {});
+    static TLineSource Over(const TBlockText &text, std::string fileName = {});
     // A copy would read the lines of the source it was copied from.
     TLineSource(const TLineSource &) = delete;
     TLineSource &operator=(const TLineSource &) = delete;
     TLineSource(TLineSource &&) = default;
-    bool AtEnd() const { return m_next >= m_lines.size(); }
-    // The next line; an empty text at the end.
-    const std::string &Next();
+    bool AtEnd() const { return m_next >= Size(); }
+    // The next line; an empty text at the end. Over a tokenized text the line comes trimmed.
+    std::string_view Next();
+    // The next line's token; an empty one at the end.
+    TLineToken NextToken();
+    // Moves on until the line last returned is the 1-based line number (never back).
+    void SkipTo(std::size_t lineNumber) {
+        if (lineNumber > m_next)
+            m_next = std::min(lineNumber, Size());
+    }
     // 1-based number of the line last returned by Next (0 before the first).
     int LineNumber() const { return static_cast<int>(m_next); }
     const std::string &FileName() const { return m_fileName; }
@@ -41,9 +51,11 @@ public:
 
 private:
     TLineSource(std::span<const std::string> lines, std::string fileName);
+    std::size_t Size() const { return m_text ? m_text->size() : m_lines.size(); }
 
     std::vector<std::string> m_own; // empty for a source over the caller's lines
     std::span<const std::string> m_lines;
+    const TBlockText *m_text = nullptr; // a source over a tokenized text
     std::string m_fileName;
     std::size_t m_next = 0;
 };
@@ -60,9 +72,11 @@ struct TBeginLine {
     std::string ModelRef;
 };
 // False when the line (blanks and tabs trimmed) does not start with the token BEGIN.
-bool ParseBeginLine(const std::string &line, TBeginLine &out);
+bool ParseBeginLine(std::string_view line, TBeginLine &out);
+// The keyword and model reference of a BEGIN line's token, views into its line.
+void SplitBeginLine(const TLineToken &begin, std::string_view &keyword, std::string_view &modelRef);
 // The kind of a begin line's keyword; Error with the translated "unkElement" text otherwise.
-TElementType KindOfKeyword(const std::string &keyword, const TLineSource &file);
+TElementType KindOfKeyword(std::string_view keyword, const TLineSource &file);
 // The model a begin line names: by name and kind up to file version 2, by GUID from 3.
 TElement *FindBeginLineModel(const std::string &ref, TElementType kind, int fileVersion);
 

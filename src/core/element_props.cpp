@@ -6,6 +6,7 @@
 #include "core/toolbox/helpers.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 namespace calv {
@@ -76,34 +77,51 @@ void TElement::SetPropertyValue(TZorvProperty &property, const Variant &value,
     property.Value = value;
 }
 
-void TElement::SetPropertyFromText(TZorvProperty &property, const std::string &text) {
+void TElement::SetPropertyFromText(TZorvProperty &property, std::string_view text) {
     const TValueType type = property.ValueType;
-    if (!m_model) {
-        property.Inherited = false;
-        Variant v;
-        if (ParseValueText(type, text, v))
-            property.Value = std::move(v);
-        else if (type == TValueType::Int)
-            property.Value = Variant(ToInt(*property.Default, "0"));
-        else if (type == TValueType::Real)
-            property.Value = Variant(ToReal(*property.Default, "0"));
-        else
-            property.Value = *property.Default;
-        return;
-    }
-    if (text == ".") {
+    if (m_model && text == ".") {
         property.Inherited = true;
         property.Value = Variant();
         return;
     }
     property.Inherited = false;
-    if (type == TValueType::Text) {
-        property.Value = Variant(text == ".." ? std::string(".") : text);
+    // Texts and numbers, most of the key lines, go straight into the stored value (the
+    // conversions of ParseValueText, without a value in between).
+    switch (type) {
+    case TValueType::Text:
+        property.Value.v.emplace<std::string>(m_model && text == ".." ? std::string_view(".")
+                                                                      : text);
         return;
+    case TValueType::Int: {
+        std::int32_t i = 0;
+        if (TryTextToInt(TrimBlanksView(text), i)) {
+            property.Value.v.emplace<std::int32_t>(i);
+            return;
+        }
+        break;
     }
-    Variant v;
-    if (ParseValueText(type, text, v))
-        property.Value = std::move(v);
+    case TValueType::Real: {
+        long double r = 0;
+        if (TryTextToFloat(TrimBlanksView(text), r) && std::isfinite(r)) {
+            property.Value.v.emplace<long double>(r);
+            return;
+        }
+        break;
+    }
+    default: {
+        Variant v;
+        if (ParseValueText(type, text, v)) {
+            property.Value = std::move(v);
+            return;
+        }
+        break;
+    }
+    }
+    // Not a value of its type.
+    if (!m_model && type == TValueType::Int)
+        property.Value = Variant(ToInt(*property.Default, "0"));
+    else if (!m_model && type == TValueType::Real)
+        property.Value = Variant(ToReal(*property.Default, "0"));
     else
         property.Value = *property.Default;
 }
@@ -154,40 +172,45 @@ bool TElement::PropertyTextOf(std::string_view key, std::string &text) const {
 
 void TElement::InitProperties(bool allInherited) {
     const PropTable &table = Props();
-    m_props.assign(static_cast<std::size_t>(table.Count()), TZorvProperty{});
+    static const Variant &none = SharedDefault(Variant());
+    m_props.clear();
+    m_props.reserve(static_cast<std::size_t>(table.Count()));
     for (int i = 0; i < table.Count(); ++i) {
         const PropDecl &d = table.At(i);
         const Variant &declared = table.DeclaredValue(i);
-        // The kind's parsed declarations live as long as the program: shared as they are.
+        // The kind's parsed declarations live as long as the program: shared as they are, each
+        // value built as a copy of its default.
         if (IsListType(d.Type) && !declared.IsArray())
-            InitProperty(m_props[static_cast<std::size_t>(i)], d.Type, declared, allInherited);
+            InitProperty(m_props.emplace_back(TZorvProperty{Variant(), &none}), d.Type, declared,
+                         allInherited);
         else
-            InitSharedProperty(m_props[static_cast<std::size_t>(i)], d.Type, declared,
-                               allInherited);
+            m_props.push_back(TZorvProperty{declared, &declared, allInherited, d.Type});
     }
 }
 
-bool TElement::ReadProperty(const std::string &key, const std::string &text) {
-    if (SameText(key, "NAME")) {
+bool TElement::ReadProperty(std::string_view key, std::string_view text) {
+    // The lengths first: most keys are none of these three.
+    if (key.size() == 4 && SameText(key, "NAME")) {
         m_name = text;
         return true;
     }
-    if (SameText(key, "guid")) {
+    if (key.size() == 4 && SameText(key, "guid")) {
         m_guid = text;
         return true;
     }
-    if (SameText(key, "STATUS")) {
+    if (key.size() == 6 && SameText(key, "STATUS")) {
         if (TrimBlanksView(text) != "0")
             MoveToTrash();
         return true;
     }
-    if (ReadLegacyProperty(key, text))
-        return true;
+    // No kind reads a key of its table as a legacy key (ElementIo.LegacyKeysAreNoDeclaredKeys):
+    // the table first, and only the few other keys are copied for the legacy readers.
     const int i = Props().IndexOfKey(key);
-    if (i < 0 || i >= PropertyCount())
-        return false;
-    SetPropertyFromText(Property(i), text);
-    return true;
+    if (i >= 0 && i < PropertyCount()) {
+        SetPropertyFromText(Property(i), text);
+        return true;
+    }
+    return ReadLegacyProperty(std::string(key), std::string(text));
 }
 
 bool TElement::ReadLegacyProperty(const std::string & /*key*/, const std::string & /*text*/) {

@@ -12,13 +12,13 @@ void TGenericElement::InitProperties(bool allInherited) {
     m_lines.clear();
 }
 
-bool TGenericElement::ReadProperty(const std::string &key, const std::string &text) {
+bool TGenericElement::ReadProperty(std::string_view key, std::string_view text) {
     if (TElement::ReadProperty(key, text))
         return true;
     // Written from the editor state with the block's header lines, never kept.
     if (SameText(key, "WindowState"))
         return true;
-    m_lines.emplace_back(key, text);
+    m_lines.emplace_back(std::string(key), std::string(text));
     return true;
 }
 

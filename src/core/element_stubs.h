@@ -18,7 +18,7 @@ public:
     const std::vector<TKeyLine> &KeyLines() const { return m_lines; }
 
     void InitProperties(bool allInherited) override;
-    bool ReadProperty(const std::string &key, const std::string &text) override;
+    bool ReadProperty(std::string_view key, std::string_view text) override;
     void WriteProperties(const std::string &indent, TextFileWriter &file) const override;
     // Copies the lines into another generic element as own values: when the source is linked,
     // "." and the keys it has no line for take the model's lines, and ".." becomes ".".

@@ -15,13 +15,6 @@ std::string AliasText(TElementClass elementClass, const std::string &name) {
     return "\\MODEL\\" + std::string(KindInfo(elementClass).ClassName) + "\\" + name;
 }
 
-// The first token of a trimmed line and the rest after it.
-std::string SplitFirstToken(const std::string &line, std::string &rest) {
-    const auto p = line.find_first_of(" \t");
-    rest = p == std::string::npos ? std::string() : line.substr(p + 1);
-    return line.substr(0, p);
-}
-
 } // namespace
 
 TModelElement::TModelElement(std::unique_ptr<TElement> model) : m_model(std::move(model)) {}
@@ -220,21 +213,19 @@ bool TModelList::ReadFromText(TLineSource &file, std::optional<int> fileVersion,
     std::vector<TPending> pending;
     bool ended = false;
     while (!file.AtEnd()) {
-        const std::string line = TrimBlanks(file.Next());
-        std::string rest;
-        const std::string token = UpperCase(SplitFirstToken(line, rest));
-        if (token == "END") {
+        const TLineToken line = file.NextToken();
+        if (line.Kind == TLineKind::End) {
             ended = true;
             break;
         }
-        if (token != "BEGIN")
+        if (line.Kind != TLineKind::Begin)
             continue;
         if (pending.size() >= static_cast<std::size_t>(MaxModelsPerRead))
             throw Error(FormatText(TElement::Translate("tooManyElements",
                                                        "Plus de %s éléments dans le fichier"),
                                    {Variant(static_cast<std::int32_t>(MaxModelsPerRead))}) +
                         file.Location());
-        const TElementType kind = KindOfKeyword(TrimBlanks(rest), file);
+        const TElementType kind = KindOfKeyword(line.Rest(), file);
         TPending p;
         p.Model = CreateModelFromText(kind, file, fileVersion);
         // Begin lines name models by GUID: a model met twice (a models file saved from this
@@ -276,9 +267,9 @@ bool TModelList::ReadFromText(TLineSource &file, std::optional<int> fileVersion,
 }
 
 void TModelList::ReadModelFile(const std::string &fileName) {
-    std::vector<std::string> lines = ReadTextFileLines(fileName);
-    CheckFlatBlocks(lines, 0, fileName, true);
-    TLineSource file(std::move(lines), fileName);
+    const TBlockText text = TBlockText::FromFile(fileName);
+    CheckFlatBlocks(text, 0, fileName, true);
+    TLineSource file = TLineSource::Over(text, fileName);
     // Nothing is announced for models that a later fault may still discard.
     TReadScope scope(*this, 3);
     ReadFromText(file, 3);
@@ -323,28 +314,26 @@ void ThrowBlockWithoutEnd(const std::string &fileName, const std::string &block,
                 std::to_string(beginLineNumber) + ")");
 }
 
-std::optional<std::size_t> CheckFlatBlocks(const std::vector<std::string> &lines, std::size_t pos,
+std::optional<std::size_t> CheckFlatBlocks(TLinesView lines, std::size_t pos,
                                            const std::string &fileName, bool beginInsideIsFault) {
     bool inBlock = false;
     std::size_t blockBegin = 0;
-    std::string keyword;
+    const auto keyword = [&] { return std::string(lines.Token(blockBegin).Rest()); };
     for (std::size_t i = pos; i < lines.size(); ++i) {
-        std::string rest;
-        const std::string token = UpperCase(SplitFirstToken(TrimBlanks(lines[i]), rest));
-        if (token == "END") {
+        const TLineKind kind = lines.Token(i).Kind;
+        if (kind == TLineKind::End) {
             if (!inBlock)
                 return i + 1;
             inBlock = false;
-        } else if (token == "BEGIN" && (!inBlock || beginInsideIsFault)) {
+        } else if (kind == TLineKind::Begin && (!inBlock || beginInsideIsFault)) {
             if (inBlock)
-                ThrowBlockWithoutEnd(fileName, keyword, blockBegin + 1);
+                ThrowBlockWithoutEnd(fileName, keyword(), blockBegin + 1);
             inBlock = true;
             blockBegin = i;
-            keyword = TrimBlanks(rest);
         }
     }
     if (inBlock)
-        ThrowBlockWithoutEnd(fileName, keyword, blockBegin + 1);
+        ThrowBlockWithoutEnd(fileName, keyword(), blockBegin + 1);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // section of the project file; one model can be written to and read from a models file (".mdl").
 #include "core/element.h"
 #include "core/services.h"
+#include "core/toolbox/text_blocks.h"
 
 #include <cstddef>
 #include <functional>
@@ -150,7 +151,7 @@ private:
 // block means its END is missing; otherwise such a line is the block's own. A block without END
 // gives ThrowBlockWithoutEnd. Returns the index after the END that closes the section; nullopt
 // when the lines ran out outside a block.
-std::optional<std::size_t> CheckFlatBlocks(const std::vector<std::string> &lines, std::size_t pos,
+std::optional<std::size_t> CheckFlatBlocks(TLinesView lines, std::size_t pos,
                                            const std::string &fileName, bool beginInsideIsFault);
 
 // The services elements see while a project or models file is read into fresh objects: the

@@ -1,6 +1,7 @@
 #include "core/property.h"
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -33,11 +34,27 @@ public:
                 break;
         }
         m_declared.reserve(static_cast<std::size_t>(table.Count()));
-        for (int i = 0; i < table.Count(); ++i)
+        m_keys.reserve(static_cast<std::size_t>(table.Count()));
+        for (int i = 0; i < table.Count(); ++i) {
             m_declared.push_back(DeclValue(table.At(i).Type, table.At(i).DefaultText));
+            // A key declared twice is found at the derived declaration only.
+            const std::string_view key = table.At(i).Key;
+            m_keys.push_back(Find(key) == i ? key : std::string_view());
+        }
     }
 
     const Variant &Declared(int index) const { return m_declared[static_cast<std::size_t>(index)]; }
+
+    // Index when key is the written key of the property at index (-1 otherwise): what Find
+    // would answer, without hashing.
+    int IfKeyAt(int index, std::string_view key) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= m_keys.size())
+            return -1;
+        const std::string_view k = m_keys[static_cast<std::size_t>(index)];
+        if (k.size() != key.size() || k.empty())
+            return -1;
+        return std::memcmp(k.data(), key.data(), k.size()) == 0 || SameText(k, key) ? index : -1;
+    }
 
     int Find(std::string_view key) const {
         const std::uint32_t hash = Hash(key);
@@ -57,14 +74,28 @@ private:
         std::string_view Key;
     };
 
-    // FNV-1a over the folded bytes.
+    // Eight bytes at a time, each with its 0x20 bit set: the two cases of an ASCII letter
+    // differ in that bit alone, so keys equal but for their case hash alike (the look-up then
+    // compares them exactly as SameText does).
     static std::uint32_t Hash(std::string_view key) {
-        std::uint32_t h = 2166136261u;
-        for (char c : key) {
-            h ^= static_cast<unsigned char>(table_check::Fold(c));
-            h *= 16777619u;
+        constexpr std::uint64_t caseBits = 0x2020202020202020ull;
+        constexpr std::uint64_t mul = 0xff51afd7ed558ccdull;
+        std::uint64_t h = key.size() * 0x9E3779B97F4A7C15ull;
+        const char *p = key.data();
+        std::size_t n = key.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ (w | caseBits)) * mul;
+            h ^= h >> 32;
         }
-        return h;
+        if (n > 0) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            h = (h ^ (w | (caseBits >> (64 - 8 * n)))) * mul;
+            h ^= h >> 32;
+        }
+        return static_cast<std::uint32_t>(h);
     }
 
     void Add(std::string_view key, int index) {
@@ -83,6 +114,7 @@ private:
     std::vector<TSlot> m_slots;
     std::size_t m_mask = 0;
     std::vector<Variant> m_declared;
+    std::vector<std::string_view> m_keys;
 };
 
 const Variant &SharedDefault(const Variant &value) {
@@ -96,9 +128,7 @@ const Variant &SharedDefault(const Variant &value) {
     return values.emplace_back(value);
 }
 
-const TKeyIndex &PropTable::Index() const {
-    if (const TKeyIndex *index = m_index.load(std::memory_order_acquire))
-        return *index;
+const TKeyIndex &PropTable::BuildIndex() const {
     // Built at most once per thread racing here; the first one stored is kept for good.
     auto built = std::make_unique<TKeyIndex>(*this);
     const TKeyIndex *expected = nullptr;
@@ -108,7 +138,19 @@ const TKeyIndex &PropTable::Index() const {
 }
 
 int PropTable::IndexOfKey(std::string_view key) const {
-    return Index().Find(key);
+    const TKeyIndex &index = Index();
+    // Files list an element's keys in the order of its table: the property after the last one
+    // found in the same table is tried before the hash.
+    thread_local const PropTable *lastTable = nullptr;
+    thread_local int last = -1;
+    if (lastTable == this)
+        if (const int next = index.IfKeyAt(last + 1, key); next >= 0) {
+            last = next;
+            return next;
+        }
+    last = index.Find(key);
+    lastTable = this;
+    return last;
 }
 
 const Variant &PropTable::DeclaredValue(int index) const {

@@ -345,7 +345,12 @@ struct PropTable {
     const Variant &DeclaredValue(int index) const;
 
 private:
-    const TKeyIndex &Index() const;
+    const TKeyIndex &Index() const {
+        if (const TKeyIndex *index = m_index.load(std::memory_order_acquire))
+            return *index;
+        return BuildIndex();
+    }
+    const TKeyIndex &BuildIndex() const;
     mutable std::atomic<const TKeyIndex *> m_index;
 };
 

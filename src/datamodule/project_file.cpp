@@ -32,12 +32,6 @@ struct TPendingRef {
     std::size_t Pos; // index of the line after its BEGIN line
 };
 
-std::string FirstWord(const std::string &trimmed, std::string &rest) {
-    const auto p = trimmed.find_first_of(" \t");
-    rest = p == std::string::npos ? std::string() : TrimBlanks(trimmed.substr(p + 1));
-    return trimmed.substr(0, p);
-}
-
 // The reference readers name the line but not the file.
 template <class F> void NamingFile(const std::string &fileName, F &&read) {
     try {
@@ -49,37 +43,21 @@ template <class F> void NamingFile(const std::string &fileName, F &&read) {
     }
 }
 
-// The index after the END of the element block begun at index begin: its nested BEGIN and END
-// lines balance. Checked before reading, so a cut block is reported by its BEGIN line instead of
-// swallowing the rest of the file.
-std::size_t ElementBlockEnd(const std::vector<std::string> &lines, std::size_t begin,
-                            const std::string &fileName, const std::string &keyword) {
-    std::size_t depth = 0;
-    for (std::size_t i = begin; i < lines.size(); ++i) {
-        // Most lines are key lines: only a first letter B or E is looked at further.
-        const std::string &line = lines[i];
-        std::size_t first = 0;
-        while (first < line.size() && (line[first] == ' ' || line[first] == '\t'))
-            ++first;
-        if (first == line.size())
-            continue;
-        const char c = static_cast<char>(line[first] & ~0x20);
-        if (c != 'B' && c != 'E')
-            continue;
-        const std::string_view word = FirstWordOf(TrimBlanksView(lines[i]));
-        if (SameText(word, "BEGIN"))
-            ++depth;
-        else if (SameText(word, "END") && --depth == 0)
-            return i + 1;
-    }
-    ThrowBlockWithoutEnd(fileName, keyword, begin + 1);
+// The index after the END of the element block begun at index begin, found by the tokenizer:
+// its nested BEGIN and END lines balance. Checked before reading, so a cut block is reported by
+// its BEGIN line instead of swallowing the rest of the file.
+std::size_t ElementBlockEnd(const TBlockText &text, std::size_t begin, const std::string &fileName,
+                            const std::string &keyword) {
+    const std::uint32_t end = text.EndOf(begin);
+    if (end == TBlockText::NoEnd)
+        ThrowBlockWithoutEnd(fileName, keyword, begin + 1);
+    return std::size_t{end} + 1;
 }
 
 // The end of a reference or models section from pos, checked before anything is read.
-std::size_t SectionEnd(const std::vector<std::string> &lines, std::size_t pos,
-                       const std::string &fileName, const std::string &section,
-                       bool beginInsideIsFault) {
-    const auto end = CheckFlatBlocks(lines, pos, fileName, beginInsideIsFault);
+std::size_t SectionEnd(const TBlockText &text, std::size_t pos, const std::string &fileName,
+                       const std::string &section, bool beginInsideIsFault) {
+    const auto end = CheckFlatBlocks(text, pos, fileName, beginInsideIsFault);
     if (!end)
         ThrowBlockWithoutEnd(fileName, section, pos);
     return *end;
@@ -126,7 +104,7 @@ private:
 
 } // namespace
 
-std::optional<int> FileVersionOfLine(const std::string &trimmedLine) {
+std::optional<int> FileVersionOfLine(std::string_view trimmedLine) {
     constexpr std::string_view id = "FILE_VERSION";
     if (trimmedLine.size() <= id.size() || !StartsWithText(trimmedLine, id))
         return std::nullopt;
@@ -141,11 +119,15 @@ std::optional<int> FileVersionOfLine(const std::string &trimmedLine) {
 }
 
 void ReadProject(const std::string &fileName, TProjectParts &parts) {
-    ReadProjectLines(ReadTextFileLines(fileName), fileName, parts);
+    ReadProjectText(TBlockText::FromFile(fileName), fileName, parts);
 }
 
 void ReadProjectLines(const std::vector<std::string> &lines, const std::string &fileName,
                       TProjectParts &parts) {
+    ReadProjectText(TBlockText::FromLines(lines), fileName, parts);
+}
+
+void ReadProjectText(const TBlockText &lines, const std::string &fileName, TProjectParts &parts) {
 
     TModelList models;
     std::unique_ptr<TElement> building;
@@ -157,22 +139,17 @@ void ReadProjectLines(const std::vector<std::string> &lines, const std::string &
         TReadScope scope(models, version);
         scope.SetBuilding(nullptr);
         TLineSource source = TLineSource::Over(lines, fileName);
-        const auto syncSource = [&](std::size_t pos) {
-            while (static_cast<std::size_t>(source.LineNumber()) < pos)
-                source.Next();
-        };
         std::size_t pos = 0;
         while (pos < lines.size()) {
-            const std::string line = TrimBlanks(lines[pos++]);
-            std::string name;
-            if (UpperCase(FirstWord(line, name)) != "BEGIN") {
-                if (const auto v = FileVersionOfLine(line)) {
+            const TLineToken line = lines.Token(pos++);
+            if (line.Kind != TLineKind::Begin) {
+                if (const auto v = FileVersionOfLine(line.Line)) {
                     version = *v;
                     scope.SetFileVersion(version);
                 }
                 continue;
             }
-            name = UpperCase(name);
+            const std::string name = UpperCase(line.Rest());
             if (name == "GLAZINGS") {
                 refs.push_back({TRefBlock::Glazings, pos});
                 // A BEGIN inside a glazing is one of its lines to the glazing reader.
@@ -189,7 +166,7 @@ void ReadProjectLines(const std::vector<std::string> &lines, const std::string &
                 NamingFile(fileName, [&] { scratch.ReadFromProject(lines, pos, station); });
             } else if (name == "MODELS") {
                 const std::size_t end = SectionEnd(lines, pos, fileName, name, true);
-                syncSource(pos);
+                source.SkipTo(pos);
                 models.ReadFromText(source, version);
                 pos = end;
             } else if (name == "BUILDING") {
@@ -208,8 +185,7 @@ void ReadProjectLines(const std::vector<std::string> &lines, const std::string &
             // The version the whole file declares, wherever its line stands.
             scope.SetFileVersion(version);
             TLineSource buildingSource = TLineSource::Over(lines, fileName);
-            while (static_cast<std::size_t>(buildingSource.LineNumber()) < *buildingPos)
-                buildingSource.Next();
+            buildingSource.SkipTo(*buildingPos);
             auto read = CreateRootFromText(eltElemBuilding, buildingSource, nullptr, version);
             scope.SetBuilding(read.get());
             {
@@ -275,7 +251,7 @@ void ImportZones(const std::string &fileName, TProjectParts &parts) {
         ReadProject(fileName, scratch);
         parts.FileVersion = version;
     }
-    const std::vector<std::string> lines = ReadTextFileLines(fileName);
+    const TBlockText lines = TBlockText::FromFile(fileName);
     const std::size_t before = building->Children().size();
     // The models first, wherever they stand, so that the elements find them; then the building's
     // elements, following every model whose GUID was taken in the library to its new GUID.
@@ -283,9 +259,8 @@ void ImportZones(const std::string &fileName, TProjectParts &parts) {
     for (const std::string_view section : {"MODELS", "BUILDING"}) {
         TLineSource source = TLineSource::Over(lines, fileName);
         while (!source.AtEnd()) {
-            std::string name;
-            if (UpperCase(FirstWord(TrimBlanks(source.Next()), name)) != "BEGIN" ||
-                UpperCase(name) != section)
+            const TLineToken line = source.NextToken();
+            if (line.Kind != TLineKind::Begin || UpperCase(line.Rest()) != section)
                 continue;
             if (section == "MODELS") {
                 parts.Models.ReadFromText(source, parts.FileVersion, &renewed);

@@ -5,12 +5,14 @@
 // open and save projects the same way.
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/mem_table.h"
+#include "core/toolbox/text_blocks.h"
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace calv {
@@ -59,9 +61,10 @@ struct TProjectWriteInfo {
 // are merged into their lists (known entries never change) after the file was read. Throws
 // Error naming the file and the line; the open project is then unchanged.
 void ReadProject(const std::string &fileName, TProjectParts &parts);
-// The same over lines held in memory; fileName names them in messages.
+// The same over lines held in memory, or a text tokenized; fileName names them in messages.
 void ReadProjectLines(const std::vector<std::string> &lines, const std::string &fileName,
                       TProjectParts &parts);
+void ReadProjectText(const TBlockText &text, const std::string &fileName, TProjectParts &parts);
 
 // Adds the zones of another project file to the open building: the whole file is first read
 // into fresh objects (any fault throws Error and nothing is added), its reference blocks merged,
@@ -74,7 +77,7 @@ void ImportZones(const std::string &fileName, TProjectParts &parts);
 
 // The version a line sets: "FILE_VERSION" (any case) directly followed by one character, then
 // an integer (leading blanks allowed), -1 when it is not one; nullopt for any other line.
-std::optional<int> FileVersionOfLine(const std::string &trimmedLine);
+std::optional<int> FileVersionOfLine(std::string_view trimmedLine);
 
 // The lines of the file, in writing order. Writing the models and the building clears their
 // modified marks. Throws Error when there is no building.

@@ -105,9 +105,8 @@ void TGlazing::LoadFromRow(const TMemTable &table, std::size_t row) {
 namespace {
 
 // One glazing block body through its "END", with SrcType 4; the identifier is left to the caller.
-std::unique_ptr<TGlazing> ReadGlazingBlock(const TGlazingList &owner,
-                                           const std::vector<std::string> &lines, std::size_t &pos,
-                                           const std::string &identifier) {
+std::unique_ptr<TGlazing> ReadGlazingBlock(const TGlazingList &owner, TLinesView lines,
+                                           std::size_t &pos, const std::string &identifier) {
     const std::size_t beginLine = pos; // 1-based number of the glazing's BEGIN line
     TBlockValues values;
     if (!ReadBlockValues(lines, pos, values))
@@ -140,8 +139,7 @@ std::unique_ptr<TGlazing> ReadGlazingBlock(const TGlazingList &owner,
 
 } // namespace
 
-std::unique_ptr<TGlazing> TGlazing::CreateFromProject(TGlazingList &owner,
-                                                      const std::vector<std::string> &lines,
+std::unique_ptr<TGlazing> TGlazing::CreateFromProject(TGlazingList &owner, TLinesView lines,
                                                       std::size_t &pos, std::string &identifier) {
     auto glazing = ReadGlazingBlock(owner, lines, pos, identifier);
     if (!IsBracedId(identifier) || owner.IndexOf(identifier) >= 0) {
@@ -473,19 +471,18 @@ TGlazing *TGlazingList::RowGlazing(const TMemTable &table, std::size_t row) cons
 
 // ---- TGlazingList: project block ------------------------------------------------------------
 
-void TGlazingList::ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
-                                   TMemTable *table) {
+void TGlazingList::ReadFromProject(TLinesView lines, std::size_t &pos, TMemTable *table) {
     // The section is checked whole first so that a cut file adds no glazing and writes nothing.
     {
         bool inGlazing = false;
         bool closed = false;
         std::size_t glazingLine = 0;
         for (std::size_t i = pos; i < lines.size() && !closed; ++i) {
-            const std::string_view word = FirstWordOf(TrimBlanksView(lines[i]));
-            if (SameText(word, "END")) {
+            const TLineKind kind = lines.Token(i).Kind;
+            if (kind == TLineKind::End) {
                 closed = !inGlazing;
                 inGlazing = false;
-            } else if (SameText(word, "BEGIN") && !inGlazing) {
+            } else if (kind == TLineKind::Begin && !inGlazing) {
                 inGlazing = true;
                 glazingLine = i + 1;
             }
@@ -502,13 +499,12 @@ void TGlazingList::ReadFromProject(const std::vector<std::string> &lines, std::s
     std::vector<std::unique_ptr<TGlazing>> fresh;
     std::unordered_set<std::string> freshIds;
     while (pos < lines.size()) {
-        std::string rest = TrimBlanks(lines[pos++]);
-        const std::string word = UpperCase(CutToken(rest, " \t"));
-        if (word == "END")
+        const TLineToken line = lines.Token(pos++);
+        if (line.Kind == TLineKind::End)
             break;
-        if (word != "BEGIN")
+        if (line.Kind != TLineKind::Begin)
             continue;
-        const std::string id = TrimBlanks(rest);
+        const std::string id(line.Rest());
         auto glazing = ReadGlazingBlock(*this, lines, pos, id);
         // A known identifier never changes the known glazing; the first block of an id wins.
         if (!IsBracedId(id) || IndexOf(id) >= 0 || !freshIds.insert(LowerCase(id)).second)

@@ -3,6 +3,7 @@
 // "customs.GL3", the rows of the glazing table and the GLAZINGS block of a project file.
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/mem_table.h"
+#include "core/toolbox/text_blocks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,8 +58,7 @@ public:
     // "END". When the list knows the identifier (or it is no braced identifier) the identifier
     // is cleared and the caller drops the record; otherwise the glazing, with SrcType 4, is
     // written into the user file. Throws Error when "END" is missing.
-    static std::unique_ptr<TGlazing> CreateFromProject(TGlazingList &owner,
-                                                       const std::vector<std::string> &lines,
+    static std::unique_ptr<TGlazing> CreateFromProject(TGlazingList &owner, TLinesView lines,
                                                        std::size_t &pos, std::string &identifier);
     // Fills the record from one row of a glazing file (the list extends its standards).
     void LoadFromRow(const TMemTable &table, std::size_t row);
@@ -157,8 +157,7 @@ public:
     // table, when given, which is then sorted by "Name"); known ones never change. Throws Error
     // naming the BEGIN line when the section or a glazing lacks its "END"; the section is
     // checked before anything is applied.
-    void ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
-                         TMemTable *table = nullptr);
+    void ReadFromProject(TLinesView lines, std::size_t &pos, TMemTable *table = nullptr);
     // The whole GLAZINGS section for the identifiers used by the project (sorted and without
     // duplicates here); nothing when usedIds is empty; identifiers not in the list are skipped.
     void WriteToProject(TextFileWriter &out, const TAString &usedIds) const;

@@ -3,6 +3,7 @@
 // between an element's layer lists and the editable sections.
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/mem_table.h"
+#include "core/toolbox/text_blocks.h"
 #include "core/toolbox/variant.h"
 
 #include <array>
@@ -321,7 +322,7 @@ public:
     // naming the line when the block is unreadable; nothing is then added to the list. New
     // materials are appended to table when given; the user files are rewritten in userFolder
     // unless it is empty.
-    void ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos, TMemTable *table,
+    void ReadFromProject(TLinesView lines, std::size_t &pos, TMemTable *table,
                          const std::string &userFolder);
     // The whole block of the given identifiers (sorted, duplicates removed, unknown skipped),
     // with the layer materials of their composites; nothing when none is known.

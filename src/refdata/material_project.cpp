@@ -112,8 +112,8 @@ void TMaterialList::WriteToProject(TextFileWriter &out, const TAString &identifi
 namespace {
 
 // Reads one material block from the line after its BEGIN up to its END.
-PendingMaterial ReadMaterialBlock(TMaterialList &list, const std::vector<std::string> &lines,
-                                  std::size_t &pos, const std::string &id, std::size_t beginLine) {
+PendingMaterial ReadMaterialBlock(TMaterialList &list, TLinesView lines, std::size_t &pos,
+                                  const std::string &id, std::size_t beginLine) {
     PendingMaterial p;
     p.material = std::make_unique<TMaterial>(&list);
     p.id = id;
@@ -187,24 +187,21 @@ void TMaterialList::SetLayersFromLists(TMaterial &composite, const std::string &
     }
 }
 
-void TMaterialList::ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
-                                    TMemTable *table, const std::string &userFolder) {
+void TMaterialList::ReadFromProject(TLinesView lines, std::size_t &pos, TMemTable *table,
+                                    const std::string &userFolder) {
     // The whole block is read before anything is applied, so a bad block changes nothing.
     const std::size_t blockLine = pos == 0 ? 0 : pos - 1;
     std::vector<PendingMaterial> pending;
     bool closed = false;
     while (pos < lines.size()) {
         const std::size_t here = pos;
-        const std::string line = TrimBlanks(lines[pos]);
-        ++pos;
-        const std::string word = FirstWordUpper(line);
-        if (word == "END") {
+        const TLineToken line = lines.Token(pos++);
+        if (line.Kind == TLineKind::End) {
             closed = true;
             break;
         }
-        if (word == "BEGIN")
-            pending.push_back(
-                ReadMaterialBlock(*this, lines, pos, TrimBlanks(line.substr(5)), here));
+        if (line.Kind == TLineKind::Begin)
+            pending.push_back(ReadMaterialBlock(*this, lines, pos, std::string(line.Rest()), here));
     }
     if (!closed)
         throw Error("\"BEGIN MATERIALS\" of " + LineRef(blockLine) + " has no END");

@@ -110,8 +110,7 @@ void TMeteo::LoadFromIni(const TMemIniFileEx &ini, const std::string &section) {
         optionalList(DirectionKeys[k], *directions[k], 0);
 }
 
-void TMeteo::ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
-                             std::string &name) {
+void TMeteo::ReadFromProject(TLinesView lines, std::size_t &pos, std::string &name) {
     const std::size_t beginLine = pos; // 1-based number of the "BEGIN METEO" line
     TBlockValues values;
     if (!ReadBlockValues(lines, pos, values))
@@ -488,7 +487,7 @@ TAString TMeteoList::StationsOfRegion(std::string_view region) const {
     return names;
 }
 
-void TMeteoList::ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos) {
+void TMeteoList::ReadFromProject(TLinesView lines, std::size_t &pos) {
     auto meteo = std::make_unique<TMeteo>();
     std::string name;
     meteo->ReadFromProject(lines, pos, name);

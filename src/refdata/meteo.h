@@ -2,6 +2,7 @@
 // Weather stations: the station record, the station list, the climate files (".CLM") and the
 // METEO block of a project file.
 #include "core/toolbox/helpers.h"
+#include "core/toolbox/text_blocks.h"
 #include "refdata/ref_files.h"
 
 #include <array>
@@ -69,8 +70,7 @@ public:
     // Reads a METEO block body from pos (the line after "BEGIN METEO") through its "END"; pos is
     // left after "END". name is empty when the block has no "station" key. Throws Error naming
     // the BEGIN line when "END" is missing; the record is then unchanged.
-    void ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos,
-                         std::string &name);
+    void ReadFromProject(TLinesView lines, std::size_t &pos, std::string &name);
     // The data lines of the block only (no BEGIN, "station" or END).
     void WriteToProject(TextFileWriter &out) const;
     // Day-weighted mean of the monthly temperatures, unrounded.
@@ -143,7 +143,7 @@ public:
 
     // One METEO block, pos on the line after "BEGIN METEO"; the station is added only when it
     // has a name not yet in the list.
-    void ReadFromProject(const std::vector<std::string> &lines, std::size_t &pos);
+    void ReadFromProject(TLinesView lines, std::size_t &pos);
     // The whole METEO section for the building's station; nothing when the trimmed name is
     // empty or not in the list.
     void WriteToProject(TextFileWriter &out, std::string_view stationName) const;

@@ -72,14 +72,14 @@ std::string SingleLine(std::string_view text) {
     return out;
 }
 
-void TBlockValues::Add(std::string key, std::string value) {
-    m_values.emplace_back(std::move(key), std::move(value));
+void TBlockValues::Add(std::string_view key, std::string_view value) {
+    m_values.emplace_back(key, value);
 }
 
 std::string TBlockValues::Text(std::string_view key) const {
     for (const auto &kv : m_values)
         if (SameText(kv.first, key))
-            return kv.second;
+            return std::string(kv.second);
     return {};
 }
 
@@ -96,15 +96,13 @@ std::int32_t TBlockValues::Integer(std::string_view key) const {
     return TextToIntDef(Text(key), 0);
 }
 
-bool ReadBlockValues(const std::vector<std::string> &lines, std::size_t &pos,
-                     TBlockValues &values) {
+bool ReadBlockValues(TLinesView lines, std::size_t &pos, TBlockValues &values) {
     while (pos < lines.size()) {
-        const std::string_view line = TrimBlanksView(lines[pos++]);
-        if (SameText(FirstWordOf(line), "END"))
+        const TLineToken line = lines.Token(pos++);
+        if (line.Kind == TLineKind::End)
             return true;
-        std::string key, value;
-        if (SplitKeyValue(line, key, value))
-            values.Add(std::move(key), std::move(value));
+        if (line.HasEq)
+            values.Add(line.Key, line.Value);
     }
     return false;
 }

@@ -2,6 +2,7 @@
 // Shared pieces of the reference-data readers: finding the files of a folder, formatting load
 // messages and reading the key-value lines of a project block.
 #include "core/toolbox/helpers.h"
+#include "core/toolbox/text_blocks.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -29,11 +30,12 @@ std::string_view FirstWordOf(std::string_view line);
 // Control characters replaced by blanks: a line-based file cannot carry them inside a value.
 std::string SingleLine(std::string_view text);
 
-// The key-value lines of one project block; keys compare without regard to ASCII case and the
-// first of repeated keys wins. A missing key reads as empty text.
+// The key-value lines of one project block, views into the lines read (which outlive it); keys
+// compare without regard to ASCII case and the first of repeated keys wins. A missing key reads
+// as empty text.
 class TBlockValues {
 public:
-    void Add(std::string key, std::string value);
+    void Add(std::string_view key, std::string_view value);
     std::string Text(std::string_view key) const;
     bool Has(std::string_view key) const;
     // 0 when empty or not a number.
@@ -41,13 +43,13 @@ public:
     std::int32_t Integer(std::string_view key) const;
 
 private:
-    std::vector<std::pair<std::string, std::string>> m_values;
+    std::vector<std::pair<std::string_view, std::string_view>> m_values;
 };
 
 // Reads a block body from pos through the first line whose first word is "END" (pos is left
 // after it). Every line is trimmed of blanks and TABs; one holding "=" is split at the first
 // "=" into a trimmed key and value; other lines are ignored. False when the lines ran out
 // before "END".
-bool ReadBlockValues(const std::vector<std::string> &lines, std::size_t &pos, TBlockValues &values);
+bool ReadBlockValues(TLinesView lines, std::size_t &pos, TBlockValues &values);
 
 } // namespace calv

@@ -45,11 +45,11 @@ public:
                ReadAgainstLegacy(Prop(Against_P), Prop(Against_S), key, text) ||
                ReadPeriodLegacy(Prop(Against_P), Prop(Against_S), key, text);
     }
-    bool ReadProperty(const std::string &key, const std::string &text) override {
+    bool ReadProperty(std::string_view key, std::string_view text) override {
         if (TElement::ReadProperty(key, text))
             return true;
         if (SameText(key, "elem_adj")) {
-            SetPendingReference(text);
+            SetPendingReference(std::string(text));
             return true;
         }
         return false;

@@ -180,6 +180,22 @@ bool TryTextToInt(std::string_view text, std::int32_t &value) {
         s.remove_prefix(1);
     if (s.empty())
         return false;
+    // Up to nine digits cannot overflow: summed here, as from_chars would.
+    const std::size_t sign = s.front() == '-' ? 1 : 0;
+    if (s.size() > sign && s.size() - sign <= 9) {
+        std::int32_t digits = 0;
+        std::size_t k = sign;
+        for (; k < s.size(); ++k) {
+            const unsigned d = static_cast<unsigned char>(s[k]) - unsigned{'0'};
+            if (d > 9)
+                break;
+            digits = digits * 10 + static_cast<std::int32_t>(d);
+        }
+        if (k == s.size()) {
+            value = sign ? -digits : digits;
+            return true;
+        }
+    }
     std::int32_t v = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v, 10);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size())
@@ -785,64 +801,73 @@ TAString StringListOrDefault(const Variant &v, const TAString &def) {
     return out;
 }
 
-TAString SplitCommaText(std::string_view text) {
-    TAString items;
+namespace {
+
+// Calls f with each item of a comma list, trimmed of control characters: a view into text,
+// or into a buffer for a quoted item (doubled quotes made single).
+template <class F> void ForEachCommaItem(std::string_view text, F &&f) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     auto skipSpace = [&] {
         while (i < n && static_cast<unsigned char>(text[i]) <= 32)
             ++i;
     };
+    std::string quoted;
     skipSpace();
     while (i < n) {
-        std::string item;
         if (text[i] == '"') {
+            quoted.clear();
             ++i;
             while (i < n) {
                 if (text[i] == '"') {
                     if (i + 1 < n && text[i + 1] == '"') {
-                        item += '"';
+                        quoted += '"';
                         i += 2;
                         continue;
                     }
                     ++i;
                     break;
                 }
-                item += text[i++];
+                quoted += text[i++];
             }
+            f(TrimControlsView(quoted));
         } else {
             const std::size_t start = i;
             while (i<n &&static_cast<unsigned char>(text[i])> 32 && text[i] != ',')
                 ++i;
-            item = std::string(text.substr(start, i - start));
+            f(TrimControlsView(text.substr(start, i - start)));
         }
-        items.push_back(TrimControls(item));
         skipSpace();
         if (i < n && text[i] == ',') {
             if (i + 1 == n)
-                items.emplace_back();
+                f(std::string_view());
             ++i;
             skipSpace();
         }
     }
+}
+
+} // namespace
+
+TAString SplitCommaText(std::string_view text) {
+    TAString items;
+    ForEachCommaItem(text, [&](std::string_view item) { items.emplace_back(item); });
     return items;
 }
 
 Variant TextToFloatArray(std::string_view text) {
-    TAString items = SplitCommaText(TrimBlanks(text));
     Variant::Array out;
-    for (const auto &s : items)
-        out.emplace_back(TextToFloatDef(s, 0.0L));
+    ForEachCommaItem(TrimBlanksView(text),
+                     [&](std::string_view item) { out.emplace_back(TextToFloatDef(item, 0.0L)); });
     if (out.empty())
         out.emplace_back(0.0L);
     return Variant(std::move(out));
 }
 
 Variant TextToIntArray(std::string_view text) {
-    TAString items = SplitCommaText(TrimBlanks(text));
     Variant::Array out;
-    for (const auto &s : items)
-        out.emplace_back(TextToIntDef(s, 0));
+    ForEachCommaItem(TrimBlanksView(text),
+                     [&](std::string_view item) { out.emplace_back(TextToIntDef(item, 0)); });
     if (out.empty())
         out.emplace_back(std::int32_t{0});
     return Variant(std::move(out));

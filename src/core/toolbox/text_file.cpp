@@ -4,9 +4,11 @@
 #include "core/toolbox/error.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 
 namespace calv {
@@ -14,19 +16,26 @@ namespace calv {
 namespace fs = std::filesystem;
 
 std::string ReadTextFile(const std::string &fileName) {
+    std::size_t size = 0;
+    const std::unique_ptr<char[]> bytes = ReadFileBuffer(fileName, size);
+    return DecodeFileText(std::string_view(bytes.get(), size));
+}
+
+std::unique_ptr<char[]> ReadFileBuffer(const std::string &fileName, std::size_t &size) {
     std::error_code ec;
-    const auto size = fs::file_size(fileName, ec);
+    const auto fileSize = fs::file_size(fileName, ec);
     if (ec)
         throw Error("Cannot open file \"" + fileName + "\"");
-    if (size > MaxTextFileSize)
+    if (fileSize > MaxTextFileSize)
         throw Error("File \"" + fileName + "\" is too large");
-    std::ifstream in(fileName, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(fileName.c_str(), "rb"),
+                                                              &std::fclose);
     if (!in)
         throw Error("Cannot open file \"" + fileName + "\"");
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return DecodeFileText(bytes);
+    // Not filled before the read: the file's bytes are the first written into it.
+    auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(fileSize) + 1);
+    size = std::fread(bytes.get(), 1, static_cast<std::size_t>(fileSize), in.get());
+    return bytes;
 }
 
 std::vector<std::string> SplitLines(const std::string &text) {

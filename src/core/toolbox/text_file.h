@@ -2,6 +2,7 @@
 // Line-based text files: read with LF or CR LF line ends, written with CR LF, through the
 // code-page rule of the file boundary.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ inline constexpr std::size_t MaxTextFileSize = 256u * 1024u * 1024u;
 // Throws Error naming the file when it cannot be read or is too large.
 std::vector<std::string> ReadTextFileLines(const std::string &fileName);
 std::string ReadTextFile(const std::string &fileName);
+// The file's bytes as they stand, with the same checks; size is set to their number.
+std::unique_ptr<char[]> ReadFileBuffer(const std::string &fileName, std::size_t &size);
 std::vector<std::string> SplitLines(const std::string &text);
 
 // Collects lines, then replaces the target in one step: a temporary file in the same folder

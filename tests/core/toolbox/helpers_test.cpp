@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -413,4 +414,41 @@ TEST(NumberText, QuickDecimalsAreTheFullConversionBitForBit) {
     }
     // Most of the texts took the quick way: the comparison above covered it.
     EXPECT_GT(quickTexts, 500000);
+}
+
+// Integers of up to nine digits are summed without from_chars: the same answer, whatever the
+// text, as the conversion of the whole text by from_chars after the trims.
+TEST(NumberText, QuickIntegersAreFromCharsOfTheWholeText) {
+    const auto reference = [](std::string_view text, std::int32_t &value) {
+        std::string_view s = TrimControlsView(text);
+        if (!s.empty() && s.front() == '+')
+            s.remove_prefix(1);
+        if (s.empty())
+            return false;
+        const auto res = std::from_chars(s.data(), s.data() + s.size(), value, 10);
+        return res.ec == std::errc() && res.ptr == s.data() + s.size();
+    };
+    const auto same = [&](const std::string &text) {
+        std::int32_t quick = -7, full = -7;
+        const bool quickOk = TryTextToInt(text, quick);
+        const bool fullOk = reference(text, full);
+        return quickOk == fullOk && (!quickOk || quick == full);
+    };
+    for (const char *edge : {"0",           "-0",          "+0",         "+-5",
+                             "--5",         "-",           "+",          "",
+                             " 12 ",        "\t-3\r",      "123456789",  "-123456789",
+                             "999999999",   "1234567890",  "2147483647", "2147483648",
+                             "-2147483648", "-2147483649", "0000000001", "000000000000012",
+                             "12a",         "1 2",         "1.0",        "1e3",
+                             "0x10",        "١٢"})
+        EXPECT_TRUE(same(edge)) << "'" << edge << "'";
+    std::mt19937 random(12345);
+    const std::string alphabet = "0123456789-+ .a";
+    for (int n = 0; n < 1000000; ++n) {
+        std::string text;
+        const int length = static_cast<int>(random() % 13);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random() % (i == 0 ? alphabet.size() : 10 + random() % 2)];
+        ASSERT_TRUE(same(text)) << "'" << text << "'";
+    }
 }

@@ -1,0 +1,131 @@
+#pragma once
+// A block-structured text file (project files, model files) tokenized in one pass: the bytes
+// are decoded once into one buffer and every line becomes a token of views into it: trimmed,
+// its first word told apart when it is BEGIN or END, split at its first "=". Each BEGIN line
+// knows the END that closes it, so the readers of the blocks never look for an end themselves.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calv {
+
+enum class TLineKind : std::uint8_t {
+    Other, // blank, or a line that is neither a block line nor holds "="
+    Key,   // holds "=" and is no block line
+    Begin, // first word BEGIN (any case)
+    End,   // first word END (any case)
+};
+
+// One line as the block readers see it. The views point into the text the line was cut from.
+struct TLineToken {
+    TLineKind Kind = TLineKind::Other;
+    bool HasEq = false;     // the line holds "=" (a BEGIN line of a model block is a key line)
+    std::string_view Line;  // trimmed of blanks and tabs
+    std::string_view Key;   // trimmed text before the first "="
+    std::string_view Value; // trimmed text after it
+    // After the first word, trimmed: the keyword and model reference of a BEGIN line.
+    std::string_view Rest() const;
+};
+
+// Tokenizes one line (without its line end).
+TLineToken TokenizeLine(std::string_view line);
+
+// The lines of a text, tokenized. Lines end at LF; a CR before the LF is no part of the line;
+// the text after the last LF is a line when it is not empty (the rule of SplitLines).
+class TBlockText {
+public:
+    static constexpr std::uint32_t NoEnd = 0xFFFFFFFFu;
+
+    TBlockText() = default;
+    // Over decoded (UTF-8) text.
+    explicit TBlockText(std::string text);
+    // The file's bytes through the code-page rule of the file boundary (a UTF-8 byte-order mark
+    // means UTF-8, anything else is Windows-1252), decoded once.
+    static TBlockText FromBytes(std::string bytes);
+    // Throws Error naming the file when it cannot be read or is too large.
+    static TBlockText FromFile(const std::string &fileName);
+    // Lines held one per string (tests, texts built in memory).
+    static TBlockText FromLines(const std::vector<std::string> &lines);
+
+    TBlockText(TBlockText &&) = default;
+    TBlockText &operator=(TBlockText &&) = default;
+    TBlockText(const TBlockText &) = delete;
+    TBlockText &operator=(const TBlockText &) = delete;
+
+    std::size_t size() const { return m_lines.size(); }
+    bool empty() const { return m_lines.empty(); }
+    // Line i (0-based), trimmed of blanks and tabs.
+    std::string_view operator[](std::size_t i) const {
+        const TLine &l = m_lines[i];
+        return {m_text.data() + l.Start, l.Length};
+    }
+    TLineToken Token(std::size_t i) const {
+        const TLine &l = m_lines[i];
+        if (!l.Packed)
+            return TokenizeLine({m_text.data() + l.Start, l.Length});
+        TLineToken t;
+        t.Kind = l.Kind;
+        t.HasEq = l.HasEq;
+        t.Line = {m_text.data() + l.Start, l.Length};
+        t.Key = {t.Line.data(), l.Aux & 0xFFFFu};
+        t.Value = {t.Line.data() + (l.Aux >> 16), l.Length - (l.Aux >> 16)};
+        return t;
+    }
+    TLineKind Kind(std::size_t i) const { return m_lines[i].Kind; }
+    // The index of the END line closing the BEGIN line i (nested BEGIN and END lines balance);
+    // NoEnd when the text ends first or line i is no BEGIN line.
+    std::uint32_t EndOf(std::size_t i) const {
+        return m_lines[i].Kind == TLineKind::Begin ? m_lines[i].Aux : NoEnd;
+    }
+    const std::string &Text() const { return m_text; }
+
+private:
+    struct TLine {
+        std::uint32_t Start = 0;  // of the trimmed line in the text
+        std::uint32_t Length = 0; // of the trimmed line
+        // A BEGIN line: the index of its END line. Packed: the length of the trimmed key (low
+        // 16 bits) and the start of the trimmed value (high 16 bits; Length without "=") from
+        // Start. BEGIN lines and keys or values too far out are cut again when asked for: 16
+        // bytes a line.
+        std::uint32_t Aux = 0;
+        TLineKind Kind = TLineKind::Other;
+        bool HasEq = false;
+        bool Packed = false;
+    };
+    static TLine LineOf(std::uint32_t start, const TLineToken &token);
+
+    void Tokenize();
+    void AddLine(const TLineToken &token);
+    void MatchBlocks();
+
+    std::string m_text;
+    std::vector<TLine> m_lines;
+};
+
+// The lines a block reader takes: a tokenized text, or lines held one per string (tests, texts
+// built in memory), tokenized as they are asked for.
+class TLinesView {
+public:
+    TLinesView(const TBlockText &text) : m_text(&text) {}                    // NOLINT: a view
+    TLinesView(const std::vector<std::string> &lines) : m_strings(&lines) {} // NOLINT: a view
+
+    std::size_t size() const { return m_text ? m_text->size() : m_strings->size(); }
+    // Line i; trimmed of blanks and tabs when the view is over a tokenized text.
+    std::string_view operator[](std::size_t i) const {
+        return m_text ? (*m_text)[i] : std::string_view((*m_strings)[i]);
+    }
+    TLineToken Token(std::size_t i) const {
+        return m_text ? m_text->Token(i) : TokenizeLine((*m_strings)[i]);
+    }
+    // The tokenized text, when the view is over one.
+    const TBlockText *Text() const { return m_text; }
+
+private:
+    const TBlockText *m_text = nullptr;
+    const std::vector<std::string> *m_strings = nullptr;
+};
+
+} // namespace calv
