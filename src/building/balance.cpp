@@ -84,20 +84,24 @@ void AddElementsToBalance(TMonthBalance &balance, int month, const TElementList 
                           const TElement &zone, int family) {
     for (const TElement *e : elements) {
         balance.TotalGains += e->HeatGains(month);
-        balance.TotalLosses += e->HeatLoss(month, &zone);
+        // RoofLoss, FloorLoss and WallLoss repeat this loss or give nothing.
+        const long double loss = e->HeatLoss(month, &zone);
+        balance.TotalLosses += loss;
         if (e->IsA(eltElemSolarCaptor) || e->IsA(eltElemSolarStock))
             continue;
         if (!(family == FamilySia && AgainstZone(*e)))
             balance.TotalCoefficient += e->ReductionFactor(month) * e->TransmissionCoefficient();
-        switch (e->SurfaceClassSeenFrom(&zone)) {
+        const int surface = e->SurfaceClassSeenFrom(&zone);
+        const long double filed = e->FilesLossAs(surface) ? loss : 0;
+        switch (surface) {
         case SurfaceClassRoof:
-            balance.RoofLosses += e->RoofLoss(month, &zone);
+            balance.RoofLosses += filed;
             break;
         case SurfaceClassFloor:
-            balance.FloorLosses += e->FloorLoss(month, &zone);
+            balance.FloorLosses += filed;
             break;
         case SurfaceClassWall:
-            balance.WallLosses += e->WallLoss(month, &zone);
+            balance.WallLosses += filed;
             break;
         default:
             break;

@@ -196,6 +196,8 @@ public:
     long double RoofLoss(int month, const TElement *zone) const override;
     long double FloorLoss(int month, const TElement *zone) const override;
     long double WallLoss(int month, const TElement *zone) const override;
+    // Walls file their loss as walls, roofs and floors as roof or floor, whichever side sees them.
+    bool FilesLossAs(int surfaceClass) const override;
     bool CheckSelf(int normIndex, TMessageList *messages) const override;
     int SurfaceClass() const override;
     // The Italian limit U this element exceeds, by the rules of the building's climate zone.
