@@ -110,7 +110,11 @@ long double TElemZoneHeated::HeatLoss(int month, const TElement * /*zone*/) cons
 
 TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TElementList &elements) const {
     TCalcPass pass(*this);
-    const int family = zonectx::NormFamily();
+    return CalcMonthBalance(month, BalanceElements(*this, elements, zonectx::NormFamily()));
+}
+
+TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TBalanceElements &rows) const {
+    TCalcPass pass(*this);
     TMonthBalance b;
     b.PersonGains = PersonGains(month);
     b.ElectricityGains = ElectricityGains(month);
@@ -118,9 +122,12 @@ TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TElementList &e
     b.VentilationLoss = HeatLoss(month, this);
     b.TotalLosses = b.VentilationLoss;
     b.TotalCoefficient = VentilationCoefficient(month);
-    AddElementsToBalance(b, month, elements, *this, family);
+    const long double coefficient = AddElementsToBalance(b, month, rows, *this);
     const long double gamma = GainLossRatio(b.TotalGains, b.TotalLosses);
-    const long double eta = UtilisationFactor(gamma, Get(Htg_Reg), TimeConstant(month));
+    const long double tau =
+        rows.ZoneDescendants ? calv::TimeConstant(Get(Capa_Th), EnergyReferenceArea(), coefficient)
+                             : TimeConstant(month);
+    const long double eta = UtilisationFactor(gamma, Get(Htg_Reg), tau);
     b.HeatingDemand = b.TotalLosses - eta * b.TotalGains;
     return b;
 }

@@ -11,6 +11,8 @@
 
 namespace calv {
 
+struct TBalanceElements;
+
 class TElemZoneHeated : public TKind<TElemZoneHeated, TElemZone, eltElemZoneHeated> {
 public:
     static constexpr std::uint8_t Italian = 1u << 5; // norm "DGLSComp"
@@ -415,6 +417,8 @@ public:
     // The zone's own loss by ventilation in the month, MJ; the zone argument is not used.
     long double HeatLoss(int month, const TElement *zone) const override;
     TMonthBalance CalcMonthBalance(int month, const TElementList &elements) const;
+    // The same with the elements' rows read once for every month (BalanceElements).
+    TMonthBalance CalcMonthBalance(int month, const TBalanceElements &rows) const;
     long double HeatLossCoefficient(int month) const;
     long double TimeConstant(int month) const;
     // The regulation value is not used.
