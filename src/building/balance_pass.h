@@ -72,7 +72,10 @@ public:
         std::map<const TElement *, long double> GroundFactors;
         // Geometric shading of a component, the same in every month: the fraction, then the
         // horizon, overhang and fin factors.
-        std::map<const TElement *, std::array<long double, 4>> GeometricShadings;
+        std::unordered_map<const TElement *, std::array<long double, 4>> GeometricShadings;
+        // What a window's solar gains read that is the same in every month: the factors of its
+        // gains, the orientation and tilt of its plane, its shaded fraction unless variable.
+        std::unordered_map<const TElement *, std::array<long double, 12>> GlazedInputs;
         // Reduction factor b of an envelope by month, asked by every component under it, by the
         // zone's heat-loss coefficient and by the area breakdown.
         std::unordered_map<const TElement *, TMonthly> EnvelopeFactors;
