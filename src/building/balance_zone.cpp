@@ -101,9 +101,12 @@ long double TElemZoneHeated::ElectricityGains(int month) const {
 }
 
 long double TElemZoneHeated::HeatLoss(int month, const TElement * /*zone*/) const {
+    return VentilationLoss(month, VentilationCoefficient(month));
+}
+
+long double TElemZoneHeated::VentilationLoss(int month, long double coefficient) const {
     const long double outdoor = CalculationStation().Te_Mth[static_cast<std::size_t>(month)];
-    return VentilationCoefficient(month) * (RoomTemperature(month, false) - outdoor) *
-           DaysInMonth(month) * 0.0864L;
+    return coefficient * (RoomTemperature(month, false) - outdoor) * DaysInMonth(month) * 0.0864L;
 }
 
 // ---- the month -------------------------------------------------------------------------------
@@ -119,9 +122,11 @@ TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TBalanceElement
     b.PersonGains = PersonGains(month);
     b.ElectricityGains = ElectricityGains(month);
     b.TotalGains = b.PersonGains + b.ElectricityGains;
-    b.VentilationLoss = HeatLoss(month, this);
+    // The month's ventilation coefficient, worked out once for the loss and the coefficient.
+    const long double ventilation = VentilationCoefficient(month);
+    b.VentilationLoss = VentilationLoss(month, ventilation);
     b.TotalLosses = b.VentilationLoss;
-    b.TotalCoefficient = VentilationCoefficient(month);
+    b.TotalCoefficient = ventilation;
     const long double coefficient = AddElementsToBalance(b, month, rows, *this);
     const long double gamma = GainLossRatio(b.TotalGains, b.TotalLosses);
     const long double tau =

@@ -416,6 +416,8 @@ public:
     long double ElectricityGains(int month) const override;
     // The zone's own loss by ventilation in the month, MJ; the zone argument is not used.
     long double HeatLoss(int month, const TElement *zone) const override;
+    // The month's ventilation loss [MJ] for the ventilation coefficient of the month [W/K].
+    long double VentilationLoss(int month, long double coefficient) const;
     TMonthBalance CalcMonthBalance(int month, const TElementList &elements) const;
     // The same with the elements' rows read once for every month (BalanceElements).
     TMonthBalance CalcMonthBalance(int month, const TBalanceElements &rows) const;
