@@ -62,8 +62,15 @@ TSankeyOveride TCalcPass::WhatIf() {
 }
 
 void TCalcPass::SetZoneMode(const TElement &zone, int mode) {
-    if (g_current)
+    if (g_current) {
         g_current->ZoneModes[&zone] = mode;
+        g_current->EnvelopeSides.clear();
+    }
+}
+
+void TCalcPass::ForgetEnvelopeSides() {
+    if (g_current)
+        g_current->EnvelopeSides.clear();
 }
 
 std::optional<int> TCalcPass::ZoneMode(const TElement &zone) {

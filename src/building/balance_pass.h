@@ -82,6 +82,24 @@ public:
         // Mean reduction factor b of an envelope or component over the period, asked by the area
         // breakdown and the heating power.
         std::unordered_map<const TElement *, long double> MeanFactors;
+        // The temperatures on both sides of an envelope by month as seen from a zone, asked by
+        // the envelope and every component under it. Room temperatures depend on the zones'
+        // standard-values modes: these are forgotten whenever a mode is set.
+        struct TSidesKey {
+            const TElement *Envelope;
+            const TElement *Zone;
+            bool operator==(const TSidesKey &) const = default;
+        };
+        struct TSidesKeyHash {
+            std::size_t operator()(const TSidesKey &k) const {
+                return std::hash<const TElement *>()(k.Envelope) ^
+                       (std::hash<const TElement *>()(k.Zone) << 1U);
+            }
+        };
+        struct TSides {
+            TMonthly Inside, Outside;
+        };
+        std::unordered_map<TSidesKey, TSides, TSidesKeyHash> EnvelopeSides;
         std::optional<const TMeteo *> Station;
         // The standard in force, read once.
         std::optional<int> Norm;
@@ -139,15 +157,22 @@ public:
         TMemo *memo = Current();
         if (!memo || month < -1 || month > 12)
             return compute();
-        TMemo::TMonthly &slot = (memo->*map)[key];
-        const auto index = static_cast<std::size_t>(month + 1);
-        const auto bit = static_cast<std::uint16_t>(1U << index);
-        if ((slot.Known & bit) == 0) {
-            slot.Values[index] = compute();
-            slot.Known = static_cast<std::uint16_t>(slot.Known | bit);
-        }
-        return slot.Values[index];
+        return InSlot((memo->*map)[key], month, std::forward<Compute>(compute));
     }
+    // The temperature inside (or outside) envelope in month as seen from zone, computed once per
+    // pass while no zone's standard-values mode changes; computed each time outside a pass or
+    // for another month.
+    template <class Compute>
+    static long double EnvelopeSide(const TElement &envelope, const TElement *zone, bool inside,
+                                    int month, Compute &&compute) {
+        TMemo *memo = Current();
+        if (!memo || month < -1 || month > 12)
+            return compute();
+        TMemo::TSides &sides = memo->EnvelopeSides[{&envelope, zone}];
+        return InSlot(inside ? sides.Inside : sides.Outside, month, std::forward<Compute>(compute));
+    }
+    // Forgets the envelope temperatures of the open pass: a zone's mode has changed.
+    static void ForgetEnvelopeSides();
     // The mean reduction factor of element over the services' calculation period, computed once
     // per pass with the period read once.
     static long double MeanReductionFactor(const TElement &element);
@@ -156,6 +181,18 @@ public:
     }
 
 private:
+    // The value of month (-1 to 12) in slot, computed once.
+    template <class Compute>
+    static long double InSlot(TMemo::TMonthly &slot, int month, Compute &&compute) {
+        const auto index = static_cast<std::size_t>(month + 1);
+        const auto bit = static_cast<std::uint16_t>(1U << index);
+        if ((slot.Known & bit) == 0) {
+            slot.Values[index] = compute();
+            slot.Known = static_cast<std::uint16_t>(slot.Known | bit);
+        }
+        return slot.Values[index];
+    }
+
     // Only the outermost pass holds a memo: a joining pass, opened many times a month, builds
     // none.
     std::unique_ptr<TMemo> m_memo;

@@ -287,7 +287,7 @@ public:
     // the mode of the standard of the zone's own building.
     int StandardValuesMode() const;
     // A mode for readings outside a calculation (what a window shows, a test).
-    void SetStandardValuesMode(int mode) { m_standardValuesMode = static_cast<std::uint8_t>(mode); }
+    void SetStandardValuesMode(int mode);
 
     // The intermittent-heating choice of the typology page, 1 to 3 (stored as a real).
     int Getfze() const;

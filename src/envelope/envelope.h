@@ -159,6 +159,9 @@ public:
     // Temperatures on both sides in a month as seen from zone (the zone whose balance asks).
     long double OutsideTemperature(int month, const TElement *zone) const override;
     long double InsideTemperature(int month, const TElement *zone) const override;
+    // The same, worked out (the two above remember them in a calculation pass).
+    long double ComputedOutsideTemperature(int month, const TElement *zone) const;
+    long double ComputedInsideTemperature(int month, const TElement *zone) const;
     long double TotalTransmissionCoefficient() const override;
     long double CouplingCoefficient(int month) const override;
     long double ReducedCoefficient(int month) const override;
