@@ -100,6 +100,9 @@ public:
             TMonthly Inside, Outside;
         };
         std::unordered_map<TSidesKey, TSides, TSidesKeyHash> EnvelopeSides;
+        // Figures of a zone that do not change in a pass: its floor areas and volume, read from
+        // the storey lists by many elements in every month.
+        std::unordered_map<const TElement *, TMonthly> ZoneFigures;
         std::optional<const TMeteo *> Station;
         // The standard in force, read once.
         std::optional<int> Norm;
@@ -158,6 +161,13 @@ public:
         if (!memo || month < -1 || month > 12)
             return compute();
         return InSlot((memo->*map)[key], month, std::forward<Compute>(compute));
+    }
+    // The figure (0 to 13) of key in the open pass's map, computed once; computed each time
+    // outside a pass.
+    template <class Map, class Compute>
+    static long double MemoizedFigure(Map TMemo::*map, const typename Map::key_type &key,
+                                      int figure, Compute &&compute) {
+        return MemoizedMonthly(map, key, figure - 1, std::forward<Compute>(compute));
     }
     // The temperature inside (or outside) envelope in month as seen from zone, computed once per
     // pass while no zone's standard-values mode changes; computed each time outside a pass or

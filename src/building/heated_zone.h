@@ -352,6 +352,10 @@ public:
     long double NetVolume() const;
     // AE, m²: SRE0, reduced by heat capacity under the Italian norm.
     long double EnergyReferenceArea() const;
+    // The same three worked out from the storeys (the three above remember them in a pass).
+    long double ComputedGrossFloorArea() const;
+    long double ComputedNetVolume() const;
+    long double ComputedEnergyReferenceArea() const;
     int LevelCount() const;
     // SRE0, AE and the net volume for the element list, each to one decimal.
     std::string HtmlSummary() const override;
