@@ -76,9 +76,6 @@ public:
         // What a window's solar gains read that is the same in every month: the factors of its
         // gains, the orientation and tilt of its plane, its shaded fraction unless variable.
         std::unordered_map<const TElement *, std::array<long double, 12>> GlazedInputs;
-        // Reduction factor b of an envelope by month, asked by every component under it, by the
-        // zone's heat-loss coefficient and by the area breakdown.
-        std::unordered_map<const TElement *, TMonthly> EnvelopeFactors;
         // Mean reduction factor b of an envelope or component over the period, asked by the area
         // breakdown and the heating power.
         std::unordered_map<const TElement *, long double> MeanFactors;
@@ -103,6 +100,9 @@ public:
         // Figures of a zone that do not change in a pass: its floor areas and volume, read from
         // the storey lists by many elements in every month.
         std::unordered_map<const TElement *, TMonthly> ZoneFigures;
+        // The pass's number, unique in the process: a value an element keeps for a pass is
+        // valid while this pass is open.
+        std::uint64_t Serial = 0;
         std::optional<const TMeteo *> Station;
         // The standard in force, read once.
         std::optional<int> Norm;
@@ -161,6 +161,24 @@ public:
         if (!memo || month < -1 || month > 12)
             return compute();
         return InSlot((memo->*map)[key], month, std::forward<Compute>(compute));
+    }
+    // A monthly value an element keeps itself for one pass, the pass's number beside it.
+    struct TElementMonthly {
+        TMemo::TMonthly Values;
+        std::uint64_t Serial = 0;
+    };
+    // The value of month (-1 to 12) in slot, computed once per pass; computed each time outside a
+    // pass.
+    template <class Compute>
+    static long double InElementSlot(TElementMonthly &slot, int month, Compute &&compute) {
+        const TMemo *memo = Current();
+        if (!memo || month < -1 || month > 12)
+            return compute();
+        if (slot.Serial != memo->Serial) {
+            slot.Serial = memo->Serial;
+            slot.Values.Known = 0;
+        }
+        return InSlot(slot.Values, month, std::forward<Compute>(compute));
     }
     // The figure (0 to 13) of key in the open pass's map, computed once; computed each time
     // outside a pass.

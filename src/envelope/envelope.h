@@ -4,6 +4,7 @@
 // bridge, the ground data, the air exchange with a zone behind it, and the components set into
 // it as children. It answers the zone balances its U value, heat-loss coefficient, reduction
 // factor, temperatures on both sides and monthly losses and gains.
+#include "building/balance_pass.h"
 #include "building/envelope_contract.h"
 #include "core/element.h"
 #include "envelope/layered.h"
@@ -235,6 +236,9 @@ private:
     long double ComputedReductionFactor(int month) const;
 
     std::array<long double, 4> m_legacyAirChange{};
+    // The reduction factor by month, kept for the open calculation pass: asked by every
+    // component under the envelope and by the zone in every month.
+    mutable TCalcPass::TElementMonthly m_factors;
 };
 
 // The area a component takes off its envelope: windows and doors count every one of their

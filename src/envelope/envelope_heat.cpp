@@ -125,8 +125,8 @@ long double TElemEnveloppe::TotalTransmissionCoefficient() const {
 long double TElemEnveloppe::ReductionFactor(int month) const {
     if (IsModel())
         return 0;
-    return TCalcPass::MemoizedMonthly(&TCalcPass::TMemo::EnvelopeFactors, this, month,
-                                      [&] { return ComputedReductionFactor(month); });
+    return TCalcPass::InElementSlot(m_factors, month,
+                                    [&] { return ComputedReductionFactor(month); });
 }
 
 long double TElemEnveloppe::MeanReductionFactor() const {
