@@ -80,29 +80,73 @@ bool AgainstZone(const TElement &e) {
 
 } // namespace
 
-void AddElementsToBalance(TMonthBalance &balance, int month, const TElementList &elements,
-                          const TElement &zone, int family) {
+TBalanceElements BalanceElements(const TElement &zone, const TElementList &elements, int family) {
+    TBalanceElements rows;
+    rows.Rows.reserve(elements.size());
     for (const TElement *e : elements) {
+        TBalanceElement row;
+        row.Element = e;
+        row.GainsAndLossOnly = e->IsA(eltElemSolarCaptor) || e->IsA(eltElemSolarStock);
+        if (!row.GainsAndLossOnly) {
+            row.InCoefficient = !(family == FamilySia && AgainstZone(*e));
+            row.Surface = e->SurfaceClassSeenFrom(&zone);
+            row.Filed = e->FilesLossAs(row.Surface);
+        }
+        row.H = e->TransmissionCoefficient();
+        rows.Rows.push_back(row);
+    }
+    TElementList own;
+    zone.CollectDescendants(own);
+    rows.ZoneDescendants = own == elements;
+    rows.Reduced.resize(rows.Rows.size());
+    return rows;
+}
+
+long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalanceElements &rows,
+                                 const TElement &zone) {
+    const std::size_t n = rows.Rows.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const TBalanceElement &row = rows.Rows[i];
+        const TElement *e = row.Element;
         balance.TotalGains += e->HeatGains(month);
-        balance.TotalLosses += e->HeatLoss(month, &zone);
-        if (e->IsA(eltElemSolarCaptor) || e->IsA(eltElemSolarStock))
+        // RoofLoss, FloorLoss and WallLoss repeat this loss or give nothing.
+        const long double loss = e->HeatLoss(month, &zone);
+        balance.TotalLosses += loss;
+        if (row.GainsAndLossOnly)
             continue;
-        if (!(family == FamilySia && AgainstZone(*e)))
-            balance.TotalCoefficient += e->ReductionFactor(month) * e->TransmissionCoefficient();
-        switch (e->SurfaceClassSeenFrom(&zone)) {
+        if (row.InCoefficient) {
+            rows.Reduced[i] = e->ReductionFactor(month) * row.H;
+            balance.TotalCoefficient += rows.Reduced[i];
+        }
+        const long double filed = row.Filed ? loss : 0;
+        switch (row.Surface) {
         case SurfaceClassRoof:
-            balance.RoofLosses += e->RoofLoss(month, &zone);
+            balance.RoofLosses += filed;
             break;
         case SurfaceClassFloor:
-            balance.FloorLosses += e->FloorLoss(month, &zone);
+            balance.FloorLosses += filed;
             break;
         case SurfaceClassWall:
-            balance.WallLosses += e->WallLoss(month, &zone);
+            balance.WallLosses += filed;
             break;
         default:
             break;
         }
     }
+    // The same sum as HeatLossCoefficient, asked after the elements' gains and losses as before.
+    long double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TBalanceElement &row = rows.Rows[i];
+        sum += !row.GainsAndLossOnly && row.InCoefficient
+                   ? rows.Reduced[i]
+                   : row.Element->ReductionFactor(month) * row.H;
+    }
+    return sum;
+}
+
+void AddElementsToBalance(TMonthBalance &balance, int month, const TElementList &elements,
+                          const TElement &zone, int family) {
+    AddElementsToBalance(balance, month, BalanceElements(zone, elements, family), zone);
 }
 
 long double GainLossRatio(long double gains, long double losses) {

@@ -43,9 +43,36 @@ long double HeatLossCoefficient(int month, const TElementList &elements);
 
 // ---- the month ---------------------------------------------------------------------------------
 
+// What the month's balance reads of an element that is the same in every month, read once per
+// zone calculation rather than twelve times.
+struct TBalanceElement {
+    const TElement *Element = nullptr;
+    long double H = 0;             // TransmissionCoefficient
+    int Surface = 0;               // the surface class seen from the zone
+    bool GainsAndLossOnly = false; // solar collectors and storages
+    bool InCoefficient = false;    // adds its b × H to the month's coefficient
+    bool Filed = false;            // its loss is filed under its surface class
+};
+
+struct TBalanceElements {
+    std::vector<TBalanceElement> Rows;
+    // The elements are the zone's descendants in their order: the sum of every row's b × H is
+    // then the zone's heat-loss coefficient of the month.
+    bool ZoneDescendants = false;
+    // b × H of each row in the month being added, a scratch buffer.
+    mutable std::vector<long double> Reduced;
+};
+
+// The rows of the elements as seen from the zone under the family of standards.
+TBalanceElements BalanceElements(const TElement &zone, const TElementList &elements, int family);
+
 // Adds the elements' gains, losses, b × H and per-surface losses of the month to the balance,
 // as seen from the zone. Solar collectors and storages add their gains and losses only; under
-// SIA an envelope against a zone (Against_P 3) and its components add no b × H.
+// SIA an envelope against a zone (Against_P 3) and its components add no b × H. Returns
+// Σ b × H over every row, in their order (HeatLossCoefficient of the rows' elements).
+long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalanceElements &rows,
+                                 const TElement &zone);
+// The same over a list, its rows read for this month alone.
 void AddElementsToBalance(TMonthBalance &balance, int month, const TElementList &elements,
                           const TElement &zone, int family);
 

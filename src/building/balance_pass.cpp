@@ -4,11 +4,15 @@
 #include "core/element.h"
 #include "core/services.h"
 
+#include <atomic>
+
 namespace calv {
 
 namespace {
 // Each thread calculates its own project: the open pass is the thread's.
 thread_local TCalcPass::TMemo *g_current = nullptr;
+// Pass numbers, shared by the threads so that no two passes anywhere have the same.
+std::atomic<std::uint64_t> g_serial{0};
 } // namespace
 
 TCalcPass::TCalcPass(const TElement &element) : m_outermost(g_current == nullptr) {
@@ -21,6 +25,7 @@ TCalcPass::TCalcPass(const TElement &element) : m_outermost(g_current == nullptr
         // A model calculates under the open project's building.
         building = HasServices() ? Services().Building() : nullptr;
     m_memo = std::make_unique<TMemo>();
+    m_memo->Serial = ++g_serial;
     m_memo->BuildingElement = building;
     m_memo->Building = dynamic_cast<const TElemBuilding *>(building);
     if (m_memo->Building)
@@ -62,8 +67,15 @@ TSankeyOveride TCalcPass::WhatIf() {
 }
 
 void TCalcPass::SetZoneMode(const TElement &zone, int mode) {
-    if (g_current)
+    if (g_current) {
         g_current->ZoneModes[&zone] = mode;
+        g_current->EnvelopeSides.clear();
+    }
+}
+
+void TCalcPass::ForgetEnvelopeSides() {
+    if (g_current)
+        g_current->EnvelopeSides.clear();
 }
 
 std::optional<int> TCalcPass::ZoneMode(const TElement &zone) {

@@ -72,13 +72,37 @@ public:
         std::map<const TElement *, long double> GroundFactors;
         // Geometric shading of a component, the same in every month: the fraction, then the
         // horizon, overhang and fin factors.
-        std::map<const TElement *, std::array<long double, 4>> GeometricShadings;
-        // Reduction factor b of an envelope by month, asked by every component under it, by the
-        // zone's heat-loss coefficient and by the area breakdown.
-        std::unordered_map<const TElement *, TMonthly> EnvelopeFactors;
+        std::unordered_map<const TElement *, std::array<long double, 4>> GeometricShadings;
+        // What a window's solar gains read that is the same in every month: the factors of its
+        // gains, the orientation and tilt of its plane, its shaded fraction unless variable.
+        std::unordered_map<const TElement *, std::array<long double, 12>> GlazedInputs;
         // Mean reduction factor b of an envelope or component over the period, asked by the area
         // breakdown and the heating power.
         std::unordered_map<const TElement *, long double> MeanFactors;
+        // The temperatures on both sides of an envelope by month as seen from a zone, asked by
+        // the envelope and every component under it. Room temperatures depend on the zones'
+        // standard-values modes: these are forgotten whenever a mode is set.
+        struct TSidesKey {
+            const TElement *Envelope;
+            const TElement *Zone;
+            bool operator==(const TSidesKey &) const = default;
+        };
+        struct TSidesKeyHash {
+            std::size_t operator()(const TSidesKey &k) const {
+                return std::hash<const TElement *>()(k.Envelope) ^
+                       (std::hash<const TElement *>()(k.Zone) << 1U);
+            }
+        };
+        struct TSides {
+            TMonthly Inside, Outside;
+        };
+        std::unordered_map<TSidesKey, TSides, TSidesKeyHash> EnvelopeSides;
+        // Figures of a zone that do not change in a pass: its floor areas and volume, read from
+        // the storey lists by many elements in every month.
+        std::unordered_map<const TElement *, TMonthly> ZoneFigures;
+        // The pass's number, unique in the process: a value an element keeps for a pass is
+        // valid while this pass is open.
+        std::uint64_t Serial = 0;
         std::optional<const TMeteo *> Station;
         // The standard in force, read once.
         std::optional<int> Norm;
@@ -136,15 +160,47 @@ public:
         TMemo *memo = Current();
         if (!memo || month < -1 || month > 12)
             return compute();
-        TMemo::TMonthly &slot = (memo->*map)[key];
-        const auto index = static_cast<std::size_t>(month + 1);
-        const auto bit = static_cast<std::uint16_t>(1U << index);
-        if ((slot.Known & bit) == 0) {
-            slot.Values[index] = compute();
-            slot.Known = static_cast<std::uint16_t>(slot.Known | bit);
-        }
-        return slot.Values[index];
+        return InSlot((memo->*map)[key], month, std::forward<Compute>(compute));
     }
+    // A monthly value an element keeps itself for one pass, the pass's number beside it.
+    struct TElementMonthly {
+        TMemo::TMonthly Values;
+        std::uint64_t Serial = 0;
+    };
+    // The value of month (-1 to 12) in slot, computed once per pass; computed each time outside a
+    // pass.
+    template <class Compute>
+    static long double InElementSlot(TElementMonthly &slot, int month, Compute &&compute) {
+        const TMemo *memo = Current();
+        if (!memo || month < -1 || month > 12)
+            return compute();
+        if (slot.Serial != memo->Serial) {
+            slot.Serial = memo->Serial;
+            slot.Values.Known = 0;
+        }
+        return InSlot(slot.Values, month, std::forward<Compute>(compute));
+    }
+    // The figure (0 to 13) of key in the open pass's map, computed once; computed each time
+    // outside a pass.
+    template <class Map, class Compute>
+    static long double MemoizedFigure(Map TMemo::*map, const typename Map::key_type &key,
+                                      int figure, Compute &&compute) {
+        return MemoizedMonthly(map, key, figure - 1, std::forward<Compute>(compute));
+    }
+    // The temperature inside (or outside) envelope in month as seen from zone, computed once per
+    // pass while no zone's standard-values mode changes; computed each time outside a pass or
+    // for another month.
+    template <class Compute>
+    static long double EnvelopeSide(const TElement &envelope, const TElement *zone, bool inside,
+                                    int month, Compute &&compute) {
+        TMemo *memo = Current();
+        if (!memo || month < -1 || month > 12)
+            return compute();
+        TMemo::TSides &sides = memo->EnvelopeSides[{&envelope, zone}];
+        return InSlot(inside ? sides.Inside : sides.Outside, month, std::forward<Compute>(compute));
+    }
+    // Forgets the envelope temperatures of the open pass: a zone's mode has changed.
+    static void ForgetEnvelopeSides();
     // The mean reduction factor of element over the services' calculation period, computed once
     // per pass with the period read once.
     static long double MeanReductionFactor(const TElement &element);
@@ -153,6 +209,18 @@ public:
     }
 
 private:
+    // The value of month (-1 to 12) in slot, computed once.
+    template <class Compute>
+    static long double InSlot(TMemo::TMonthly &slot, int month, Compute &&compute) {
+        const auto index = static_cast<std::size_t>(month + 1);
+        const auto bit = static_cast<std::uint16_t>(1U << index);
+        if ((slot.Known & bit) == 0) {
+            slot.Values[index] = compute();
+            slot.Known = static_cast<std::uint16_t>(slot.Known | bit);
+        }
+        return slot.Values[index];
+    }
+
     // Only the outermost pass holds a memo: a joining pass, opened many times a month, builds
     // none.
     std::unique_ptr<TMemo> m_memo;

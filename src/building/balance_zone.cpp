@@ -101,26 +101,38 @@ long double TElemZoneHeated::ElectricityGains(int month) const {
 }
 
 long double TElemZoneHeated::HeatLoss(int month, const TElement * /*zone*/) const {
+    return VentilationLoss(month, VentilationCoefficient(month));
+}
+
+long double TElemZoneHeated::VentilationLoss(int month, long double coefficient) const {
     const long double outdoor = CalculationStation().Te_Mth[static_cast<std::size_t>(month)];
-    return VentilationCoefficient(month) * (RoomTemperature(month, false) - outdoor) *
-           DaysInMonth(month) * 0.0864L;
+    return coefficient * (RoomTemperature(month, false) - outdoor) * DaysInMonth(month) * 0.0864L;
 }
 
 // ---- the month -------------------------------------------------------------------------------
 
 TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TElementList &elements) const {
     TCalcPass pass(*this);
-    const int family = zonectx::NormFamily();
+    return CalcMonthBalance(month, BalanceElements(*this, elements, zonectx::NormFamily()));
+}
+
+TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TBalanceElements &rows) const {
+    TCalcPass pass(*this);
     TMonthBalance b;
     b.PersonGains = PersonGains(month);
     b.ElectricityGains = ElectricityGains(month);
     b.TotalGains = b.PersonGains + b.ElectricityGains;
-    b.VentilationLoss = HeatLoss(month, this);
+    // The month's ventilation coefficient, worked out once for the loss and the coefficient.
+    const long double ventilation = VentilationCoefficient(month);
+    b.VentilationLoss = VentilationLoss(month, ventilation);
     b.TotalLosses = b.VentilationLoss;
-    b.TotalCoefficient = VentilationCoefficient(month);
-    AddElementsToBalance(b, month, elements, *this, family);
+    b.TotalCoefficient = ventilation;
+    const long double coefficient = AddElementsToBalance(b, month, rows, *this);
     const long double gamma = GainLossRatio(b.TotalGains, b.TotalLosses);
-    const long double eta = UtilisationFactor(gamma, Get(Htg_Reg), TimeConstant(month));
+    const long double tau =
+        rows.ZoneDescendants ? calv::TimeConstant(Get(Capa_Th), EnergyReferenceArea(), coefficient)
+                             : TimeConstant(month);
+    const long double eta = UtilisationFactor(gamma, Get(Htg_Reg), tau);
     b.HeatingDemand = b.TotalLosses - eta * b.TotalGains;
     return b;
 }

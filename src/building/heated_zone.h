@@ -11,6 +11,8 @@
 
 namespace calv {
 
+struct TBalanceElements;
+
 class TElemZoneHeated : public TKind<TElemZoneHeated, TElemZone, eltElemZoneHeated> {
 public:
     static constexpr std::uint8_t Italian = 1u << 5; // norm "DGLSComp"
@@ -285,7 +287,7 @@ public:
     // the mode of the standard of the zone's own building.
     int StandardValuesMode() const;
     // A mode for readings outside a calculation (what a window shows, a test).
-    void SetStandardValuesMode(int mode) { m_standardValuesMode = static_cast<std::uint8_t>(mode); }
+    void SetStandardValuesMode(int mode);
 
     // The intermittent-heating choice of the typology page, 1 to 3 (stored as a real).
     int Getfze() const;
@@ -350,6 +352,10 @@ public:
     long double NetVolume() const;
     // AE, m²: SRE0, reduced by heat capacity under the Italian norm.
     long double EnergyReferenceArea() const;
+    // The same three worked out from the storeys (the three above remember them in a pass).
+    long double ComputedGrossFloorArea() const;
+    long double ComputedNetVolume() const;
+    long double ComputedEnergyReferenceArea() const;
     int LevelCount() const;
     // SRE0, AE and the net volume for the element list, each to one decimal.
     std::string HtmlSummary() const override;
@@ -414,7 +420,11 @@ public:
     long double ElectricityGains(int month) const override;
     // The zone's own loss by ventilation in the month, MJ; the zone argument is not used.
     long double HeatLoss(int month, const TElement *zone) const override;
+    // The month's ventilation loss [MJ] for the ventilation coefficient of the month [W/K].
+    long double VentilationLoss(int month, long double coefficient) const;
     TMonthBalance CalcMonthBalance(int month, const TElementList &elements) const;
+    // The same with the elements' rows read once for every month (BalanceElements).
+    TMonthBalance CalcMonthBalance(int month, const TBalanceElements &rows) const;
     long double HeatLossCoefficient(int month) const;
     long double TimeConstant(int month) const;
     // The regulation value is not used.

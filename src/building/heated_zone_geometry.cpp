@@ -1,5 +1,6 @@
 // The heated zone's geometry (storeys into SRE0, AE and volumes), its plausibility check, the
 // keys of older project files and the resolution of its UK SBEM codes.
+#include "building/balance_pass.h"
 #include "building/building.h"
 #include "building/heated_zone.h"
 
@@ -51,7 +52,30 @@ long double HeightAt(const std::vector<long double> &heights, std::size_t i) {
 
 } // namespace
 
+namespace {
+
+// The zone figures a calculation pass remembers.
+enum : int { FigureGrossFloorArea, FigureNetVolume, FigureEnergyReferenceArea };
+
+} // namespace
+
 long double TElemZoneHeated::GrossFloorArea() const {
+    return TCalcPass::MemoizedFigure(&TCalcPass::TMemo::ZoneFigures, this, FigureGrossFloorArea,
+                                     [this] { return ComputedGrossFloorArea(); });
+}
+
+long double TElemZoneHeated::NetVolume() const {
+    return TCalcPass::MemoizedFigure(&TCalcPass::TMemo::ZoneFigures, this, FigureNetVolume,
+                                     [this] { return ComputedNetVolume(); });
+}
+
+long double TElemZoneHeated::EnergyReferenceArea() const {
+    return TCalcPass::MemoizedFigure(&TCalcPass::TMemo::ZoneFigures, this,
+                                     FigureEnergyReferenceArea,
+                                     [this] { return ComputedEnergyReferenceArea(); });
+}
+
+long double TElemZoneHeated::ComputedGrossFloorArea() const {
     long double sum = 0;
     for (long double a : Get(ALevelsArea_B))
         sum += a;
@@ -67,7 +91,7 @@ long double TElemZoneHeated::GrossVolume() const {
     return sum;
 }
 
-long double TElemZoneHeated::NetVolume() const {
+long double TElemZoneHeated::ComputedNetVolume() const {
     const auto areas = Get(ALevelsArea_B);
     const auto heights = Get(AlevelsHeight);
     const TItalianFactors f = FamilyFactors(zonectx::NormFamily(), Get(Capa_Th));
@@ -77,7 +101,7 @@ long double TElemZoneHeated::NetVolume() const {
     return sum;
 }
 
-long double TElemZoneHeated::EnergyReferenceArea() const {
+long double TElemZoneHeated::ComputedEnergyReferenceArea() const {
     const TItalianFactors f = FamilyFactors(zonectx::NormFamily(), Get(Capa_Th));
     long double sum = 0;
     for (long double a : Get(ALevelsArea_B))

@@ -174,8 +174,9 @@ TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
         const TElemBuilding *building = CurrentBuilding();
         in.Efficiency = building ? building->Get(TElemBuilding::F_Utile) : 0;
     }
+    const TBalanceElements rows = BalanceElements(zone, elements, in.Family);
     for (const int m : in.Months) {
-        in.Balance[static_cast<std::size_t>(m)] = zone.CalcMonthBalance(m, elements);
+        in.Balance[static_cast<std::size_t>(m)] = zone.CalcMonthBalance(m, rows);
         if (monthNames == TMonthNames::Translated)
             in.MonthNames[static_cast<std::size_t>(m)] = MonthName(m);
     }

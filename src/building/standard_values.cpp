@@ -21,6 +21,12 @@ long double ByMode(const TElemZoneHeated &zone, int set, Own own, const TStdReal
 
 } // namespace
 
+void TElemZoneHeated::SetStandardValuesMode(int mode) {
+    m_standardValuesMode = static_cast<std::uint8_t>(mode);
+    // The open pass's envelope temperatures were worked out in the former mode.
+    TCalcPass::ForgetEnvelopeSides();
+}
+
 int TElemZoneHeated::StandardValuesMode() const {
     if (const std::optional<int> mode = TCalcPass::ZoneMode(*this))
         return *mode;

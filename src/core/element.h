@@ -297,6 +297,9 @@ public:
     virtual long double RoofLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
     virtual long double WallLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
     virtual long double FloorLoss(int /*month*/, const TElement * /*zone*/) const { return 0; }
+    // Whether the loss filed under a surface class (RoofLoss, FloorLoss, WallLoss) is the element's
+    // HeatLoss rather than nothing, so that a month's balance need not work the loss out twice.
+    virtual bool FilesLossAs(int /*surfaceClass*/) const { return false; }
     virtual bool CanAddChild(std::optional<TElementType> kind) const;
     virtual void RefreshTree();
     virtual void WriteSBEM(TElement *context, TSBEMDataWriterCustom &writer) const;

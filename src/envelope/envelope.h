@@ -4,6 +4,7 @@
 // bridge, the ground data, the air exchange with a zone behind it, and the components set into
 // it as children. It answers the zone balances its U value, heat-loss coefficient, reduction
 // factor, temperatures on both sides and monthly losses and gains.
+#include "building/balance_pass.h"
 #include "building/envelope_contract.h"
 #include "core/element.h"
 #include "envelope/layered.h"
@@ -159,6 +160,9 @@ public:
     // Temperatures on both sides in a month as seen from zone (the zone whose balance asks).
     long double OutsideTemperature(int month, const TElement *zone) const override;
     long double InsideTemperature(int month, const TElement *zone) const override;
+    // The same, worked out (the two above remember them in a calculation pass).
+    long double ComputedOutsideTemperature(int month, const TElement *zone) const;
+    long double ComputedInsideTemperature(int month, const TElement *zone) const;
     long double TotalTransmissionCoefficient() const override;
     long double CouplingCoefficient(int month) const override;
     long double ReducedCoefficient(int month) const override;
@@ -196,6 +200,8 @@ public:
     long double RoofLoss(int month, const TElement *zone) const override;
     long double FloorLoss(int month, const TElement *zone) const override;
     long double WallLoss(int month, const TElement *zone) const override;
+    // Walls file their loss as walls, roofs and floors as roof or floor, whichever side sees them.
+    bool FilesLossAs(int surfaceClass) const override;
     bool CheckSelf(int normIndex, TMessageList *messages) const override;
     int SurfaceClass() const override;
     // The Italian limit U this element exceeds, by the rules of the building's climate zone.
@@ -230,6 +236,9 @@ private:
     long double ComputedReductionFactor(int month) const;
 
     std::array<long double, 4> m_legacyAirChange{};
+    // The reduction factor by month, kept for the open calculation pass: asked by every
+    // component under the envelope and by the zone in every month.
+    mutable TCalcPass::TElementMonthly m_factors;
 };
 
 // The area a component takes off its envelope: windows and doors count every one of their

@@ -125,8 +125,8 @@ long double TElemEnveloppe::TotalTransmissionCoefficient() const {
 long double TElemEnveloppe::ReductionFactor(int month) const {
     if (IsModel())
         return 0;
-    return TCalcPass::MemoizedMonthly(&TCalcPass::TMemo::EnvelopeFactors, this, month,
-                                      [&] { return ComputedReductionFactor(month); });
+    return TCalcPass::InElementSlot(m_factors, month,
+                                    [&] { return ComputedReductionFactor(month); });
 }
 
 long double TElemEnveloppe::MeanReductionFactor() const {
@@ -174,6 +174,16 @@ long double TElemEnveloppe::AbsoluteOrientation() const {
 }
 
 long double TElemEnveloppe::OutsideTemperature(int month, const TElement *zone) const {
+    return TCalcPass::EnvelopeSide(*this, zone, false, month,
+                                   [&] { return ComputedOutsideTemperature(month, zone); });
+}
+
+long double TElemEnveloppe::InsideTemperature(int month, const TElement *zone) const {
+    return TCalcPass::EnvelopeSide(*this, zone, true, month,
+                                   [&] { return ComputedInsideTemperature(month, zone); });
+}
+
+long double TElemEnveloppe::ComputedOutsideTemperature(int month, const TElement *zone) const {
     const TMeteo *station = envctx::Station();
     if (IsModel() || !station || !ValidMonth(month))
         return 0;
@@ -186,7 +196,7 @@ long double TElemEnveloppe::OutsideTemperature(int month, const TElement *zone) 
     return side ? envctx::RoomTemperature(*side, month) : 0;
 }
 
-long double TElemEnveloppe::InsideTemperature(int month, const TElement *zone) const {
+long double TElemEnveloppe::ComputedInsideTemperature(int month, const TElement *zone) const {
     if (IsModel())
         return 0;
     TElement *side = zone && IsWithin(*zone) ? OwningZone() : Reference();

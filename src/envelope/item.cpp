@@ -94,26 +94,34 @@ long double TElemItem::EnvelopeLoss(int month, const TElement *zone, long double
     return TransmissionLoss(inside, outside, DaysPerMonth[month], reducedH, 1);
 }
 
-namespace {
-
-long double LossUnder(const TElemItem &item, TElementType envelopeKind, int month,
-                      const TElement *zone, bool files) {
-    const TElement *parent = item.Parent();
-    return files && parent && parent->IsA(envelopeKind) ? item.HeatLoss(month, zone) : 0;
+bool TElemItem::FilesLossAs(int surfaceClass) const {
+    TElementType kind = eltElemEnvWalls;
+    switch (surfaceClass) {
+    case SurfaceClassRoof:
+        kind = eltElemEnvRoof;
+        break;
+    case SurfaceClassFloor:
+        kind = eltElemEnvFloor;
+        break;
+    case SurfaceClassWall:
+        break;
+    default:
+        return false;
+    }
+    const TElement *parent = Parent();
+    return FilesLossUnder(kind) && parent && parent->IsA(kind);
 }
 
-} // namespace
-
 long double TElemItem::RoofLoss(int month, const TElement *zone) const {
-    return LossUnder(*this, eltElemEnvRoof, month, zone, FilesLossUnder(eltElemEnvRoof));
+    return FilesLossAs(SurfaceClassRoof) ? HeatLoss(month, zone) : 0;
 }
 
 long double TElemItem::WallLoss(int month, const TElement *zone) const {
-    return LossUnder(*this, eltElemEnvWalls, month, zone, FilesLossUnder(eltElemEnvWalls));
+    return FilesLossAs(SurfaceClassWall) ? HeatLoss(month, zone) : 0;
 }
 
 long double TElemItem::FloorLoss(int month, const TElement *zone) const {
-    return LossUnder(*this, eltElemEnvFloor, month, zone, FilesLossUnder(eltElemEnvFloor));
+    return FilesLossAs(SurfaceClassFloor) ? HeatLoss(month, zone) : 0;
 }
 
 std::string TElemItem::LabelByBoundary(const std::string &letter) const {

@@ -37,6 +37,7 @@ public:
     long double RoofLoss(int month, const TElement *zone) const override;
     long double WallLoss(int month, const TElement *zone) const override;
     long double FloorLoss(int month, const TElement *zone) const override;
+    bool FilesLossAs(int surfaceClass) const override;
     // A component holds no children.
     bool AcceptsChildKind(int normIndex, TElementType kind) const override;
 

@@ -110,16 +110,28 @@ bool TElemEnveloppe::AcceptsChildKind(int normIndex, TElementType kind) const {
            (kind == eltElemItemIsolatedWall || kind == eltElemItemWinColl);
 }
 
+bool TElemEnveloppe::FilesLossAs(int surfaceClass) const {
+    switch (surfaceClass) {
+    case SurfaceClassRoof:
+    case SurfaceClassFloor:
+        return !IsA(eltElemEnvWalls);
+    case SurfaceClassWall:
+        return IsA(eltElemEnvWalls);
+    default:
+        return false;
+    }
+}
+
 long double TElemEnveloppe::RoofLoss(int month, const TElement *zone) const {
-    return IsA(eltElemEnvWalls) ? 0 : HeatLoss(month, zone);
+    return FilesLossAs(SurfaceClassRoof) ? HeatLoss(month, zone) : 0;
 }
 
 long double TElemEnveloppe::FloorLoss(int month, const TElement *zone) const {
-    return IsA(eltElemEnvWalls) ? 0 : HeatLoss(month, zone);
+    return FilesLossAs(SurfaceClassFloor) ? HeatLoss(month, zone) : 0;
 }
 
 long double TElemEnveloppe::WallLoss(int month, const TElement *zone) const {
-    return IsA(eltElemEnvWalls) ? HeatLoss(month, zone) : 0;
+    return FilesLossAs(SurfaceClassWall) ? HeatLoss(month, zone) : 0;
 }
 
 bool TElemEnveloppe::CheckSelf(int normIndex, TMessageList *messages) const {

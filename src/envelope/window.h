@@ -151,6 +151,10 @@ private:
     bool TakesWhatIf() const;
     // Everything of the solar gains but the irradiation, with the shading of that month.
     long double GainsFactor(int month) const;
+    // The factors of GainsFactor that are the same in every month, the plane's azimuth and tilt,
+    // and the shaded fraction when its shading does not vary, remembered by the calculation pass.
+    std::array<long double, 12> GainsInputs() const;
+    long double GainsFactorOf(const std::array<long double, 12> &in, int month) const;
 
     TGlazingLink m_glazing;
 };

@@ -1,9 +1,11 @@
 // What the window computes: U, heat-loss coefficient, monthly loss with its heating element,
 // solar gains, shaded fraction and summary.
+#include "building/balance_pass.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics_tables.h"
 #include "envelope/envelope.h"
 #include "envelope/heat_formulas.h"
+#include "envelope/shading.h"
 #include "envelope/surroundings.h"
 #include "envelope/window.h"
 #include "refdata/glazing.h"
@@ -132,28 +134,74 @@ long double TElemItemWindow::HeatLoss(int month, const TElement *zone) const {
                             b * TransmissionCoefficient() + extraH, 1);
 }
 
-long double TElemItemWindow::GainsFactor(int month) const {
-    long double e = 0, fs = 0, ff2 = 0, fc2 = 0;
-    TElemEnveloppe *envelope = Envelope();
-    if (GainsAdjacencyKind() == adjOutside) {
-        e = 1;
-    } else if (GainsAdjacencyKind() == adjZone && envelope && envelope->SunspaceBehind()) {
-        e = envelope->SunspaceGValue();
-        fs = envelope->SunspaceShadedFraction(month);
-        ff2 = envelope->SunspaceFrameFraction();
-        fc2 = envelope->SunspaceCurtainFraction();
-    }
-    if (e == 0)
+namespace {
+
+// The places in GainsInputs.
+enum : std::size_t {
+    GainsE,
+    GainsArea,
+    GainsFrame,
+    GainsFrame2,
+    GainsCurtain,
+    GainsCurtain2,
+    GainsG,
+    GainsSunspace,
+    GainsAzimuth,
+    GainsTilt,
+    GainsShadingFixed,
+    GainsShaded
+};
+
+} // namespace
+
+std::array<long double, 12> TElemItemWindow::GainsInputs() const {
+    return TCalcPass::Memoized(&TCalcPass::TMemo::GlazedInputs, this, [this] {
+        std::array<long double, 12> in{};
+        TElemEnveloppe *envelope = Envelope();
+        if (GainsAdjacencyKind() == adjOutside) {
+            in[GainsE] = 1;
+        } else if (GainsAdjacencyKind() == adjZone && envelope && envelope->SunspaceBehind()) {
+            in[GainsE] = envelope->SunspaceGValue();
+            in[GainsSunspace] = 1;
+            in[GainsFrame2] = envelope->SunspaceFrameFraction();
+            in[GainsCurtain2] = envelope->SunspaceCurtainFraction();
+        }
+        in[GainsArea] = TotalArea();
+        in[GainsFrame] = FrameFraction();
+        in[GainsCurtain] = Get(Crtn_Fraction);
+        in[GainsG] = CalcGValue();
+        in[GainsAzimuth] = Azimuth();
+        in[GainsTilt] = Tilt();
+        // Only a variable shading asks the month.
+        if (Get(Shd.Shading) != ShadingVariable) {
+            in[GainsShadingFixed] = 1;
+            in[GainsShaded] = ShadedFraction(1);
+        }
+        return in;
+    });
+}
+
+long double TElemItemWindow::GainsFactorOf(const std::array<long double, 12> &in, int month) const {
+    if (in[GainsE] == 0)
         return 0;
-    return e * (1 - ShadedFraction(month)) * TotalArea() * (1 - fs) * (1 - FrameFraction()) *
-           (1 - ff2) * (1 - Get(Crtn_Fraction)) * (1 - fc2) * CalcGValue();
+    // The shaded fraction of the sunspace's own windows changes with the month.
+    const long double fs = in[GainsSunspace] != 0 ? Envelope()->SunspaceShadedFraction(month) : 0;
+    const long double shaded = in[GainsShadingFixed] != 0 ? in[GainsShaded] : ShadedFraction(month);
+    return in[GainsE] * (1 - shaded) * in[GainsArea] * (1 - fs) * (1 - in[GainsFrame]) *
+           (1 - in[GainsFrame2]) * (1 - in[GainsCurtain]) * (1 - in[GainsCurtain2]) * in[GainsG];
+}
+
+long double TElemItemWindow::GainsFactor(int month) const {
+    return GainsFactorOf(GainsInputs(), month);
 }
 
 long double TElemItemWindow::SolarGains(int month) const {
     if (IsModel())
         return 0;
-    const long double factor = GainsFactor(month);
-    return factor == 0 ? 0 : factor * PlaneIrradiation(month);
+    const std::array<long double, 12> in = GainsInputs();
+    const long double factor = GainsFactorOf(in, month);
+    return factor == 0 ? 0
+                       : factor * envctx::PlaneIrradiation(month, in[GainsAzimuth], in[GainsTilt]);
 }
 
 long double TElemItemWindow::DesignSolarGains(const std::array<long double, 5> &irradiance) const {

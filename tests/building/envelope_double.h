@@ -55,6 +55,7 @@ public:
     long double RoofLoss(int, const TElement *) const override { return Loss; }
     long double FloorLoss(int, const TElement *) const override { return Loss; }
     long double WallLoss(int, const TElement *) const override { return Loss; }
+    bool FilesLossAs(int) const override { return true; }
     long double HeatGains(int) const override { return Gains; }
     long double MeanU() const override { return U; }
     bool AcceptsChildKind(int, TElementType) const override { return true; }

@@ -1,4 +1,5 @@
 // Heat transfer, ground factors and the UK SBEM objects of the envelope kinds.
+#include "building/balance_pass.h"
 #include "core/sbem_fakes.h"
 #include "core/toolbox/physics.h"
 #include "envelope/heat_formulas.h"
@@ -112,6 +113,26 @@ TEST_F(EnvelopeHeat, CoefficientIsCachedUntilReset) {
     w.Set(TElemEnveloppe::U_Element_calculated, 1);
     building->ResetCachesTree();
     EXPECT_NEAR(w.TransmissionCoefficient(), 0.4, 1e-15);
+}
+
+// The reduction factor a wall keeps for a calculation pass is that pass's: the next pass works it
+// out again, and outside a pass nothing is kept.
+TEST_F(EnvelopeHeat, ReductionFactorKeptForOnePassOnly) {
+    TElemEnvWalls &w = AddWall(*zone);
+    w.Set(TElemEnveloppe::Against_P, 5);
+    w.Set(TElemEnveloppe::BValueFixed, 0.55L);
+    {
+        TCalcPass pass(*building);
+        EXPECT_EQ(w.ReductionFactor(1), 0.55L);
+        w.Set(TElemEnveloppe::BValueFixed, 0.3L);
+        EXPECT_EQ(w.ReductionFactor(1), 0.55L); // kept while the pass is open
+        EXPECT_EQ(w.ReductionFactor(2), 0.3L);  // another month: worked out now
+    }
+    EXPECT_EQ(w.ReductionFactor(1), 0.3L);
+    w.Set(TElemEnveloppe::BValueFixed, 0.4L);
+    EXPECT_EQ(w.ReductionFactor(1), 0.4L);
+    TCalcPass next(*building);
+    EXPECT_EQ(w.ReductionFactor(1), 0.4L);
 }
 
 TEST_F(EnvelopeHeat, SummaryShowsRoundedFigures) {

@@ -2,6 +2,8 @@
 // solar gains, shading and summary, worked by hand from the formulas.
 #include "window_fixture.h"
 
+#include "building/balance_pass.h"
+#include "building/heated_zone.h"
 #include "building/zone.h"
 
 namespace calv::test {
@@ -285,6 +287,32 @@ TEST_F(WindowHeat, ModelWindowComputesNothingThatNeedsAPlace) {
     model.Set(W::Shd_Hor_model, 1.0L);
     EXPECT_TRUE(model.IsHorizontal());
     EXPECT_EQ(w.GetLightTransmission(), 0.8L);
+}
+
+// A calculation pass remembers the temperatures on both sides of an envelope; they follow the
+// zone's standard-values mode when it changes within the pass. Under EN 13790 (no heating-control
+// supplement) the room is at the zone's own 23 °C with the project's values and at the 20 °C
+// of housing (category 1) with the standard values.
+TEST_F(WindowHeat, EnvelopeTemperaturesFollowTheZonesModeWithinOnePass) {
+    Norm(NormCen);
+    auto &heated = static_cast<TElemZoneHeated &>(*zone);
+    heated.Set(TElemZoneHeated::Int_Temp, 23.0L);
+    heated.Set(TElemZoneHeated::Cat_Building, 1);
+    {
+        TCalcPass pass(*building);
+        TCalcPass::SetZoneMode(heated, ModeProjectValues);
+        EXPECT_EQ(wall.InsideTemperature(1, zone), 23);
+        EXPECT_EQ(wall.InsideTemperature(1, zone), 23);
+        TCalcPass::SetZoneMode(heated, ModeProof);
+        EXPECT_EQ(wall.InsideTemperature(1, zone), 20);
+    }
+    {
+        TCalcPass pass(*building);
+        heated.SetStandardValuesMode(ModeProjectValues);
+        EXPECT_EQ(wall.InsideTemperature(2, zone), 23);
+        heated.SetStandardValuesMode(ModeProof);
+        EXPECT_EQ(wall.InsideTemperature(2, zone), 20);
+    }
 }
 
 } // namespace
