@@ -239,6 +239,9 @@ private:
     // The reduction factor by month, kept for the open calculation pass: asked by every
     // component under the envelope and by the zone in every month.
     mutable TCalcPass::TElementMonthly m_factors;
+    // Their mean over the calculation period (in slot 0), asked for the envelope and for each
+    // component that takes the envelope's factor.
+    mutable TCalcPass::TElementMonthly m_meanFactor;
 };
 
 // The area a component takes off its envelope: windows and doors count every one of their

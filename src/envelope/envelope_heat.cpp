@@ -130,7 +130,8 @@ long double TElemEnveloppe::ReductionFactor(int month) const {
 }
 
 long double TElemEnveloppe::MeanReductionFactor() const {
-    return TCalcPass::MeanReductionFactor(*this);
+    return TCalcPass::InElementSlot(m_meanFactor, 0,
+                                    [this] { return TCalcPass::MeanReductionFactor(*this); });
 }
 
 long double TElemEnveloppe::ComputedReductionFactor(int month) const {

@@ -72,6 +72,10 @@ long double TElemItem::EnvelopeReductionFactor(int month) const {
 }
 
 long double TElemItem::MeanReductionFactor() const {
+    // The same factors added in the same order: the envelope's mean is the component's.
+    if (!IsModel() && TakesEnvelopeFactor())
+        if (const TElemEnveloppe *e = Envelope())
+            return e->MeanReductionFactor();
     return TCalcPass::MeanReductionFactor(*this);
 }
 

@@ -63,6 +63,10 @@ protected:
     // ---- what every component shares in its losses ---------------------------------------------
     // The parent envelope's reduction factor; 0 for a model.
     long double EnvelopeReductionFactor(int month) const;
+    // True when ReductionFactor is EnvelopeReductionFactor in every month: the mean factor is
+    // then the envelope's, which it keeps. A class that answers otherwise in any month answers
+    // false.
+    virtual bool TakesEnvelopeFactor() const { return false; }
     // The temperatures on both sides of the parent envelope as seen from a heated zone: the
     // asking zone, or the component's own heated zone when another element asks (its own loss).
     // False without an envelope or a heated zone.

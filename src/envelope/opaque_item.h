@@ -101,6 +101,7 @@ public:
     long double MeanU() const override;
     // The envelope's factor.
     long double ReductionFactor(int month) const override;
+    bool TakesEnvelopeFactor() const override { return true; }
     // b × H × (θi − θo) × days × 0.0864.
     long double HeatLoss(int month, const TElement *zone) const override;
     bool FilesLossUnder(TElementType /*envelopeKind*/) const override { return true; }

@@ -61,6 +61,8 @@ public:
 
     // ---- heat transfer -------------------------------------------------------------------------
     long double ReductionFactor(int month) const override;
+    // Its own factor against the ground.
+    bool TakesEnvelopeFactor() const override { return false; }
     // With the heating element and the radiation balance of the outer face.
     long double HeatLoss(int month, const TElement *zone) const override;
     long double HeatGains(int month) const override;

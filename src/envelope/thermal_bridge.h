@@ -24,6 +24,7 @@ public:
     long double TransmissionCoefficient() const override { return Coefficient() * Extent(); }
     long double MeanU() const override;
     long double ReductionFactor(int month) const override;
+    bool TakesEnvelopeFactor() const override { return true; }
     long double HeatLoss(int month, const TElement *zone) const override;
     long double HeatGains(int /*month*/) const override { return 0; }
     bool FilesLossUnder(TElementType /*envelopeKind*/) const override { return true; }

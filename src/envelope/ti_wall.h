@@ -85,6 +85,7 @@ public:
     long double TransmissionCoefficient() const override;
     long double MeanU() const override;
     long double ReductionFactor(int month) const override { return EnvelopeReductionFactor(month); }
+    bool TakesEnvelopeFactor() const override { return true; }
     long double HeatLoss(int month, const TElement *zone) const override;
     long double HeatGains(int month) const override { return SolarGains(month); }
     long double SolarGains(int month) const override;

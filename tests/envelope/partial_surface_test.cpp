@@ -1,5 +1,6 @@
 // The partial opaque surface: defaults, U and coefficient, ground factors, heating element,
 // radiation balance, labels, UK SBEM objects, old material codes and checks, worked by hand.
+#include "building/balance_pass.h"
 #include "component_fixture.h"
 #include "core/sbem_fakes.h"
 
@@ -106,6 +107,42 @@ TEST_F(PartSurf, GroundFactors) {
     wall.Set(TElemEnveloppe::Against_S, 4);
     P &u = Surface(wall, 10, 0.3L);
     EXPECT_NEAR(u.ReductionFactor(1), 0.7, 1e-15);
+}
+
+// A component that takes its envelope's factor answers the envelope's mean, which the envelope
+// keeps for one pass; a partial surface in the ground keeps its own.
+TEST_F(PartSurf, MeanFactorOfTheEnvelopeOrItsOwn) {
+    Building().Set(TElemBuilding::Soil_Cond, 2.0L);
+    wall.Set(TElemEnveloppe::Against_P, 5);
+    wall.Set(TElemEnveloppe::BValueFixed, 0.55L);
+    const TElement &window = TElement::Create(eltElemItemWindow, wall, "Fenêtre");
+    const TElement &bridge = TElement::Create(eltElemItemThermLin, wall, "Pont");
+    P &s = Surface(wall, 10, 0.3L);
+    {
+        TCalcPass pass(*building);
+        // b 0.55 in every month of the period: the mean is 0.55.
+        EXPECT_NEAR(wall.MeanReductionFactor(), 0.55, 1e-15);
+        EXPECT_EQ(window.MeanReductionFactor(), wall.MeanReductionFactor());
+        EXPECT_EQ(bridge.MeanReductionFactor(), wall.MeanReductionFactor());
+        EXPECT_EQ(s.MeanReductionFactor(), wall.MeanReductionFactor());
+        wall.Set(TElemEnveloppe::BValueFixed, 0.3L);
+        // Kept while the pass is open, as the monthly factors it is made of.
+        EXPECT_NEAR(window.MeanReductionFactor(), 0.55, 1e-15);
+    }
+    {
+        // The next pass works it out again.
+        TCalcPass pass(*building);
+        EXPECT_NEAR(window.MeanReductionFactor(), 0.3, 1e-15);
+        EXPECT_NEAR(wall.MeanReductionFactor(), 0.3, 1e-15);
+    }
+    // In the ground the surface has its own factor, the same in every month (see GroundFactors:
+    // 0.94361 for 10 m² at U 0.3 in a wall at depth 0); the window keeps the wall's, 1.
+    wall.Set(TElemEnveloppe::Against_P, 1);
+    building->ResetCachesTree();
+    TCalcPass pass(*building);
+    EXPECT_NEAR(s.MeanReductionFactor(), 0.94361, 1e-5);
+    EXPECT_EQ(window.MeanReductionFactor(), wall.MeanReductionFactor());
+    EXPECT_NE(s.MeanReductionFactor(), wall.MeanReductionFactor());
 }
 
 TEST_F(PartSurf, HeatingElementByFamily) {
