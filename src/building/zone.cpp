@@ -3,6 +3,9 @@
 #include "core/toolbox/helpers.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace calv {
 
@@ -27,9 +30,32 @@ const IZoneItem *AsItem(const TElement *element) {
 // ---- properties ------------------------------------------------------------------------------
 
 void TElemZone::ApplyDefaults(std::span<const TDefault> defaults, bool allInherited) {
-    for (const TDefault &d : defaults) {
-        const TValueType type = Props().At(d.Index).Type;
-        InitProperty(Property(d.Index), type, DeclValue(type, d.Text), allInherited);
+    // Each kind passes a table of its own that lives as long as the program: its values are
+    // parsed and shared once, not at every zone. The table is compared entry by entry, so a
+    // table at the same place with other entries is parsed again.
+    struct TParsed {
+        std::vector<TDefault> Entries;
+        std::vector<const Variant *> Values;
+    };
+    static std::mutex lock;
+    static std::map<const TDefault *, TParsed> parsedTables;
+    const std::lock_guard<std::mutex> guard(lock);
+    TParsed &parsed = parsedTables[defaults.data()];
+    const auto same = [](const TDefault &a, const TDefault &b) {
+        return a.Index == b.Index && a.Text.data() == b.Text.data() &&
+               a.Text.size() == b.Text.size();
+    };
+    if (!std::equal(defaults.begin(), defaults.end(), parsed.Entries.begin(), parsed.Entries.end(),
+                    same)) {
+        parsed.Entries.assign(defaults.begin(), defaults.end());
+        parsed.Values.clear();
+        for (const TDefault &d : defaults)
+            parsed.Values.push_back(&SharedDefault(DeclValue(Props().At(d.Index).Type, d.Text)));
+    }
+    for (std::size_t i = 0; i < defaults.size(); ++i) {
+        const int index = defaults[i].Index;
+        InitSharedProperty(Property(index), Props().At(index).Type, *parsed.Values[i],
+                           allInherited);
     }
 }
 

@@ -408,7 +408,11 @@ thread_local TNameIndexScope *t_innermostScope = nullptr;
 // share a hash leave the answer to the walk.
 class TNameIndexScope::TIndex {
 public:
-    explicit TIndex(TElement &root) : m_root(root) { AddTree(root); }
+    explicit TIndex(TElement &root) : m_root(root) {
+        // Room for every element at once: no rehash while the tree is added.
+        m_elements.reserve(CountTree(root));
+        AddTree(root);
+    }
 
     TElement *Find(const std::string &name) const {
         std::string_view base;
@@ -432,6 +436,13 @@ private:
         std::uint64_t en = 0;
         SplitNameSuffix(e.Name(), b, en);
         return en == n && SameText(b, base);
+    }
+
+    static std::size_t CountTree(const TElement &e) {
+        std::size_t n = 1;
+        for (const auto &c : e.Children())
+            n += CountTree(*c);
+        return n;
     }
 
     void AddTree(TElement &e) {

@@ -128,9 +128,14 @@ public:
         e.InitProperties(linked);
         e.InitExtra(linked);
         ReadBlock(e, depth, false);
-        if (e.m_guid.empty() || m_registry.Contains(e.m_guid))
+        // One look-up: a GUID already registered leaves the count as it was.
+        const std::size_t registered = m_registry.Count();
+        if (!e.m_guid.empty())
+            m_registry.Add(e.m_guid);
+        if (e.m_guid.empty() || m_registry.Count() == registered) {
             e.m_guid = NewGuidText();
-        m_registry.Add(e.m_guid);
+            m_registry.Add(e.m_guid);
+        }
         m_added.push_back(e.m_guid);
         e.AfterRead(false);
         e.m_modified = false;

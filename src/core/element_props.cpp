@@ -8,6 +8,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace calv {
 
@@ -170,22 +175,82 @@ bool TElement::PropertyTextOf(std::string_view key, std::string &text) const {
 
 // ---- operations over the table ---------------------------------------------------------------
 
+namespace {
+
+// The properties of a fresh element of a table's class, each its declared default, built once
+// per table: a new element copies them in one go rather than walking the table chain property
+// by property. Kept for the program's life, as the tables are.
+class TFreshProperties {
+public:
+    using Props = std::vector<TZorvProperty>;
+
+    // Null when the table has none built yet.
+    static const Props *Find(const PropTable &table) {
+        // A read meets a dozen kinds: the last ones asked for are kept per thread.
+        thread_local std::array<std::pair<const PropTable *, const Props *>, 16> recent{};
+        thread_local std::size_t next = 0;
+        for (const auto &[t, props] : recent)
+            if (t == &table)
+                return props;
+        const Props *props = nullptr;
+        {
+            const std::lock_guard<std::mutex> guard(Lock());
+            const auto it = Built().find(&table);
+            if (it == Built().end())
+                return nullptr;
+            props = it->second.get();
+        }
+        recent[next] = {&table, props};
+        next = (next + 1) % recent.size();
+        return props;
+    }
+
+    // The first one stored for a table is kept.
+    static const Props &Keep(const PropTable &table, Props props) {
+        const std::lock_guard<std::mutex> guard(Lock());
+        auto &slot = Built()[&table];
+        if (!slot)
+            slot = std::make_unique<const Props>(std::move(props));
+        return *slot;
+    }
+
+private:
+    static std::mutex &Lock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::unordered_map<const PropTable *, std::unique_ptr<const Props>> &Built() {
+        static std::unordered_map<const PropTable *, std::unique_ptr<const Props>> built;
+        return built;
+    }
+};
+
+} // namespace
+
 void TElement::InitProperties(bool allInherited) {
     const PropTable &table = Props();
-    static const Variant &none = SharedDefault(Variant());
-    m_props.clear();
-    m_props.reserve(static_cast<std::size_t>(table.Count()));
-    for (int i = 0; i < table.Count(); ++i) {
-        const PropDecl &d = table.At(i);
-        const Variant &declared = table.DeclaredValue(i);
-        // The kind's parsed declarations live as long as the program: shared as they are, each
-        // value built as a copy of its default.
-        if (IsListType(d.Type) && !declared.IsArray())
-            InitProperty(m_props.emplace_back(TZorvProperty{Variant(), &none}), d.Type, declared,
-                         allInherited);
-        else
-            m_props.push_back(TZorvProperty{declared, &declared, allInherited, d.Type});
+    const TFreshProperties::Props *fresh = TFreshProperties::Find(table);
+    if (!fresh) {
+        static const Variant &none = SharedDefault(Variant());
+        TFreshProperties::Props props;
+        props.reserve(static_cast<std::size_t>(table.Count()));
+        for (int i = 0; i < table.Count(); ++i) {
+            const PropDecl &d = table.At(i);
+            const Variant &declared = table.DeclaredValue(i);
+            // The kind's parsed declarations live as long as the program: shared as they are,
+            // each value built as a copy of its default.
+            if (IsListType(d.Type) && !declared.IsArray())
+                InitProperty(props.emplace_back(TZorvProperty{Variant(), &none}), d.Type, declared,
+                             false);
+            else
+                props.push_back(TZorvProperty{declared, &declared, false, d.Type});
+        }
+        fresh = &TFreshProperties::Keep(table, std::move(props));
     }
+    m_props = *fresh;
+    if (allInherited)
+        for (TZorvProperty &p : m_props)
+            p.Inherited = true;
 }
 
 bool TElement::ReadProperty(std::string_view key, std::string_view text) {

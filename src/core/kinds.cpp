@@ -49,8 +49,10 @@ bool KindInherits(TElementType kind, TElementType base) {
 }
 
 std::optional<TElementType> ClassByKeyword(std::string_view keyword) {
+    // The lengths first: a read asks once per element block.
     for (std::size_t i = 0; i < ElementKinds.size(); ++i)
-        if (SameText(ElementKinds[i].Keyword, keyword))
+        if (ElementKinds[i].Keyword.size() == keyword.size() &&
+            SameText(ElementKinds[i].Keyword, keyword))
             return static_cast<TElementType>(i);
     return std::nullopt;
 }

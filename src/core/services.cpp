@@ -43,7 +43,11 @@ bool TGuidRegistry::Contains(const std::string &guid) const {
 }
 
 void TGuidRegistry::Add(const std::string &guid) {
-    m_guids.insert(UpperCase(guid));
+    // Files hold their GUIDs in upper case already: no copy to fold them.
+    if (std::any_of(guid.begin(), guid.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        m_guids.insert(UpperCase(guid));
+    else
+        m_guids.insert(guid);
 }
 
 void TGuidRegistry::Remove(const std::string &guid) {

@@ -20,7 +20,8 @@ std::array<std::string_view, N> Column(const std::array<Row, N> &rows,
 
 void TElemItemDoor::InitProperties(bool allInherited) {
     TElemItemOpaque::InitProperties(allInherited);
-    InitProperty(Prop(U_Value), TValueType::Real, Variant(2.0L), allInherited);
+    static const Variant &u = SharedDefault(Variant(2.0L));
+    InitSharedProperty(Prop(U_Value), TValueType::Real, u, allInherited);
 }
 
 int TElemItemDoor::GetSBEMTypeDoorIndex(bool &notFound) const {

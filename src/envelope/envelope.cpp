@@ -6,6 +6,7 @@
 #include "core/toolbox/helpers.h"
 #include "envelope/surroundings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace calv {
@@ -31,17 +32,6 @@ long double ComponentArea(const TElement &c, bool everyObject) {
         return area * NumberOf(c, "NbObjects", 1);
     return area;
 }
-
-namespace {
-
-bool Holds(const TElementList &list, const TElement &e) {
-    for (const TElement *x : list)
-        if (x == &e)
-            return true;
-    return false;
-}
-
-} // namespace
 
 // ---- reading and writing ---------------------------------------------------------------------
 
@@ -82,8 +72,11 @@ void TElemEnveloppe::WriteLinks(const std::string &indent, TextFileWriter &file)
 void TElemEnveloppe::AfterLoadResolve() {
     KeepLayerListsTogether(*this, Layers);
 
+    // The zone's floor area and volume are wanted only by an older file's air changes.
+    const bool legacyFlows = std::any_of(m_legacyAirChange.begin(), m_legacyAirChange.end(),
+                                         [](long double v) { return v > 0; });
     try {
-        if (TElement *zone = Parent(); zone && zone->IsA(eltElemZone)) {
+        if (TElement *zone = Parent(); legacyFlows && zone && zone->IsA(eltElemZone)) {
             long double area = 0, volume = 0;
             envctx::FloorAreaAndVolume(*zone, area, volume);
             if (area > 0) {
@@ -154,7 +147,20 @@ long double TElemEnveloppe::ItalianULimit() const {
 }
 
 bool TElemEnveloppe::CanReference(const TElement &element) const {
-    return Holds(ListZoneCandidates(), element) || Holds(ListFloorCandidates(), element);
+    // What a look in ListFloorCandidates and ListZoneCandidates answers, without building them:
+    // a project's envelopes would each list every zone of the building.
+    const TElement *parent = Parent();
+    if (!parent)
+        return false;
+    const auto isChildOf = [&element](const TElement &holder) {
+        return std::any_of(holder.Children().begin(), holder.Children().end(),
+                           [&element](const auto &c) { return c.get() == &element; });
+    };
+    if (&element != this && element.IsA(eltElemEnvFloor) && isChildOf(*parent))
+        return true;
+    const TElement *building = HasServices() ? Services().Building() : nullptr;
+    return building && parent->IsA(eltElemZoneHeated) && element.IsA(eltElemZone) &&
+           !IsWithin(element) && isChildOf(*building);
 }
 
 TElement *TElemEnveloppe::SetReference(TElement *element) {

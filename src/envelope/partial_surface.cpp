@@ -26,7 +26,8 @@ long double RegulationLift(const TElement *zone) {
 
 void TElemItemPartSurf::InitProperties(bool allInherited) {
     TElemItemOpaque::InitProperties(allInherited);
-    InitProperty(Prop(U_Value), TValueType::Real, Variant(0.3L), allInherited);
+    static const Variant &u = SharedDefault(Variant(0.3L));
+    InitSharedProperty(Prop(U_Value), TValueType::Real, u, allInherited);
 }
 
 // ---- heat transfer -----------------------------------------------------------------------------

@@ -4,7 +4,8 @@ namespace calv {
 
 void TElemItemStoreBox::InitProperties(bool allInherited) {
     TElemItemOpaque::InitProperties(allInherited);
-    InitProperty(Prop(U_Value), TValueType::Real, Variant(2.0L), allInherited);
+    static const Variant &u = SharedDefault(Variant(2.0L));
+    InitSharedProperty(Prop(U_Value), TValueType::Real, u, allInherited);
 }
 
 std::string TElemItemStoreBox::NormLabel() const {

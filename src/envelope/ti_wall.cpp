@@ -42,7 +42,8 @@ void TElemItemIsolatedWall::SetGlazing2(const TGlazing *glazing, bool followMode
 
 void TElemItemIsolatedWall::InitProperties(bool allInherited) {
     TElemItemLayered::InitProperties(allInherited);
-    InitProperty(Prop(U_Value), TValueType::Real, Variant(1.0L), allInherited);
+    static const Variant &u = SharedDefault(Variant(1.0L));
+    InitSharedProperty(Prop(U_Value), TValueType::Real, u, allInherited);
 }
 
 void TElemItemIsolatedWall::InitExtra(bool followModel) {

@@ -67,7 +67,8 @@ long double FloorGroundFactor(long double uf, long double depth, long double are
 
 void TElemEnvWalls::InitProperties(bool allInherited) {
     TElemEnveloppe::InitProperties(allInherited);
-    InitProperty(Prop(Incline), TValueType::Real, Variant(90.0L), allInherited);
+    static const Variant &incline = SharedDefault(Variant(90.0L));
+    InitSharedProperty(Prop(Incline), TValueType::Real, incline, allInherited);
 }
 
 long double TElemEnvWalls::GroundFactor() const {

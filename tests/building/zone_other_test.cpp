@@ -34,6 +34,24 @@ TEST_F(UnheatedZone, NewZoneTakesItsOwnRateDefaults) {
     EXPECT_EQ(zone.Get(TElemZone::Shielding), 0);
 }
 
+TEST_F(UnheatedZone, ZonesOfEachKindKeepTheirOwnDefaultsWhenCreatedInTurn) {
+    // Each kind's replaced defaults are parsed once and shared: zones created in turn must not
+    // take the other kind's values, nor share a value that one of them changes.
+    auto &roof1 = AddUnheated();
+    auto &heated1 = Add<TElemZoneHeated>(eltElemZoneHeated, *building, "Chauffée");
+    auto &roof2 = AddUnheated();
+    auto &heated2 = Add<TElemZoneHeated>(eltElemZoneHeated, *building, "Chauffée 2");
+    roof1.Set(TElemZone::SAir_Change_Day, 0.7L);
+    heated1.Set(TElemZone::SAir_Change_Day, 0.9L);
+    EXPECT_EQ(roof2.Get(TElemZone::SAir_Change_Day), 0.5L);
+    EXPECT_EQ(heated2.Get(TElemZone::SAir_Change_Day), 0.3L);
+    EXPECT_EQ(roof2.Get(TElemZone::Capa_Th), 0);
+    EXPECT_EQ(heated2.Get(TElemZone::Capa_Th), 300);
+    EXPECT_EQ(heated2.Get(TElemZone::Int_Temp), 20);
+    EXPECT_EQ(roof2.Get(TElemZone::Shielding), 0);
+    EXPECT_EQ(heated2.Get(TElemZone::Shielding), 2);
+}
+
 TEST_F(UnheatedZone, FixedRatesGiveTheVentilationCoefficient) {
     // Day 0.5 and night 0.5 m³/(h·m²) on 100 m², 8 h of use: q_use = q_off = 50 m³/h;
     // H_V = (50 × 8 + 50 × 16) / 24 × 1220 / 3600 = 50 × 1220 / 3600 = 16.944 W/K.

@@ -1,6 +1,7 @@
 // The envelope's inputs, file keys, adjacency, construction, net area and checks.
 #include "envelope_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <tuple>
 
@@ -158,6 +159,33 @@ TEST_F(Envelope, CandidatesAreTheOtherZonesAndTheSiblingFloors) {
     EXPECT_FALSE(w.CanReference(*zone)); // its own zone
     // Only envelopes of heated zones look at other zones.
     EXPECT_TRUE(AddWall(cave, "Mur cave").ListZoneCandidates().empty());
+}
+
+TEST_F(Envelope, CanReferenceIsALookInTheCandidateLists) {
+    // Answered without building the lists: it must agree with them for every pair, a trashed
+    // floor, a floor of another zone, the envelope itself and a non-zone among them.
+    TElement &cave = TElement::Create(eltElemZoneBassment, *building, "Cave");
+    TElement &other = TElement::Create(eltElemZoneHeated, *building, "Bureaux");
+    TElemEnvFloor &slab = AddFloor(*zone, "Dalle");
+    TElemEnvFloor &gone = AddFloor(*zone, "Dalle jetée");
+    gone.MoveToTrash();
+    TElemEnvFloor &otherSlab = AddFloor(other, "Dalle bureaux");
+    TElemEnvWalls &w = AddWall(*zone, "Mur");
+    TElemEnvWalls &caveWall = AddWall(cave, "Mur cave");
+    const std::vector<TElement *> targets{&cave,      &other, zone,      &slab,         &gone,
+                                          &otherSlab, &w,     &caveWall, building.get()};
+    for (TElemEnveloppe *e : std::vector<TElemEnveloppe *>{&w, &slab, &otherSlab, &caveWall})
+        for (TElement *t : targets) {
+            const TElementList zones = e->ListZoneCandidates();
+            const TElementList floors = e->ListFloorCandidates();
+            const bool listed = std::find(zones.begin(), zones.end(), t) != zones.end() ||
+                                std::find(floors.begin(), floors.end(), t) != floors.end();
+            EXPECT_EQ(e->CanReference(*t), listed) << e->Name() << " → " << t->Name();
+        }
+    EXPECT_TRUE(w.CanReference(slab));
+    EXPECT_FALSE(w.CanReference(gone));
+    EXPECT_TRUE(w.CanReference(other));
+    EXPECT_FALSE(caveWall.CanReference(other));
 }
 
 TEST_F(Envelope, AdjacencyCodeAndBoundaryClassFollowWhatLiesBehind) {
