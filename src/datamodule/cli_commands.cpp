@@ -3,6 +3,7 @@
 #include "building/building.h"
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
+#include "core/toolbox/fixed_number.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
 #include "datamodule/datamodule.h"
@@ -25,12 +26,14 @@ namespace calv {
 std::string FixedText(long double value, int decimals) {
     if (!std::isfinite(value))
         return "nan";
-    const long double scale = std::pow(10.0L, decimals);
-    if (std::round(value * scale) == 0)
+    const long double scale = decimals >= 0 && decimals <= QuickFixedMaxDecimals
+                                  ? PowerOfTen(decimals)
+                                  : std::pow(10.0L, decimals);
+    // What std::round(value * scale) == 0 tells, without the call.
+    if (std::fabs(value * scale) < 0.5L)
         value = 0;
     char buffer[64];
-    const auto r =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto r = FixedChars(buffer, buffer + sizeof buffer, value, decimals);
     return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("overflow");
 }
 

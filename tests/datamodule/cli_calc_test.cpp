@@ -14,14 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace calv::test {
@@ -116,6 +119,49 @@ TEST_F(CliCalc, UkStandardIsRefusedWithAMessage) {
     EXPECT_NE(err.str().find("UK SBEM"), std::string::npos);
     o.Norm = 9;
     EXPECT_NE(Calc(Example("house.bld"), o), 0);
+}
+
+// The text the command line printed its figures with before its quick path: the figures of
+// every report must keep their bytes.
+std::string FixedTextAsBefore(long double value, int decimals) {
+    if (!std::isfinite(value))
+        return "nan";
+    if (std::round(value * std::pow(10.0L, decimals)) == 0)
+        value = 0;
+    char buffer[64];
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("overflow");
+}
+
+TEST(CliFixedText, WritesWhatItWroteBefore) {
+    const long double inf = std::numeric_limits<long double>::infinity();
+    // Values that round to zero print without a sign; ties go to the even digit; beyond the
+    // buffer, "overflow"; nothing finite, "nan".
+    const std::pair<long double, const char *> edges[] = {
+        {-0.0004L, "0.000"}, {-0.0L, "0.000"},   {0.0004L, "0.000"},   {-0.0006L, "-0.001"},
+        {0.125L, "0.125"},   {1.0625L, "1.062"}, {-1.0625L, "-1.062"}, {2.0625L, "2.062"},
+        {1e70L, "overflow"}, {inf, "nan"},       {-inf, "nan"},        {std::nanl(""), "nan"},
+    };
+    for (const auto &[value, text] : edges) {
+        EXPECT_EQ(FixedText(value), text);
+        EXPECT_EQ(FixedTextAsBefore(value, 3), text);
+    }
+    EXPECT_EQ(FixedText(0.125L, 2), "0.12");
+    EXPECT_EQ(FixedText(-0.4L, 0), "0");
+    EXPECT_EQ(FixedText(-0.5L, 0), "-0"); // rounds away from zero to -1 first: keeps its sign
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<long double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-6, 12);
+    for (int i = 0; i < 200000; ++i) {
+        const long double value = mantissa(random) * std::pow(10.0L, exponent(random));
+        const int decimals = static_cast<int>(random() % 7);
+        // Figures stored with their decimals, as files hold them, near every tie.
+        const long double rounded = std::round(value * 1000) / 1000;
+        for (long double v : {value, rounded, rounded + 0.0005L, rounded - 0.0005L})
+            ASSERT_EQ(FixedText(v, decimals), FixedTextAsBefore(v, decimals))
+                << static_cast<double>(v) << " at " << decimals;
+    }
 }
 
 TEST_F(CliCalc, HouseZoneLineHoldsItsAreaAndThreeDecimals) {
