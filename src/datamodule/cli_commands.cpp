@@ -23,7 +23,10 @@
 
 namespace calv {
 
-std::string FixedText(long double value, int decimals) {
+namespace {
+
+// FixedText's bytes, written into buffer.
+std::string_view FixedView(char (&buffer)[64], long double value, int decimals) {
     if (!std::isfinite(value))
         return "nan";
     const long double scale = decimals >= 0 && decimals <= QuickFixedMaxDecimals
@@ -32,9 +35,23 @@ std::string FixedText(long double value, int decimals) {
     // What std::round(value * scale) == 0 tells, without the call.
     if (std::fabs(value * scale) < 0.5L)
         value = 0;
-    char buffer[64];
     const auto r = FixedChars(buffer, buffer + sizeof buffer, value, decimals);
-    return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("overflow");
+    return r.ec == std::errc() ? std::string_view(buffer, static_cast<std::size_t>(r.ptr - buffer))
+                               : std::string_view("overflow");
+}
+
+// A tab and the figure with three decimals, at the end of text.
+void AppendFigure(std::string &text, long double value) {
+    char buffer[64];
+    text += '\t';
+    text += FixedView(buffer, value, 3);
+}
+
+} // namespace
+
+std::string FixedText(long double value, int decimals) {
+    char buffer[64];
+    return std::string(FixedView(buffer, value, decimals));
 }
 
 std::optional<TReportOptions> ParseReportOptions(std::string_view list, std::string &error) {
@@ -359,21 +376,34 @@ public:
     void ShowModelsReport() override {}
 
 private:
+    // The lines are put together in one text and written at once: a stream's insertions per
+    // field cost more than the figures.
     void Line(const TZoneCalculation &z) {
-        m_out << z.Name << '\t' << FixedText(z.ReferenceArea) << '\t' << FixedText(z.HeatingDemand)
-              << '\t' << (z.HasLimit ? FixedText(z.Limit) : "-") << '\t'
-              << FixedText(z.HeatingPower) << '\n';
+        m_text += z.Name;
+        AppendFigure(m_text, z.ReferenceArea);
+        AppendFigure(m_text, z.HeatingDemand);
+        if (z.HasLimit)
+            AppendFigure(m_text, z.Limit);
+        else
+            m_text += "\t-";
+        AppendFigure(m_text, z.HeatingPower);
+        m_text += '\n';
     }
 
     void Print() {
-        m_out << "Zone\tAE [m2]\tQh [MJ/m2]\tLimit [MJ/m2]\tHeating power [W]\n";
+        m_text.clear();
+        m_text += "Zone\tAE [m2]\tQh [MJ/m2]\tLimit [MJ/m2]\tHeating power [W]\n";
         for (const TZoneCalculation &z : m_calc.Zones)
             Line(z);
         Line(m_calc.Total());
-        if (m_minergie)
-            m_out << "Minergie Qh [MJ/m2]\t" << FixedText(*m_minergie) << '\n';
+        if (m_minergie) {
+            m_text += "Minergie Qh [MJ/m2]";
+            AppendFigure(m_text, *m_minergie);
+            m_text += '\n';
+        }
         if (m_options.Months)
             PrintMonths();
+        m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
         if (m_options.Systems) {
             PrintZoneEnergy();
             PrintSystems(*m_dm.Building(), m_dm.NormIndex(), &m_calc.Sums, m_options.Months, true,
@@ -398,18 +428,22 @@ private:
     }
 
     void PrintMonths() {
-        m_out << "\nZone\tMonth\tTransmission [MJ/m2]\tVentilation [MJ/m2]\tInternal gains "
-                 "[MJ/m2]\tSolar gains [MJ/m2]\tTotal gains [MJ/m2]\tUtilisation\tQh [MJ/m2]\n";
+        m_text += "\nZone\tMonth\tTransmission [MJ/m2]\tVentilation [MJ/m2]\tInternal gains "
+                  "[MJ/m2]\tSolar gains [MJ/m2]\tTotal gains [MJ/m2]\tUtilisation\tQh [MJ/m2]\n";
         for (const TZoneCalculation &z : m_calc.Zones) {
             const TDataForPostCalculusMonths &m = z.Result.Months;
             for (std::size_t i = 1; i <= 12; ++i) {
                 if (!z.Result.InPeriod[i])
                     continue;
-                m_out << z.Name << '\t' << i << '\t' << FixedText(m.MonthTransmission[i]) << '\t'
-                      << FixedText(m.MonthVentilation[i]) << '\t' << FixedText(m.MonthInternal[i])
-                      << '\t' << FixedText(m.MonthSolar[i]) << '\t' << FixedText(m.MonthGains[i])
-                      << '\t' << FixedText(m.MonthUtilisation[i]) << '\t'
-                      << FixedText(m.MonthHeating[i]) << '\n';
+                m_text += z.Name;
+                m_text += '\t';
+                char month[4];
+                m_text.append(month, std::to_chars(month, month + sizeof month, i).ptr);
+                for (long double v :
+                     {m.MonthTransmission[i], m.MonthVentilation[i], m.MonthInternal[i],
+                      m.MonthSolar[i], m.MonthGains[i], m.MonthUtilisation[i], m.MonthHeating[i]})
+                    AppendFigure(m_text, v);
+                m_text += '\n';
             }
         }
     }
@@ -419,6 +453,7 @@ private:
     std::ostream &m_out;
     TBuildingCalculation m_calc;
     std::optional<long double> m_minergie;
+    std::string m_text; // the lines before they are written
 };
 
 class TTextReportFactory final : public IReportModuleFactory {
