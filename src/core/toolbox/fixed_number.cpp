@@ -78,13 +78,14 @@ char *QuickFixedChars(char *first, long double value, int decimals) {
     } while (digits != 0);
     if (std::signbit(value))
         *--p = '-';
-    std::memcpy(first, p, 32);
+    std::memcpy(first, p, QuickFixedRoom);
     return first + (end - p);
 }
 
 std::to_chars_result FixedChars(char *first, char *last, long double value, int decimals) {
-    // 2^50 has 16 digits: sign, 16 digits, point and 15 decimals stay within 40.
-    if (last - first >= 40)
+    // The quick text is at most 18 characters (a sign, 16 digits as 2^50 has, the point), but
+    // the quick path moves 32 bytes at once.
+    if (last - first >= QuickFixedRoom)
         if (char *end = QuickFixedChars(first, value, decimals))
             return {end, std::errc()};
     return std::to_chars(first, last, value, std::chars_format::fixed, decimals);
