@@ -1,6 +1,7 @@
 #include "core/element.h"
 
 #include "core/plausible.h"
+#include "core/table_cache.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 
@@ -908,14 +909,14 @@ std::string TElement::DisplayName() const {
 }
 
 bool TElement::AddCheckMessage(bool condition, bool &failed, TMessageList *messages,
-                               const std::string &keySuffix,
-                               const std::string &frenchDefault) const {
+                               std::string_view keySuffix, std::string_view frenchDefault) const {
     if (!condition)
         return false;
     failed = true;
     if (!messages)
         return true;
-    const std::string text = Translate("staErr" + keySuffix, frenchDefault);
+    const std::string text =
+        Translate("staErr" + std::string(keySuffix), std::string(frenchDefault));
     if (text.find("%s") != std::string::npos)
         messages->push_back(FormatText(text, {Variant(m_name)}));
     else
@@ -924,14 +925,15 @@ bool TElement::AddCheckMessage(bool condition, bool &failed, TMessageList *messa
 }
 
 bool TElement::AddCheckMessageFmt(bool condition, bool &failed, TMessageList *messages,
-                                  const std::string &keySuffix, const std::string &frenchDefault,
+                                  std::string_view keySuffix, std::string_view frenchDefault,
                                   const std::vector<Variant> &arguments) const {
     if (!condition)
         return false;
     failed = true;
     if (!messages)
         return true;
-    messages->push_back(FormatText(Translate("staErr" + keySuffix, frenchDefault), arguments));
+    messages->push_back(FormatText(
+        Translate("staErr" + std::string(keySuffix), std::string(frenchDefault)), arguments));
     return false;
 }
 
@@ -961,28 +963,46 @@ constexpr TInputRange InputRanges[] = {
     {"Frm_Fraction2", 0, 1, false},
 };
 
-bool CheckInputRanges(const TElement &element, TMessageList *messages) {
-    bool failed = false;
-    const PropTable &table = element.Props();
-    for (int i = 0; i < element.PropertyCount(); ++i) {
+// The properties of a table that a range above covers, in the table's order, each with its
+// range: found once per table, as most elements have none or two of them.
+struct TRangedProperty {
+    int Index;
+    const TInputRange *Range;
+};
+using TRangedProperties = std::vector<TRangedProperty>;
+
+TRangedProperties MakeRangedProperties(const PropTable &table) {
+    TRangedProperties ranged;
+    for (int i = 0; i < table.Count(); ++i) {
         const PropDecl &decl = table.At(i);
         if (decl.Type != TValueType::Real)
             continue;
-        for (const TInputRange &r : InputRanges) {
-            if (!SameText(decl.Key, r.Key))
-                continue;
-            const long double v = VariantToFloatDef(element.EffectiveValue(i), 0);
-            const bool inside = v >= r.Min && v <= r.Max; // NaN is outside
-            const bool stop =
-                r.Size ? element.AddCheckMessageFmt(
-                             !inside, failed, messages, "Extent",
-                             "Valeur de %s au-delà des dimensions d'un bâtiment dans %s",
-                             {Variant(std::string(decl.Key)), Variant(element.Name())})
-                       : element.AddCheckMessage(!inside, failed, messages, "FrameFraction",
-                                                 "Fraction de cadre hors de 0 à 1 dans %s");
-            if (stop)
-                return true;
-        }
+        for (const TInputRange &r : InputRanges)
+            if (SameText(decl.Key, r.Key))
+                ranged.push_back({i, &r});
+    }
+    return ranged;
+}
+
+bool CheckInputRanges(const TElement &element, TMessageList *messages) {
+    bool failed = false;
+    const PropTable &table = element.Props();
+    for (const TRangedProperty &p :
+         TPerTable<TRangedProperties>::Get(table, MakeRangedProperties)) {
+        if (p.Index >= element.PropertyCount())
+            break;
+        const TInputRange &r = *p.Range;
+        const long double v = VariantToFloatDef(element.EffectiveValue(p.Index), 0);
+        const bool inside = v >= r.Min && v <= r.Max; // NaN is outside
+        const bool stop = r.Size
+                              ? element.AddCheckMessageArgs(
+                                    !inside, failed, messages, "Extent",
+                                    "Valeur de %s au-delà des dimensions d'un bâtiment dans %s",
+                                    table.At(p.Index).Key, element.Name())
+                              : element.AddCheckMessage(!inside, failed, messages, "FrameFraction",
+                                                        "Fraction de cadre hors de 0 à 1 dans %s");
+        if (stop)
+            return true;
     }
     return failed;
 }
