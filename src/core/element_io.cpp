@@ -128,15 +128,11 @@ public:
         e.InitProperties(linked);
         e.InitExtra(linked);
         ReadBlock(e, depth, false);
-        // One look-up: a GUID already registered leaves the count as it was.
-        const std::size_t registered = m_registry.Count();
-        if (!e.m_guid.empty())
-            m_registry.Add(e.m_guid);
-        if (e.m_guid.empty() || m_registry.Count() == registered) {
+        // One look-up: a GUID already registered is not added again.
+        if (e.m_guid.empty() || !m_registry.Insert(e.m_guid, &m_added)) {
             e.m_guid = NewGuidText();
-            m_registry.Add(e.m_guid);
+            m_registry.Insert(e.m_guid, &m_added);
         }
-        m_added.push_back(e.m_guid);
         e.AfterRead(false);
         e.m_modified = false;
     }
@@ -153,11 +149,7 @@ public:
         e.m_modified = false;
     }
 
-    void Undo() {
-        for (const auto &guid : m_added)
-            m_registry.Remove(guid);
-        m_added.clear();
-    }
+    void Undo() { m_registry.Remove(m_added); }
 
     static TElement &Attach(TElementType kind, TElement &parent) {
         return TElement::Adopt(Services().Kinds().NewObject(kind), parent);
@@ -216,7 +208,7 @@ private:
     TLineSource &m_file;
     int m_version;
     TGuidRegistry &m_registry;
-    std::vector<std::string> m_added;
+    TGuidRegistry::TAdded m_added;
     std::string m_unescaped;
     int m_created = 0;
 };
