@@ -12,6 +12,7 @@
 #include <limits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
 namespace calv {
 
@@ -410,8 +411,12 @@ thread_local TNameIndexScope *t_innermostScope = nullptr;
 class TNameIndexScope::TIndex {
 public:
     explicit TIndex(TElement &root) : m_root(root) {
-        // Room for every element at once: no rehash while the tree is added.
-        m_elements.reserve(CountTree(root));
+        // An open table at most half full, sized for every element at once: no node per
+        // element and no rehash while the tree is added.
+        std::size_t size = 16;
+        for (const std::size_t count = CountTree(root); size < 2 * count;)
+            size *= 2;
+        m_slots.resize(size);
         AddTree(root);
     }
 
@@ -419,11 +424,11 @@ public:
         std::string_view base;
         std::uint64_t n = 0;
         SplitNameSuffix(name, base, n);
-        const auto it = m_elements.find(Hash(base, n));
-        if (it == m_elements.end())
+        const TSlot &slot = SlotOf(Hash(base, n));
+        if (!slot.Element)
             return nullptr;
-        if (Holds(*it->second, base, n))
-            return it->second;
+        if (Holds(*slot.Element, base, n))
+            return slot.Element;
         return TElement::FindByName(m_root, name, false);
     }
 
@@ -450,13 +455,33 @@ private:
         std::string_view base;
         std::uint64_t n = 0;
         SplitNameSuffix(e.Name(), base, n);
-        m_elements.try_emplace(Hash(base, n), &e);
+        const std::uint64_t hash = Hash(base, n);
+        TSlot &slot = SlotOf(hash);
+        if (!slot.Element) // the first of the walk is kept
+            slot = {hash, &e};
         for (const auto &c : e.Children())
             AddTree(*c);
     }
 
+    struct TSlot {
+        std::uint64_t Hash = 0;
+        TElement *Element = nullptr; // null: free
+    };
+
+    // The slot holding the hash, else the free slot where it would go.
+    const TSlot &SlotOf(std::uint64_t hash) const {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;
+        while (m_slots[i].Element && m_slots[i].Hash != hash)
+            i = (i + 1) & mask;
+        return m_slots[i];
+    }
+    TSlot &SlotOf(std::uint64_t hash) {
+        return const_cast<TSlot &>(std::as_const(*this).SlotOf(hash));
+    }
+
     TElement &m_root;
-    std::unordered_map<std::uint64_t, TElement *> m_elements;
+    std::vector<TSlot> m_slots;
 };
 
 TNameIndexScope::TNameIndexScope(TElement &root) : m_root(root), m_outer(t_innermostScope) {
