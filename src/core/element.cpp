@@ -1036,7 +1036,10 @@ bool CheckInputRanges(const TElement &element, TMessageList *messages) {
 
 int TElement::CheckTree(int /*normIndex*/, TMessageList *messages) {
     // The data module's norm counts, not the argument.
-    const int norm = Services().NormIndex();
+    return CheckSubtree(Services().NormIndex(), messages);
+}
+
+int TElement::CheckSubtree(int norm, TMessageList *messages) {
     bool own = CheckSelf(norm, messages);
     if (!own || messages)
         own = CheckInputRanges(*this, messages) || own;
@@ -1050,7 +1053,7 @@ int TElement::CheckTree(int /*normIndex*/, TMessageList *messages) {
             child.AddCheckMessageFmt(
                 true, childFails, messages, "Misplaced", "%s (%s) ne peut pas se trouver dans %s",
                 {Variant(child.Name()), Variant(child.DisplayName()), Variant(m_name)});
-        if (m_children[i]->CheckTree(norm, messages) != CheckReady)
+        if (m_children[i]->CheckSubtree(norm, messages) != CheckReady)
             childFails = true;
         if (childFails && !messages)
             return CheckChildFails;

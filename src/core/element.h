@@ -376,6 +376,8 @@ protected:
 private:
     friend class TElementReader;
 
+    // CheckTree under the norm it asked the data module for once.
+    int CheckSubtree(int norm, TMessageList *messages);
     static TElement &Adopt(std::unique_ptr<TElement> object, TElement &parent);
     static TElement &CreateChild(std::unique_ptr<TElement> object, TElement &parent,
                                  TElement *model,

@@ -30,13 +30,6 @@ std::string_view TLineSource::Next() {
     return m_text ? (*m_text)[i] : std::string_view(m_lines[i]);
 }
 
-TLineToken TLineSource::NextToken() {
-    if (AtEnd())
-        return {};
-    const std::size_t i = m_next++;
-    return m_text ? m_text->Token(i) : TokenizeLine(m_lines[i]);
-}
-
 std::string TLineSource::Location() const {
     std::string where = " (";
     if (!m_fileName.empty())
