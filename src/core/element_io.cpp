@@ -3,6 +3,9 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 
+#include <array>
+#include <utility>
+
 namespace calv {
 
 // ---- line source -----------------------------------------------------------------------------
@@ -105,6 +108,15 @@ TElement *FindBeginLineModel(const std::string &ref, TElementType kind, int file
 
 // ---- reading ---------------------------------------------------------------------------------
 
+// Whether a value holds the escape character. Values are short (six bytes on average): a plain
+// loop costs less than a call to the library's search.
+inline bool HasEscape(std::string_view value) {
+    for (const char c : value)
+        if (c == '%')
+            return true;
+    return false;
+}
+
 // Reads element blocks; remembers the GUIDs it registered so that a failed read can take them
 // back.
 class TElementReader {
@@ -170,7 +182,7 @@ private:
             if (!line.HasEq)
                 continue;
             std::string_view value = line.Value;
-            if (m_version >= 2 && value.find('%') != std::string_view::npos) {
+            if (m_version >= 2 && HasEscape(value)) {
                 m_unescaped = Unescape(value, '%');
                 value = m_unescaped;
             }
@@ -191,14 +203,28 @@ private:
                         m_file.Location());
         std::string_view keyword, modelRef;
         SplitBeginLine(line, keyword, modelRef);
-        const TElementType kind = KindOfKeyword(keyword, m_file);
+        const TElementType kind = KindOf(keyword);
         TElement *model =
             modelRef.empty() ? nullptr : FindBeginLineModel(std::string(modelRef), kind, m_version);
         TElement &child = Attach(kind, parent);
         ReadElement(child, &parent, model, depth);
     }
 
+    // The kinds of the keywords met last, by their text in the file (which outlives the read):
+    // a file repeats a few keywords in any case, and the kind table is searched ignoring case.
+    TElementType KindOf(std::string_view keyword) {
+        for (const auto &[text, kind] : m_kinds)
+            if (text.size() == keyword.size() && !text.empty() && text == keyword)
+                return kind;
+        const TElementType kind = KindOfKeyword(keyword, m_file);
+        m_kinds[m_nextKind] = {keyword, kind};
+        m_nextKind = (m_nextKind + 1) % m_kinds.size();
+        return kind;
+    }
+
     TLineSource &m_file;
+    std::array<std::pair<std::string_view, TElementType>, 8> m_kinds{};
+    std::size_t m_nextKind = 0;
     int m_version;
     TGuidRegistry &m_registry;
     TGuidRegistry::TAdded m_added;

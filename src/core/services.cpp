@@ -54,10 +54,16 @@ constexpr std::array<std::int8_t, 256> HexDigits = [] {
     return digits;
 }();
 
-// Where the 32 digits of a GUID in the usual form stand.
-constexpr std::array<std::uint8_t, 32> GuidDigitPlaces = {
-    0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 14, 15, 16, 17,
-    19, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+// Appends the count hexadecimal digits from text[from] to value; a byte that is no digit sets
+// the sign of bad.
+inline void AddHexDigits(std::string_view text, std::size_t from, std::size_t count,
+                         std::uint64_t &value, int &bad) {
+    for (std::size_t i = from; i < from + count; ++i) {
+        const int d = HexDigits[static_cast<unsigned char>(text[i])];
+        bad |= d;
+        value = (value << 4) | static_cast<std::uint64_t>(d & 15);
+    }
+}
 
 bool HasLowerAscii(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -69,20 +75,16 @@ bool TGuidRegistry::ParseBits(std::string_view guid, TBits &bits) {
     if (guid.size() != 36 || guid[8] != '-' || guid[13] != '-' || guid[18] != '-' ||
         guid[23] != '-')
         return false;
-    std::uint64_t words[2];
-    int bad = 0; // any digit's -1 sets its sign
-    for (std::size_t w = 0; w < 2; ++w) {
-        std::uint64_t v = 0;
-        for (std::size_t i = 0; i < 16; ++i) {
-            const int d = HexDigits[static_cast<unsigned char>(guid[GuidDigitPlaces[16 * w + i]])];
-            bad |= d;
-            v = (v << 4) | static_cast<std::uint64_t>(d & 15);
-        }
-        words[w] = v;
-    }
+    std::uint64_t high = 0, low = 0;
+    int bad = 0;
+    AddHexDigits(guid, 0, 8, high, bad);
+    AddHexDigits(guid, 9, 4, high, bad);
+    AddHexDigits(guid, 14, 4, high, bad);
+    AddHexDigits(guid, 19, 4, low, bad);
+    AddHexDigits(guid, 24, 12, low, bad);
     if (bad < 0)
         return false;
-    bits = {words[0], words[1]};
+    bits = {high, low};
     return true;
 }
 
