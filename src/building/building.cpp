@@ -87,15 +87,14 @@ bool TElemBuilding::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
     // An edited file may name a standard the table does not have: no silent fall-back to the
     // first one.
-    if (AddCheckMessageFmt(!NormInTable(Get(NormForCalculus)), failed, messages, "NormForCalculus",
-                           "Norme de calcul %d inconnue dans %s",
-                           {Variant(Get(NormForCalculus)), Variant(Name())}))
+    if (AddCheckMessageArgs(!NormInTable(Get(NormForCalculus)), failed, messages, "NormForCalculus",
+                            "Norme de calcul %d inconnue dans %s", Get(NormForCalculus), Name()))
         return true;
     // Months outside 1..12 would index the monthly tables out of bounds.
     const auto month = [](int m) { return m >= 1 && m <= 12; };
-    if (AddCheckMessageFmt(!month(CalcFirstMonth()) || !month(CalcLastMonth()), failed, messages,
-                           "Period", "Période de calcul %d à %d hors des mois 1 à 12 dans %s",
-                           {Variant(CalcFirstMonth()), Variant(CalcLastMonth()), Variant(Name())}))
+    if (AddCheckMessageArgs(!month(CalcFirstMonth()) || !month(CalcLastMonth()), failed, messages,
+                            "Period", "Période de calcul %d à %d hors des mois 1 à 12 dans %s",
+                            CalcFirstMonth(), CalcLastMonth(), Name()))
         return true;
     if (IsMinergieNorm(normIndex) &&
         AddCheckMessage(zones > 4, failed, messages, "Minergie",

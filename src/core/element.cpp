@@ -1,6 +1,7 @@
 #include "core/element.h"
 
 #include "core/plausible.h"
+#include "core/table_cache.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 
@@ -11,6 +12,7 @@
 #include <limits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
 namespace calv {
 
@@ -409,8 +411,12 @@ thread_local TNameIndexScope *t_innermostScope = nullptr;
 class TNameIndexScope::TIndex {
 public:
     explicit TIndex(TElement &root) : m_root(root) {
-        // Room for every element at once: no rehash while the tree is added.
-        m_elements.reserve(CountTree(root));
+        // An open table at most half full, sized for every element at once: no node per
+        // element and no rehash while the tree is added.
+        std::size_t size = 16;
+        for (const std::size_t count = CountTree(root); size < 2 * count;)
+            size *= 2;
+        m_slots.resize(size);
         AddTree(root);
     }
 
@@ -418,11 +424,11 @@ public:
         std::string_view base;
         std::uint64_t n = 0;
         SplitNameSuffix(name, base, n);
-        const auto it = m_elements.find(Hash(base, n));
-        if (it == m_elements.end())
+        const TSlot &slot = SlotOf(Hash(base, n));
+        if (!slot.Element)
             return nullptr;
-        if (Holds(*it->second, base, n))
-            return it->second;
+        if (Holds(*slot.Element, base, n))
+            return slot.Element;
         return TElement::FindByName(m_root, name, false);
     }
 
@@ -449,13 +455,33 @@ private:
         std::string_view base;
         std::uint64_t n = 0;
         SplitNameSuffix(e.Name(), base, n);
-        m_elements.try_emplace(Hash(base, n), &e);
+        const std::uint64_t hash = Hash(base, n);
+        TSlot &slot = SlotOf(hash);
+        if (!slot.Element) // the first of the walk is kept
+            slot = {hash, &e};
         for (const auto &c : e.Children())
             AddTree(*c);
     }
 
+    struct TSlot {
+        std::uint64_t Hash = 0;
+        TElement *Element = nullptr; // null: free
+    };
+
+    // The slot holding the hash, else the free slot where it would go.
+    const TSlot &SlotOf(std::uint64_t hash) const {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;
+        while (m_slots[i].Element && m_slots[i].Hash != hash)
+            i = (i + 1) & mask;
+        return m_slots[i];
+    }
+    TSlot &SlotOf(std::uint64_t hash) {
+        return const_cast<TSlot &>(std::as_const(*this).SlotOf(hash));
+    }
+
     TElement &m_root;
-    std::unordered_map<std::uint64_t, TElement *> m_elements;
+    std::vector<TSlot> m_slots;
 };
 
 TNameIndexScope::TNameIndexScope(TElement &root) : m_root(root), m_outer(t_innermostScope) {
@@ -908,14 +934,14 @@ std::string TElement::DisplayName() const {
 }
 
 bool TElement::AddCheckMessage(bool condition, bool &failed, TMessageList *messages,
-                               const std::string &keySuffix,
-                               const std::string &frenchDefault) const {
+                               std::string_view keySuffix, std::string_view frenchDefault) const {
     if (!condition)
         return false;
     failed = true;
     if (!messages)
         return true;
-    const std::string text = Translate("staErr" + keySuffix, frenchDefault);
+    const std::string text =
+        Translate("staErr" + std::string(keySuffix), std::string(frenchDefault));
     if (text.find("%s") != std::string::npos)
         messages->push_back(FormatText(text, {Variant(m_name)}));
     else
@@ -924,14 +950,15 @@ bool TElement::AddCheckMessage(bool condition, bool &failed, TMessageList *messa
 }
 
 bool TElement::AddCheckMessageFmt(bool condition, bool &failed, TMessageList *messages,
-                                  const std::string &keySuffix, const std::string &frenchDefault,
+                                  std::string_view keySuffix, std::string_view frenchDefault,
                                   const std::vector<Variant> &arguments) const {
     if (!condition)
         return false;
     failed = true;
     if (!messages)
         return true;
-    messages->push_back(FormatText(Translate("staErr" + keySuffix, frenchDefault), arguments));
+    messages->push_back(FormatText(
+        Translate("staErr" + std::string(keySuffix), std::string(frenchDefault)), arguments));
     return false;
 }
 
@@ -961,28 +988,46 @@ constexpr TInputRange InputRanges[] = {
     {"Frm_Fraction2", 0, 1, false},
 };
 
-bool CheckInputRanges(const TElement &element, TMessageList *messages) {
-    bool failed = false;
-    const PropTable &table = element.Props();
-    for (int i = 0; i < element.PropertyCount(); ++i) {
+// The properties of a table that a range above covers, in the table's order, each with its
+// range: found once per table, as most elements have none or two of them.
+struct TRangedProperty {
+    int Index;
+    const TInputRange *Range;
+};
+using TRangedProperties = std::vector<TRangedProperty>;
+
+TRangedProperties MakeRangedProperties(const PropTable &table) {
+    TRangedProperties ranged;
+    for (int i = 0; i < table.Count(); ++i) {
         const PropDecl &decl = table.At(i);
         if (decl.Type != TValueType::Real)
             continue;
-        for (const TInputRange &r : InputRanges) {
-            if (!SameText(decl.Key, r.Key))
-                continue;
-            const long double v = VariantToFloatDef(element.EffectiveValue(i), 0);
-            const bool inside = v >= r.Min && v <= r.Max; // NaN is outside
-            const bool stop =
-                r.Size ? element.AddCheckMessageFmt(
-                             !inside, failed, messages, "Extent",
-                             "Valeur de %s au-delà des dimensions d'un bâtiment dans %s",
-                             {Variant(std::string(decl.Key)), Variant(element.Name())})
-                       : element.AddCheckMessage(!inside, failed, messages, "FrameFraction",
-                                                 "Fraction de cadre hors de 0 à 1 dans %s");
-            if (stop)
-                return true;
-        }
+        for (const TInputRange &r : InputRanges)
+            if (SameText(decl.Key, r.Key))
+                ranged.push_back({i, &r});
+    }
+    return ranged;
+}
+
+bool CheckInputRanges(const TElement &element, TMessageList *messages) {
+    bool failed = false;
+    const PropTable &table = element.Props();
+    for (const TRangedProperty &p :
+         TPerTable<TRangedProperties>::Get(table, MakeRangedProperties)) {
+        if (p.Index >= element.PropertyCount())
+            break;
+        const TInputRange &r = *p.Range;
+        const long double v = VariantToFloatDef(element.EffectiveValue(p.Index), 0);
+        const bool inside = v >= r.Min && v <= r.Max; // NaN is outside
+        const bool stop = r.Size
+                              ? element.AddCheckMessageArgs(
+                                    !inside, failed, messages, "Extent",
+                                    "Valeur de %s au-delà des dimensions d'un bâtiment dans %s",
+                                    table.At(p.Index).Key, element.Name())
+                              : element.AddCheckMessage(!inside, failed, messages, "FrameFraction",
+                                                        "Fraction de cadre hors de 0 à 1 dans %s");
+        if (stop)
+            return true;
     }
     return failed;
 }
@@ -991,7 +1036,10 @@ bool CheckInputRanges(const TElement &element, TMessageList *messages) {
 
 int TElement::CheckTree(int /*normIndex*/, TMessageList *messages) {
     // The data module's norm counts, not the argument.
-    const int norm = Services().NormIndex();
+    return CheckSubtree(Services().NormIndex(), messages);
+}
+
+int TElement::CheckSubtree(int norm, TMessageList *messages) {
     bool own = CheckSelf(norm, messages);
     if (!own || messages)
         own = CheckInputRanges(*this, messages) || own;
@@ -1005,7 +1053,7 @@ int TElement::CheckTree(int /*normIndex*/, TMessageList *messages) {
             child.AddCheckMessageFmt(
                 true, childFails, messages, "Misplaced", "%s (%s) ne peut pas se trouver dans %s",
                 {Variant(child.Name()), Variant(child.DisplayName()), Variant(m_name)});
-        if (m_children[i]->CheckTree(norm, messages) != CheckReady)
+        if (m_children[i]->CheckSubtree(norm, messages) != CheckReady)
             childFails = true;
         if (childFails && !messages)
             return CheckChildFails;

@@ -34,6 +34,22 @@ class IZoneWindow;
 using TElementList = std::vector<TElement *>;
 using TKindCounts = std::array<int, ElementTypeCount>;
 using TMessageList = std::vector<std::string>;
+// A check message's argument as the value FormatText takes.
+inline Variant MessageArgument(std::string_view text) {
+    return Variant(std::string(text));
+}
+inline Variant MessageArgument(const std::string &text) {
+    return Variant(text);
+}
+inline Variant MessageArgument(const char *text) {
+    return Variant(text);
+}
+inline Variant MessageArgument(std::int32_t value) {
+    return Variant(value);
+}
+inline Variant MessageArgument(long double value) {
+    return Variant(value);
+}
 using TGlazingRefs = std::vector<std::pair<std::string, const TGlazing *>>;
 using TMaterialRefs = std::vector<std::pair<std::string, const TMaterial *>>;
 
@@ -233,12 +249,27 @@ public:
     // When condition holds: failed := true; without a list true (stop at the first failure);
     // with a list the translated "staErr" + keySuffix text (the name in place of "%s", else
     // "name : " in front) is added and the result is false.
+    // The texts are views: a check that passes builds no string.
     bool AddCheckMessage(bool condition, bool &failed, TMessageList *messages,
-                         const std::string &keySuffix, const std::string &frenchDefault) const;
+                         std::string_view keySuffix, std::string_view frenchDefault) const;
     // The same with the text formatted by the arguments and no name added.
     bool AddCheckMessageFmt(bool condition, bool &failed, TMessageList *messages,
-                            const std::string &keySuffix, const std::string &frenchDefault,
+                            std::string_view keySuffix, std::string_view frenchDefault,
                             const std::vector<Variant> &arguments) const;
+    // The same with the arguments made into values only when a message is written.
+    template <class... Args>
+    bool AddCheckMessageArgs(bool condition, bool &failed, TMessageList *messages,
+                             std::string_view keySuffix, std::string_view frenchDefault,
+                             const Args &...arguments) const {
+        if (!condition)
+            return false;
+        if (!messages) {
+            failed = true;
+            return true;
+        }
+        return AddCheckMessageFmt(true, failed, messages, keySuffix, frenchDefault,
+                                  {MessageArgument(arguments)...});
+    }
 
     // ---- virtual operations ---------------------------------------------------------------------
     // Each kind overrides what it needs and calls the base first where the base does something.
@@ -345,6 +376,8 @@ protected:
 private:
     friend class TElementReader;
 
+    // CheckTree under the norm it asked the data module for once.
+    int CheckSubtree(int norm, TMessageList *messages);
     static TElement &Adopt(std::unique_ptr<TElement> object, TElement &parent);
     static TElement &CreateChild(std::unique_ptr<TElement> object, TElement &parent,
                                  TElement *model,

@@ -3,6 +3,9 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 
+#include <array>
+#include <utility>
+
 namespace calv {
 
 // ---- line source -----------------------------------------------------------------------------
@@ -28,13 +31,6 @@ std::string_view TLineSource::Next() {
         return {};
     const std::size_t i = m_next++;
     return m_text ? (*m_text)[i] : std::string_view(m_lines[i]);
-}
-
-TLineToken TLineSource::NextToken() {
-    if (AtEnd())
-        return {};
-    const std::size_t i = m_next++;
-    return m_text ? m_text->Token(i) : TokenizeLine(m_lines[i]);
 }
 
 std::string TLineSource::Location() const {
@@ -112,6 +108,15 @@ TElement *FindBeginLineModel(const std::string &ref, TElementType kind, int file
 
 // ---- reading ---------------------------------------------------------------------------------
 
+// Whether a value holds the escape character. Values are short (six bytes on average): a plain
+// loop costs less than a call to the library's search.
+inline bool HasEscape(std::string_view value) {
+    for (const char c : value)
+        if (c == '%')
+            return true;
+    return false;
+}
+
 // Reads element blocks; remembers the GUIDs it registered so that a failed read can take them
 // back.
 class TElementReader {
@@ -128,15 +133,11 @@ public:
         e.InitProperties(linked);
         e.InitExtra(linked);
         ReadBlock(e, depth, false);
-        // One look-up: a GUID already registered leaves the count as it was.
-        const std::size_t registered = m_registry.Count();
-        if (!e.m_guid.empty())
-            m_registry.Add(e.m_guid);
-        if (e.m_guid.empty() || m_registry.Count() == registered) {
+        // One look-up: a GUID already registered is not added again.
+        if (e.m_guid.empty() || !m_registry.Insert(e.m_guid, &m_added)) {
             e.m_guid = NewGuidText();
-            m_registry.Add(e.m_guid);
+            m_registry.Insert(e.m_guid, &m_added);
         }
-        m_added.push_back(e.m_guid);
         e.AfterRead(false);
         e.m_modified = false;
     }
@@ -153,11 +154,7 @@ public:
         e.m_modified = false;
     }
 
-    void Undo() {
-        for (const auto &guid : m_added)
-            m_registry.Remove(guid);
-        m_added.clear();
-    }
+    void Undo() { m_registry.Remove(m_added); }
 
     static TElement &Attach(TElementType kind, TElement &parent) {
         return TElement::Adopt(Services().Kinds().NewObject(kind), parent);
@@ -185,7 +182,7 @@ private:
             if (!line.HasEq)
                 continue;
             std::string_view value = line.Value;
-            if (m_version >= 2 && value.find('%') != std::string_view::npos) {
+            if (m_version >= 2 && HasEscape(value)) {
                 m_unescaped = Unescape(value, '%');
                 value = m_unescaped;
             }
@@ -206,17 +203,31 @@ private:
                         m_file.Location());
         std::string_view keyword, modelRef;
         SplitBeginLine(line, keyword, modelRef);
-        const TElementType kind = KindOfKeyword(keyword, m_file);
+        const TElementType kind = KindOf(keyword);
         TElement *model =
             modelRef.empty() ? nullptr : FindBeginLineModel(std::string(modelRef), kind, m_version);
         TElement &child = Attach(kind, parent);
         ReadElement(child, &parent, model, depth);
     }
 
+    // The kinds of the keywords met last, by their text in the file (which outlives the read):
+    // a file repeats a few keywords in any case, and the kind table is searched ignoring case.
+    TElementType KindOf(std::string_view keyword) {
+        for (const auto &[text, kind] : m_kinds)
+            if (text.size() == keyword.size() && !text.empty() && text == keyword)
+                return kind;
+        const TElementType kind = KindOfKeyword(keyword, m_file);
+        m_kinds[m_nextKind] = {keyword, kind};
+        m_nextKind = (m_nextKind + 1) % m_kinds.size();
+        return kind;
+    }
+
     TLineSource &m_file;
+    std::array<std::pair<std::string_view, TElementType>, 8> m_kinds{};
+    std::size_t m_nextKind = 0;
     int m_version;
     TGuidRegistry &m_registry;
-    std::vector<std::string> m_added;
+    TGuidRegistry::TAdded m_added;
     std::string m_unescaped;
     int m_created = 0;
 };

@@ -36,8 +36,13 @@ public:
     bool AtEnd() const { return m_next >= Size(); }
     // The next line; an empty text at the end. Over a tokenized text the line comes trimmed.
     std::string_view Next();
-    // The next line's token; an empty one at the end.
-    TLineToken NextToken();
+    // The next line's token; an empty one at the end. Inline: the readers ask it for every line.
+    TLineToken NextToken() {
+        if (AtEnd())
+            return {};
+        const std::size_t i = m_next++;
+        return m_text ? m_text->Token(i) : TokenizeLine(m_lines[i]);
+    }
     // Moves on until the line last returned is the 1-based line number (never back).
     void SkipTo(std::size_t lineNumber) {
         if (lineNumber > m_next)

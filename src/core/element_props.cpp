@@ -2,6 +2,7 @@
 #include "core/element.h"
 #include "core/element_io.h"
 #include "core/overrides.h"
+#include "core/table_cache.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 
@@ -179,60 +180,15 @@ namespace {
 
 // The properties of a fresh element of a table's class, each its declared default, built once
 // per table: a new element copies them in one go rather than walking the table chain property
-// by property. Kept for the program's life, as the tables are.
-class TFreshProperties {
-public:
-    using Props = std::vector<TZorvProperty>;
-
-    // Null when the table has none built yet.
-    static const Props *Find(const PropTable &table) {
-        // A read meets a dozen kinds: the last ones asked for are kept per thread.
-        thread_local std::array<std::pair<const PropTable *, const Props *>, 16> recent{};
-        thread_local std::size_t next = 0;
-        for (const auto &[t, props] : recent)
-            if (t == &table)
-                return props;
-        const Props *props = nullptr;
-        {
-            const std::lock_guard<std::mutex> guard(Lock());
-            const auto it = Built().find(&table);
-            if (it == Built().end())
-                return nullptr;
-            props = it->second.get();
-        }
-        recent[next] = {&table, props};
-        next = (next + 1) % recent.size();
-        return props;
-    }
-
-    // The first one stored for a table is kept.
-    static const Props &Keep(const PropTable &table, Props props) {
-        const std::lock_guard<std::mutex> guard(Lock());
-        auto &slot = Built()[&table];
-        if (!slot)
-            slot = std::make_unique<const Props>(std::move(props));
-        return *slot;
-    }
-
-private:
-    static std::mutex &Lock() {
-        static std::mutex lock;
-        return lock;
-    }
-    static std::unordered_map<const PropTable *, std::unique_ptr<const Props>> &Built() {
-        static std::unordered_map<const PropTable *, std::unique_ptr<const Props>> built;
-        return built;
-    }
-};
+// by property.
+using TFreshProperties = std::vector<TZorvProperty>;
 
 } // namespace
 
 void TElement::InitProperties(bool allInherited) {
-    const PropTable &table = Props();
-    const TFreshProperties::Props *fresh = TFreshProperties::Find(table);
-    if (!fresh) {
+    const auto make = [this](const PropTable &table) {
         static const Variant &none = SharedDefault(Variant());
-        TFreshProperties::Props props;
+        TFreshProperties props;
         props.reserve(static_cast<std::size_t>(table.Count()));
         for (int i = 0; i < table.Count(); ++i) {
             const PropDecl &d = table.At(i);
@@ -245,8 +201,9 @@ void TElement::InitProperties(bool allInherited) {
             else
                 props.push_back(TZorvProperty{declared, &declared, false, d.Type});
         }
-        fresh = &TFreshProperties::Keep(table, std::move(props));
-    }
+        return props;
+    };
+    const TFreshProperties *fresh = &TPerTable<TFreshProperties>::Get(Props(), make);
     m_props = *fresh;
     if (allInherited)
         for (TZorvProperty &p : m_props)

@@ -7,8 +7,10 @@
 #include "core/toolbox/physics.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace calv {
 
@@ -38,20 +40,185 @@ TServicesInstaller::~TServicesInstaller() {
 
 // ---- GUID registry -------------------------------------------------------------------------
 
-bool TGuidRegistry::Contains(const std::string &guid) const {
-    return m_guids.count(UpperCase(guid)) != 0;
+namespace {
+
+// The value of each hexadecimal digit; -1 for any other byte.
+constexpr std::array<std::int8_t, 256> HexDigits = [] {
+    std::array<std::int8_t, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[static_cast<std::size_t>(c)] =
+            static_cast<std::int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                            : -1);
+    return digits;
+}();
+
+// Appends the count hexadecimal digits from text[from] to value; a byte that is no digit sets
+// the sign of bad.
+inline void AddHexDigits(std::string_view text, std::size_t from, std::size_t count,
+                         std::uint64_t &value, int &bad) {
+    for (std::size_t i = from; i < from + count; ++i) {
+        const int d = HexDigits[static_cast<unsigned char>(text[i])];
+        bad |= d;
+        value = (value << 4) | static_cast<std::uint64_t>(d & 15);
+    }
 }
 
-void TGuidRegistry::Add(const std::string &guid) {
-    // Files hold their GUIDs in upper case already: no copy to fold them.
-    if (std::any_of(guid.begin(), guid.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
-        m_guids.insert(UpperCase(guid));
+bool HasLowerAscii(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+} // namespace
+
+bool TGuidRegistry::ParseBits(std::string_view guid, TBits &bits) {
+    if (guid.size() != 36 || guid[8] != '-' || guid[13] != '-' || guid[18] != '-' ||
+        guid[23] != '-')
+        return false;
+    std::uint64_t high = 0, low = 0;
+    int bad = 0;
+    AddHexDigits(guid, 0, 8, high, bad);
+    AddHexDigits(guid, 9, 4, high, bad);
+    AddHexDigits(guid, 14, 4, high, bad);
+    AddHexDigits(guid, 19, 4, low, bad);
+    AddHexDigits(guid, 24, 12, low, bad);
+    if (bad < 0)
+        return false;
+    bits = {high, low};
+    return true;
+}
+
+std::size_t TGuidRegistry::SlotOf(const TBits &bits) const {
+    // Files may hold made-up GUIDs that differ in a few digits: every bit is mixed in.
+    std::uint64_t h = bits.High ^ (bits.Low * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h) & (m_slots.size() - 1);
+}
+
+void TGuidRegistry::Grow() {
+    std::vector<TBits> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 64 : 2 * old.size(), TBits{});
+    m_count = 0;
+    for (const TBits &b : old)
+        if (b != TBits{})
+            InsertBits(b);
+}
+
+bool TGuidRegistry::InsertBits(const TBits &bits) {
+    if (bits == TBits{}) {
+        const bool added = !m_hasZero;
+        m_hasZero = true;
+        return added;
+    }
+    // At most half full, so that a probe meets a free slot soon.
+    if (2 * (m_count + 1) > m_slots.size())
+        Grow();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = SlotOf(bits);; i = (i + 1) & mask) {
+        if (m_slots[i] == bits)
+            return false;
+        if (m_slots[i] == TBits{}) {
+            m_slots[i] = bits;
+            ++m_count;
+            return true;
+        }
+    }
+}
+
+void TGuidRegistry::RemoveBits(const TBits &bits) {
+    if (bits == TBits{}) {
+        m_hasZero = false;
+        return;
+    }
+    if (m_slots.empty())
+        return;
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = SlotOf(bits);
+    while (!(m_slots[i] == bits)) {
+        if (m_slots[i] == TBits{})
+            return;
+        i = (i + 1) & mask;
+    }
+    // Moves back each later entry of the run whose home slot does not lie after the hole, so
+    // that every entry stays reachable from its home slot without marks for removed ones.
+    for (std::size_t j = (i + 1) & mask; !(m_slots[j] == TBits{}); j = (j + 1) & mask) {
+        const std::size_t home = SlotOf(m_slots[j]);
+        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (!between) {
+            m_slots[i] = m_slots[j];
+            i = j;
+        }
+    }
+    m_slots[i] = TBits{};
+    --m_count;
+}
+
+bool TGuidRegistry::Contains(std::string_view guid) const {
+    TBits bits;
+    if (!ParseBits(guid, bits))
+        return m_other.count(UpperCase(guid)) != 0;
+    if (bits == TBits{})
+        return m_hasZero;
+    if (m_slots.empty())
+        return false;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = SlotOf(bits);; i = (i + 1) & mask) {
+        if (m_slots[i] == bits)
+            return true;
+        if (m_slots[i] == TBits{})
+            return false;
+    }
+}
+
+TGuidRegistry &TGuidRegistry::operator=(TGuidRegistry &&other) noexcept {
+    m_slots = std::move(other.m_slots);
+    m_count = std::exchange(other.m_count, 0);
+    m_hasZero = std::exchange(other.m_hasZero, false);
+    m_other = std::move(other.m_other);
+    other.Clear();
+    return *this;
+}
+
+bool TGuidRegistry::Insert(std::string_view guid, TAdded *added) {
+    TBits bits;
+    if (ParseBits(guid, bits)) {
+        if (!InsertBits(bits))
+            return false;
+        if (added)
+            added->m_bits.push_back(bits);
+        return true;
+    }
+    // Folding cannot make a text of the usual form out of another: letters stay letters.
+    const auto [it, inserted] =
+        HasLowerAscii(guid) ? m_other.insert(UpperCase(guid)) : m_other.emplace(guid);
+    if (inserted && added)
+        added->m_other.push_back(*it);
+    return inserted;
+}
+
+void TGuidRegistry::Remove(std::string_view guid) {
+    TBits bits;
+    if (ParseBits(guid, bits))
+        RemoveBits(bits);
     else
-        m_guids.insert(guid);
+        m_other.erase(UpperCase(guid));
 }
 
-void TGuidRegistry::Remove(const std::string &guid) {
-    m_guids.erase(UpperCase(guid));
+void TGuidRegistry::Remove(TAdded &added) {
+    for (const TBits &bits : added.m_bits)
+        RemoveBits(bits);
+    for (const std::string &text : added.m_other)
+        m_other.erase(text);
+    added = TAdded();
+}
+
+void TGuidRegistry::Clear() {
+    m_slots.clear();
+    m_count = 0;
+    m_hasZero = false;
+    m_other.clear();
 }
 
 // ---- texts ---------------------------------------------------------------------------------

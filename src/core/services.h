@@ -16,6 +16,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace calv {
@@ -55,16 +57,52 @@ public:
 
 // GUIDs met while the element blocks of a project are read, compared ignoring case. It only
 // detects duplicates in a file and is never used to find elements, so it keeps no pointers.
+// A GUID in the usual form (8-4-4-4-12 hexadecimal digits) is kept as its 128 bits in an open
+// table, no node nor string for each; any other text is kept upper-cased beside them.
 class TGuidRegistry {
 public:
-    bool Contains(const std::string &guid) const;
-    void Add(const std::string &guid);
-    void Remove(const std::string &guid);
-    void Clear() { m_guids.clear(); }
-    std::size_t Count() const { return m_guids.size(); }
+    // The bits of a GUID in the usual form.
+    struct TBits {
+        std::uint64_t High = 0;
+        std::uint64_t Low = 0;
+        friend bool operator==(const TBits &, const TBits &) = default;
+    };
+    // False when the text is not a GUID in the usual form.
+    static bool ParseBits(std::string_view guid, TBits &bits);
+
+    // The GUIDs one read added, so that a failed read takes them back.
+    class TAdded {
+        friend class TGuidRegistry;
+        std::vector<TBits> m_bits;
+        std::vector<std::string> m_other;
+    };
+
+    TGuidRegistry() = default;
+    TGuidRegistry(TGuidRegistry &&other) noexcept { *this = std::move(other); }
+    TGuidRegistry &operator=(TGuidRegistry &&other) noexcept;
+    TGuidRegistry(const TGuidRegistry &) = default;
+    TGuidRegistry &operator=(const TGuidRegistry &) = default;
+
+    bool Contains(std::string_view guid) const;
+    // True when the GUID was not there yet; then noted in added when given.
+    bool Insert(std::string_view guid, TAdded *added = nullptr);
+    void Add(std::string_view guid) { Insert(guid); }
+    void Remove(std::string_view guid);
+    // Removes what was noted in added and empties it.
+    void Remove(TAdded &added);
+    void Clear();
+    std::size_t Count() const { return m_count + (m_hasZero ? 1 : 0) + m_other.size(); }
 
 private:
-    std::set<std::string> m_guids; // upper case
+    std::size_t SlotOf(const TBits &bits) const;
+    bool InsertBits(const TBits &bits);
+    void RemoveBits(const TBits &bits);
+    void Grow();
+
+    std::vector<TBits> m_slots; // all zero: free; the zero GUID is kept in m_hasZero
+    std::size_t m_count = 0;    // slots in use
+    bool m_hasZero = false;
+    std::unordered_set<std::string> m_other; // upper case
 };
 
 // ---- the data module as elements see it ------------------------------------------------------

@@ -138,9 +138,9 @@ bool TElemItemWindow::CheckSelf(int normIndex, TMessageList *messages) const {
     // A glazing identifier missing from the list was replaced by the default glazing on reading:
     // the calculation would silently use another glazing than the one chosen.
     if (!m_glazing.ReplacedId().empty() &&
-        AddCheckMessageFmt(true, failed, messages, "GlazingReplaced",
-                           "Vitrage %s inconnu, remplacé par le vitrage par défaut dans %s",
-                           {Variant(m_glazing.ReplacedId()), Variant(Name())}))
+        AddCheckMessageArgs(true, failed, messages, "GlazingReplaced",
+                            "Vitrage %s inconnu, remplacé par le vitrage par défaut dans %s",
+                            m_glazing.ReplacedId(), Name()))
         return failed;
     if (heating && family == FamilySia &&
         AddCheckMessage(Get(Heat_Max_Temp) <= 0, failed, messages, "StdHeat_Max_Temp",
@@ -151,17 +151,19 @@ bool TElemItemWindow::CheckSelf(int normIndex, TMessageList *messages) const {
                         "StdU_Value_Elemint",
                         "Gradient ou transmission de chaleur semi-rempli dans %s"))
         return failed;
-    bool unknownSystem = false;
-    GetSBEMWindShadSysIndex(unknownSystem);
-    if (family == FamilySbem && AddCheckMessage(unknownSystem, failed, messages, "SBEMWindShadSys",
-                                                "Le système d'ombrage n'est pas choisit dans %s"))
-        return failed;
+    if (family == FamilySbem) {
+        bool unknownSystem = false;
+        GetSBEMWindShadSysIndex(unknownSystem);
+        if (AddCheckMessage(unknownSystem, failed, messages, "SBEMWindShadSys",
+                            "Le système d'ombrage n'est pas choisit dans %s"))
+            return failed;
+    }
     if (AddCheckMessage(Get(NbObjects) < 1, failed, messages, "NbObjects",
                         "Il faut au moins 1 element dans %s"))
         return failed;
     if (AddCheckMessage(TotalArea_B() <= 0, failed, messages, "StdArea_B", "Surface <= 0 dans %s"))
         return failed;
-    const std::string bridgeText =
+    constexpr std::string_view bridgeText =
         "Pont thermique semi-rempli (manque la longueur ou le coefficient) dans %s";
     const long double length = Get(Length);
     const long double psi = Get(U_Value_Lin);

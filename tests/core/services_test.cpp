@@ -1,9 +1,16 @@
 #include "core/services.h"
+#include "core/toolbox/helpers.h"
 
 #include "element_fixture.h"
 #include "support/headless_services.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace calv::test {
 namespace {
@@ -32,6 +39,65 @@ TEST_F(ElementFixture, ForwardingServicesPassOnWhatADecoratorDoesNotChange) {
     EXPECT_EQ(counting.Building(), building.get());
     EXPECT_EQ(&counting.Kinds(), &services.Registry);
     EXPECT_EQ(&counting.Ui(), &services.UiServices);
+}
+
+// The registry against a plain ordered set of upper-cased texts, over GUIDs in the usual form
+// that share most digits (so that they crowd the same slots), the zero GUID, other texts, and
+// removals in between: the removal that closes a gap must keep every later GUID findable.
+TEST(GuidRegistry, AnswersAsASetOfUpperCasedTexts) {
+    TGuidRegistry registry;
+    std::set<std::string> expected;
+    std::mt19937 random(7);
+    const auto guidText = [](unsigned n, bool lower) {
+        char text[40];
+        std::snprintf(text, sizeof text,
+                      lower ? "%08x-0000-4000-8000-%012x" : "%08X-0000-4000-8000-%012X", n % 5, n);
+        return std::string(text);
+    };
+    std::vector<std::string> texts;
+    for (unsigned n = 0; n < 3000; ++n)
+        texts.push_back(guidText(n * 7919u % 4096u, n % 3 == 0));
+    texts.push_back("00000000-0000-0000-0000-000000000000");
+    for (const char *other : {"{E222EF87-A668-41CF-98E7-2D37E587BAE6}", "abc", "Guid-1", "GUID-1",
+                              "e222ef87-a668-41cf-98e7-2d37e587bae", "é-guid"})
+        texts.push_back(other);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string &text = texts[random() % texts.size()];
+        const std::string folded = UpperCase(text);
+        if (random() % 3 == 0) {
+            registry.Remove(text);
+            expected.erase(folded);
+        } else {
+            EXPECT_EQ(registry.Insert(text), expected.insert(folded).second) << text;
+        }
+        ASSERT_EQ(registry.Count(), expected.size());
+    }
+    for (const std::string &text : texts)
+        EXPECT_EQ(registry.Contains(LowerCase(text)), expected.count(UpperCase(text)) != 0) << text;
+}
+
+// What one read added is taken back whole, and only that.
+TEST(GuidRegistry, TakesBackWhatOneReadAdded) {
+    TGuidRegistry registry;
+    const std::string before = "E222EF87-A668-41CF-98E7-2D37E587BAE6";
+    registry.Add(before);
+    registry.Add("older text");
+    TGuidRegistry::TAdded added;
+    EXPECT_TRUE(registry.Insert("361CAB4E-42AB-4375-BC1C-8251026385B4", &added));
+    EXPECT_FALSE(registry.Insert(LowerCase(before), &added)); // there already: not noted
+    EXPECT_TRUE(registry.Insert("new text", &added));
+    EXPECT_FALSE(registry.Insert("OLDER TEXT", &added));
+    EXPECT_EQ(registry.Count(), 4u);
+    registry.Remove(added);
+    EXPECT_EQ(registry.Count(), 2u);
+    EXPECT_TRUE(registry.Contains(before));
+    EXPECT_TRUE(registry.Contains("Older Text"));
+    EXPECT_FALSE(registry.Contains("361cab4e-42ab-4375-bc1c-8251026385b4"));
+    // A moved registry leaves an empty one behind.
+    TGuidRegistry moved = std::move(registry);
+    EXPECT_EQ(moved.Count(), 2u);
+    EXPECT_EQ(registry.Count(), 0u); // NOLINT: checked on purpose after the move
+    EXPECT_FALSE(registry.Contains(before));
 }
 
 } // namespace
