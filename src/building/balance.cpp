@@ -140,8 +140,8 @@ namespace {
 const TEnvelopeMonth &Sides(TEnvelopeMonth &sides, int month, const TElement &zone) {
     if (sides.Month != month) {
         sides.B = sides.Element->ReductionFactor(month);
-        sides.Inside = sides.Envelope->InsideTemperature(month, &zone);
-        sides.Outside = sides.Envelope->OutsideTemperature(month, &zone);
+        // Each month is added once: the pass need not remember the envelope's sides.
+        sides.Envelope->MonthSides(month, &zone, sides.Inside, sides.Outside);
         sides.Month = month;
     }
     return sides;

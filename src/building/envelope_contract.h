@@ -62,6 +62,13 @@ public:
     virtual long double InsideTemperature(int month, const TElement *zone) const = 0;
     // Temperature on the far side; zone may be nullptr (an unheated zone asking).
     virtual long double OutsideTemperature(int month, const TElement *zone) const = 0;
+    // Both temperatures of the month as seen from zone, worked out without being remembered:
+    // for an asker that asks each month once.
+    virtual void MonthSides(int month, const TElement *zone, long double &inside,
+                            long double &outside) const {
+        inside = InsideTemperature(month, zone);
+        outside = OutsideTemperature(month, zone);
+    }
     // Irradiation of the envelope's plane in the month, MJ/m².
     virtual long double PlaneIrradiation(int month) const = 0;
     // How the month's balance may work out the envelope's loss and gains.

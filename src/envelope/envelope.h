@@ -163,6 +163,11 @@ public:
     // The same, worked out (the two above remember them in a calculation pass).
     long double ComputedOutsideTemperature(int month, const TElement *zone) const;
     long double ComputedInsideTemperature(int month, const TElement *zone) const;
+    void MonthSides(int month, const TElement *zone, long double &inside,
+                    long double &outside) const override {
+        inside = ComputedInsideTemperature(month, zone);
+        outside = ComputedOutsideTemperature(month, zone);
+    }
     // Irradiation of the month on the envelope's plane.
     long double PlaneIrradiation(int month) const override;
     TFlatBalance FlatBalance() const override;
