@@ -1,9 +1,12 @@
 #include "building/balance.h"
 
 #include "building/envelope_contract.h"
+#include "building/transmission_loss.h"
 #include "core/toolbox/helpers.h"
+#include "core/toolbox/physics_tables.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace calv {
 
@@ -80,9 +83,24 @@ bool AgainstZone(const TElement &e) {
 
 } // namespace
 
-TBalanceElements BalanceElements(const TElement &zone, const TElementList &elements, int family) {
+TBalanceElements BalanceElements(const TElement &zone, const TElementList &elements, int family,
+                                 TBalanceWalk walk) {
     TBalanceElements rows;
     rows.Rows.reserve(elements.size());
+    // The components take their envelope's sides as seen from a heated zone, and their own
+    // zone's when another asks: only a heated zone's rows are worked out over the envelopes.
+    const bool flat = walk == TBalanceWalk::Flat && zone.IsA(eltElemZoneHeated);
+    std::unordered_map<const TElement *, int> envelopes;
+    const auto sidesOf = [&](const TElement *element) {
+        const IZoneEnvelope *envelope = AsEnvelope(element);
+        if (!envelope)
+            return -1;
+        const auto [found, added] =
+            envelopes.try_emplace(element, static_cast<int>(rows.Envelopes.size()));
+        if (added)
+            rows.Envelopes.push_back({element, envelope});
+        return found->second;
+    };
     for (const TElement *e : elements) {
         TBalanceElement row;
         row.Element = e;
@@ -91,6 +109,20 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
             row.InCoefficient = !(family == FamilySia && AgainstZone(*e));
             row.Surface = e->SurfaceClassSeenFrom(&zone);
             row.Filed = e->FilesLossAs(row.Surface);
+            if (flat) {
+                if (const IZoneEnvelope *envelope = AsEnvelope(e)) {
+                    row.Flat = envelope->FlatBalance();
+                    row.Sides = sidesOf(e);
+                } else if (const IZoneItem *item = AsItem(e)) {
+                    row.Flat = item->FlatBalance();
+                    row.Sides = sidesOf(e->Parent());
+                }
+                if (row.Sides < 0 || (row.Flat.Loss == TFlatBalance::LossAsked &&
+                                      row.Flat.Gains == TFlatBalance::GainsAsked)) {
+                    row.Flat = {};
+                    row.Sides = -1;
+                }
+            }
         }
         row.H = e->TransmissionCoefficient();
         rows.Rows.push_back(row);
@@ -102,20 +134,95 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
     return rows;
 }
 
+namespace {
+
+// The envelope's b and temperatures of the month, worked out at the first row that needs them.
+const TEnvelopeMonth &Sides(TEnvelopeMonth &sides, int month, const TElement &zone) {
+    if (sides.Month != month) {
+        sides.B = sides.Element->ReductionFactor(month);
+        // Each month is added once: the pass need not remember the envelope's sides.
+        sides.Envelope->MonthSides(month, &zone, sides.Inside, sides.Outside);
+        sides.Month = month;
+    }
+    return sides;
+}
+
+long double Irradiation(TEnvelopeMonth &sides, int month) {
+    if (sides.IrradiationMonth != month) {
+        sides.Irradiation = sides.Envelope->PlaneIrradiation(month);
+        sides.IrradiationMonth = month;
+    }
+    return sides.Irradiation;
+}
+
+// The row's b × H is its envelope's b of the month times its H.
+bool ReducedFromSides(const TBalanceElement &row, bool flat) {
+    return flat && row.Sides >= 0 && row.Flat.Loss != TFlatBalance::LossAsked;
+}
+
+} // namespace
+
 long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalanceElements &rows,
                                  const TElement &zone) {
     const std::size_t n = rows.Rows.size();
+    // The envelopes' figures are those of this month and of the zone's modes as they stand.
+    for (TEnvelopeMonth &sides : rows.Envelopes)
+        sides.Month = sides.IrradiationMonth = 0;
+    const bool flat = month >= 1 && month <= 12;
+    const long double days = DaysInMonth(month);
     for (std::size_t i = 0; i < n; ++i) {
         const TBalanceElement &row = rows.Rows[i];
         const TElement *e = row.Element;
-        balance.TotalGains += e->HeatGains(month);
+        TEnvelopeMonth *envelope =
+            flat && row.Sides >= 0 ? &rows.Envelopes[static_cast<std::size_t>(row.Sides)] : nullptr;
+        // The element's HeatGains, HeatLoss and ReductionFactor, worked out here when they are
+        // those of its envelope's figures (the same operations in the same order).
+        long double gains = 0;
+        switch (envelope ? row.Flat.Gains : TFlatBalance::GainsAsked) {
+        case TFlatBalance::GainsNone:
+            break;
+        case TFlatBalance::GainsGlazed:
+            gains = row.Flat.GainsFactor == 0
+                        ? 0
+                        : row.Flat.GainsFactor * Irradiation(*envelope, month);
+            break;
+        default:
+            gains = e->HeatGains(month);
+            break;
+        }
+        balance.TotalGains += gains;
         // RoofLoss, FloorLoss and WallLoss repeat this loss or give nothing.
-        const long double loss = e->HeatLoss(month, &zone);
+        long double loss = 0;
+        switch (envelope ? row.Flat.Loss : TFlatBalance::LossAsked) {
+        case TFlatBalance::LossEnvelope: {
+            const TEnvelopeMonth &s = Sides(*envelope, month, zone);
+            loss = TransmissionLoss(s.Inside, s.Outside, days, row.H, s.B);
+            break;
+        }
+        case TFlatBalance::LossComponent: {
+            const TEnvelopeMonth &s = Sides(*envelope, month, zone);
+            loss = TransmissionLoss(s.Inside, s.Outside, days, s.B * row.H, 1);
+            break;
+        }
+        case TFlatBalance::LossComponentPlusNone: {
+            const TEnvelopeMonth &s = Sides(*envelope, month, zone);
+            const long double none = 0;
+            loss = TransmissionLoss(s.Inside, s.Outside, days, s.B * row.H + none, 1);
+            break;
+        }
+        default:
+            loss = e->HeatLoss(month, &zone);
+            break;
+        }
         balance.TotalLosses += loss;
         if (row.GainsAndLossOnly)
             continue;
+        const bool fromSides = ReducedFromSides(row, flat);
+        if (fromSides)
+            rows.Reduced[i] = envelope->B * row.H;
         if (row.InCoefficient) {
-            rows.Reduced[i] = e->ReductionFactor(month) * row.H;
+            if (!fromSides)
+                rows.Reduced[i] = e->ReductionFactor(month) * row.H;
             balance.TotalCoefficient += rows.Reduced[i];
         }
         const long double filed = row.Filed ? loss : 0;
@@ -137,7 +244,7 @@ long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalan
     long double sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const TBalanceElement &row = rows.Rows[i];
-        sum += !row.GainsAndLossOnly && row.InCoefficient
+        sum += !row.GainsAndLossOnly && (row.InCoefficient || ReducedFromSides(row, flat))
                    ? rows.Reduced[i]
                    : row.Element->ReductionFactor(month) * row.H;
     }

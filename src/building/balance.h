@@ -3,6 +3,7 @@
 // element sums of a month, the heating-demand limit and the envelope area breakdown. The
 // formulas take plain values; the element sums walk the zone's collected descendants through the
 // element queries of the core. Arithmetic in long double throughout.
+#include "building/envelope_contract.h"
 #include "building/results.h"
 #include "core/element.h"
 
@@ -52,6 +53,20 @@ struct TBalanceElement {
     bool GainsAndLossOnly = false; // solar collectors and storages
     bool InCoefficient = false;    // adds its b × H to the month's coefficient
     bool Filed = false;            // its loss is filed under its surface class
+    // What the balance works out itself over the figures of the envelope in Sides (its own or
+    // its parent's): the row's element is then not asked for its loss, gains or b.
+    TFlatBalance Flat;
+    int Sides = -1;
+};
+
+// The figures of an envelope in one month, seen from the zone: worked out once for the envelope
+// and every component under it.
+struct TEnvelopeMonth {
+    const TElement *Element = nullptr;
+    const IZoneEnvelope *Envelope = nullptr;
+    int Month = 0;            // the month of B, Inside and Outside; 0 none yet
+    int IrradiationMonth = 0; // the month of Irradiation
+    long double B = 0, Inside = 0, Outside = 0, Irradiation = 0;
 };
 
 struct TBalanceElements {
@@ -61,10 +76,16 @@ struct TBalanceElements {
     bool ZoneDescendants = false;
     // b × H of each row in the month being added, a scratch buffer.
     mutable std::vector<long double> Reduced;
+    // The envelopes the rows' figures come from, by Sides.
+    mutable std::vector<TEnvelopeMonth> Envelopes;
 };
 
+// Whether the rows work out what they can themselves (TFlatBalance) or ask every element.
+enum class TBalanceWalk { Flat, AskEveryElement };
+
 // The rows of the elements as seen from the zone under the family of standards.
-TBalanceElements BalanceElements(const TElement &zone, const TElementList &elements, int family);
+TBalanceElements BalanceElements(const TElement &zone, const TElementList &elements, int family,
+                                 TBalanceWalk walk = TBalanceWalk::Flat);
 
 // Adds the elements' gains, losses, b × H and per-surface losses of the month to the balance,
 // as seen from the zone. Solar collectors and storages add their gains and losses only; under

@@ -18,6 +18,7 @@
 #include "building/results.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -100,6 +101,19 @@ public:
         // Figures of a zone that do not change in a pass: its floor areas and volume, read from
         // the storey lists by many elements in every month.
         std::unordered_map<const TElement *, TMonthly> ZoneFigures;
+        // The station's irradiation of a plane by azimuth and tilt and month, asked for every
+        // glazed component and month though most planes are shared.
+        struct TPlaneKey {
+            long double Azimuth;
+            long double Tilt;
+            // Never a NaN; -0 and 0 apart.
+            bool operator<(const TPlaneKey &k) const {
+                return std::make_tuple(std::signbit(Azimuth), Azimuth, std::signbit(Tilt), Tilt) <
+                       std::make_tuple(std::signbit(k.Azimuth), k.Azimuth, std::signbit(k.Tilt),
+                                       k.Tilt);
+            }
+        };
+        std::map<TPlaneKey, TMonthly> PlaneIrradiations;
         // The pass's number, unique in the process: a value an element keeps for a pass is
         // valid while this pass is open.
         std::uint64_t Serial = 0;
@@ -198,6 +212,17 @@ public:
             return compute();
         TMemo::TSides &sides = memo->EnvelopeSides[{&envelope, zone}];
         return InSlot(inside ? sides.Inside : sides.Outside, month, std::forward<Compute>(compute));
+    }
+    // The irradiation of the plane in month (1 to 12), computed once per pass; computed each
+    // time outside a pass.
+    template <class Compute>
+    static long double PlaneIrradiation(long double azimuth, long double tilt, int month,
+                                        Compute &&compute) {
+        TMemo *memo = Current();
+        if (!memo || month < 1 || month > 12 || std::isnan(azimuth) || std::isnan(tilt))
+            return compute();
+        return InSlot(memo->PlaneIrradiations[{azimuth, tilt}], month,
+                      std::forward<Compute>(compute));
     }
     // Forgets the envelope temperatures of the open pass: a zone's mode has changed.
     static void ForgetEnvelopeSides();

@@ -10,6 +10,33 @@ namespace calv {
 
 class TElement;
 
+// How the month's balance may work out an element's loss and gains itself, from the figures of
+// the month of the envelope it belongs to (its b, the temperatures on both sides as seen from
+// the zone, the irradiation of its plane), instead of asking the element in every month. What
+// it works out is the element's own HeatLoss and HeatGains, the same operations in the same
+// order; an element answers only what holds in every month of the pass. A class that overrides
+// HeatLoss or HeatGains answers for itself again.
+struct TFlatBalance {
+    enum TLoss : unsigned char {
+        LossAsked,
+        // An envelope: TransmissionLoss(θi, θo, days, H, b).
+        LossEnvelope,
+        // A component: TransmissionLoss(θi, θo, days, b × H, 1) over its envelope's b and sides.
+        LossComponent,
+        // The same with the heating element's share, none, added to b × H.
+        LossComponentPlusNone,
+    };
+    enum TGains : unsigned char {
+        GainsAsked,
+        GainsNone,
+        // Factor × the irradiation of the envelope's plane, none when the factor is 0.
+        GainsGlazed,
+    };
+    TLoss Loss = LossAsked;
+    TGains Gains = GainsAsked;
+    long double GainsFactor = 0;
+};
+
 class IZoneEnvelope {
 public:
     // Adjacency selector: 0 outside air, 1 ground, 2 unheated space, 3 against a zone,
@@ -35,6 +62,17 @@ public:
     virtual long double InsideTemperature(int month, const TElement *zone) const = 0;
     // Temperature on the far side; zone may be nullptr (an unheated zone asking).
     virtual long double OutsideTemperature(int month, const TElement *zone) const = 0;
+    // Both temperatures of the month as seen from zone, worked out without being remembered:
+    // for an asker that asks each month once.
+    virtual void MonthSides(int month, const TElement *zone, long double &inside,
+                            long double &outside) const {
+        inside = InsideTemperature(month, zone);
+        outside = OutsideTemperature(month, zone);
+    }
+    // Irradiation of the envelope's plane in the month, MJ/m².
+    virtual long double PlaneIrradiation(int month) const = 0;
+    // How the month's balance may work out the envelope's loss and gains.
+    virtual TFlatBalance FlatBalance() const { return {}; }
 
 protected:
     ~IZoneEnvelope() = default;
@@ -66,6 +104,9 @@ public:
     virtual long double DesignSolarGains(const std::array<long double, 5> & /*irradiance*/) const {
         return 0;
     }
+    // How the month's balance may work out the component's loss and gains, over its parent
+    // envelope's figures.
+    virtual TFlatBalance FlatBalance() const { return {}; }
 
 protected:
     ~IZoneItem() = default;

@@ -93,6 +93,11 @@ public:
 
     int Count() const override { return Get(NbObjects); }
     long double HeatGains(int month) const override;
+    TFlatBalance FlatBalance() const override {
+        return FlatEnvelopeLoss(TFlatBalance::LossComponent, Get(B_Radiatif) == 0
+                                                                 ? TFlatBalance::GainsNone
+                                                                 : TFlatBalance::GainsAsked);
+    }
     // H over the total area.
     long double GlobalUValue() const override { return MeanU(); }
 

@@ -163,6 +163,14 @@ public:
     // The same, worked out (the two above remember them in a calculation pass).
     long double ComputedOutsideTemperature(int month, const TElement *zone) const;
     long double ComputedInsideTemperature(int month, const TElement *zone) const;
+    void MonthSides(int month, const TElement *zone, long double &inside,
+                    long double &outside) const override {
+        inside = ComputedInsideTemperature(month, zone);
+        outside = ComputedOutsideTemperature(month, zone);
+    }
+    // Irradiation of the month on the envelope's plane.
+    long double PlaneIrradiation(int month) const override;
+    TFlatBalance FlatBalance() const override;
     long double TotalTransmissionCoefficient() const override;
     long double CouplingCoefficient(int month) const override;
     long double ReducedCoefficient(int month) const override;
@@ -230,8 +238,6 @@ private:
     TLayeredConstruction Construction() const { return {*this, Layers}; }
     // H of the envelope and H × b of its descendants, through one walk.
     long double DescendantsSum(bool reduced, int month) const;
-    // Irradiation of the month on the envelope's plane.
-    long double PlaneIrradiation(int month) const;
     // ReductionFactor as computed, which a calculation pass remembers.
     long double ComputedReductionFactor(int month) const;
 
@@ -242,6 +248,8 @@ private:
     // Their mean over the calculation period (in slot 0), asked for the envelope and for each
     // component that takes the envelope's factor.
     mutable TCalcPass::TElementMonthly m_meanFactor;
+    // The azimuth (slot -1) and tilt (slot 0) of its plane, read once per pass.
+    mutable TCalcPass::TElementMonthly m_plane;
 };
 
 // The area a component takes off its envelope: windows and doors count every one of their

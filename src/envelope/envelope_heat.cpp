@@ -14,11 +14,6 @@ namespace calv {
 
 // ---- formulas --------------------------------------------------------------------------------
 
-long double TransmissionLoss(long double insideTemp, long double outsideTemp, long double days,
-                             long double h, long double b) {
-    return (insideTemp - outsideTemp) * days * h * b * MJPerWattDay;
-}
-
 long double RadiativeGain(long double absorption, long double irradiation, long double emissivity,
                           long double tilt, long double days, long double h, long double b) {
     // Long-wave exchange with the sky: 5 W/(m²K) at 10 K for a horizontal surface, half for a
@@ -271,7 +266,11 @@ long double TElemEnveloppe::SunspaceCurtainFraction() const {
 // ---- monthly loss and gains ------------------------------------------------------------------
 
 long double TElemEnveloppe::PlaneIrradiation(int month) const {
-    return envctx::PlaneIrradiation(month, AbsoluteOrientation(), Get(Incline));
+    // Asked in every month: the plane is read once per pass.
+    const long double azimuth =
+        TCalcPass::InElementSlot(m_plane, -1, [this] { return AbsoluteOrientation(); });
+    const long double tilt = TCalcPass::InElementSlot(m_plane, 0, [this] { return Get(Incline); });
+    return envctx::PlaneIrradiation(month, azimuth, tilt);
 }
 
 long double TElemEnveloppe::HeatLoss(int month, const TElement *zone) const {
@@ -299,6 +298,18 @@ long double TElemEnveloppe::HeatGains(int month) const {
     return SunspaceWallGains(NetArea(), SunspaceShadedFraction(month), SunspaceFrameFraction(),
                              SunspaceCurtainFraction(), g, MeanU(), ReductionFactor(month),
                              Get(Absorption), PlaneIrradiation(month));
+}
+
+TFlatBalance TElemEnveloppe::FlatBalance() const {
+    TFlatBalance flat;
+    if (IsModel())
+        return flat;
+    // As HeatLoss and HeatGains: the radiative share and a sunspace's gains are asked.
+    if (!(Get(Against_P) == adjOutside && Get(B_Radiatif) == 1))
+        flat.Loss = TFlatBalance::LossEnvelope;
+    if (Get(B_Radiatif) == 0 || Get(Against_P) != adjZone || !SunspaceBehind())
+        flat.Gains = TFlatBalance::GainsNone;
+    return flat;
 }
 
 std::string TElemEnveloppe::HtmlSummary() const {

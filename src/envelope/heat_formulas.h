@@ -2,14 +2,10 @@
 // The envelope heat-transfer formulas over plain numbers, so each can be checked by hand.
 // Coefficients in W/K, U in W/(m²K), temperatures in °C, irradiation in MJ/m² per month, energies
 // in MJ per month, air flows in m³/(h·m²) of heated floor area, lengths in m, angles in degrees.
+#include "building/transmission_loss.h"
+
 namespace calv {
 
-// W × days to MJ.
-inline constexpr long double MJPerWattDay = 0.0864L;
-
-// (θi − θo) × days × H × b × 0.0864; positive when the inside is warmer.
-long double TransmissionLoss(long double insideTemp, long double outsideTemp, long double days,
-                             long double h, long double b);
 // What the radiative balance of an outer surface takes off the loss:
 // (α × I − ε × 5 × (1 − tilt / 180) × 10 × days × 0.0864) × 0.04 × H × b.
 long double RadiativeGain(long double absorption, long double irradiation, long double emissivity,

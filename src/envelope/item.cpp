@@ -98,6 +98,16 @@ long double TElemItem::EnvelopeLoss(int month, const TElement *zone, long double
     return TransmissionLoss(inside, outside, DaysPerMonth[month], reducedH, 1);
 }
 
+TFlatBalance TElemItem::FlatEnvelopeLoss(TFlatBalance::TLoss loss,
+                                         TFlatBalance::TGains gains) const {
+    TFlatBalance flat;
+    if (IsModel() || !Envelope())
+        return flat;
+    flat.Loss = loss;
+    flat.Gains = gains;
+    return flat;
+}
+
 bool TElemItem::FilesLossAs(int surfaceClass) const {
     TElementType kind = eltElemEnvWalls;
     switch (surfaceClass) {

@@ -74,6 +74,10 @@ protected:
                           long double &outside) const;
     // The monthly loss in MJ of a coefficient already weighted by b; 0 for a model.
     long double EnvelopeLoss(int month, const TElement *zone, long double reducedH) const;
+    // What the month's balance may work out of a component whose HeatLoss is EnvelopeLoss of
+    // ReductionFactor × H (loss) with the given gains; all asked for a model or without an
+    // envelope.
+    TFlatBalance FlatEnvelopeLoss(TFlatBalance::TLoss loss, TFlatBalance::TGains gains) const;
     // The kinds of envelope (roof, wall, floor) under which the component's loss is filed in
     // RoofLoss, WallLoss and FloorLoss; none by default.
     virtual bool FilesLossUnder(TElementType /*envelopeKind*/) const { return false; }

@@ -16,8 +16,7 @@ TMaterialsDef Build(const TElement &e, const TLayerHandles &h) {
     const TMaterialList *materials = RefData().Materials;
     if (materials == nullptr)
         return {};
-    return TMaterialsDef::CreateFromArrays(*materials, TextList::Store(e.Get(h.Types)),
-                                           RealList::Store(e.Get(h.Widths)));
+    return TMaterialsDef::CreateFromLists(*materials, e.Get(h.Types), e.Get(h.Widths));
 }
 
 bool IsOldMaterialNumber(const std::string &entry) {

@@ -104,6 +104,10 @@ public:
     bool TakesEnvelopeFactor() const override { return true; }
     // b × H × (θi − θo) × days × 0.0864.
     long double HeatLoss(int month, const TElement *zone) const override;
+    // The loss worked out by the month's balance; the gains asked.
+    TFlatBalance FlatBalance() const override {
+        return FlatEnvelopeLoss(TFlatBalance::LossComponent, TFlatBalance::GainsAsked);
+    }
     bool FilesLossUnder(TElementType /*envelopeKind*/) const override { return true; }
     // The fixed or layered U with the bridge spread over one object's area.
     long double GlobalUValue() const override;

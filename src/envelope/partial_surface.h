@@ -66,6 +66,8 @@ public:
     // With the heating element and the radiation balance of the outer face.
     long double HeatLoss(int month, const TElement *zone) const override;
     long double HeatGains(int month) const override;
+    // Its own loss and gains: asked in every month.
+    TFlatBalance FlatBalance() const override { return {}; }
 
 protected:
     const TOpaqueHandles &Opaque() const override { return Handles; }

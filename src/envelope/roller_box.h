@@ -50,6 +50,9 @@ public:
 
     int Count() const override { return Get(NbObjects); }
     long double HeatGains(int /*month*/) const override { return 0; }
+    TFlatBalance FlatBalance() const override {
+        return FlatEnvelopeLoss(TFlatBalance::LossComponent, TFlatBalance::GainsNone);
+    }
 
 protected:
     const TOpaqueHandles &Opaque() const override { return Handles; }

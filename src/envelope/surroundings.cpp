@@ -73,10 +73,15 @@ long double PlaneIrradiation(int month, long double azimuth, long double tilt) {
     const TMeteo *station = Station();
     if (!station || month < 1 || month > 12)
         return 0;
-    return ValueByOrientationAndTilt(
-        azimuth, tilt, station->GH_Mth[static_cast<std::size_t>(month)],
-        station->VerticalIrradiation(month, ipWest), station->VerticalIrradiation(month, ipSouth),
-        station->VerticalIrradiation(month, ipNorth), station->VerticalIrradiation(month, ipEast));
+    // The station is the pass's: the same plane gives the same value in the pass.
+    return TCalcPass::PlaneIrradiation(azimuth, tilt, month, [&] {
+        return ValueByOrientationAndTilt(azimuth, tilt,
+                                         station->GH_Mth[static_cast<std::size_t>(month)],
+                                         station->VerticalIrradiation(month, ipWest),
+                                         station->VerticalIrradiation(month, ipSouth),
+                                         station->VerticalIrradiation(month, ipNorth),
+                                         station->VerticalIrradiation(month, ipEast));
+    });
 }
 
 int NormFamily() {

@@ -27,6 +27,9 @@ public:
     bool TakesEnvelopeFactor() const override { return true; }
     long double HeatLoss(int month, const TElement *zone) const override;
     long double HeatGains(int /*month*/) const override { return 0; }
+    TFlatBalance FlatBalance() const override {
+        return FlatEnvelopeLoss(TFlatBalance::LossComponent, TFlatBalance::GainsNone);
+    }
     bool FilesLossUnder(TElementType /*envelopeKind*/) const override { return true; }
     // One check: extent above 0 and a coefficient not 0 and not below -0.5.
     bool CheckSelf(int normIndex, TMessageList *messages) const override;

@@ -88,6 +88,9 @@ public:
     bool TakesEnvelopeFactor() const override { return true; }
     long double HeatLoss(int month, const TElement *zone) const override;
     long double HeatGains(int month) const override { return SolarGains(month); }
+    TFlatBalance FlatBalance() const override {
+        return FlatEnvelopeLoss(TFlatBalance::LossComponent, TFlatBalance::GainsAsked);
+    }
     long double SolarGains(int month) const override;
     long double ShadedFraction(int month) const override;
     bool FilesLossUnder(TElementType envelopeKind) const override {

@@ -130,6 +130,9 @@ public:
     long double HeatLoss(int month, const TElement *zone) const override;
     long double HeatGains(int month) const override { return SolarGains(month); }
     long double SolarGains(int month) const override;
+    // Without a heating element the loss; with a fixed shading and no sunspace behind, the
+    // gains as a factor of the plane's irradiation.
+    TFlatBalance FlatBalance() const override;
     long double ShadedFractionDetail(int month, long double &horizon, long double &overhang,
                                      long double &fins) const override;
     long double GlobalUValue() const override;

@@ -204,6 +204,21 @@ long double TElemItemWindow::SolarGains(int month) const {
                        : factor * envctx::PlaneIrradiation(month, in[GainsAzimuth], in[GainsTilt]);
 }
 
+TFlatBalance TElemItemWindow::FlatBalance() const {
+    TFlatBalance flat = FlatEnvelopeLoss(
+        Get(Heating_Elem) == 0 ? TFlatBalance::LossComponentPlusNone : TFlatBalance::LossAsked,
+        TFlatBalance::GainsAsked);
+    if (IsModel() || !Envelope())
+        return flat;
+    const std::array<long double, 12> in = GainsInputs();
+    // The plane is the envelope's: its azimuth and tilt are those of the inputs.
+    if (in[GainsSunspace] == 0 && in[GainsShadingFixed] != 0) {
+        flat.Gains = TFlatBalance::GainsGlazed;
+        flat.GainsFactor = GainsFactorOf(in, 1);
+    }
+    return flat;
+}
+
 long double TElemItemWindow::DesignSolarGains(const std::array<long double, 5> &irradiance) const {
     if (IsModel())
         return 0;

@@ -142,6 +142,13 @@ TMaterialsDef TMaterialsDef::CreateFromArrays(const TMaterialList &list, const V
     return CreateFromSections(sections);
 }
 
+TMaterialsDef TMaterialsDef::CreateFromLists(const TMaterialList &list, const TAString &identifiers,
+                                             const std::vector<long double> &thicknesses) {
+    TMatSections sections;
+    list.ListsToSections(identifiers, thicknesses, sections);
+    return CreateFromSections(sections);
+}
+
 std::vector<TCalculatedLayer> CalculatedLayers(const TMatSections &sections) {
     std::vector<TCalculatedLayer> kept;
     const auto materialOf = [&](const TLayerPos &p) {

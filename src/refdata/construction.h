@@ -112,6 +112,9 @@ public:
     // Unknown identifiers are skipped; see CreateFromSections for the layer rules.
     static TMaterialsDef CreateFromArrays(const TMaterialList &list, const Variant &identifiers,
                                           const Variant &thicknesses);
+    // The same over the lists as an element holds them.
+    static TMaterialsDef CreateFromLists(const TMaterialList &list, const TAString &identifiers,
+                                         const std::vector<long double> &thicknesses);
     // A material's own thickness wins; layers without material or without positive thickness
     // are dropped, as are air layers at either end.
     static TMaterialsDef CreateFromSections(const TMatSections &sections);

@@ -350,11 +350,13 @@ void TMaterialList::Sort() {
 
 TMaterial *TMaterialList::Find(std::string_view text) const {
     EnsureLoaded();
-    const std::string t = TrimBlanks(text);
+    const std::string_view t = TrimBlanksView(text);
     // An empty text would otherwise match the first material lacking a name in some language.
     if (t.empty())
         return nullptr;
-    if (auto it = m_index.find(UpperCase(t)); it != m_index.end())
+    // Identifiers are written in upper case: most need no upper-cased copy.
+    const bool upper = std::all_of(t.begin(), t.end(), [](char c) { return UpperAscii(c) == c; });
+    if (auto it = upper ? m_index.find(t) : m_index.find(UpperCase(t)); it != m_index.end())
         return it->second;
     for (const auto &m : m_items)
         if (m->HasName(t))
@@ -435,26 +437,49 @@ void TMaterialList::ApplyIdentifier(TMaterial &material, const std::string &id) 
 
 // ---- constructions -----------------------------------------------------------------------------
 
+namespace {
+
+// One section of the layers named in identifiers with their thicknesses, pairs up to the
+// shorter list: unknown materials skipped, a material's own thickness winning.
+template <class Ids, class Thicknesses, class Id, class Thickness>
+TMatSection LayersOf(const TMaterialList &list, const Ids &ids, const Thicknesses &ths, Id id,
+                     Thickness thickness) {
+    const std::size_t n = std::min(ids.size(), ths.size());
+    TMatSection section;
+    for (std::size_t i = 0; i < n; ++i) {
+        TMaterial *m = list.Find(id(ids[i]));
+        if (m == nullptr)
+            continue;
+        long double d = thickness(ths[i]);
+        if (const long double fixed = m->GetThickness(); fixed > 0)
+            d = fixed;
+        section.push_back({m, d});
+    }
+    return section;
+}
+
+} // namespace
+
 void TMaterialList::ArraysToSections(const Variant &identifiers, const Variant &thicknesses,
                                      TMatSections &sections) const {
     EnsureLoaded();
     sections.clear();
     if (!identifiers.IsArray() || !thicknesses.IsArray())
         return;
-    const auto &ids = identifiers.Items();
-    const auto &ths = thicknesses.Items();
-    const std::size_t n = std::min(ids.size(), ths.size());
-    TMatSection section;
-    for (std::size_t i = 0; i < n; ++i) {
-        TMaterial *m = Find(VariantToStrDef(ids[i], ""));
-        if (m == nullptr)
-            continue;
-        long double d = VariantToFloatDef(ths[i], 0);
-        if (const long double fixed = m->GetThickness(); fixed > 0)
-            d = fixed;
-        section.push_back({m, d});
-    }
-    sections.push_back(std::move(section));
+    sections.push_back(LayersOf(
+        *this, identifiers.Items(), thicknesses.Items(),
+        [](const Variant &v) { return VariantToStrDef(v, ""); },
+        [](const Variant &v) { return VariantToFloatDef(v, 0); }));
+}
+
+void TMaterialList::ListsToSections(const TAString &identifiers,
+                                    const std::vector<long double> &thicknesses,
+                                    TMatSections &sections) const {
+    EnsureLoaded();
+    sections.clear();
+    sections.push_back(LayersOf(
+        *this, identifiers, thicknesses, [](const std::string &s) -> std::string_view { return s; },
+        [](long double d) { return d; }));
 }
 
 } // namespace calv

@@ -265,6 +265,9 @@ public:
     // ---- constructions ----
     void ArraysToSections(const Variant &identifiers, const Variant &thicknesses,
                           TMatSections &sections) const;
+    // The same over the lists as an element holds them, without storing them as arrays first.
+    void ListsToSections(const TAString &identifiers, const std::vector<long double> &thicknesses,
+                         TMatSections &sections) const;
 
     // ---- material table and group table ----
     // The ObjRef of a row names its material; only materials of this list are resolved.
@@ -355,7 +358,15 @@ private:
     std::string m_completeUserFolder;
     mutable bool m_userFilesRefusalShown = false;
     bool m_userFilesWritable = true;
-    std::unordered_map<std::string, TMaterial *> m_index; // upper-cased uqId
+    // Looked up by a view of the text, without copying it.
+    struct TIdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    // upper-cased uqId
+    std::unordered_map<std::string, TMaterial *, TIdHash, std::equal_to<>> m_index;
     // Called, and emptied, at the first use of the list: const uses too.
     mutable std::function<void()> m_loader;
 };

@@ -7,6 +7,8 @@
 #include "building/heated_zone.h"
 #include "building/zone.h"
 
+#include <limits>
+
 namespace calv::test {
 namespace {
 
@@ -64,6 +66,46 @@ TEST_F(CalcPassContext, ModesAndWhatIfLiveInThePass) {
         EXPECT_EQ(zone.StandardValuesMode(), ModeMinergieP);
     }
     EXPECT_EQ(zone.StandardValuesMode(), ModeProjectValues);
+}
+
+// A plane's irradiation is worked out once per pass and plane and month: another azimuth, tilt,
+// sign of a zero or month is another plane; a NaN is never kept; outside a pass it is worked out
+// at every ask.
+TEST_F(CalcPassContext, APlanesIrradiationIsWorkedOutOncePerPass) {
+    int computed = 0;
+    const auto ask = [&](long double azimuth, long double tilt, int month) {
+        return TCalcPass::PlaneIrradiation(azimuth, tilt, month, [&] {
+            ++computed;
+            return 100.0L + computed;
+        });
+    };
+    {
+        TCalcPass pass(*building);
+        EXPECT_EQ(ask(180, 90, 1), 101.0L);
+        EXPECT_EQ(ask(180, 90, 1), 101.0L);
+        EXPECT_EQ(computed, 1);
+        EXPECT_EQ(ask(180, 90, 2), 102.0L);
+        EXPECT_EQ(ask(90, 90, 1), 103.0L);
+        EXPECT_EQ(ask(180, 45, 1), 104.0L);
+        EXPECT_EQ(ask(0.0L, 90, 1), 105.0L);
+        EXPECT_EQ(ask(-0.0L, 90, 1), 106.0L);
+        EXPECT_EQ(ask(0.0L, 90, 1), 105.0L);
+        const long double nan = std::numeric_limits<long double>::quiet_NaN();
+        ask(nan, 90, 1);
+        ask(nan, 90, 1);
+        EXPECT_EQ(computed, 8);
+        // Months outside the year are not kept.
+        ask(180, 90, 0);
+        ask(180, 90, 0);
+        EXPECT_EQ(computed, 10);
+    }
+    EXPECT_EQ(ask(180, 90, 1), 111.0L);
+    EXPECT_EQ(ask(180, 90, 1), 112.0L);
+    {
+        // A new pass forgets the last one's values.
+        TCalcPass pass(*building);
+        EXPECT_EQ(ask(180, 90, 1), 113.0L);
+    }
 }
 
 } // namespace

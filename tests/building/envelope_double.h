@@ -49,6 +49,8 @@ public:
             return Outside;
         return zone && this->IsWithin(*zone) ? ReferenceTemperature : OwnZoneTemperature;
     }
+    // Its loss and gains are asked (no flat balance): no plane to irradiate.
+    long double PlaneIrradiation(int) const override { return 0; }
     long double TransmissionCoefficient() const override { return H; }
     long double ReductionFactor(int) const override { return B; }
     long double HeatLoss(int, const TElement *) const override { return Loss; }
