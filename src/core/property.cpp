@@ -8,6 +8,32 @@
 
 namespace calv {
 
+namespace {
+
+// n bytes at a and b alike, n > 0: keys are a few bytes long, compared in words that may
+// overlap (the first and the last word cover the rest) rather than through a call.
+bool SameBytes(const char *a, const char *b, std::size_t n) {
+    const auto word = [](const char *p, auto w) {
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (word(a + i, std::uint64_t{}) != word(b + i, std::uint64_t{}))
+                return false;
+        return word(a + n - 8, std::uint64_t{}) == word(b + n - 8, std::uint64_t{});
+    }
+    if (n >= 4)
+        return word(a, std::uint32_t{}) == word(b, std::uint32_t{}) &&
+               word(a + n - 4, std::uint32_t{}) == word(b + n - 4, std::uint32_t{});
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 // Every key a table chain reads (written and ReadAlso keys) in an open-addressing hash table
 // over the ASCII-folded text; the keys are views of the declarations, which live as long as
 // the program. Beside it, the declared default of every property, parsed once for all the
@@ -53,7 +79,7 @@ public:
         const std::string_view k = m_keys[static_cast<std::size_t>(index)];
         if (k.size() != key.size() || k.empty())
             return -1;
-        return std::memcmp(k.data(), key.data(), k.size()) == 0 || SameText(k, key) ? index : -1;
+        return SameBytes(k.data(), key.data(), k.size()) || SameText(k, key) ? index : -1;
     }
 
     int Find(std::string_view key) const {

@@ -100,7 +100,11 @@ std::string FloatToText(long double value) {
     return out;
 }
 
-bool TryFastDecimalToFloat(std::string_view text, long double &value) {
+namespace {
+
+// The quick way digit by digit, counting the significant digits: for texts of more than 19
+// digits, some of them leading zeros.
+bool CountedDecimalToFloat(std::string_view text, long double &value) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text.front() == '-';
     if (negative)
@@ -133,6 +137,46 @@ bool TryFastDecimalToFloat(std::string_view text, long double &value) {
     long double v = static_cast<long double>(significand);
     if (fraction > 0)
         v /= ExactPowersOfTen[static_cast<std::size_t>(fraction)];
+    value = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+bool TryFastDecimalToFloat(std::string_view text, long double &value) {
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    // Up to 19 digits the significand is an exact 64-bit integer: summed without counting.
+    std::uint64_t significand = 0;
+    const char *const whole = p;
+    unsigned d = 0;
+    while (p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+        significand = significand * 10 + d;
+        ++p;
+    }
+    std::size_t digits = static_cast<std::size_t>(p - whole);
+    std::size_t fraction = 0;
+    if (p != end && *p == '.') {
+        const char *const decimals = ++p;
+        while (p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+            significand = significand * 10 + d;
+            ++p;
+        }
+        fraction = static_cast<std::size_t>(p - decimals);
+        digits += fraction;
+    }
+    if (p != end || digits == 0)
+        return false;
+    if (digits > 19)
+        return CountedDecimalToFloat(text, value);
+    // Both operands exact: the one division rounds once, to the nearest, as the full
+    // conversion does.
+    long double v = static_cast<long double>(significand);
+    if (fraction > 0)
+        v /= ExactPowersOfTen[fraction];
     value = negative ? -v : v;
     return true;
 }

@@ -386,6 +386,14 @@ TEST(NumberText, QuickDecimalsAreTheFullConversionBitForBit) {
                            "5e-4951"};
     for (const char *text : edges)
         EXPECT_TRUE(same(text, v)) << text;
+    // Around 19 digits, where the quick way counts its digits one by one, leading zeros apart.
+    const char *longEdges[] = {"1234567890123456789",        "1234567890.123456789",
+                               "12345678901234567890.",      "0000000000000000000012.5",
+                               "-0.00000000000000000000123", "0.00000000000000000000000000000",
+                               "00000000000000000000",       "0000000000000000000.1.",
+                               "9.999999999999999999",       "99999999999999999999"};
+    for (const char *text : longEdges)
+        EXPECT_TRUE(same(text, v)) << text;
 
     std::mt19937 random(20261217);
     const std::string pieces = "0123456789000.-+ e";
