@@ -267,10 +267,16 @@ std::string FloatArrayToText(std::span<const long double> values, int high) {
     return out;
 }
 
-void ParseFloats(std::span<long double> values, int high, std::string text, long double def) {
-    for (int i = 0; i <= high && i < static_cast<int>(values.size()); ++i)
+void ParseFloats(std::span<long double> values, int high, std::string_view text, long double def) {
+    for (int i = 0; i <= high && i < static_cast<int>(values.size()); ++i) {
+        // The text up to the first separator, the rest after it (CutToken without the copies).
+        const std::size_t cut = text.find_first_of("\t ,");
+        const std::string_view token = TrimBlanksView(text.substr(0, cut));
+        text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
+        long double v = 0;
         values[static_cast<std::size_t>(i)] =
-            TextToFloatDef(TrimBlanks(CutToken(text, "\t ,")), def);
+            TryFastDecimalToFloat(token, v) || TryTextToFloat(token, v) ? v : def;
+    }
 }
 
 bool SameFloatRange(std::span<const long double> a, std::span<const long double> b, int first,

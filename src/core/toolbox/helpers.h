@@ -39,7 +39,7 @@ std::int32_t TextToIntDef(std::string_view text, std::int32_t def);
 std::string IntToText(long long value);
 
 std::string FloatArrayToText(std::span<const long double> values, int high);
-void ParseFloats(std::span<long double> values, int high, std::string text, long double def);
+void ParseFloats(std::span<long double> values, int high, std::string_view text, long double def);
 bool SameFloatRange(std::span<const long double> a, std::span<const long double> b, int first,
                     int last);
 int HexDigitValue(char ch);

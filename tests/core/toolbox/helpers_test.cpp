@@ -424,6 +424,26 @@ TEST(NumberText, QuickDecimalsAreTheFullConversionBitForBit) {
     EXPECT_GT(quickTexts, 500000);
 }
 
+// ParseFloats cuts its text in views: the same numbers as cutting copies at each separator,
+// trimming and converting each piece, whatever the text.
+TEST(NumberText, ParseFloatsIsCuttingCopiesAtEachSeparator) {
+    std::mt19937 random(17122026);
+    const std::string pieces = "0123456789.-+e x\t,,  ";
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        for (std::size_t i = random() % 40; i > 0; --i)
+            text += pieces[random() % pieces.size()];
+        long double expected[13], got[13];
+        std::string rest = text;
+        for (long double &v : expected)
+            v = TextToFloatDef(TrimBlanks(CutToken(rest, "\t ,")), -1);
+        ParseFloats(got, 12, text, -1);
+        for (std::size_t i = 0; i < 13; ++i)
+            ASSERT_TRUE(got[i] == expected[i] || (std::isnan(got[i]) && std::isnan(expected[i])))
+                << "'" << text << "' item " << i;
+    }
+}
+
 // Integers of up to nine digits are summed without from_chars: the same answer, whatever the
 // text, as the conversion of the whole text by from_chars after the trims.
 TEST(NumberText, QuickIntegersAreFromCharsOfTheWholeText) {
