@@ -231,12 +231,13 @@ std::size_t CountNewlines(const char *p, const char *stop) {
     while (stop - p >= 64) {
         // Byte counters of at most 4 x 63 per round: summed into the total before they wrap.
         __m128i counts = zero;
+        const auto ends = [&](int k) {
+            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k)),
+                                  newline);
+        };
         for (int round = 0; round < 63 && stop - p >= 64; ++round, p += 64)
-            for (int k = 0; k < 4; ++k)
-                counts = _mm_sub_epi8(
-                    counts,
-                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k)),
-                                   newline));
+            counts = _mm_sub_epi8(_mm_sub_epi8(counts, _mm_add_epi8(ends(0), ends(1))),
+                                  _mm_add_epi8(ends(2), ends(3)));
         const __m128i sums = _mm_sad_epu8(counts, zero);
         count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
                  static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
