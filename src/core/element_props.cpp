@@ -94,23 +94,6 @@ template <class T, class V> void StoreAs(Variant &stored, V &&value) {
         stored.v.emplace<T>(std::forward<V>(value));
 }
 
-// An integer as files write it, up to nine digits and an optional "-": what TryTextToInt
-// answers for such a text, without its trims.
-bool PlainInt(std::string_view text, std::int32_t &value) {
-    const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
-    if (text.size() <= sign || text.size() - sign > 9)
-        return false;
-    std::int32_t digits = 0;
-    for (std::size_t k = sign; k < text.size(); ++k) {
-        const unsigned d = static_cast<unsigned char>(text[k]) - unsigned{'0'};
-        if (d > 9)
-            return false;
-        digits = digits * 10 + static_cast<std::int32_t>(d);
-    }
-    value = sign ? -digits : digits;
-    return true;
-}
-
 } // namespace
 
 void TElement::SetPropertyFromText(TZorvProperty &property, std::string_view text) {
@@ -131,7 +114,7 @@ void TElement::SetPropertyFromText(TZorvProperty &property, std::string_view tex
         return;
     case TValueType::Int: {
         std::int32_t i = 0;
-        if (PlainInt(text, i) || TryTextToInt(TrimBlanksView(text), i)) {
+        if (TryPlainInt(text, i) || TryTextToInt(TrimBlanksView(text), i)) {
             StoreAs<std::int32_t>(property.Value, i);
             return;
         }

@@ -224,27 +224,29 @@ bool TryTextToInt(std::string_view text, std::int32_t &value) {
         s.remove_prefix(1);
     if (s.empty())
         return false;
-    // Up to nine digits cannot overflow: summed here, as from_chars would.
-    const std::size_t sign = s.front() == '-' ? 1 : 0;
-    if (s.size() > sign && s.size() - sign <= 9) {
-        std::int32_t digits = 0;
-        std::size_t k = sign;
-        for (; k < s.size(); ++k) {
-            const unsigned d = static_cast<unsigned char>(s[k]) - unsigned{'0'};
-            if (d > 9)
-                break;
-            digits = digits * 10 + static_cast<std::int32_t>(d);
-        }
-        if (k == s.size()) {
-            value = sign ? -digits : digits;
-            return true;
-        }
-    }
+    if (TryPlainInt(s, value))
+        return true;
     std::int32_t v = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v, 10);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size())
         return false;
     value = v;
+    return true;
+}
+
+bool TryPlainInt(std::string_view text, std::int32_t &value) {
+    // Up to nine digits cannot overflow: summed here, as from_chars would.
+    const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
+    if (text.size() <= sign || text.size() - sign > 9)
+        return false;
+    std::int32_t digits = 0;
+    for (std::size_t k = sign; k < text.size(); ++k) {
+        const unsigned d = static_cast<unsigned char>(text[k]) - unsigned{'0'};
+        if (d > 9)
+            return false;
+        digits = digits * 10 + static_cast<std::int32_t>(d);
+    }
+    value = sign ? -digits : digits;
     return true;
 }
 
