@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -83,6 +84,19 @@ void TElement::SetPropertyValue(TZorvProperty &property, const Variant &value,
     property.Value = value;
 }
 
+namespace {
+
+// A value of the alternative T stored over the one held: assigned in place when it holds a T
+// already (the default copied into a new element is mostly of the property's type).
+template <class T, class V> void StoreAs(Variant &stored, V &&value) {
+    if (T *held = std::get_if<T>(&stored.v))
+        *held = std::forward<V>(value);
+    else
+        stored.v.emplace<T>(std::forward<V>(value));
+}
+
+} // namespace
+
 void TElement::SetPropertyFromText(TZorvProperty &property, std::string_view text) {
     const TValueType type = property.ValueType;
     if (m_model && text == ".") {
@@ -92,24 +106,26 @@ void TElement::SetPropertyFromText(TZorvProperty &property, std::string_view tex
     }
     property.Inherited = false;
     // Texts and numbers, most of the key lines, go straight into the stored value (the
-    // conversions of ParseValueText, without a value in between).
+    // conversions of ParseValueText, without a value in between). A number as files write it
+    // (no blank, "+" or exponent) takes the quick way, which answers as the full one would.
     switch (type) {
     case TValueType::Text:
-        property.Value.v.emplace<std::string>(m_model && text == ".." ? std::string_view(".")
-                                                                      : text);
+        StoreAs<std::string>(property.Value,
+                             m_model && text == ".." ? std::string_view(".") : text);
         return;
     case TValueType::Int: {
         std::int32_t i = 0;
-        if (TryTextToInt(TrimBlanksView(text), i)) {
-            property.Value.v.emplace<std::int32_t>(i);
+        if (TryPlainInt(text, i) || TryTextToInt(TrimBlanksView(text), i)) {
+            StoreAs<std::int32_t>(property.Value, i);
             return;
         }
         break;
     }
     case TValueType::Real: {
         long double r = 0;
-        if (TryTextToFloat(TrimBlanksView(text), r) && std::isfinite(r)) {
-            property.Value.v.emplace<long double>(r);
+        if (TryFastDecimalToFloat(text, r) ||
+            (TryTextToFloat(TrimBlanksView(text), r) && std::isfinite(r))) {
+            StoreAs<long double>(property.Value, r);
             return;
         }
         break;
@@ -210,17 +226,35 @@ void TElement::InitProperties(bool allInherited) {
             p.Inherited = true;
 }
 
+namespace {
+
+// The four bytes at p, each with its 0x20 bit set: equal to a lower-case word of letters only
+// when the bytes are that word in any case (the bit tells the two cases of an ASCII letter
+// apart and maps no other byte onto a lower-case letter).
+std::uint32_t FoldedWord(const char *p) {
+    std::uint32_t w = 0;
+    std::memcpy(&w, p, 4);
+    return w | 0x20202020u;
+}
+
+bool IsKey4(std::string_view key, const char (&lower)[5]) {
+    return key.size() == 4 && FoldedWord(key.data()) == FoldedWord(lower);
+}
+
+} // namespace
+
 bool TElement::ReadProperty(std::string_view key, std::string_view text) {
-    // The lengths first: most keys are none of these three.
-    if (key.size() == 4 && SameText(key, "NAME")) {
+    // Looked at as words: most keys are none of these three.
+    if (IsKey4(key, "name")) {
         m_name = text;
         return true;
     }
-    if (key.size() == 4 && SameText(key, "guid")) {
+    if (IsKey4(key, "guid")) {
         m_guid = text;
         return true;
     }
-    if (key.size() == 6 && SameText(key, "STATUS")) {
+    if (key.size() == 6 && FoldedWord(key.data()) == FoldedWord("stat") &&
+        FoldedWord(key.data() + 2) == FoldedWord("atus")) {
         if (TrimBlanksView(text) != "0")
             MoveToTrash();
         return true;

@@ -45,16 +45,9 @@ public:
 
     const Variant &Declared(int index) const { return m_declared[static_cast<std::size_t>(index)]; }
 
-    // Index when key is the written key of the property at index (-1 otherwise): what Find
-    // would answer, without hashing.
-    int IfKeyAt(int index, std::string_view key) const {
-        if (index < 0 || static_cast<std::size_t>(index) >= m_keys.size())
-            return -1;
-        const std::string_view k = m_keys[static_cast<std::size_t>(index)];
-        if (k.size() != key.size() || k.empty())
-            return -1;
-        return std::memcmp(k.data(), key.data(), k.size()) == 0 || SameText(k, key) ? index : -1;
-    }
+    // The written key of every property, empty where a derived declaration hides it.
+    const std::string_view *Keys() const { return m_keys.data(); }
+    int KeyCount() const { return static_cast<int>(m_keys.size()); }
 
     int Find(std::string_view key) const {
         const std::uint32_t hash = Hash(key);
@@ -137,20 +130,11 @@ const TKeyIndex &PropTable::BuildIndex() const {
     return *expected;
 }
 
-int PropTable::IndexOfKey(std::string_view key) const {
+int PropTable::FindKey(std::string_view key) const {
     const TKeyIndex &index = Index();
-    // Files list an element's keys in the order of its table: the property after the last one
-    // found in the same table is tried before the hash.
-    thread_local const PropTable *lastTable = nullptr;
-    thread_local int last = -1;
-    if (lastTable == this)
-        if (const int next = index.IfKeyAt(last + 1, key); next >= 0) {
-            last = next;
-            return next;
-        }
-    last = index.Find(key);
-    lastTable = this;
-    return last;
+    const int found = index.Find(key);
+    detail::KeyCursor = {this, index.Keys(), index.KeyCount(), found};
+    return found;
 }
 
 const Variant &PropTable::DeclaredValue(int index) const {

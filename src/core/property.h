@@ -29,6 +29,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -280,6 +281,42 @@ constexpr std::array<PropDecl, (N + ...)> JoinDecls(const std::array<PropDecl, N
 struct PropTable;
 class TKeyIndex;
 
+namespace detail {
+
+// n bytes at a and b alike, n > 0: keys are a few bytes long, compared in words that may
+// overlap (the first and the last word cover the rest) rather than through a call.
+inline bool SameKeyBytes(const char *a, const char *b, std::size_t n) {
+    const auto word = [](const char *p, auto w) {
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (word(a + i, std::uint64_t{}) != word(b + i, std::uint64_t{}))
+                return false;
+        return word(a + n - 8, std::uint64_t{}) == word(b + n - 8, std::uint64_t{});
+    }
+    if (n >= 4)
+        return word(a, std::uint32_t{}) == word(b, std::uint32_t{}) &&
+               word(a + n - 4, std::uint32_t{}) == word(b + n - 4, std::uint32_t{});
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// The table of the key last looked up on this thread, its written keys (empty where a derived
+// declaration hides one) and the property found.
+struct TKeyCursor {
+    const PropTable *Table = nullptr;
+    const std::string_view *Keys = nullptr;
+    int Count = 0;
+    int Last = -1;
+};
+inline constinit thread_local TKeyCursor KeyCursor{};
+
+} // namespace detail
+
 // A property of a class's table, with its value type checked at compile time.
 template <class Tag> struct PropId {
     int Index;              // position in the element's storage
@@ -340,7 +377,18 @@ struct PropTable {
     // Position of a key as read from a file (written key or a ReadAlso key, ignoring the case
     // of ASCII letters); -1 when none. A hash look-up: the index of the chain's keys is built at
     // the first call and kept for the program's life.
-    int IndexOfKey(std::string_view key) const;
+    int IndexOfKey(std::string_view key) const {
+        // Files list an element's keys in the order of its table, as written: the property after
+        // the last one found in the same table is tried before the hash.
+        detail::TKeyCursor &c = detail::KeyCursor;
+        if (c.Table == this && c.Last + 1 < c.Count) {
+            const std::string_view k = c.Keys[c.Last + 1];
+            if (k.size() == key.size() && !k.empty() &&
+                detail::SameKeyBytes(k.data(), key.data(), k.size()))
+                return ++c.Last;
+        }
+        return FindKey(key);
+    }
     // DeclValue of the property at index (0 <= index < Count()), parsed once per table.
     const Variant &DeclaredValue(int index) const;
 
@@ -351,6 +399,8 @@ private:
         return BuildIndex();
     }
     const TKeyIndex &BuildIndex() const;
+    // IndexOfKey through the hash; the cursor then follows the property found.
+    int FindKey(std::string_view key) const;
     mutable std::atomic<const TKeyIndex *> m_index;
 };
 

@@ -133,10 +133,10 @@ void TMeteo::ReadFromProject(TLinesView lines, std::size_t &pos, std::string &na
         *design[k] = values.Number(DesignKeys[k]);
     const auto directions = DirectionArrays(*this);
     for (std::size_t k = 0; k < 4; ++k)
-        ParseFloats(*directions[k], 8, values.Text(DirectionKeys[k]), 0);
+        ParseFloats(*directions[k], 8, values.View(DirectionKeys[k]), 0);
     const auto months = MonthArrays();
     for (std::size_t k = 0; k < 12; ++k)
-        ParseFloats(*months[k], 12, values.Text(MonthProjectKeys[k]), 0);
+        ParseFloats(*months[k], 12, values.View(MonthProjectKeys[k]), 0);
 }
 
 void TMeteo::WriteToProject(TextFileWriter &out) const {

@@ -77,9 +77,13 @@ void TBlockValues::Add(std::string_view key, std::string_view value) {
 }
 
 std::string TBlockValues::Text(std::string_view key) const {
+    return std::string(View(key));
+}
+
+std::string_view TBlockValues::View(std::string_view key) const {
     for (const auto &kv : m_values)
         if (SameText(kv.first, key))
-            return std::string(kv.second);
+            return kv.second;
     return {};
 }
 
@@ -89,11 +93,11 @@ bool TBlockValues::Has(std::string_view key) const {
 }
 
 long double TBlockValues::Number(std::string_view key) const {
-    return TextToFloatDef(Text(key), 0);
+    return TextToFloatDef(View(key), 0);
 }
 
 std::int32_t TBlockValues::Integer(std::string_view key) const {
-    return TextToIntDef(Text(key), 0);
+    return TextToIntDef(View(key), 0);
 }
 
 bool ReadBlockValues(TLinesView lines, std::size_t &pos, TBlockValues &values) {

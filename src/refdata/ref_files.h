@@ -37,6 +37,8 @@ class TBlockValues {
 public:
     void Add(std::string_view key, std::string_view value);
     std::string Text(std::string_view key) const;
+    // The same without a copy: a view into the lines read.
+    std::string_view View(std::string_view key) const;
     bool Has(std::string_view key) const;
     // 0 when empty or not a number.
     long double Number(std::string_view key) const;

@@ -3,6 +3,7 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 
+#include <cmath>
 #include <stdexcept>
 
 using namespace calv;
@@ -63,6 +64,65 @@ TEST_F(Properties, FileTextsWithoutModelAreParsedByType) {
         const int i = w.Props().IndexOfKey(c.key);
         EXPECT_EQ(Written(w, i), c.written) << c.key << " = '" << c.text.substr(0, 20) << "'";
         w.Delete();
+    }
+}
+
+// Numbers as files write them go a quicker way into the stored value: whatever the text, the
+// value stored is the one the conversion of ParseValueText gives (the default when it fails),
+// of the same alternative, over a default of the property's type or of another.
+TEST_F(Properties, NumbersStoredTheQuickWayAreTheFullConversion) {
+    const char *texts[] = {"0",          "-0",
+                           "12",         "-12",
+                           "123456789",  "1234567890",
+                           "-123456789", "+5",
+                           " 7",         "7 ",
+                           "\t7",        "0.25",
+                           "-0.25",      ".5",
+                           "5.",         "1e3",
+                           "1.5.2",      "",
+                           "-",          ".",
+                           "0012",       "99999999999999999999.5",
+                           "abc",        "1,5",
+                           "\r1"};
+    for (const char *text : texts)
+        for (const char *key : {"U_Value", "Against_P"}) {
+            TTestWall &w = AddWall(zone, "Mur");
+            const int i = w.Props().IndexOfKey(key);
+            const TValueType type = w.Props().At(i).Type;
+            Variant expected;
+            if (!ParseValueText(type, text, expected) ||
+                (expected.IsReal() && !std::isfinite(expected.Real())))
+                expected = *w.Property(i).Default;
+            // A property holding a text before: the store changes the alternative.
+            w.Property(i).Value = Variant("before");
+            ReadLine(w, key, text);
+            EXPECT_TRUE(w.Property(i).Value == expected) << key << " = '" << text << "'";
+            EXPECT_EQ(Written(w, i), ValueToText(type, expected)) << key << " = '" << text << "'";
+            w.Delete();
+        }
+}
+
+// The keys every element reads before its table, in any case; keys near them go to the table.
+TEST_F(Properties, NameGuidAndStatusAreReadInAnyCase) {
+    const struct {
+        const char *key;
+        const char *name;
+        const char *guid;
+        bool trashed;
+    } cases[] = {
+        {"Name", "X", "", false},    {"NAME", "X", "", false},     {"nAmE", "X", "", false},
+        {"guid", "Mur", "X", false}, {"GUID", "Mur", "X", false},  {"STATUS", "Mur", "", true},
+        {"status", "Mur", "", true}, {"Status", "Mur", "", true},  {"NAMe ", "Mur", "", false},
+        {"NAM", "Mur", "", false},   {"N@ME", "Mur", "", false},   {"nome", "Mur", "", false},
+        {"STATU", "Mur", "", false}, {"STATUT", "Mur", "", false}, {"ST@TUS", "Mur", "", false},
+    };
+    for (const auto &c : cases) {
+        TTestWall &w = AddWall(zone, "Mur");
+        const std::string guid = w.Guid();
+        ReadLine(w, c.key, c.trashed ? "1" : "X");
+        EXPECT_EQ(w.Name(), c.name) << c.key;
+        EXPECT_EQ(w.Guid(), *c.guid ? std::string(c.guid) : guid) << c.key;
+        EXPECT_EQ(w.IsInTrash(), c.trashed) << c.key;
     }
 }
 

@@ -1,8 +1,13 @@
 #include "core/toolbox/codepage.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace calv {
 
@@ -119,23 +124,47 @@ char32_t NextUtf8CodePoint(std::string_view utf8, std::size_t &i) {
     return NextCodePoint(utf8, i);
 }
 
+namespace {
+
+// The length of the run of ASCII bytes (below 0x80) at the start of bytes: 64 bytes looked at
+// together while none has its high bit set, then 16, then one by one.
+std::size_t AsciiRun(std::string_view bytes) {
+    const char *const p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const auto load = [p](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+    };
+    for (; i + 64 <= n; i += 64)
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(load(i), load(i + 16)),
+                                           _mm_or_si128(load(i + 32), load(i + 48)))) != 0)
+            break;
+    for (; i + 16 <= n; i += 16)
+        if (const int high = _mm_movemask_epi8(load(i)))
+            return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
+#else
+    // Eight bytes at a time while none has its high bit set.
+    for (std::uint64_t word; i + 8 <= n; i += 8) {
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+#endif
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+} // namespace
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     std::size_t i = 0;
     while (i < bytes.size()) {
         // Runs of plain ASCII, most of any file, are copied in one piece.
-        std::size_t ascii = i;
-        // Eight bytes at a time while none has its high bit set.
-        while (ascii + 8 <= bytes.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + ascii, sizeof word);
-            if (word & 0x8080808080808080ull)
-                break;
-            ascii += 8;
-        }
-        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
-            ++ascii;
+        const std::size_t ascii = i + AsciiRun(bytes.substr(i));
         out.append(bytes.substr(i, ascii - i));
         if (ascii == bytes.size())
             break;

@@ -100,7 +100,11 @@ std::string FloatToText(long double value) {
     return out;
 }
 
-bool TryFastDecimalToFloat(std::string_view text, long double &value) {
+namespace {
+
+// The quick way digit by digit, counting the significant digits: for texts of more than 19
+// digits, some of them leading zeros.
+bool CountedDecimalToFloat(std::string_view text, long double &value) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text.front() == '-';
     if (negative)
@@ -133,6 +137,46 @@ bool TryFastDecimalToFloat(std::string_view text, long double &value) {
     long double v = static_cast<long double>(significand);
     if (fraction > 0)
         v /= ExactPowersOfTen[static_cast<std::size_t>(fraction)];
+    value = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+bool TryFastDecimalToFloat(std::string_view text, long double &value) {
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    // Up to 19 digits the significand is an exact 64-bit integer: summed without counting.
+    std::uint64_t significand = 0;
+    const char *const whole = p;
+    unsigned d = 0;
+    while (p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+        significand = significand * 10 + d;
+        ++p;
+    }
+    std::size_t digits = static_cast<std::size_t>(p - whole);
+    std::size_t fraction = 0;
+    if (p != end && *p == '.') {
+        const char *const decimals = ++p;
+        while (p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+            significand = significand * 10 + d;
+            ++p;
+        }
+        fraction = static_cast<std::size_t>(p - decimals);
+        digits += fraction;
+    }
+    if (p != end || digits == 0)
+        return false;
+    if (digits > 19)
+        return CountedDecimalToFloat(text, value);
+    // Both operands exact: the one division rounds once, to the nearest, as the full
+    // conversion does.
+    long double v = static_cast<long double>(significand);
+    if (fraction > 0)
+        v /= ExactPowersOfTen[fraction];
     value = negative ? -v : v;
     return true;
 }
@@ -180,27 +224,29 @@ bool TryTextToInt(std::string_view text, std::int32_t &value) {
         s.remove_prefix(1);
     if (s.empty())
         return false;
-    // Up to nine digits cannot overflow: summed here, as from_chars would.
-    const std::size_t sign = s.front() == '-' ? 1 : 0;
-    if (s.size() > sign && s.size() - sign <= 9) {
-        std::int32_t digits = 0;
-        std::size_t k = sign;
-        for (; k < s.size(); ++k) {
-            const unsigned d = static_cast<unsigned char>(s[k]) - unsigned{'0'};
-            if (d > 9)
-                break;
-            digits = digits * 10 + static_cast<std::int32_t>(d);
-        }
-        if (k == s.size()) {
-            value = sign ? -digits : digits;
-            return true;
-        }
-    }
+    if (TryPlainInt(s, value))
+        return true;
     std::int32_t v = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v, 10);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size())
         return false;
     value = v;
+    return true;
+}
+
+bool TryPlainInt(std::string_view text, std::int32_t &value) {
+    // Up to nine digits cannot overflow: summed here, as from_chars would.
+    const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
+    if (text.size() <= sign || text.size() - sign > 9)
+        return false;
+    std::int32_t digits = 0;
+    for (std::size_t k = sign; k < text.size(); ++k) {
+        const unsigned d = static_cast<unsigned char>(text[k]) - unsigned{'0'};
+        if (d > 9)
+            return false;
+        digits = digits * 10 + static_cast<std::int32_t>(d);
+    }
+    value = sign ? -digits : digits;
     return true;
 }
 
@@ -223,10 +269,16 @@ std::string FloatArrayToText(std::span<const long double> values, int high) {
     return out;
 }
 
-void ParseFloats(std::span<long double> values, int high, std::string text, long double def) {
-    for (int i = 0; i <= high && i < static_cast<int>(values.size()); ++i)
+void ParseFloats(std::span<long double> values, int high, std::string_view text, long double def) {
+    for (int i = 0; i <= high && i < static_cast<int>(values.size()); ++i) {
+        // The text up to the first separator, the rest after it (CutToken without the copies).
+        const std::size_t cut = text.find_first_of("\t ,");
+        const std::string_view token = TrimBlanksView(text.substr(0, cut));
+        text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
+        long double v = 0;
         values[static_cast<std::size_t>(i)] =
-            TextToFloatDef(TrimBlanks(CutToken(text, "\t ,")), def);
+            TryFastDecimalToFloat(token, v) || TryTextToFloat(token, v) ? v : def;
+    }
 }
 
 bool SameFloatRange(std::span<const long double> a, std::span<const long double> b, int first,

@@ -35,11 +35,14 @@ bool TryFastDecimalToFloat(std::string_view text, long double &value);
 bool TryFullTextToFloat(std::string_view text, long double &value);
 // Decimal 32-bit integer, blanks around it allowed.
 bool TryTextToInt(std::string_view text, std::int32_t &value);
+// The quick way for integers as files write them, an optional "-" and one to nine digits: what
+// TryTextToInt answers; false, value untouched, for any other text.
+bool TryPlainInt(std::string_view text, std::int32_t &value);
 std::int32_t TextToIntDef(std::string_view text, std::int32_t def);
 std::string IntToText(long long value);
 
 std::string FloatArrayToText(std::span<const long double> values, int high);
-void ParseFloats(std::span<long double> values, int high, std::string text, long double def);
+void ParseFloats(std::span<long double> values, int high, std::string_view text, long double def);
 bool SameFloatRange(std::span<const long double> a, std::span<const long double> b, int first,
                     int last);
 int HexDigitValue(char ch);

@@ -4,10 +4,15 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/text_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace calv {
 
@@ -163,50 +168,193 @@ TBlockText TBlockText::FromLines(const std::vector<std::string> &lines) {
     return out;
 }
 
+namespace {
+
+// The text is cut through bit masks, one bit a byte, 64 bytes a word: where the line ends
+// ("\n"), where "=" stands and which bytes are no blank or tab. Finding a line's end, its
+// trimmed edges and its "=" is then a look at a word or two, not a loop over its bytes.
+struct TByteMasks {
+    std::uint64_t Newline = 0;
+    std::uint64_t Eq = 0;
+    std::uint64_t Solid = 0; // neither blank nor tab
+};
+
+// The masks of 16 bytes at p, in the low bits.
+[[gnu::always_inline]] inline TByteMasks MasksOf16(const char *p) {
+    TByteMasks m;
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const auto bits = [](__m128i x) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x)));
+    };
+    m.Newline = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    m.Eq = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
+    m.Solid = bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))) ^
+              0xFFFFu;
+#else
+    for (int k = 0; k < 16; ++k) {
+        const std::uint64_t bit = std::uint64_t{1} << k;
+        m.Newline |= p[k] == '\n' ? bit : 0;
+        m.Eq |= p[k] == '=' ? bit : 0;
+        m.Solid |= Blank(p[k]) ? 0 : bit;
+    }
+#endif
+    return m;
+}
+
+// The masks of 32 bytes at p, shifted by shift bits.
+[[gnu::always_inline]] inline void AddMasks32(const char *p, int shift, TByteMasks &m) {
+    const TByteMasks low = MasksOf16(p);
+    const TByteMasks high = MasksOf16(p + 16);
+    m.Newline |= (low.Newline | high.Newline << 16) << shift;
+    m.Eq |= (low.Eq | high.Eq << 16) << shift;
+    m.Solid |= (low.Solid | high.Solid << 16) << shift;
+}
+
+// The masks of the 64 bytes at p; of the first 32 alone when they hold a line end (the bits of
+// the others are then left clear: no line looks beyond its end).
+[[gnu::always_inline]] inline TByteMasks MasksOf(const char *p) {
+    TByteMasks m;
+    AddMasks32(p, 0, m);
+    if (m.Newline == 0)
+        AddMasks32(p + 32, 32, m);
+    return m;
+}
+
+// The "\n" of a text, counted 64 bytes at a time.
+std::size_t CountNewlines(const char *p, const char *stop) {
+    std::size_t count = 0;
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (stop - p >= 64) {
+        // Byte counters of at most 4 x 63 per round: summed into the total before they wrap.
+        __m128i counts = zero;
+        const auto ends = [&](int k) {
+            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k)),
+                                  newline);
+        };
+        for (int round = 0; round < 63 && stop - p >= 64; ++round, p += 64)
+            counts = _mm_sub_epi8(_mm_sub_epi8(counts, _mm_add_epi8(ends(0), ends(1))),
+                                  _mm_add_epi8(ends(2), ends(3)));
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; p < stop; ++p)
+        count += *p == '\n' ? 1 : 0;
+    return count;
+}
+
+// The masks of the 64 bytes at p, or of the text's last bytes through a copy padded with blanks:
+// nothing is read beyond the text.
+[[gnu::always_inline]] inline TByteMasks MasksAt(const char *p, const char *stop) {
+    if (stop - p >= 64)
+        return MasksOf(p);
+    char tail[64];
+    std::memset(tail, ' ', sizeof tail);
+    std::memcpy(tail, p, static_cast<std::size_t>(stop - p));
+    return MasksOf(tail);
+}
+
+} // namespace
+
 void TBlockText::Tokenize() {
     if (m_text.size() >= std::numeric_limits<std::uint32_t>::max())
         throw Error("Text too large");
     const char *const begin = m_text.data();
     const char *const stop = begin + m_text.size();
     // Counted first, so that the line table is allocated once at its size.
-    std::size_t count = 1;
-    for (const char *p = begin;; ++p) {
-        p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
-        if (!p)
-            break;
-        ++count;
-    }
-    m_lines.reserve(count);
+    // Written in place: the table is cut to the lines found at the end.
+    m_lines.resize(CountNewlines(begin, stop) + 1);
+    TLine *const lines = m_lines.data();
+    std::uint32_t count = 0;
     std::vector<std::uint32_t> open; // the BEGIN lines not yet closed
-    const char *p = begin;
-    while (p < stop) {
-        const auto *nl =
-            static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
-        const char *lineEnd = nl ? nl : stop;
-        if (lineEnd > p && lineEnd[-1] == '\r')
-            --lineEnd;
-        const TParts parts = Cut(p, lineEnd);
-        TLine &line = m_lines.emplace_back();
+    const auto add = [&](const TParts &parts) __attribute__((always_inline)) {
+        TLine &line = lines[count++];
         line.Start = static_cast<std::uint32_t>(parts.Start - begin);
         line.Length = parts.Length;
         line.Kind = parts.Kind;
         line.HasEq = parts.HasEq;
         if (parts.Kind == TLineKind::Begin) {
             line.Aux = NoEnd;
-            open.push_back(static_cast<std::uint32_t>(m_lines.size() - 1));
+            open.push_back(count - 1);
         } else {
             if (parts.Kind == TLineKind::End && !open.empty()) {
-                m_lines[open.back()].Aux = static_cast<std::uint32_t>(m_lines.size() - 1);
+                lines[open.back()].Aux = count - 1;
                 open.pop_back();
             }
             line.Packed = parts.KeyLength <= 0xFFFFu && parts.ValueStart <= 0xFFFFu;
             if (line.Packed)
                 line.Aux = parts.KeyLength | parts.ValueStart << 16;
         }
-        if (!nl)
-            break;
-        p = nl + 1;
+    };
+    // A line is cut from the masks of the 64 bytes from its start, or, when its end is further,
+    // from its first solid byte; a longer line is cut byte by byte.
+    const char *p = begin;
+    while (p < stop) {
+        const char *base = p;
+        TByteMasks m = MasksAt(base, stop);
+        if (m.Newline == 0 && stop - base > 64 && m.Solid != 0 && (m.Solid & 1) == 0) {
+            base += std::countr_zero(m.Solid);
+            m = MasksAt(base, stop);
+        }
+        if (m.Newline == 0 && stop - base > 64) {
+            const auto *lf =
+                static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
+            const char *lineEnd = lf ? lf : stop;
+            if (lineEnd[-1] == '\r')
+                --lineEnd;
+            add(Cut(p, lineEnd));
+            p = lf ? lf + 1 : stop;
+            continue;
+        }
+        // The line's end from base: its "\n", or the end of the text.
+        const unsigned nl = m.Newline != 0 ? static_cast<unsigned>(std::countr_zero(m.Newline))
+                                           : static_cast<unsigned>(stop - base);
+        unsigned end = nl;
+        if (end > 0 && base[end - 1] == '\r')
+            --end;
+        const std::uint64_t inLine = end >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << end) - 1;
+        const std::uint64_t solid = m.Solid & inLine;
+        TParts t;
+        if (solid == 0) {
+            t.Start = p;
+            t.Length = 0;
+            t.ValueStart = 0;
+        } else {
+            const auto first = static_cast<unsigned>(std::countr_zero(solid));
+            const auto last = 64u - static_cast<unsigned>(std::countl_zero(solid));
+            t.Start = base + first;
+            t.Length = last - first;
+            t.ValueStart = t.Length;
+            // Most lines are key lines: only a first letter B or E is looked at further.
+            const std::string_view line(t.Start, t.Length);
+            const char letter = static_cast<char>(*t.Start & ~0x20);
+            if (letter == 'B' && FirstWordIs(line, "BEGIN"))
+                t.Kind = TLineKind::Begin;
+            else if (letter == 'E' && FirstWordIs(line, "END"))
+                t.Kind = TLineKind::End;
+            if (const std::uint64_t eqs = m.Eq & inLine) {
+                const auto eq = static_cast<unsigned>(std::countr_zero(eqs));
+                t.HasEq = true;
+                if (t.Kind == TLineKind::Other)
+                    t.Kind = TLineKind::Key;
+                const std::uint64_t key = solid & ((std::uint64_t{1} << eq) - 1);
+                t.KeyLength =
+                    key != 0 ? 64u - static_cast<unsigned>(std::countl_zero(key)) - first : 0;
+                // The bits above eq (none when eq is the last of the word).
+                const std::uint64_t value = solid & ~((std::uint64_t{2} << eq) - 1);
+                t.ValueStart =
+                    (value != 0 ? static_cast<unsigned>(std::countr_zero(value)) : last) - first;
+            }
+        }
+        add(t);
+        p = m.Newline != 0 ? base + nl + 1 : stop;
     }
+    m_lines.resize(count);
 }
 
 TBlockText::TLine TBlockText::LineOf(std::uint32_t start, const TLineToken &token) {

@@ -42,6 +42,20 @@ TEST(Codepage, UpperBytesAreFoundAtEveryOffsetOfAnAsciiRun) {
     }
 }
 
+// Runs are looked at 64 and 16 bytes at a time: every byte of the upper half, at every offset
+// of a run longer than both, is decoded as the table says, the bytes around it unchanged.
+TEST(Codepage, UpperBytesAreFoundAtEveryOffsetOfALongRun) {
+    for (int b = 128; b < 256; b += 7)
+        for (std::size_t at = 0; at < 150; ++at) {
+            const std::string upper(1, static_cast<char>(b));
+            std::string bytes(150, 'a');
+            bytes[at] = upper[0];
+            std::string expected(150, 'a');
+            expected.replace(at, 1, Cp1252ToUtf8(upper));
+            ASSERT_EQ(Cp1252ToUtf8(bytes), expected) << b << " at " << at;
+        }
+}
+
 TEST(Codepage, TextOutsideTheCodePageIsWrittenAsUtf8WithMark) {
     const std::string text = "Zürich Ω ≥ 3"; // Ω and ≥ have no Windows-1252 byte
     const std::string encoded = EncodeFileText(text);

@@ -386,6 +386,14 @@ TEST(NumberText, QuickDecimalsAreTheFullConversionBitForBit) {
                            "5e-4951"};
     for (const char *text : edges)
         EXPECT_TRUE(same(text, v)) << text;
+    // Around 19 digits, where the quick way counts its digits one by one, leading zeros apart.
+    const char *longEdges[] = {"1234567890123456789",        "1234567890.123456789",
+                               "12345678901234567890.",      "0000000000000000000012.5",
+                               "-0.00000000000000000000123", "0.00000000000000000000000000000",
+                               "00000000000000000000",       "0000000000000000000.1.",
+                               "9.999999999999999999",       "99999999999999999999"};
+    for (const char *text : longEdges)
+        EXPECT_TRUE(same(text, v)) << text;
 
     std::mt19937 random(20261217);
     const std::string pieces = "0123456789000.-+ e";
@@ -414,6 +422,26 @@ TEST(NumberText, QuickDecimalsAreTheFullConversionBitForBit) {
     }
     // Most of the texts took the quick way: the comparison above covered it.
     EXPECT_GT(quickTexts, 500000);
+}
+
+// ParseFloats cuts its text in views: the same numbers as cutting copies at each separator,
+// trimming and converting each piece, whatever the text.
+TEST(NumberText, ParseFloatsIsCuttingCopiesAtEachSeparator) {
+    std::mt19937 random(17122026);
+    const std::string pieces = "0123456789.-+e x\t,,  ";
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        for (std::size_t i = random() % 40; i > 0; --i)
+            text += pieces[random() % pieces.size()];
+        long double expected[13], got[13];
+        std::string rest = text;
+        for (long double &v : expected)
+            v = TextToFloatDef(TrimBlanks(CutToken(rest, "\t ,")), -1);
+        ParseFloats(got, 12, text, -1);
+        for (std::size_t i = 0; i < 13; ++i)
+            ASSERT_TRUE(got[i] == expected[i] || (std::isnan(got[i]) && std::isnan(expected[i])))
+                << "'" << text << "' item " << i;
+    }
 }
 
 // Integers of up to nine digits are summed without from_chars: the same answer, whatever the

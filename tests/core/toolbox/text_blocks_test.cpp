@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,4 +163,45 @@ TEST(BlockText, LineOfAVectorHoldingALineEnd) {
     ASSERT_EQ(text.size(), 2u);
     EXPECT_EQ(text.Token(0).Value, "1\nb = 2");
     EXPECT_EQ(text.Kind(1), TLineKind::End);
+}
+
+// The file's text is cut through masks of 64 bytes from each line's start (or its first solid
+// byte), with lines too long for them cut byte by byte: whatever the text, the tokens are those
+// of each line tokenized alone. Random texts of blanks, tabs, "=", CR, LF, letters and BEGIN or
+// END words, with lines around 32 and 64 bytes and beyond, and texts ending anywhere.
+TEST(BlockText, CutThroughMasksAsLineByLine) {
+    std::mt19937 random(20261217);
+    const std::string_view pieces[] = {" ",  "\t", "=",     "\r",  "\n",     "\r\n", "a",
+                                       "Zq", "9",  "BEGIN", "END", "begin ", "end\t"};
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        const std::size_t size = random() % (n % 10 == 0 ? 3000 : 300);
+        while (text.size() < size) {
+            const std::uint32_t r = random();
+            if (r % 17 == 0)
+                text.append(random() % 80, r % 2 ? ' ' : 'x'); // runs across the masks' edges
+            else
+                text += pieces[r % std::size(pieces)];
+        }
+        const TBlockText cut(text);
+        const std::vector<std::string> lines = SplitLines(text);
+        ASSERT_EQ(cut.size(), lines.size()) << n;
+        const TBlockText alone = TBlockText::FromLines(lines);
+        std::size_t start = 0, aloneStart = 0; // of line i in either text
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const TLineToken a = cut.Token(i), b = alone.Token(i);
+            ASSERT_EQ(a.Kind, b.Kind) << n << " line " << i;
+            ASSERT_EQ(a.HasEq, b.HasEq) << n << " line " << i;
+            ASSERT_EQ(a.Line, b.Line) << n << " line " << i;
+            ASSERT_EQ(a.Key, b.Key) << n << " line " << i;
+            ASSERT_EQ(a.Value, b.Value) << n << " line " << i;
+            ASSERT_EQ(cut.EndOf(i), alone.EndOf(i)) << n << " line " << i;
+            // At the same place in its line, a blank line too.
+            ASSERT_EQ(cut[i].data() - (cut.Text().data() + start),
+                      alone[i].data() - (alone.Text().data() + aloneStart))
+                << n << " line " << i;
+            start = text.find('\n', start) + 1;
+            aloneStart += lines[i].size() + 1;
+        }
+    }
 }
