@@ -120,6 +120,9 @@ public:
         std::optional<const TMeteo *> Station;
         // The standard in force, read once.
         std::optional<int> Norm;
+        // The building's altitude for the calculation (the station's or its own), asked by every
+        // heated zone in every month for the heat capacity of air.
+        std::optional<long double> CalcAltitude;
         // The calculation period as the services give it, first and last month, read once.
         std::optional<std::pair<int, int>> Period;
         // The building element (of whatever class stands behind the kind) and the building.

@@ -42,8 +42,11 @@ long double BuildingAltitude() {
 }
 
 long double CalcAltitude() {
-    const TElemBuilding *b = Building();
-    return b ? b->CalcAltitude() : 0;
+    // Neither the standard nor the station changes while a pass is open: read once per pass.
+    return TCalcPass::Once(&TCalcPass::TMemo::CalcAltitude, [] {
+        const TElemBuilding *b = Building();
+        return b ? b->CalcAltitude() : 0;
+    });
 }
 
 bool Luxembourg() {

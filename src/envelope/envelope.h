@@ -235,7 +235,7 @@ private:
     // false when nothing failed.
     bool CheckEnvelope(int normIndex, TMessageList *messages, bool groundChecks,
                        bool perimeterCheck) const;
-    TLayeredConstruction Construction() const { return {*this, Layers}; }
+    TLayeredConstruction Construction() const { return {*this, Layers, &m_layersU}; }
     // H of the envelope and H × b of its descendants, through one walk.
     long double DescendantsSum(bool reduced, int month) const;
     // ReductionFactor as computed, which a calculation pass remembers.
@@ -250,6 +250,8 @@ private:
     mutable TCalcPass::TElementMonthly m_meanFactor;
     // The azimuth (slot -1) and tilt (slot 0) of its plane, read once per pass.
     mutable TCalcPass::TElementMonthly m_plane;
+    // The layers' U, kept while nothing it is worked out from changes.
+    mutable TLayersUMemo m_layersU;
 };
 
 // The area a component takes off its envelope: windows and doors count every one of their

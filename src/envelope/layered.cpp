@@ -4,6 +4,9 @@
 #include "refdata/construction.h"
 #include "refdata/ref_data.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace calv {
 
 namespace {
@@ -19,6 +22,38 @@ TMaterialsDef Build(const TElement &e, const TLayerHandles &h) {
     return TMaterialsDef::CreateFromLists(*materials, e.Get(h.Types), e.Get(h.Widths));
 }
 
+// The value a getter reads: the model's while the property follows it. A value that is not
+// stored (null) reads the declaration's fallback, the same for every element of the class.
+template <class Tag> const Variant &StoredValue(const TElement &e, PropId<Tag> id) {
+    const TElement *at = &e;
+    while (at->Model() && at->Prop(id).Inherited)
+        at = at->Model();
+    return at->Prop(id).Value;
+}
+
+// Equal bit for bit as far as a calculation can tell: -0 is not 0, a NaN never equal.
+bool SameReal(long double a, long double b) {
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+bool SameStored(const Variant &a, const Variant &b) {
+    if (a.IsReal() && b.IsReal())
+        return SameReal(a.Real(), b.Real());
+    if (a.IsArray() && b.IsArray()) {
+        const auto &x = a.Items();
+        const auto &y = b.Items();
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), SameStored);
+    }
+    return a == b;
+}
+
+bool SameConditions(const TConstructionConditions &a, const TConstructionConditions &b) {
+    return a.ExteriorKind == b.ExteriorKind && a.SurfaceClass == b.SurfaceClass &&
+           a.Ventilated == b.Ventilated && a.RsiNull == b.RsiNull &&
+           SameReal(a.TempInt, b.TempInt) && SameReal(a.TempExt, b.TempExt) &&
+           SameReal(a.HRInt, b.HRInt) && SameReal(a.HRExt, b.HRExt);
+}
+
 bool IsOldMaterialNumber(const std::string &entry) {
     std::int32_t number = 0;
     return entry.size() <= MaxOldNumberLength && TryTextToInt(entry, number) &&
@@ -28,9 +63,6 @@ bool IsOldMaterialNumber(const std::string &entry) {
 } // namespace
 
 long double TLayeredConstruction::LayersUValue(int exteriorKind, int surfaceClass) const {
-    TMaterialsDef def = Build(m_element, m_h);
-    if (def.Empty())
-        return -1;
     TConstructionConditions c;
     c.ExteriorKind = exteriorKind;
     c.SurfaceClass = surfaceClass;
@@ -40,8 +72,40 @@ long double TLayeredConstruction::LayersUValue(int exteriorKind, int surfaceClas
     c.TempExt = m_element.Get(m_h.TempExt);
     c.HRInt = m_element.Get(m_h.HRInt);
     c.HRExt = m_element.Get(m_h.HRExt);
-    TConstructionResult result;
-    return def.Calculate(c, result);
+    const TMaterialList *materials = RefData().Materials;
+    const Variant &types = StoredValue(m_element, m_h.Types);
+    const Variant &widths = StoredValue(m_element, m_h.Widths);
+    if (m_memo && materials)
+        if (const std::optional<long double> kept = m_memo->Find(*materials, types, widths, c))
+            return *kept;
+    TMaterialsDef def = Build(m_element, m_h);
+    long double u = -1;
+    if (!def.Empty()) {
+        TConstructionResult result;
+        u = def.Calculate(c, result);
+    }
+    // Kept after the working-out, which may have loaded the list (a new revision).
+    if (m_memo && materials)
+        m_memo->Keep(*materials, types, widths, c, u);
+    return u;
+}
+
+std::optional<long double> TLayersUMemo::Find(const TMaterialList &materials, const Variant &types,
+                                              const Variant &widths,
+                                              const TConstructionConditions &conditions) const {
+    const TKept *k = m_kept.get();
+    if (k == nullptr || k->Materials != &materials || k->Revision != materials.Revision() ||
+        !SameConditions(k->Conditions, conditions) || !SameStored(k->Types, types) ||
+        !SameStored(k->Widths, widths))
+        return std::nullopt;
+    return k->U;
+}
+
+void TLayersUMemo::Keep(const TMaterialList &materials, const Variant &types, const Variant &widths,
+                        const TConstructionConditions &conditions, long double u) {
+    if (!m_kept)
+        m_kept = std::make_unique<TKept>();
+    *m_kept = {&materials, materials.Revision(), types, widths, conditions, u};
 }
 
 long double TLayeredConstruction::LayersCm() const {

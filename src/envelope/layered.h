@@ -5,9 +5,12 @@
 // roller-blind boxes and transparent-insulation walls all store it under the same keys; each
 // class names its own handles once in a TLayerHandles and uses the operations below.
 #include "core/element.h"
+#include "refdata/construction.h"
 #include "refdata/material.h"
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace calv {
@@ -37,12 +40,46 @@ struct TLayerHandles {
     std::optional<PropId<Real>> Cm2;
 };
 
+// The layers' U of one element, kept from one calculation to the next (the readiness check, the
+// passes of the calculation and the report each ask it) with everything it was worked out from:
+// the two stored lists (the model's while they follow it), the conditions, and the material list
+// with its revision. Anything different and it is worked out anew. Empty until first kept (an
+// element that is never calculated pays a pointer); a copied element starts empty.
+class TLayersUMemo {
+public:
+    TLayersUMemo() = default;
+    TLayersUMemo(const TLayersUMemo &) {}
+    TLayersUMemo &operator=(const TLayersUMemo &) {
+        m_kept.reset();
+        return *this;
+    }
+
+    // The kept U when every input is the same, bit for bit.
+    std::optional<long double> Find(const TMaterialList &materials, const Variant &types,
+                                    const Variant &widths,
+                                    const TConstructionConditions &conditions) const;
+    void Keep(const TMaterialList &materials, const Variant &types, const Variant &widths,
+              const TConstructionConditions &conditions, long double u);
+
+private:
+    struct TKept {
+        const TMaterialList *Materials = nullptr;
+        std::uint64_t Revision = 0;
+        Variant Types, Widths;
+        TConstructionConditions Conditions;
+        long double U = -1;
+    };
+    std::unique_ptr<TKept> m_kept;
+};
+
 // An element's layered construction, read through its getters (so a model's layers while the
 // lists follow the model).
 class TLayeredConstruction {
 public:
-    TLayeredConstruction(const TElement &element, const TLayerHandles &handles)
-        : m_element(element), m_h(handles) {}
+    // memo: where the element keeps its layers' U between asks; none works it out every time.
+    TLayeredConstruction(const TElement &element, const TLayerHandles &handles,
+                         TLayersUMemo *memo = nullptr)
+        : m_element(element), m_h(handles), m_memo(memo) {}
 
     // U in W/(m²K) rounded to 2 decimals for the given exterior (0 outside air, 1 ground, other
     // values neither) and heat-flow direction (surface class 1 roof, 2 floor, 3 wall); -1
@@ -64,6 +101,7 @@ public:
 private:
     const TElement &m_element;
     const TLayerHandles &m_h;
+    TLayersUMemo *m_memo;
 };
 
 // Stores what the editor returns: the two lists, the humidities and the indoor temperature

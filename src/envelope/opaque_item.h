@@ -76,9 +76,12 @@ public:
 
 protected:
     virtual const TLayerHandles &Layers() const = 0;
-    TLayeredConstruction Construction() const { return {*this, Layers()}; }
+    TLayeredConstruction Construction() const { return {*this, Layers(), &m_layersU}; }
     // The layered U above 0 when calculated, else the fixed U; true when the checking is to stop.
     bool CheckConstruction(bool &failed, TMessageList *messages) const;
+
+private:
+    mutable TLayersUMemo m_layersU;
 };
 
 class TElemItemOpaque : public TElemItemLayered {

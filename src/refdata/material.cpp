@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 
 namespace calv {
@@ -259,9 +260,24 @@ TAString SplitCommaList(std::string_view text) {
 
 // ---- TMaterialList: entries --------------------------------------------------------------------
 
+namespace {
+
+// Revisions are handed out by one counter, so that a list made where another was freed never
+// shows a number the other showed.
+std::uint64_t NextMaterialRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
 TMaterialList::TMaterialList(TAString languageCodes, TranslateFunc translate)
     : m_languageCodes(std::move(languageCodes)), m_translate(std::move(translate)),
-      m_groups(FixedGroupNames()) {}
+      m_groups(FixedGroupNames()), m_revision(NextMaterialRevision()) {}
+
+void TMaterialList::MarkChanged() const {
+    m_revision.store(NextMaterialRevision(), std::memory_order_relaxed);
+}
 
 TMaterialList::~TMaterialList() = default;
 
@@ -292,6 +308,7 @@ TMaterial &TMaterialList::Add(std::unique_ptr<TMaterial> material) {
     material->Owner = this;
     m_index.emplace(UpperCase(material->uqId), material.get());
     m_items.push_back(std::move(material));
+    MarkChanged();
     return *m_items.back();
 }
 
@@ -312,6 +329,7 @@ void TMaterialList::Clear() {
     m_loader = nullptr;
     m_index.clear();
     m_items.clear();
+    MarkChanged();
     // An emptied list must never be written over the user's files.
     m_completeUserFolder.clear();
 }
@@ -335,6 +353,7 @@ void TMaterialList::TruncateTo(int count) {
 }
 
 void TMaterialList::Reindex() {
+    MarkChanged();
     m_index.clear();
     for (const auto &m : m_items)
         m_index.emplace(UpperCase(m->uqId), m.get());

@@ -7,6 +7,7 @@
 #include "core/toolbox/variant.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -238,6 +239,12 @@ public:
     void Sort();
     // uqId (trimmed, case ignored), else the first material with that name.
     TMaterial *Find(std::string_view text) const;
+    // A number that changes whenever a material is added, removed, reordered or rewritten through
+    // the list (or MarkChanged); unique in the process, so no other list ever shows the same one.
+    // What is worked out from the materials may be kept while it stays the same.
+    std::uint64_t Revision() const { return m_revision.load(std::memory_order_relaxed); }
+    // For code that rewrites a material's values in place.
+    void MarkChanged() const;
     TMaterial *FindByOldNumber(std::string_view text) const;
     // Find, and for an old user code (above 1550) the material that already took it over.
     TMaterial *FindExisting(const std::string &id) const;
@@ -369,6 +376,7 @@ private:
     std::unordered_map<std::string, TMaterial *, TIdHash, std::equal_to<>> m_index;
     // Called, and emptied, at the first use of the list: const uses too.
     mutable std::function<void()> m_loader;
+    mutable std::atomic<std::uint64_t> m_revision;
 };
 
 } // namespace calv

@@ -176,6 +176,7 @@ void TMaterialList::SetLayersFromLists(TMaterial &composite, const std::string &
     const TAString idItems = SplitCommaList(ids);
     const TAString thItems = SplitCommaList(thicknesses);
     const std::size_t n = std::min(idItems.size(), thItems.size());
+    MarkChanged();
     composite.Layers.clear();
     for (std::size_t i = 0; i < n; ++i) {
         TMaterial *layer = nullptr;

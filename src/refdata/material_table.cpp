@@ -214,6 +214,7 @@ void TMaterialList::AppendRowAt(TMemTable &table,
 
 void TMaterialList::ReadTableRow(const TMemTable &table, std::size_t row, TMaterial &m,
                                  bool library) const {
+    MarkChanged();
     m.uqId = TrimBlanks(TextOr(table, row, "uqId", ""));
     m.OldNumber = TextOr(table, row, "OldNumber", "");
     for (int i = 0; i < 4 && i < LanguageCount(); ++i)
@@ -325,6 +326,7 @@ void TMaterialList::SaveComposite(const std::string &name, const std::string &re
                 sum += m.Layers.back().GetLayerThickness();
         }
     m.FixedThickness = sum;
+    MarkChanged();
     if (created) {
         composite = &Add(std::move(fresh));
         AppendRow(table, *composite);

@@ -214,6 +214,7 @@ TMaterial &PostMaterialEdit(TMaterialList &list, TMemTable &table, const TMateri
     m->Porosity = edit.Porosity;
     m->Allwd_Moisture = edit.Allwd_Moisture;
     m->FixedThickness = edit.FixedThickness;
+    list.MarkChanged();
 
     if (const auto row = table.Locate("ObjRef", TMaterialList::ObjRefOf(m)))
         table.Delete(*row);

@@ -1,5 +1,7 @@
 #include "zone_fixture.h"
 
+#include "building/balance_pass.h"
+
 using namespace calv;
 using namespace calv::test;
 
@@ -226,6 +228,24 @@ TEST_F(AirFlows, CoefficientUsesTheCalculationsAltitude) {
     // The comparison takes the building's own altitude.
     SetNorm(0);
     EXPECT_NEAR(zone.VentilationCoefficient(1), 50 * (1220 - 56) / 3600.0L, 1e-12);
+}
+
+TEST_F(AirFlows, CalculationAltitudeIsReadOncePerPass) {
+    station->Altitude = 1000;
+    auto &zone = Zone();
+    zone.SetStandardValuesMode(0);
+    SetNorm(1);
+    {
+        // 50 m³/h at the station's 1000 m: c_air = (1220 − 140) / 3600; a station changed while
+        // the pass is open is not seen by it.
+        TCalcPass pass(zone);
+        EXPECT_NEAR(zone.VentilationCoefficient(1), 50 * (1220 - 140) / 3600.0L, 1e-12);
+        station->Altitude = 0;
+        EXPECT_NEAR(zone.VentilationCoefficient(2), 50 * (1220 - 140) / 3600.0L, 1e-12);
+    }
+    // The next pass reads it again: at 0 m, c_air = 1220 / 3600.
+    TCalcPass pass(zone);
+    EXPECT_NEAR(zone.VentilationCoefficient(1), 50 * 1220 / 3600.0L, 1e-12);
 }
 
 } // namespace
