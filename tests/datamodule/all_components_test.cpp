@@ -4,6 +4,7 @@
 // for byte.
 #include "building/heated_zone.h"
 #include "building/zone_other.h"
+#include "component_fixture.h"
 #include "core/services.h"
 #include "datamodule/datamodule.h"
 #include "envelope/air_collector.h"
@@ -28,13 +29,6 @@ using namespace calv::test;
 
 namespace {
 
-constexpr std::string_view DefaultGlazing = "{433E0CD6-4041-405F-A778-90076EC7A0DB}";
-constexpr std::string_view Screed = "{01D32F5E-F685-592E-BD00-14D08C9CD3DD}";
-
-template <class T> T &Add(TElementType kind, TElement &parent, const std::string &name) {
-    return static_cast<T &>(TElement::Create(kind, parent, name));
-}
-
 // One wall of the heated zone with every component set into it; an attic with a
 // transparent-insulation wall and a window air collector on variable shading.
 std::unique_ptr<TElement> EveryComponent(const TGlazing *glazing) {
@@ -58,32 +52,7 @@ std::unique_ptr<TElement> EveryComponent(const TGlazing *glazing) {
     part.Set(TElemItemPartSurf::U_Element_Type, TAString{std::string(Screed)});
     part.Set(TElemItemPartSurf::U_Element_Width, std::vector<long double>{0.2L});
 
-    auto &door = Add<TElemItemDoor>(eltElemItemDoor, wall, "Porte");
-    door.Set(TElemItemDoor::Area_B, 2.2L);
-    door.Set(TElemItemDoor::Length, 5.0L);
-    door.Set(TElemItemDoor::U_Value_Lin, 0.05L);
-
-    auto &box = Add<TElemItemStoreBox>(eltElemItemStoreBox, wall, "Caissons");
-    box.Set(TElemItemStoreBox::Area_B, 0.4L);
-    box.Set(TElemItemStoreBox::NbObjects, 2);
-
-    auto &linear = Add<TElemItemThermLin>(eltElemItemThermLin, wall, "Balcon");
-    linear.Set(TElemItemThermLin::Length, 8.0L);
-    linear.Set(TElemItemThermLin::U_Value_Lin, 0.3L);
-
-    auto &point = Add<TElemItemThermPt>(eltElemItemThermPt, wall, "Consoles");
-    point.Set(TElemItemThermPt::NbThermalPtBriges, 4);
-    point.Set(TElemItemThermPt::U_Value_Pt, 0.2L);
-
-    auto &ti = Add<TElemItemIsolatedWall>(eltElemItemIsolatedWall, wall, "TWD");
-    ti.SetGlazing2(glazing, false);
-    ti.Set(TElemItemIsolatedWall::Area_B, 4.0L);
-
-    auto &collector = Add<TElemItemWinColl>(eltElemItemWinColl, wall, "Capteur");
-    collector.SetGlazing(glazing, false);
-    collector.SetGlazing2(glazing, false);
-    collector.Set(TElemItemWinColl::Area_B, 2.0L);
-    collector.Set(TElemItemWinColl::Air_Flow_E, 20.0L);
+    AddWallComponents(wall, glazing);
 
     auto &roof = Add<TElemEnvRoof>(eltElemEnvRoof, zone, "Plafond");
     roof.Set(TElemEnveloppe::Area_B, 80.0L);
