@@ -171,6 +171,11 @@ private:
     // escapes is copied, unescaped.
     void ReadBlock(TElement &e, int depth, bool modelBlock) {
         while (!m_file.AtEnd()) {
+            std::string_view key, value;
+            if (m_file.NextKeyLine(key, value)) {
+                ReadKeyLine(e, key, value);
+                continue;
+            }
             const TLineToken line = m_file.NextToken();
             if (line.Kind == TLineKind::End)
                 return;
@@ -179,15 +184,17 @@ private:
                 ReadChild(e, line, depth + 1);
                 continue;
             }
-            if (!line.HasEq)
-                continue;
-            std::string_view value = line.Value;
-            if (m_version >= 2 && HasEscape(value)) {
-                m_unescaped = Unescape(value, '%');
-                value = m_unescaped;
-            }
-            e.ReadProperty(line.Key, value);
+            if (line.HasEq)
+                ReadKeyLine(e, line.Key, line.Value);
         }
+    }
+
+    void ReadKeyLine(TElement &e, std::string_view key, std::string_view value) {
+        if (m_version >= 2 && HasEscape(value)) {
+            m_unescaped = Unescape(value, '%');
+            value = m_unescaped;
+        }
+        e.ReadProperty(key, value);
     }
 
     void ReadChild(TElement &parent, const TLineToken &line, int depth) {

@@ -43,6 +43,14 @@ public:
         const std::size_t i = m_next++;
         return m_text ? m_text->Token(i) : TokenizeLine(m_lines[i]);
     }
+    // The next line when it is a packed key line of a tokenized text (TBlockText::KeyLine),
+    // taken; false otherwise, and nothing taken (NextToken reads it).
+    bool NextKeyLine(std::string_view &key, std::string_view &value) {
+        if (!m_text || m_next >= m_text->size() || !m_text->KeyLine(m_next, key, value))
+            return false;
+        ++m_next;
+        return true;
+    }
     // Moves on until the line last returned is the 1-based line number (never back).
     void SkipTo(std::size_t lineNumber) {
         if (lineNumber > m_next)

@@ -74,6 +74,18 @@ public:
         t.Value = {t.Line.data() + (l.Aux >> 16), l.Length - (l.Aux >> 16)};
         return t;
     }
+    // Line i when it is a key line packed in the table ("key = value", neither part far from the
+    // line's start): its key and value, as Token gives them. False for any other line. The
+    // element reader takes most lines this way, without building a token.
+    bool KeyLine(std::size_t i, std::string_view &key, std::string_view &value) const {
+        const TLine &l = m_lines[i];
+        if (l.Kind != TLineKind::Key || !l.Packed)
+            return false;
+        const char *line = m_text.data() + l.Start;
+        key = {line, l.Aux & 0xFFFFu};
+        value = {line + (l.Aux >> 16), l.Length - (l.Aux >> 16)};
+        return true;
+    }
     TLineKind Kind(std::size_t i) const { return m_lines[i].Kind; }
     // The index of the END line closing the BEGIN line i (nested BEGIN and END lines balance);
     // NoEnd when the text ends first or line i is no BEGIN line.
