@@ -172,8 +172,9 @@ private:
     void ReadBlock(TElement &e, int depth, bool modelBlock) {
         while (!m_file.AtEnd()) {
             std::string_view key, value;
-            if (m_file.NextKeyLine(key, value)) {
-                ReadKeyLine(e, key, value);
+            bool percent = false;
+            if (m_file.NextKeyLine(key, value, percent)) {
+                ReadKeyLine(e, key, value, percent);
                 continue;
             }
             const TLineToken line = m_file.NextToken();
@@ -185,12 +186,13 @@ private:
                 continue;
             }
             if (line.HasEq)
-                ReadKeyLine(e, line.Key, line.Value);
+                ReadKeyLine(e, line.Key, line.Value, HasEscape(line.Value));
         }
     }
 
-    void ReadKeyLine(TElement &e, std::string_view key, std::string_view value) {
-        if (m_version >= 2 && HasEscape(value)) {
+    // percent: the value holds the escape character.
+    void ReadKeyLine(TElement &e, std::string_view key, std::string_view value, bool percent) {
+        if (m_version >= 2 && percent) {
             m_unescaped = Unescape(value, '%');
             value = m_unescaped;
         }

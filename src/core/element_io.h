@@ -45,8 +45,8 @@ public:
     }
     // The next line when it is a packed key line of a tokenized text (TBlockText::KeyLine),
     // taken; false otherwise, and nothing taken (NextToken reads it).
-    bool NextKeyLine(std::string_view &key, std::string_view &value) {
-        if (!m_text || m_next >= m_text->size() || !m_text->KeyLine(m_next, key, value))
+    bool NextKeyLine(std::string_view &key, std::string_view &value, bool &percent) {
+        if (!m_text || m_next >= m_text->size() || !m_text->KeyLine(m_next, key, value, percent))
             return false;
         ++m_next;
         return true;
