@@ -171,12 +171,11 @@ private:
     // escapes is copied, unescaped.
     void ReadBlock(TElement &e, int depth, bool modelBlock) {
         while (!m_file.AtEnd()) {
-            std::string_view key, value;
-            bool percent = false;
-            if (m_file.NextKeyLine(key, value, percent)) {
+            m_file.ReadKeyLines([&](std::string_view key, std::string_view value, bool percent) {
                 ReadKeyLine(e, key, value, percent);
-                continue;
-            }
+            });
+            if (m_file.AtEnd())
+                return;
             const TLineToken line = m_file.NextToken();
             if (line.Kind == TLineKind::End)
                 return;

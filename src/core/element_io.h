@@ -43,13 +43,16 @@ public:
         const std::size_t i = m_next++;
         return m_text ? m_text->Token(i) : TokenizeLine(m_lines[i]);
     }
-    // The next line when it is a packed key line of a tokenized text (TBlockText::KeyLine),
-    // taken; false otherwise, and nothing taken (NextToken reads it).
-    bool NextKeyLine(std::string_view &key, std::string_view &value, bool &percent) {
-        if (!m_text || m_next >= m_text->size() || !m_text->KeyLine(m_next, key, value, percent))
-            return false;
-        ++m_next;
-        return true;
+    // Over a tokenized text, read(key, value, percent) for each of the next lines that is a
+    // packed key line (TBlockText::KeyLine), each taken before it is read; the first other line
+    // is left for NextToken.
+    template <class F> void ReadKeyLines(F &&read) {
+        if (m_text)
+            m_text->ReadKeyLines(m_next, [&](std::size_t i, std::string_view key,
+                                             std::string_view value, bool percent) {
+                m_next = i + 1;
+                read(key, value, percent);
+            });
     }
     // Moves on until the line last returned is the 1-based line number (never back).
     void SkipTo(std::size_t lineNumber) {

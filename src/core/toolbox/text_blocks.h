@@ -81,14 +81,18 @@ public:
     // a token.
     bool KeyLine(std::size_t i, std::string_view &key, std::string_view &value,
                  bool &percent) const {
-        const TLine &l = m_lines[i];
-        if (l.Kind != TLineKind::Key || !l.Packed)
-            return false;
-        const char *line = m_text.data() + l.Start;
-        key = {line, l.Aux & 0xFFFFu};
-        value = {line + (l.Aux >> 16), l.Length - (l.Aux >> 16)};
-        percent = l.Percent;
-        return true;
+        return i < m_lines.size() && KeyLineOf(m_lines.data()[i], key, value, percent);
+    }
+    // From line i on, read(key, value, percent) for each key line KeyLine gives, up to the first
+    // other line or the end of the text: its index, the next line to read.
+    template <class F> std::size_t ReadKeyLines(std::size_t i, F &&read) const {
+        const TLine *const lines = m_lines.data();
+        const std::size_t n = m_lines.size();
+        std::string_view key, value;
+        bool percent = false;
+        for (; i < n && KeyLineOf(lines[i], key, value, percent); ++i)
+            read(i, key, value, percent);
+        return i;
     }
     TLineKind Kind(std::size_t i) const { return m_lines[i].Kind; }
     // The index of the END line closing the BEGIN line i (nested BEGIN and END lines balance);
@@ -125,6 +129,16 @@ private:
         }
     };
     static TLine LineOf(std::uint32_t start, const TLineToken &token);
+    bool KeyLineOf(const TLine &l, std::string_view &key, std::string_view &value,
+                   bool &percent) const {
+        if (l.Kind != TLineKind::Key || !l.Packed)
+            return false;
+        const char *line = m_text.data() + l.Start;
+        key = {line, l.Aux & 0xFFFFu};
+        value = {line + (l.Aux >> 16), l.Length - (l.Aux >> 16)};
+        percent = l.Percent;
+        return true;
+    }
 
     void Tokenize();
     void AddLine(const TLineToken &token);
