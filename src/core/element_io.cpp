@@ -171,6 +171,11 @@ private:
     // escapes is copied, unescaped.
     void ReadBlock(TElement &e, int depth, bool modelBlock) {
         while (!m_file.AtEnd()) {
+            m_file.ReadKeyLines([&](std::string_view key, std::string_view value, bool percent) {
+                ReadKeyLine(e, key, value, percent);
+            });
+            if (m_file.AtEnd())
+                return;
             const TLineToken line = m_file.NextToken();
             if (line.Kind == TLineKind::End)
                 return;
@@ -179,15 +184,18 @@ private:
                 ReadChild(e, line, depth + 1);
                 continue;
             }
-            if (!line.HasEq)
-                continue;
-            std::string_view value = line.Value;
-            if (m_version >= 2 && HasEscape(value)) {
-                m_unescaped = Unescape(value, '%');
-                value = m_unescaped;
-            }
-            e.ReadProperty(line.Key, value);
+            if (line.HasEq)
+                ReadKeyLine(e, line.Key, line.Value, HasEscape(line.Value));
         }
+    }
+
+    // percent: the value holds the escape character.
+    void ReadKeyLine(TElement &e, std::string_view key, std::string_view value, bool percent) {
+        if (m_version >= 2 && percent) {
+            m_unescaped = Unescape(value, '%');
+            value = m_unescaped;
+        }
+        e.ReadProperty(key, value);
     }
 
     void ReadChild(TElement &parent, const TLineToken &line, int depth) {

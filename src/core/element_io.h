@@ -43,6 +43,17 @@ public:
         const std::size_t i = m_next++;
         return m_text ? m_text->Token(i) : TokenizeLine(m_lines[i]);
     }
+    // Over a tokenized text, read(key, value, percent) for each of the next lines that is a
+    // packed key line (TBlockText::KeyLine), each taken before it is read; the first other line
+    // is left for NextToken.
+    template <class F> void ReadKeyLines(F &&read) {
+        if (m_text)
+            m_text->ReadKeyLines(m_next, [&](std::size_t i, std::string_view key,
+                                             std::string_view value, bool percent) {
+                m_next = i + 1;
+                read(key, value, percent);
+            });
+    }
     // Moves on until the line last returned is the 1-based line number (never back).
     void SkipTo(std::size_t lineNumber) {
         if (lineNumber > m_next)

@@ -76,6 +76,45 @@ TEST_F(BlockFormat, ValuesAreUnescapedFromVersionTwoOnly) {
     }
 }
 
+// Over a file's tokenized text the reader takes the key lines straight from the line table; a
+// line too long to be packed there, blank lines and lines without "=" take the token's way. The
+// tree read is the one read from the lines one by one.
+TEST_F(BlockFormat, TokenizedTextReadsAsTheLinesOneByOne) {
+    services.FileVersionValue = 3;
+    const std::vector<std::string> lines = {
+        "  BEGIN ENVELOPPE_WALL",
+        "    guid = " + GuidZone,
+        "    Remark           = a%x22b%tc%%d",
+        "",
+        "    no equals sign here",
+        "\tVeryLongPropertyKey2 =\t12  ",
+        "    CommentOnly = " + std::string(70000, 'c') + "%%",
+        "  END",
+        "  BEGIN ENVELOPPE_WALL",
+        "    Remark =",
+        "    guid = " + GuidWall,
+        "    " + std::string(70000, ' ') + "CommentOnly = x",
+        "  END",
+        "  guid = 99999999-2222-3333-4444-555555555555",
+        "END",
+    };
+    auto byLine = ReadBuilding(lines);
+    const std::string expected = Text(*byLine);
+    byLine.reset();
+    Services().GuidRegistry() = TGuidRegistry(); // the same GUIDs are read again
+    const TBlockText text = TBlockText::FromLines(lines);
+    TLineSource source = TLineSource::Over(text, "test.bld");
+    auto byTable = CreateRootFromText(eltElemBuilding, source, nullptr);
+    ASSERT_EQ(byTable->ChildCount(), 2);
+    auto &wall = static_cast<TTestWall &>(*byTable->GetChild(0));
+    EXPECT_EQ(wall.Get(TTestWall::Remark), "a\"b\tc%d");
+    EXPECT_EQ(wall.Get(TTestWall::CommentOnly), std::string(70000, 'c') + "%");
+    EXPECT_EQ(wall.Property(9).Value, Variant(std::int32_t{12}));
+    EXPECT_EQ(static_cast<TTestWall &>(*byTable->GetChild(1)).Get(TTestWall::CommentOnly), "x");
+    EXPECT_EQ(Text(*byTable), expected);
+    EXPECT_TRUE(source.AtEnd());
+}
+
 TEST_F(BlockFormat, BeginLinesAndModels) {
     TTestWall &model = AddWallModel("Mur type");
     model.SetGuid(GuidWall);

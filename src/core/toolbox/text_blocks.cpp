@@ -88,7 +88,12 @@ struct TParts {
     std::uint32_t ValueStart;
     TLineKind Kind = TLineKind::Other;
     bool HasEq = false;
+    bool Percent = false; // the value holds "%"
 };
+
+bool HasPercent(std::string_view value) {
+    return value.find('%') != std::string_view::npos;
+}
 
 [[gnu::always_inline]] inline TParts Cut(const char *p, const char *end) {
     end = SkipBlanksBack(p, end);
@@ -114,6 +119,7 @@ struct TParts {
         t.Kind = TLineKind::Key;
     t.KeyLength = static_cast<std::uint32_t>(SkipBlanksBack(p, eq) - p);
     t.ValueStart = static_cast<std::uint32_t>(SkipBlanks(eq + 1, end) - p);
+    t.Percent = HasPercent(std::string_view(p, t.Length).substr(t.ValueStart));
     return t;
 }
 
@@ -171,11 +177,12 @@ TBlockText TBlockText::FromLines(const std::vector<std::string> &lines) {
 namespace {
 
 // The text is cut through bit masks, one bit a byte, 64 bytes a word: where the line ends
-// ("\n"), where "=" stands and which bytes are no blank or tab. Finding a line's end, its
+// ("\n"), where "=" and "%" stand and which bytes are no blank or tab. Finding a line's end, its
 // trimmed edges and its "=" is then a look at a word or two, not a loop over its bytes.
 struct TByteMasks {
     std::uint64_t Newline = 0;
     std::uint64_t Eq = 0;
+    std::uint64_t Percent = 0;
     std::uint64_t Solid = 0; // neither blank nor tab
 };
 
@@ -189,6 +196,7 @@ struct TByteMasks {
     };
     m.Newline = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
     m.Eq = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
+    m.Percent = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('%')));
     m.Solid = bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))) ^
               0xFFFFu;
@@ -197,6 +205,7 @@ struct TByteMasks {
         const std::uint64_t bit = std::uint64_t{1} << k;
         m.Newline |= p[k] == '\n' ? bit : 0;
         m.Eq |= p[k] == '=' ? bit : 0;
+        m.Percent |= p[k] == '%' ? bit : 0;
         m.Solid |= Blank(p[k]) ? 0 : bit;
     }
 #endif
@@ -209,6 +218,7 @@ struct TByteMasks {
     const TByteMasks high = MasksOf16(p + 16);
     m.Newline |= (low.Newline | high.Newline << 16) << shift;
     m.Eq |= (low.Eq | high.Eq << 16) << shift;
+    m.Percent |= (low.Percent | high.Percent << 16) << shift;
     m.Solid |= (low.Solid | high.Solid << 16) << shift;
 }
 
@@ -273,11 +283,15 @@ void TBlockText::Tokenize() {
     std::uint32_t count = 0;
     std::vector<std::uint32_t> open; // the BEGIN lines not yet closed
     const auto add = [&](const TParts &parts) __attribute__((always_inline)) {
+        // Every field written: the table was not cleared.
         TLine &line = lines[count++];
         line.Start = static_cast<std::uint32_t>(parts.Start - begin);
         line.Length = parts.Length;
         line.Kind = parts.Kind;
         line.HasEq = parts.HasEq;
+        line.Percent = parts.Percent;
+        line.Packed = false;
+        line.Aux = 0;
         if (parts.Kind == TLineKind::Begin) {
             line.Aux = NoEnd;
             open.push_back(count - 1);
@@ -346,7 +360,9 @@ void TBlockText::Tokenize() {
                 t.KeyLength =
                     key != 0 ? 64u - static_cast<unsigned>(std::countl_zero(key)) - first : 0;
                 // The bits above eq (none when eq is the last of the word).
-                const std::uint64_t value = solid & ~((std::uint64_t{2} << eq) - 1);
+                const std::uint64_t afterEq = ~((std::uint64_t{2} << eq) - 1);
+                const std::uint64_t value = solid & afterEq;
+                t.Percent = (m.Percent & inLine & afterEq) != 0;
                 t.ValueStart =
                     (value != 0 ? static_cast<unsigned>(std::countr_zero(value)) : last) - first;
             }
@@ -359,11 +375,12 @@ void TBlockText::Tokenize() {
 
 TBlockText::TLine TBlockText::LineOf(std::uint32_t start, const TLineToken &token) {
     static_assert(sizeof(TLine) == 16, "a line's token takes 16 bytes");
-    TLine line;
+    TLine line{};
     line.Start = start;
     line.Length = static_cast<std::uint32_t>(token.Line.size());
     line.Kind = token.Kind;
     line.HasEq = token.HasEq;
+    line.Percent = token.HasEq && HasPercent(token.Value);
     if (token.Kind == TLineKind::Begin) {
         line.Aux = NoEnd;
         return line;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace calv {
@@ -74,6 +75,25 @@ public:
         t.Value = {t.Line.data() + (l.Aux >> 16), l.Length - (l.Aux >> 16)};
         return t;
     }
+    // Line i when it is a key line packed in the table ("key = value", neither part far from the
+    // line's start): its key and value, as Token gives them, and whether the value holds "%".
+    // False for any other line. The element reader takes most lines this way, without building
+    // a token.
+    bool KeyLine(std::size_t i, std::string_view &key, std::string_view &value,
+                 bool &percent) const {
+        return i < m_lines.size() && KeyLineOf(m_lines.data()[i], key, value, percent);
+    }
+    // From line i on, read(key, value, percent) for each key line KeyLine gives, up to the first
+    // other line or the end of the text: its index, the next line to read.
+    template <class F> std::size_t ReadKeyLines(std::size_t i, F &&read) const {
+        const TLine *const lines = m_lines.data();
+        const std::size_t n = m_lines.size();
+        std::string_view key, value;
+        bool percent = false;
+        for (; i < n && KeyLineOf(lines[i], key, value, percent); ++i)
+            read(i, key, value, percent);
+        return i;
+    }
     TLineKind Kind(std::size_t i) const { return m_lines[i].Kind; }
     // The index of the END line closing the BEGIN line i (nested BEGIN and END lines balance);
     // NoEnd when the text ends first or line i is no BEGIN line.
@@ -83,26 +103,49 @@ public:
     const std::string &Text() const { return m_text; }
 
 private:
+    // No defaults: the table is sized before the text is cut and each line written once
+    // (TLine{} where one is built alone).
     struct TLine {
-        std::uint32_t Start = 0;  // of the trimmed line in the text
-        std::uint32_t Length = 0; // of the trimmed line
+        std::uint32_t Start;  // of the trimmed line in the text
+        std::uint32_t Length; // of the trimmed line
         // A BEGIN line: the index of its END line. Packed: the length of the trimmed key (low
         // 16 bits) and the start of the trimmed value (high 16 bits; Length without "=") from
         // Start. BEGIN lines and keys or values too far out are cut again when asked for: 16
         // bytes a line.
-        std::uint32_t Aux = 0;
-        TLineKind Kind = TLineKind::Other;
-        bool HasEq = false;
-        bool Packed = false;
+        std::uint32_t Aux;
+        TLineKind Kind;
+        bool HasEq;
+        bool Packed;
+        bool Percent; // the value holds "%" (found with the line's other marks)
+    };
+    // Leaves what it makes unset when given nothing to make it from.
+    template <class T> struct TUnsetAllocator : std::allocator<T> {
+        using value_type = T;
+        TUnsetAllocator() = default;
+        template <class U> TUnsetAllocator(const TUnsetAllocator<U> &) noexcept {} // NOLINT
+        template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+        template <class U, class... A> void construct(U *p, A &&...args) {
+            ::new (static_cast<void *>(p)) U(std::forward<A>(args)...);
+        }
     };
     static TLine LineOf(std::uint32_t start, const TLineToken &token);
+    bool KeyLineOf(const TLine &l, std::string_view &key, std::string_view &value,
+                   bool &percent) const {
+        if (l.Kind != TLineKind::Key || !l.Packed)
+            return false;
+        const char *line = m_text.data() + l.Start;
+        key = {line, l.Aux & 0xFFFFu};
+        value = {line + (l.Aux >> 16), l.Length - (l.Aux >> 16)};
+        percent = l.Percent;
+        return true;
+    }
 
     void Tokenize();
     void AddLine(const TLineToken &token);
     void MatchBlocks();
 
     std::string m_text;
-    std::vector<TLine> m_lines;
+    std::vector<TLine, TUnsetAllocator<TLine>> m_lines;
 };
 
 // The lines a block reader takes: a tokenized text, or lines held one per string (tests, texts

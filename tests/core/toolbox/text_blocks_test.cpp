@@ -171,8 +171,8 @@ TEST(BlockText, LineOfAVectorHoldingALineEnd) {
 // END words, with lines around 32 and 64 bytes and beyond, and texts ending anywhere.
 TEST(BlockText, CutThroughMasksAsLineByLine) {
     std::mt19937 random(20261217);
-    const std::string_view pieces[] = {" ",  "\t", "=",     "\r",  "\n",     "\r\n", "a",
-                                       "Zq", "9",  "BEGIN", "END", "begin ", "end\t"};
+    const std::string_view pieces[] = {" ",  "\t", "=",     "\r",  "\n",     "\r\n",  "a",
+                                       "Zq", "9",  "BEGIN", "END", "begin ", "end\t", "%"};
     for (int n = 0; n < 3000; ++n) {
         std::string text;
         const std::size_t size = random() % (n % 10 == 0 ? 3000 : 300);
@@ -196,6 +196,21 @@ TEST(BlockText, CutThroughMasksAsLineByLine) {
             ASSERT_EQ(a.Key, b.Key) << n << " line " << i;
             ASSERT_EQ(a.Value, b.Value) << n << " line " << i;
             ASSERT_EQ(cut.EndOf(i), alone.EndOf(i)) << n << " line " << i;
+            // The element reader's quick way gives a key line's key and value as Token does
+            // (these texts are short: every key line is packed).
+            std::string_view key, value;
+            bool percent = false;
+            if (cut.KeyLine(i, key, value, percent)) {
+                ASSERT_EQ(percent, a.Value.find('%') != std::string_view::npos)
+                    << n << " line " << i;
+                ASSERT_EQ(a.Kind, TLineKind::Key) << n << " line " << i;
+                ASSERT_EQ(key.data(), a.Key.data()) << n << " line " << i;
+                ASSERT_EQ(key.size(), a.Key.size()) << n << " line " << i;
+                ASSERT_EQ(value.data(), a.Value.data()) << n << " line " << i;
+                ASSERT_EQ(value.size(), a.Value.size()) << n << " line " << i;
+            } else {
+                ASSERT_NE(a.Kind, TLineKind::Key) << n << " line " << i;
+            }
             // At the same place in its line, a blank line too.
             ASSERT_EQ(cut[i].data() - (cut.Text().data() + start),
                       alone[i].data() - (alone.Text().data() + aloneStart))
