@@ -32,19 +32,7 @@ namespace {
 // One wall of the heated zone with every component set into it; an attic with a
 // transparent-insulation wall and a window air collector on variable shading.
 std::unique_ptr<TElement> EveryComponent(const TGlazing *glazing) {
-    auto building = TElement::CreateRoot(eltElemBuilding, "Maison");
-    TElement &zone = TElement::Create(eltElemZoneHeated, *building, "Logement");
-    zone.ReadProperty("SRE0", "120");
-    zone.ReadProperty("Volume_net", "300");
-
-    auto &wall = Add<TElemEnvWalls>(eltElemEnvWalls, zone, "Façade sud");
-    wall.Set(TElemEnveloppe::Area_B, 60.0L);
-    wall.Set(TElemEnveloppe::U_Value, 0.25L);
-
-    auto &window = Add<TElemItemWindow>(eltElemItemWindow, wall, "Fenêtre");
-    window.SetGlazing(glazing, false);
-    window.Set(TElemItemWindow::Area_B, 2.0L);
-    window.Set(TElemItemWindow::Length, 6.0L);
+    auto [building, zone, wall, window] = HouseWithWall(glazing);
 
     auto &part = Add<TElemItemPartSurf>(eltElemItemPartSurf, wall, "Allège");
     part.Set(TElemItemPartSurf::Area_B, 3.0L);
@@ -77,7 +65,7 @@ std::unique_ptr<TElement> EveryComponent(const TGlazing *glazing) {
     // The heated zone's ceiling lies under the attic.
     roof.Set(TElemEnveloppe::Against_P, 3);
     roof.SetReference(&attic);
-    return building;
+    return std::move(building);
 }
 
 TEST(AllComponents, ProjectChecksComputesAndResavesUnchanged) {

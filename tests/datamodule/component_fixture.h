@@ -8,8 +8,11 @@
 #include "envelope/roller_box.h"
 #include "envelope/thermal_bridge.h"
 #include "envelope/ti_wall.h"
+#include "envelope/walls_roof_floor.h"
+#include "envelope/window.h"
 #include "refdata/glazing.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,31 @@ inline constexpr std::string_view Screed = "{01D32F5E-F685-592E-BD00-14D08C9CD3D
 
 template <class T> T &Add(TElementType kind, TElement &parent, const std::string &name) {
     return static_cast<T &>(TElement::Create(kind, parent, name));
+}
+
+// A heated zone of 120 m² and 300 m³ with a south wall of 60 m² and one window in it.
+struct THouseWithWall {
+    std::unique_ptr<TElement> Building;
+    TElement &Zone;
+    TElemEnvWalls &Wall;
+    TElemItemWindow &Window;
+};
+
+inline THouseWithWall HouseWithWall(const TGlazing *glazing) {
+    auto building = TElement::CreateRoot(eltElemBuilding, "Maison");
+    TElement &zone = TElement::Create(eltElemZoneHeated, *building, "Logement");
+    zone.ReadProperty("SRE0", "120");
+    zone.ReadProperty("Volume_net", "300");
+
+    auto &wall = Add<TElemEnvWalls>(eltElemEnvWalls, zone, "Façade sud");
+    wall.Set(TElemEnveloppe::Area_B, 60.0L);
+    wall.Set(TElemEnveloppe::U_Value, 0.25L);
+
+    auto &window = Add<TElemItemWindow>(eltElemItemWindow, wall, "Fenêtre");
+    window.SetGlazing(glazing, false);
+    window.Set(TElemItemWindow::Area_B, 2.0L);
+    window.Set(TElemItemWindow::Length, 6.0L);
+    return {std::move(building), zone, wall, window};
 }
 
 // A door, roller-blind boxes, a linear and a point bridge, a transparent-insulation wall and a

@@ -37,21 +37,9 @@ namespace {
 // to the sky, a wall with a door and a window looking into a sunspace, and a ceiling under an
 // attic.
 std::unique_ptr<TElement> EveryCase(const TGlazing *glazing) {
-    auto building = TElement::CreateRoot(eltElemBuilding, "Maison");
-    TElement &zone = TElement::Create(eltElemZoneHeated, *building, "Logement");
-    zone.ReadProperty("SRE0", "120");
-    zone.ReadProperty("Volume_net", "300");
-
-    auto &wall = Add<TElemEnvWalls>(eltElemEnvWalls, zone, "Façade sud");
-    wall.Set(TElemEnveloppe::Area_B, 60.0L);
-    wall.Set(TElemEnveloppe::U_Value, 0.25L);
+    auto [building, zone, wall, window] = HouseWithWall(glazing);
     wall.Set(TElemEnveloppe::Orientation, 170.0L);
     wall.Set(TElemEnveloppe::Incline, 90.0L);
-
-    auto &window = Add<TElemItemWindow>(eltElemItemWindow, wall, "Fenêtre");
-    window.SetGlazing(glazing, false);
-    window.Set(TElemItemWindow::Area_B, 2.0L);
-    window.Set(TElemItemWindow::Length, 6.0L);
     window.Set(TElemItemWindow::NbObjects, 3);
     auto &heated = Add<TElemItemWindow>(eltElemItemWindow, wall, "Fenêtre chauffée");
     heated.SetGlazing(glazing, false);
@@ -124,7 +112,7 @@ std::unique_ptr<TElement> EveryCase(const TGlazing *glazing) {
     auto &backDoor = Add<TElemItemDoor>(eltElemItemDoor, back, "Porte sur véranda");
     backDoor.Set(TElemItemDoor::Area_B, 2.0L);
     backDoor.Set(TElemItemDoor::B_Radiatif, 1);
-    return building;
+    return std::move(building);
 }
 
 // Equal to the bit: the same value, or both not a number, with the same sign.
