@@ -18,19 +18,7 @@ namespace calv {
 
 namespace {
 
-// The powers of ten a long double holds exactly (10^27 = 2^27 * 5^27, and 5^27 still fits the 64
-// bits of its significand), as std::pow gives them: a table look-up instead of a pow call where
-// the calculation rounds in every month of every element, and the divisors of the quick
-// conversion of decimals.
-constexpr auto ExactPowersOfTen = [] {
-    std::array<long double, 28> powers{};
-    long double p = 1;
-    for (long double &q : powers) {
-        q = p;
-        p *= 10;
-    }
-    return powers;
-}();
+using detail::ExactPowersOfTen;
 
 // The roundings take their scale from the table up to 18 decimals, as they always did.
 constexpr int TabulatedRoundings = 19;
@@ -100,10 +88,9 @@ std::string FloatToText(long double value) {
     return out;
 }
 
-namespace {
+namespace detail {
 
-// The quick way digit by digit, counting the significant digits: for texts of more than 19
-// digits, some of them leading zeros.
+// Digit by digit, counting the significant digits (leading zeros are none).
 bool CountedDecimalToFloat(std::string_view text, long double &value) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text.front() == '-';
@@ -141,53 +128,15 @@ bool CountedDecimalToFloat(std::string_view text, long double &value) {
     return true;
 }
 
-} // namespace
+} // namespace detail
 
-bool TryFastDecimalToFloat(std::string_view text, long double &value) {
-    const char *p = text.data();
-    const char *const end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    if (negative)
-        ++p;
-    // Up to 19 digits the significand is an exact 64-bit integer: summed without counting.
-    std::uint64_t significand = 0;
-    const char *const whole = p;
-    unsigned d = 0;
-    while (p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
-        significand = significand * 10 + d;
-        ++p;
-    }
-    std::size_t digits = static_cast<std::size_t>(p - whole);
-    std::size_t fraction = 0;
-    if (p != end && *p == '.') {
-        const char *const decimals = ++p;
-        while (p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
-            significand = significand * 10 + d;
-            ++p;
-        }
-        fraction = static_cast<std::size_t>(p - decimals);
-        digits += fraction;
-    }
-    if (p != end || digits == 0)
-        return false;
-    if (digits > 19)
-        return CountedDecimalToFloat(text, value);
-    // Both operands exact: the one division rounds once, to the nearest, as the full
-    // conversion does.
-    long double v = static_cast<long double>(significand);
-    if (fraction > 0)
-        v /= ExactPowersOfTen[fraction];
-    value = negative ? -v : v;
-    return true;
-}
+namespace {
 
-bool TryFullTextToFloat(std::string_view text, long double &value) {
-    std::string_view s = TrimControlsView(text);
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
+// The text trimmed and without its "+": digits, one point, sign and exponent only (from_chars
+// alone would accept "inf" and "nan").
+bool FullConversion(std::string_view s, long double &value) {
     if (s.empty())
         return false;
-    // Only digits, one point, sign and exponent: from_chars alone would accept "inf" and "nan".
     for (char c : s)
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
@@ -199,11 +148,22 @@ bool TryFullTextToFloat(std::string_view text, long double &value) {
     return true;
 }
 
-bool TryTextToFloat(std::string_view text, long double &value) {
+std::string_view WithoutPlus(std::string_view text) {
     std::string_view s = TrimControlsView(text);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
-    return TryFastDecimalToFloat(s, value) || TryFullTextToFloat(text, value);
+    return s;
+}
+
+} // namespace
+
+bool TryFullTextToFloat(std::string_view text, long double &value) {
+    return FullConversion(WithoutPlus(text), value);
+}
+
+bool TryTextToFloat(std::string_view text, long double &value) {
+    const std::string_view s = WithoutPlus(text);
+    return TryFastDecimalToFloat(s, value) || FullConversion(s, value);
 }
 
 long double TextToFloat(std::string_view text) {
@@ -234,22 +194,6 @@ bool TryTextToInt(std::string_view text, std::int32_t &value) {
     return true;
 }
 
-bool TryPlainInt(std::string_view text, std::int32_t &value) {
-    // Up to nine digits cannot overflow: summed here, as from_chars would.
-    const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
-    if (text.size() <= sign || text.size() - sign > 9)
-        return false;
-    std::int32_t digits = 0;
-    for (std::size_t k = sign; k < text.size(); ++k) {
-        const unsigned d = static_cast<unsigned char>(text[k]) - unsigned{'0'};
-        if (d > 9)
-            return false;
-        digits = digits * 10 + static_cast<std::int32_t>(d);
-    }
-    value = sign ? -digits : digits;
-    return true;
-}
-
 std::int32_t TextToIntDef(std::string_view text, std::int32_t def) {
     std::int32_t v = 0;
     return TryTextToInt(text, v) ? v : def;
@@ -270,14 +214,21 @@ std::string FloatArrayToText(std::span<const long double> values, int high) {
 }
 
 void ParseFloats(std::span<long double> values, int high, std::string_view text, long double def) {
-    for (int i = 0; i <= high && i < static_cast<int>(values.size()); ++i) {
-        // The text up to the first separator, the rest after it (CutToken without the copies).
-        const std::size_t cut = text.find_first_of("\t ,");
-        const std::string_view token = TrimBlanksView(text.substr(0, cut));
-        text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
+    // One walk over the text: each item ends at the next tab, blank or comma, so it holds no
+    // blank to trim; after the last separator the items are empty.
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const std::size_t count =
+        high < 0 ? 0 : std::min(values.size(), static_cast<std::size_t>(high) + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const char *q = p;
+        while (q != end && *q != ',' && *q != ' ' && *q != '\t')
+            ++q;
+        const std::string_view item(p, static_cast<std::size_t>(q - p));
+        p = q == end ? end : q + 1;
         long double v = 0;
-        values[static_cast<std::size_t>(i)] =
-            TryFastDecimalToFloat(token, v) || TryTextToFloat(token, v) ? v : def;
+        values[i] =
+            !item.empty() && (TryFastDecimalToFloat(item, v) || TryTextToFloat(item, v)) ? v : def;
     }
 }
 
@@ -907,19 +858,37 @@ TAString SplitCommaText(std::string_view text) {
     return items;
 }
 
-Variant TextToFloatArray(std::string_view text) {
+namespace {
+
+// Room for every item at once: one more than the commas (a quoted comma only adds room).
+Variant::Array ArrayForItems(std::string_view text) {
     Variant::Array out;
-    ForEachCommaItem(TrimBlanksView(text),
-                     [&](std::string_view item) { out.emplace_back(TextToFloatDef(item, 0.0L)); });
+    out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
+    return out;
+}
+
+} // namespace
+
+Variant TextToFloatArray(std::string_view text) {
+    const std::string_view trimmed = TrimBlanksView(text);
+    Variant::Array out = ArrayForItems(trimmed);
+    // The items come trimmed of controls: a plain decimal goes the quick way at once.
+    ForEachCommaItem(trimmed, [&](std::string_view item) {
+        long double v = 0;
+        out.emplace_back(TryFastDecimalToFloat(item, v) ? v : TextToFloatDef(item, 0.0L));
+    });
     if (out.empty())
         out.emplace_back(0.0L);
     return Variant(std::move(out));
 }
 
 Variant TextToIntArray(std::string_view text) {
-    Variant::Array out;
-    ForEachCommaItem(TrimBlanksView(text),
-                     [&](std::string_view item) { out.emplace_back(TextToIntDef(item, 0)); });
+    const std::string_view trimmed = TrimBlanksView(text);
+    Variant::Array out = ArrayForItems(trimmed);
+    ForEachCommaItem(trimmed, [&](std::string_view item) {
+        std::int32_t v = 0;
+        out.emplace_back(TryPlainInt(item, v) ? v : TextToIntDef(item, 0));
+    });
     if (out.empty())
         out.emplace_back(std::int32_t{0});
     return Variant(std::move(out));

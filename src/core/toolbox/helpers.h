@@ -3,6 +3,8 @@
 // tokenising, name suffixes, value escaping, GUID texts and the stored-value conversions.
 #include "core/toolbox/variant.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,14 +32,14 @@ long double TextToFloatDef(std::string_view text, long double def);
 // The quick way for plain decimals ("-12.25", at most 19 significant digits and 27 decimals):
 // the value the full conversion gives, bit for bit; false, value untouched, for any other text
 // (blanks, a sign "+", an exponent), which TryTextToFloat then converts the full way.
-bool TryFastDecimalToFloat(std::string_view text, long double &value);
+inline bool TryFastDecimalToFloat(std::string_view text, long double &value);
 // TryTextToFloat without the quick way, to check it against.
 bool TryFullTextToFloat(std::string_view text, long double &value);
 // Decimal 32-bit integer, blanks around it allowed.
 bool TryTextToInt(std::string_view text, std::int32_t &value);
 // The quick way for integers as files write them, an optional "-" and one to nine digits: what
 // TryTextToInt answers; false, value untouched, for any other text.
-bool TryPlainInt(std::string_view text, std::int32_t &value);
+inline bool TryPlainInt(std::string_view text, std::int32_t &value);
 std::int32_t TextToIntDef(std::string_view text, std::int32_t def);
 std::string IntToText(long long value);
 
@@ -46,6 +48,81 @@ void ParseFloats(std::span<long double> values, int high, std::string_view text,
 bool SameFloatRange(std::span<const long double> a, std::span<const long double> b, int first,
                     int last);
 int HexDigitValue(char ch);
+
+namespace detail {
+
+// The powers of ten a long double holds exactly (10^27 = 2^27 * 5^27, and 5^27 still fits the
+// 64 bits of its significand).
+inline constexpr auto ExactPowersOfTen = [] {
+    std::array<long double, 28> powers{};
+    long double p = 1;
+    for (long double &q : powers) {
+        q = p;
+        p *= 10;
+    }
+    return powers;
+}();
+
+// The quick way for texts of more than 19 digits, some of them leading zeros.
+bool CountedDecimalToFloat(std::string_view text, long double &value);
+
+} // namespace detail
+
+// Inline: most numbers of a file are a few digits, and the call cost as much as the digits.
+inline bool TryFastDecimalToFloat(std::string_view text, long double &value) {
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    if (p == end)
+        return false;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    const char *const first = p;
+    const char *point = nullptr;
+    // Up to 19 digits the significand is an exact 64-bit integer (beyond, it wraps unused).
+    std::uint64_t significand = 0;
+    for (; p != end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (d <= 9)
+            significand = significand * 10 + d;
+        else if (*p == '.' && point == nullptr)
+            point = p;
+        else
+            return false;
+    }
+    const auto digits = static_cast<std::size_t>(end - first) - (point != nullptr ? 1 : 0);
+    if (digits == 0)
+        return false;
+    if (digits > 19)
+        return detail::CountedDecimalToFloat(text, value);
+    // Both operands exact: the one division rounds once, to the nearest, as the full
+    // conversion does.
+    long double v = static_cast<long double>(significand);
+    if (point != nullptr && point + 1 != end)
+        v /= detail::ExactPowersOfTen[static_cast<std::size_t>(end - point - 1)];
+    value = negative ? -v : v;
+    return true;
+}
+
+inline bool TryPlainInt(std::string_view text, std::int32_t &value) {
+    // Up to nine digits cannot overflow: summed here, as from_chars would.
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    if (p == end || end - p > 9)
+        return false;
+    std::int32_t digits = 0;
+    for (; p != end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (d > 9)
+            return false;
+        digits = digits * 10 + static_cast<std::int32_t>(d);
+    }
+    value = negative ? -digits : digits;
+    return true;
+}
 
 // ---- program version ------------------------------------------------------------------------
 

@@ -424,6 +424,226 @@ TEST(NumberText, QuickDecimalsAreTheFullConversionBitForBit) {
     EXPECT_GT(quickTexts, 500000);
 }
 
+namespace {
+
+// A text that is mostly a number as files write it, now and then anything near one: runs of
+// leading zeros, 1 to 26 digits, a point anywhere, signs, "-0", blanks, commas, exponents.
+std::string NumberLikeText(std::mt19937 &random) {
+    std::string text;
+    const std::uint32_t shape = random();
+    if (shape % 4 == 0)
+        text += '-';
+    else if (shape % 29 == 0)
+        text += '+';
+    if (shape % 6 == 0)
+        text += std::string(1 + random() % 21, '0');
+    const std::size_t digits = random() % 8 == 0 ? 15 + random() % 12 : random() % 7;
+    const std::size_t point = random() % (digits + 3);
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (i == point)
+            text += '.';
+        text += static_cast<char>('0' + random() % 10);
+    }
+    if (point == digits)
+        text += '.';
+    if (shape % 13 == 0)
+        text += std::string(1 + random() % 5, '0');
+    if (shape % 17 == 0)
+        text += (random() % 2 != 0 ? "e" : "E") + std::string(random() % 2 != 0 ? "-" : "+") +
+                std::to_string(random() % 30);
+    if (shape % 19 == 0)
+        text.insert(random() % (text.size() + 1), 1, " ,\t.-"[random() % 5]);
+    if (shape % 23 == 0)
+        text = " " + text + "\t";
+    return text;
+}
+
+// The same bits, -0 told from 0.
+bool SameBits(long double a, long double b) {
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+} // namespace
+
+// The quick way alone, over texts that mostly take it: when it answers, the full conversion
+// answers the same bits; when it refuses, the value is untouched; TryTextToFloat, which tries it
+// first, answers as the full conversion. Ties between two long doubles need 20 digits or more,
+// past the quick way's reach: the edges show them going the full way.
+TEST(NumberText, QuickDecimalsAloneAnswerAsTheFullConversion) {
+    const auto check = [](const std::string &text) {
+        constexpr long double untouched = -7.25L;
+        long double quick = untouched, full = untouched, viaTry = untouched;
+        const bool fullOk = TryFullTextToFloat(text, full);
+        if (TryFastDecimalToFloat(text, quick)) {
+            if (!fullOk || !SameBits(quick, full))
+                return false;
+        } else if (!SameBits(quick, untouched)) {
+            return false;
+        }
+        const bool tryOk = TryTextToFloat(text, viaTry);
+        return tryOk == fullOk && (fullOk ? SameBits(viaTry, full) : SameBits(viaTry, untouched));
+    };
+    for (const char *edge : {"9223372036854775808.5", // 2^63 + 1/2
+                             "18446744073709551617",  // 2^64 + 1: a tie at 64 bits
+                             "36893488147419103233",  // 2^65 + 1
+                             "1844674407370955161.7",
+                             "0.5",
+                             "2.5",
+                             "-0",
+                             "-0.",
+                             "-.0",
+                             "-0.000",
+                             "0000000000000000000000000001",
+                             "0000000000000000000.5",
+                             "-00000000000000000000.25",
+                             "1,5",
+                             " 1",
+                             "1 ",
+                             "\t-0\t",
+                             "+0",
+                             "1e0",
+                             "1E+2",
+                             "-1e-2",
+                             "12345678901234567890123",
+                             "0.1234567890123456789",
+                             "0.12345678901234567890",
+                             "-9223372036854775808",
+                             "9999999999999999999",
+                             "9999999999999999999.",
+                             ".9999999999999999999",
+                             "99999999999999999999.5",
+                             "0.000000000000000000000000001",
+                             "0.0000000000000000000000000001",
+                             "1.0000000000000000000000000000",
+                             "-",
+                             ".",
+                             "",
+                             "--1",
+                             "1-",
+                             "1..2",
+                             "1.2.",
+                             ".1.",
+                             "0x1",
+                             "1_0"})
+        EXPECT_TRUE(check(edge)) << "'" << edge << "'";
+    std::mt19937 random(17122026);
+    int quick = 0;
+    for (int n = 0; n < 1000000; ++n) {
+        const std::string text = NumberLikeText(random);
+        ASSERT_TRUE(check(text)) << "'" << text << "'";
+        long double v = 0;
+        quick += TryFastDecimalToFloat(text, v) ? 1 : 0;
+    }
+    EXPECT_GT(quick, 500000); // most went the quick way, so the comparison covered it
+}
+
+// ParseFloats walks its text once: each item, cut at a tab, blank or comma, is the full
+// conversion of that piece (the default where it is no number), for lists as files write them
+// and for lists with any separators between any texts.
+TEST(NumberText, ParseFloatsGivesTheFullConversionOfEachPiece) {
+    std::mt19937 random(20261218);
+    const char *separators[] = {",", ",", ",", " ", "\t", ",,", ", ", " ,"};
+    for (int n = 0; n < 100000; ++n) {
+        std::string text;
+        for (std::size_t i = random() % 16; i > 0; --i) {
+            text += NumberLikeText(random);
+            if (i > 1)
+                text += separators[random() % std::size(separators)];
+        }
+        long double expected[13], got[13];
+        std::string rest = text;
+        for (long double &v : expected) {
+            const std::string piece = TrimBlanks(CutToken(rest, "\t ,"));
+            v = -1;
+            if (!TryFullTextToFloat(piece, v))
+                v = -1;
+        }
+        const int high = static_cast<int>(random() % 13);
+        for (long double &v : got)
+            v = -9;
+        ParseFloats(got, high, text, -1);
+        for (std::size_t i = 0; i < 13; ++i) {
+            if (static_cast<int>(i) > high) {
+                ASSERT_EQ(got[i], -9) << "'" << text << "' item " << i << " past high";
+            } else {
+                ASSERT_TRUE(SameBits(got[i], expected[i]))
+                    << "'" << text << "' item " << i << ": " << static_cast<double>(got[i])
+                    << " against " << static_cast<double>(expected[i]);
+            }
+        }
+    }
+}
+
+// The quick integers alone: what from_chars gives for the text as it stands when they answer,
+// the value untouched when they refuse (a sign "+", blanks, ten digits or more).
+TEST(NumberText, QuickIntegersAloneAnswerAsFromChars) {
+    std::mt19937 random(4242);
+    const std::string alphabet = "0123456789-+ .";
+    for (int n = 0; n < 200000; ++n) {
+        std::string text;
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random() % (random() % 4 == 0 ? alphabet.size() : 10)];
+        if (random() % 5 == 0)
+            text = "-" + text;
+        std::int32_t quick = -7, full = -7;
+        const auto res = std::from_chars(text.data(), text.data() + text.size(), full, 10);
+        const bool fullOk = res.ec == std::errc() && res.ptr == text.data() + text.size();
+        if (TryPlainInt(text, quick)) {
+            ASSERT_TRUE(fullOk && quick == full) << "'" << text << "'";
+        } else {
+            ASSERT_EQ(quick, -7) << "'" << text << "'";
+        }
+        // Up to nine digits behind an optional "-", nothing refuses the quick way.
+        const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+        if (fullOk && text.size() - sign <= 9) {
+            ASSERT_EQ(quick, full) << "'" << text << "'";
+        }
+    }
+}
+
+// Comma lists of numbers give each item's full conversion (0 where it is none), quoted items,
+// blanks, empty and trailing items included; a list without items is one 0.
+TEST(NumberText, NumberListsGiveTheFullConversionOfEachItem) {
+    const auto fullInt = [](std::string_view item) {
+        std::string_view s = TrimControlsView(item);
+        if (!s.empty() && s.front() == '+')
+            s.remove_prefix(1);
+        std::int32_t v = 0;
+        const auto res = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+        return !s.empty() && res.ec == std::errc() && res.ptr == s.data() + s.size() ? v : 0;
+    };
+    std::mt19937 random(1712);
+    const char *separators[] = {",", ",", ", ", " ,", ",,", "\t,"};
+    for (int n = 0; n < 50000; ++n) {
+        std::string text;
+        for (std::size_t i = random() % 7; i > 0; --i) {
+            const std::string item = NumberLikeText(random);
+            text += random() % 17 == 0 ? "\"" + item + "\"" : item;
+            if (i > 1 || random() % 9 == 0)
+                text += separators[random() % std::size(separators)];
+        }
+        if (random() % 7 == 0)
+            text = "  " + text + "\t";
+        TAString items = SplitCommaText(TrimBlanksView(text));
+        if (items.empty())
+            items.emplace_back();
+        const Variant reals = TextToFloatArray(text);
+        const Variant ints = TextToIntArray(text);
+        ASSERT_EQ(reals.Items().size(), items.size()) << "'" << text << "'";
+        ASSERT_EQ(ints.Items().size(), items.size()) << "'" << text << "'";
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            long double want = 0;
+            if (!TryFullTextToFloat(items[i], want))
+                want = 0;
+            ASSERT_TRUE(reals.Items()[i].IsReal());
+            ASSERT_TRUE(SameBits(reals.Items()[i].Real(), want)) << "'" << text << "' item " << i;
+            ASSERT_TRUE(ints.Items()[i].IsInt());
+            ASSERT_EQ(ints.Items()[i].Int(), fullInt(items[i])) << "'" << text << "' item " << i;
+        }
+    }
+}
+
 // ParseFloats cuts its text in views: the same numbers as cutting copies at each separator,
 // trimming and converting each piece, whatever the text.
 TEST(NumberText, ParseFloatsIsCuttingCopiesAtEachSeparator) {
