@@ -161,9 +161,7 @@ void ReadProjectText(const TBlockText &lines, const std::string &fileName, TProj
                 NamingFile(fileName, [&] { scratch.ReadFromProject(lines, pos, nullptr, {}); });
             } else if (name == "METEO") {
                 refs.push_back({TRefBlock::Meteo, pos});
-                TMeteo scratch;
-                std::string station;
-                NamingFile(fileName, [&] { scratch.ReadFromProject(lines, pos, station); });
+                NamingFile(fileName, [&] { TMeteo::SkipProjectBlock(lines, pos); });
             } else if (name == "MODELS") {
                 const std::size_t end = SectionEnd(lines, pos, fileName, name, true);
                 source.SkipTo(pos);

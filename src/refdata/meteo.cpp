@@ -6,6 +6,7 @@
 #include "core/toolbox/text_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 namespace calv {
@@ -34,6 +35,86 @@ std::array<DirectionArray *, 4> DirectionArrays(TMeteo &m) {
 }
 std::array<const DirectionArray *, 4> DirectionArrays(const TMeteo &m) {
     return {&m.GMaxSum, &m.DMaxSum, &m.GMaxAut, &m.DMaxAut};
+}
+
+// The keys of a METEO block in the order the writer puts them ("Référence" is read, not
+// written). Files list them in this order, so the key after the last one found is tried first.
+enum TBlockKey : std::size_t {
+    bkStation,
+    bkCountry,
+    bkLatitude,
+    bkLongitude,
+    bkCanton,
+    bkAltitude,
+    bkRegion,
+    bkSituation,
+    bkTeMin,
+    bkTeAvr,
+    bkDesign,                    // DesignKeys, 6
+    bkDirections = bkDesign + 6, // DirectionKeys, 4
+    bkMonths = bkDirections + 4, // MonthProjectKeys, 12
+    bkReference = bkMonths + 12,
+    bkCount
+};
+
+constexpr auto BlockKeys = [] {
+    std::array<std::string_view, bkCount> keys{};
+    keys[bkStation] = "station";
+    keys[bkCountry] = "Pays";
+    keys[bkLatitude] = "Latitude";
+    keys[bkLongitude] = "Longitude";
+    keys[bkCanton] = "Canton";
+    keys[bkAltitude] = "Altitude";
+    keys[bkRegion] = "Région climatique";
+    keys[bkSituation] = "Situation";
+    keys[bkTeMin] = "Te_min";
+    keys[bkTeAvr] = "Te_avr";
+    for (std::size_t k = 0; k < 6; ++k)
+        keys[bkDesign + k] = DesignKeys[k];
+    for (std::size_t k = 0; k < 4; ++k)
+        keys[bkDirections + k] = DirectionKeys[k];
+    for (std::size_t k = 0; k < 12; ++k)
+        keys[bkMonths + k] = MonthProjectKeys[k];
+    keys[bkReference] = "Référence";
+    return keys;
+}();
+
+// The values of one METEO block by key, views into the lines read; the first of repeated keys
+// wins, a missing key reads as empty text.
+using TBlockViews = std::array<std::string_view, bkCount>;
+
+// Reads a METEO block body from pos through its "END" (pos left after it), every key line
+// taken as ReadBlockValues takes it; throws naming the BEGIN line when the lines run out.
+void ReadMeteoBlock(TLinesView lines, std::size_t &pos, TBlockViews *views) {
+    const std::size_t beginLine = pos; // 1-based number of the "BEGIN METEO" line
+    std::uint64_t seen = 0;
+    std::size_t next = 0;
+    while (pos < lines.size()) {
+        const TLineToken line = lines.Token(pos++);
+        if (line.Kind == TLineKind::End)
+            return;
+        if (!line.HasEq || views == nullptr)
+            continue;
+        std::size_t k = next;
+        if (k >= bkCount || !SameText(line.Key, BlockKeys[k])) {
+            k = 0;
+            while (k < bkCount && !SameText(line.Key, BlockKeys[k]))
+                ++k;
+            if (k == bkCount)
+                continue;
+        }
+        next = k + 1;
+        if ((seen >> k & 1) != 0)
+            continue;
+        seen |= std::uint64_t{1} << k;
+        (*views)[k] = line.Value;
+    }
+    throw Error("The METEO block begun at line " +
+                std::to_string(std::max<std::size_t>(beginLine, 1)) + " has no END");
+}
+
+long double BlockNumber(const TBlockViews &views, std::size_t key) {
+    return TextToFloatDef(views[key], 0);
 }
 
 [[noreturn]] void Reject(const std::string &section, std::string_view key) {
@@ -110,33 +191,42 @@ void TMeteo::LoadFromIni(const TMemIniFileEx &ini, const std::string &section) {
         optionalList(DirectionKeys[k], *directions[k], 0);
 }
 
-void TMeteo::ReadFromProject(TLinesView lines, std::size_t &pos, std::string &name) {
-    const std::size_t beginLine = pos; // 1-based number of the "BEGIN METEO" line
-    TBlockValues values;
-    if (!ReadBlockValues(lines, pos, values))
-        throw Error("The METEO block begun at line " +
-                    std::to_string(std::max<std::size_t>(beginLine, 1)) + " has no END");
+namespace {
 
-    name = values.Text("station");
-    Reference = values.Text("Référence");
-    Country = values.Text("Pays");
-    Canton = values.Text("Canton");
-    Region = values.Text("Région climatique");
-    Situation = values.Text("Situation");
-    Latitude = values.Number("Latitude");
-    Longitude = values.Number("Longitude");
-    Altitude = values.Number("Altitude");
-    Te_min = values.Number("Te_min");
-    Te_avr = values.Number("Te_avr");
-    const auto design = DesignValues(*this);
+// The record from a block's values, the station's name aside.
+void FillFromBlock(TMeteo &m, const TBlockViews &views) {
+    m.Reference = views[bkReference];
+    m.Country = views[bkCountry];
+    m.Canton = views[bkCanton];
+    m.Region = views[bkRegion];
+    m.Situation = views[bkSituation];
+    m.Latitude = BlockNumber(views, bkLatitude);
+    m.Longitude = BlockNumber(views, bkLongitude);
+    m.Altitude = BlockNumber(views, bkAltitude);
+    m.Te_min = BlockNumber(views, bkTeMin);
+    m.Te_avr = BlockNumber(views, bkTeAvr);
+    const auto design = DesignValues(m);
     for (std::size_t k = 0; k < 6; ++k)
-        *design[k] = values.Number(DesignKeys[k]);
-    const auto directions = DirectionArrays(*this);
+        *design[k] = BlockNumber(views, bkDesign + k);
+    const auto directions = DirectionArrays(m);
     for (std::size_t k = 0; k < 4; ++k)
-        ParseFloats(*directions[k], 8, values.View(DirectionKeys[k]), 0);
-    const auto months = MonthArrays();
+        ParseFloats(*directions[k], 8, views[bkDirections + k], 0);
+    const auto months = m.MonthArrays();
     for (std::size_t k = 0; k < 12; ++k)
-        ParseFloats(*months[k], 12, values.View(MonthProjectKeys[k]), 0);
+        ParseFloats(*months[k], 12, views[bkMonths + k], 0);
+}
+
+} // namespace
+
+void TMeteo::ReadFromProject(TLinesView lines, std::size_t &pos, std::string &name) {
+    TBlockViews views{};
+    ReadMeteoBlock(lines, pos, &views);
+    name = views[bkStation];
+    FillFromBlock(*this, views);
+}
+
+void TMeteo::SkipProjectBlock(TLinesView lines, std::size_t &pos) {
+    ReadMeteoBlock(lines, pos, nullptr);
 }
 
 void TMeteo::WriteToProject(TextFileWriter &out) const {
@@ -488,12 +578,16 @@ TAString TMeteoList::StationsOfRegion(std::string_view region) const {
 }
 
 void TMeteoList::ReadFromProject(TLinesView lines, std::size_t &pos) {
+    TBlockViews views{};
+    ReadMeteoBlock(lines, pos, &views);
+    const std::string name(views[bkStation]);
+    // A station of that name already loaded wins over the project's copy: the copy's figures
+    // are then not even converted.
+    if (name.empty() || Find(name) != nullptr)
+        return;
     auto meteo = std::make_unique<TMeteo>();
-    std::string name;
-    meteo->ReadFromProject(lines, pos, name);
-    // A station of that name already loaded wins over the project's copy.
-    if (!name.empty())
-        Add(name, std::move(meteo));
+    FillFromBlock(*meteo, views);
+    Add(name, std::move(meteo));
 }
 
 void TMeteoList::WriteToProject(TextFileWriter &out, std::string_view stationName) const {

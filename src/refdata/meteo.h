@@ -71,6 +71,9 @@ public:
     // left after "END". name is empty when the block has no "station" key. Throws Error naming
     // the BEGIN line when "END" is missing; the record is then unchanged.
     void ReadFromProject(TLinesView lines, std::size_t &pos, std::string &name);
+    // Moves pos past the block's "END" as ReadFromProject does, converting nothing; throws the
+    // same Error when "END" is missing.
+    static void SkipProjectBlock(TLinesView lines, std::size_t &pos);
     // The data lines of the block only (no BEGIN, "station" or END).
     void WriteToProject(TextFileWriter &out) const;
     // Day-weighted mean of the monthly temperatures, unrounded.

@@ -53,6 +53,11 @@ std::string FormatPercentS(std::string_view pattern, std::initializer_list<std::
 
 namespace calv {
 
+namespace {
+// Room for the lines of a glazing or station block at once (a block grows past it if need be).
+constexpr std::size_t BlockValuesRoom = 40;
+} // namespace
+
 std::string FirstWordUpper(std::string_view line) {
     return UpperCase(FirstWordOf(line));
 }
@@ -70,6 +75,10 @@ std::string SingleLine(std::string_view text) {
         if (static_cast<unsigned char>(c) < 32)
             c = ' ';
     return out;
+}
+
+void TBlockValues::Reserve(std::size_t count) {
+    m_values.reserve(count);
 }
 
 void TBlockValues::Add(std::string_view key, std::string_view value) {
@@ -101,6 +110,7 @@ std::int32_t TBlockValues::Integer(std::string_view key) const {
 }
 
 bool ReadBlockValues(TLinesView lines, std::size_t &pos, TBlockValues &values) {
+    values.Reserve(BlockValuesRoom);
     while (pos < lines.size()) {
         const TLineToken line = lines.Token(pos++);
         if (line.Kind == TLineKind::End)

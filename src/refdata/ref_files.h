@@ -35,6 +35,7 @@ std::string SingleLine(std::string_view text);
 // as empty text.
 class TBlockValues {
 public:
+    void Reserve(std::size_t count);
     void Add(std::string_view key, std::string_view value);
     std::string Text(std::string_view key) const;
     // The same without a copy: a view into the lines read.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace calv {
 namespace {
 
@@ -548,6 +551,98 @@ TEST(MeteoBlock, MissingEndIsAnErrorNamingTheBeginLine) {
         EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
     }
     EXPECT_EQ(list.Count(), 0u);
+}
+
+// The block is read in one pass with the writer's key order tried first: keys in any order, in
+// any ASCII case, repeated (the first wins), unknown or without "=" give what the reader gave
+// when it looked every key up among all the lines.
+TEST(MeteoBlock, KeysInAnyOrderAndTheFirstOfRepeatedKeysWins) {
+    TMeteoList source;
+    source.Add("Milano", std::make_unique<TMeteo>(FullStation()));
+    const auto written = Written(source, "Milano");
+    ASSERT_GT(written.size(), 30u);
+    // The body between "BEGIN METEO" and "END", plus the reference the writer leaves out.
+    std::vector<std::string> body(written.begin() + 1, written.end() - 1);
+    body.push_back("  Référence=first");
+
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::string> shuffled = body;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        std::vector<std::string> lines = {"BEGIN METEO"};
+        for (const auto &line : shuffled) {
+            lines.push_back(round % 2 == 0 ? line : UpperCase(line));
+            // A later copy of the key with another value, now and then, and noise.
+            if (random() % 3 == 0)
+                lines.push_back(line.substr(0, line.find('=') + 1) + "999,999");
+            if (random() % 5 == 0)
+                lines.push_back(random() % 2 == 0 ? "  Unknown=1" : "  no sign here");
+        }
+        lines.push_back("END");
+        lines.push_back("after");
+
+        TMeteo got;
+        std::string name;
+        std::size_t pos = 1;
+        got.ReadFromProject(lines, pos, name);
+        EXPECT_EQ(pos, lines.size() - 1);
+        EXPECT_TRUE(SameText(name, "Milano")) << name;
+        const TMeteo want = FullStation();
+        EXPECT_TRUE(SameText(got.Reference, "first")) << got.Reference;
+        EXPECT_TRUE(SameText(got.Country, want.Country));
+        EXPECT_TRUE(SameText(got.Canton, want.Canton));
+        EXPECT_TRUE(SameText(got.Region, want.Region));
+        EXPECT_EQ(got.Situation, want.Situation);
+        // 45.4642 and 9.19 were written with 15 significant digits and read back exactly.
+        EXPECT_EQ(got.Latitude, TextToFloat("45.4642"));
+        EXPECT_EQ(got.Longitude, TextToFloat("9.19"));
+        EXPECT_EQ(got.Altitude, want.Altitude);
+        EXPECT_TRUE(SameMeteoData(got, want)) << "round " << round;
+        for (long double TMeteo::*field : {&TMeteo::TeSum, &TMeteo::DTeSum, &TMeteo::XeSum,
+                                           &TMeteo::TeAut, &TMeteo::DTeAut, &TMeteo::XeAut})
+            EXPECT_EQ(got.*field, want.*field);
+        for (DirectionArray TMeteo::*field :
+             {&TMeteo::GMaxSum, &TMeteo::DMaxSum, &TMeteo::GMaxAut, &TMeteo::DMaxAut})
+            EXPECT_EQ(got.*field, want.*field);
+    }
+}
+
+// The project reader's first pass only steps over the block: it stops where reading stops and
+// refuses a block without END with the same message, leaving a record untouched.
+TEST(MeteoBlock, SteppingOverTheBlockEndsWhereReadingEnds) {
+    const std::vector<std::string> lines = {"BEGIN METEO", "  station=Sion", "  BEGIN OTHER",
+                                            "  Te_min=-5", "  end",          "  Te_avr=7",
+                                            "END"};
+    std::size_t skipped = 1, read = 1;
+    TMeteo::SkipProjectBlock(lines, skipped);
+    TMeteo m;
+    std::string name;
+    m.ReadFromProject(lines, read, name);
+    EXPECT_EQ(skipped, 5u); // the first END line of any case closes the block
+    EXPECT_EQ(read, skipped);
+    EXPECT_EQ(m.Te_min, -5);
+    EXPECT_EQ(m.Te_avr, 0);
+
+    const std::vector<std::string> open = {"FILE_VERSION=3", "BEGIN METEO", "  station=Sion",
+                                           "  Te_min=-5"};
+    std::string skipError, readError;
+    std::size_t pos = 2;
+    try {
+        TMeteo::SkipProjectBlock(open, pos);
+    } catch (const Error &e) {
+        skipError = e.what();
+    }
+    TMeteo untouched;
+    untouched.Te_min = 3;
+    pos = 2;
+    try {
+        untouched.ReadFromProject(open, pos, name);
+    } catch (const Error &e) {
+        readError = e.what();
+    }
+    EXPECT_NE(skipError.find("line 2"), std::string::npos) << skipError;
+    EXPECT_EQ(skipError, readError);
+    EXPECT_EQ(untouched.Te_min, 3);
 }
 
 // ---- derived values -----------------------------------------------------------------------
