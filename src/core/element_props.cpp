@@ -95,6 +95,48 @@ template <class T, class V> void StoreAs(Variant &stored, V &&value) {
         stored.v.emplace<T>(std::forward<V>(value));
 }
 
+// A list text as files write it (no blank, control character or quote; not empty), its items
+// the texts between commas: built in place, the items' room reserved once. That is what the
+// list conversions of ParseValueText give for such a text (they trim the text and each item of
+// blanks and controls, and unquote quoted items). False for any other text, and for one beyond
+// MaxListItems, which ParseValueText refuses.
+bool ParsePlainList(TValueType type, std::string_view text, Variant::Array &items) {
+    if (text.empty())
+        return false;
+    std::size_t n = 1;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 32 || c == '"')
+            return false;
+        n += c == ',';
+    }
+    if (n > MaxListItems)
+        return false;
+    items.reserve(n);
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        switch (type) {
+        case TValueType::RealList: {
+            // A "+" sign or an exponent the quick way leaves to the full conversion.
+            long double r = 0;
+            if (!TryFastDecimalToFloat(item, r))
+                r = TextToFloatDef(item, 0.0L);
+            items.emplace_back(r);
+            break;
+        }
+        case TValueType::IntList:
+            items.emplace_back(TextToIntDef(item, 0));
+            break;
+        default:
+            items.emplace_back(std::string(item));
+            break;
+        }
+        if (comma == std::string_view::npos)
+            return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 } // namespace
 
 void TElement::SetPropertyFromText(TZorvProperty &property, std::string_view text) {
@@ -131,6 +173,10 @@ void TElement::SetPropertyFromText(TZorvProperty &property, std::string_view tex
         break;
     }
     default: {
+        if (Variant::Array items; ParsePlainList(type, text, items)) {
+            StoreAs<Variant::Array>(property.Value, std::move(items));
+            return;
+        }
         Variant v;
         if (ParseValueText(type, text, v)) {
             property.Value = std::move(v);
