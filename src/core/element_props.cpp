@@ -147,51 +147,68 @@ void TElement::SetPropertyFromText(TZorvProperty &property, std::string_view tex
         return;
     }
     property.Inherited = false;
-    // Texts and numbers, most of the key lines, go straight into the stored value (the
-    // conversions of ParseValueText, without a value in between). A number as files write it
-    // (no blank, "+" or exponent) takes the quick way, which answers as the full one would.
-    switch (type) {
-    case TValueType::Text:
-        StoreAs<std::string>(property.Value,
-                             m_model && text == ".." ? std::string_view(".") : text);
-        return;
-    case TValueType::Int: {
-        std::int32_t i = 0;
-        if (TryPlainInt(text, i) || TryTextToInt(TrimBlanksView(text), i)) {
-            StoreAs<std::int32_t>(property.Value, i);
-            return;
-        }
-        break;
-    }
-    case TValueType::Real: {
+    // A number as files write it (no blank, "+" or exponent), most of the key lines, takes the
+    // quick way, which answers as the full one would, straight into the stored value. Every
+    // other value is left to a call of its own, so that the frequent way keeps a light frame.
+    if (type == TValueType::Real) {
         long double r = 0;
-        if (TryFastDecimalToFloat(text, r) ||
-            (TryTextToFloat(TrimBlanksView(text), r) && std::isfinite(r))) {
+        if (TryFastDecimalToFloat(text, r)) {
             StoreAs<long double>(property.Value, r);
             return;
         }
-        break;
-    }
-    default: {
-        if (Variant::Array items; ParsePlainList(type, text, items)) {
-            StoreAs<Variant::Array>(property.Value, std::move(items));
+    } else if (type == TValueType::Int) {
+        std::int32_t i = 0;
+        if (TryPlainInt(text, i)) {
+            StoreAs<std::int32_t>(property.Value, i);
             return;
         }
-        Variant v;
-        if (ParseValueText(type, text, v)) {
-            property.Value = std::move(v);
+    }
+    const auto setOther = [&]() __attribute__((noinline)) {
+        // Texts, lists and the full conversions of numbers, without a value in between.
+        switch (type) {
+        case TValueType::Text:
+            StoreAs<std::string>(property.Value,
+                                 m_model && text == ".." ? std::string_view(".") : text);
             return;
+        case TValueType::Int: {
+            std::int32_t i = 0;
+            if (TryPlainInt(text, i) || TryTextToInt(TrimBlanksView(text), i)) {
+                StoreAs<std::int32_t>(property.Value, i);
+                return;
+            }
+            break;
         }
-        break;
-    }
-    }
-    // Not a value of its type.
-    if (!m_model && type == TValueType::Int)
-        property.Value = Variant(ToInt(*property.Default, "0"));
-    else if (!m_model && type == TValueType::Real)
-        property.Value = Variant(ToReal(*property.Default, "0"));
-    else
-        property.Value = *property.Default;
+        case TValueType::Real: {
+            long double r = 0;
+            if (TryFastDecimalToFloat(text, r) ||
+                (TryTextToFloat(TrimBlanksView(text), r) && std::isfinite(r))) {
+                StoreAs<long double>(property.Value, r);
+                return;
+            }
+            break;
+        }
+        default: {
+            if (Variant::Array items; ParsePlainList(type, text, items)) {
+                StoreAs<Variant::Array>(property.Value, std::move(items));
+                return;
+            }
+            Variant v;
+            if (ParseValueText(type, text, v)) {
+                property.Value = std::move(v);
+                return;
+            }
+            break;
+        }
+        }
+        // Not a value of its type.
+        if (!m_model && type == TValueType::Int)
+            property.Value = Variant(ToInt(*property.Default, "0"));
+        else if (!m_model && type == TValueType::Real)
+            property.Value = Variant(ToReal(*property.Default, "0"));
+        else
+            property.Value = *property.Default;
+    };
+    setOther();
 }
 
 std::string TElement::PropertyToText(const TZorvProperty &property) const {
@@ -290,29 +307,41 @@ bool IsKey4(std::string_view key, const char (&lower)[5]) {
 } // namespace
 
 bool TElement::ReadProperty(std::string_view key, std::string_view text) {
-    // Looked at as words: most keys are none of these three.
-    if (IsKey4(key, "name")) {
-        m_name = text;
-        return true;
-    }
-    if (IsKey4(key, "guid")) {
-        m_guid = text;
-        return true;
-    }
-    if (key.size() == 6 && FoldedWord(key.data()) == FoldedWord("stat") &&
-        FoldedWord(key.data() + 2) == FoldedWord("atus")) {
-        if (TrimBlanksView(text) != "0")
-            MoveToTrash();
-        return true;
+    // Name, GUID and status, looked at as words, only for keys of their lengths. Their stores,
+    // and the copies for the legacy readers, are calls of their own (made only on their way),
+    // so that the frequent way keeps a light frame.
+    if (key.size() == 4 || key.size() == 6) {
+        const auto readOwnKey = [&]() __attribute__((noinline)) {
+            if (IsKey4(key, "name")) {
+                m_name = std::string(text);
+                return true;
+            }
+            if (IsKey4(key, "guid")) {
+                m_guid = std::string(text);
+                return true;
+            }
+            if (key.size() == 6 && FoldedWord(key.data()) == FoldedWord("stat") &&
+                FoldedWord(key.data() + 2) == FoldedWord("atus")) {
+                if (TrimBlanksView(text) != "0")
+                    MoveToTrash();
+                return true;
+            }
+            return false;
+        };
+        if (readOwnKey())
+            return true;
     }
     // No kind reads a key of its table as a legacy key (ElementIo.LegacyKeysAreNoDeclaredKeys):
     // the table first, and only the few other keys are copied for the legacy readers.
     const int i = Props().IndexOfKey(key);
     if (i >= 0 && i < PropertyCount()) {
-        SetPropertyFromText(Property(i), text);
+        SetPropertyFromText(m_props[static_cast<std::size_t>(i)], text);
         return true;
     }
-    return ReadLegacyProperty(std::string(key), std::string(text));
+    const auto readLegacy = [&]() __attribute__((noinline)) {
+        return ReadLegacyProperty(std::string(key), std::string(text));
+    };
+    return readLegacy();
 }
 
 bool TElement::ReadLegacyProperty(const std::string & /*key*/, const std::string & /*text*/) {
