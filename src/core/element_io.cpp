@@ -120,9 +120,10 @@ inline bool HasEscape(std::string_view value) {
 
 namespace {
 
-// The keys TElement::ReadProperty reads itself, before its table.
+// The keys TElement::ReadProperty reads itself, before its table (a block's header).
 bool IsElementKey(std::string_view key) {
-    return SameText(key, "name") || SameText(key, "guid") || SameText(key, "status");
+    return SameText(key, "name") || SameText(key, "guid") || SameText(key, "status") ||
+           SameText(key, "WindowState");
 }
 
 // The keys of a table as the reader tries them in turn, by the written key of each property:
@@ -165,7 +166,7 @@ public:
 
 private:
     int Find(std::string_view key) {
-        if ((key.size() == 4 || key.size() == 6) && IsElementKey(key))
+        if ((key.size() == 4 || key.size() == 6 || key.size() == 11) && IsElementKey(key))
             return -1;
         const int i = m_table.IndexOfKey(key);
         if (i < 0 || i >= m_count)

@@ -307,29 +307,33 @@ bool IsKey4(std::string_view key, const char (&lower)[5]) {
 } // namespace
 
 bool TElement::ReadProperty(std::string_view key, std::string_view text) {
-    // Name, GUID and status, looked at as words, only for keys of their lengths. Their stores,
-    // and the copies for the legacy readers, are calls of their own (made only on their way),
-    // so that the frequent way keeps a light frame.
-    if (key.size() == 4 || key.size() == 6) {
-        const auto readOwnKey = [&]() __attribute__((noinline)) {
+    // The keys of a block's header, looked at as words, only for keys of their lengths: name,
+    // GUID, status, and the editor's state, which is not read (no legacy reader takes it:
+    // ElementIo.LegacyKeysAreNoDeclaredKeys). Their stores, and the copies for the legacy
+    // readers, are calls of their own (made only on their way), so that the frequent way keeps
+    // a light frame. -1: not a header key; else whether the key was read.
+    if (key.size() == 4 || key.size() == 6 || key.size() == 11) {
+        const auto readHeaderKey = [&]() __attribute__((noinline)) {
             if (IsKey4(key, "name")) {
                 m_name = std::string(text);
-                return true;
+                return 1;
             }
             if (IsKey4(key, "guid")) {
                 m_guid = std::string(text);
-                return true;
+                return 1;
             }
             if (key.size() == 6 && FoldedWord(key.data()) == FoldedWord("stat") &&
                 FoldedWord(key.data() + 2) == FoldedWord("atus")) {
                 if (TrimBlanksView(text) != "0")
                     MoveToTrash();
-                return true;
+                return 1;
             }
-            return false;
+            if (key.size() == 11 && SameText(key, "WindowState"))
+                return 0;
+            return -1;
         };
-        if (readOwnKey())
-            return true;
+        if (const int read = readHeaderKey(); read >= 0)
+            return read == 1;
     }
     // No kind reads a key of its table as a legacy key (ElementIo.LegacyKeysAreNoDeclaredKeys):
     // the table first, and only the few other keys are copied for the legacy readers.
