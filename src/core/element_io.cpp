@@ -120,12 +120,6 @@ inline bool HasEscape(std::string_view value) {
 
 namespace {
 
-// The keys TElement::ReadProperty reads itself, before its table (a block's header).
-bool IsElementKey(std::string_view key) {
-    return SameText(key, "name") || SameText(key, "guid") || SameText(key, "status") ||
-           SameText(key, "WindowState");
-}
-
 // The keys of a table as the reader tries them in turn, by the written key of each property:
 // empty where the table's key look-up does not answer that property for that text (a derived
 // declaration hides it) or where the element reads the key itself. Built once per table.
@@ -136,7 +130,7 @@ const TReaderKeys &ReaderKeys(const PropTable &table) {
         TReaderKeys keys(static_cast<std::size_t>(t.Count()));
         for (int i = 0; i < t.Count(); ++i) {
             const std::string_view key = t.At(i).Key;
-            if (!key.empty() && !IsElementKey(key) && t.IndexOfKey(key) == i)
+            if (!key.empty() && !IsBlockHeaderKey(key) && t.IndexOfKey(key) == i)
                 keys[static_cast<std::size_t>(i)] = key;
         }
         return keys;
@@ -166,7 +160,7 @@ public:
 
 private:
     int Find(std::string_view key) {
-        if ((key.size() == 4 || key.size() == 6 || key.size() == 11) && IsElementKey(key))
+        if (IsBlockHeaderKey(key))
             return -1;
         const int i = m_table.IndexOfKey(key);
         if (i < 0 || i >= m_count)

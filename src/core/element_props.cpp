@@ -304,7 +304,23 @@ bool IsKey4(std::string_view key, const char (&lower)[5]) {
     return key.size() == 4 && FoldedWord(key.data()) == FoldedWord(lower);
 }
 
+bool IsStatusKey(std::string_view key) {
+    return key.size() == 6 && FoldedWord(key.data()) == FoldedWord("stat") &&
+           FoldedWord(key.data() + 2) == FoldedWord("atus");
+}
+
+// Eleven bytes as three words (the last two overlap).
+bool IsWindowStateKey(std::string_view key) {
+    return key.size() == 11 && FoldedWord(key.data()) == FoldedWord("wind") &&
+           FoldedWord(key.data() + 4) == FoldedWord("owst") &&
+           FoldedWord(key.data() + 7) == FoldedWord("tate");
+}
+
 } // namespace
+
+bool IsBlockHeaderKey(std::string_view key) {
+    return IsKey4(key, "name") || IsKey4(key, "guid") || IsStatusKey(key) || IsWindowStateKey(key);
+}
 
 bool TElement::ReadProperty(std::string_view key, std::string_view text) {
     // The keys of a block's header, looked at as words, only for keys of their lengths: name,
@@ -322,13 +338,12 @@ bool TElement::ReadProperty(std::string_view key, std::string_view text) {
                 m_guid = std::string(text);
                 return 1;
             }
-            if (key.size() == 6 && FoldedWord(key.data()) == FoldedWord("stat") &&
-                FoldedWord(key.data() + 2) == FoldedWord("atus")) {
+            if (IsStatusKey(key)) {
                 if (TrimBlanksView(text) != "0")
                     MoveToTrash();
                 return 1;
             }
-            if (key.size() == 11 && SameText(key, "WindowState"))
+            if (IsWindowStateKey(key))
                 return 0;
             return -1;
         };

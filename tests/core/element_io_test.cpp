@@ -184,6 +184,24 @@ TEST_F(BlockFormat, KeyLinesAreStoredAsReadPropertyStoresThem) {
     }
 }
 
+TEST_F(BlockFormat, HeaderKeysAreToldInAnyCaseAndNoOthers) {
+    const struct {
+        const char *key;
+        bool header;
+    } cases[] = {
+        {"name", true},          {"NAME", true},          {"nAmE", true},
+        {"nam", false},          {"names", false},        {"n@me", false},
+        {"guid", true},          {"GUID", true},          {"gu1d", false},
+        {"status", true},        {"STATUS", true},        {"statu", false},
+        {"statuses", false},     {"st@tus", false},       {"WindowState", true},
+        {"WINDOWSTATE", true},   {"windowstate", true},   {"WindowStat", false},
+        {"WindowStates", false}, {"Window_State", false}, {"WindowSt@te", false},
+        {"WindowStatf", false},  {"XindowState", false},  {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsBlockHeaderKey(c.key), c.header) << c.key;
+}
+
 TEST_F(BlockFormat, BeginLinesAndModels) {
     TTestWall &model = AddWallModel("Mur type");
     model.SetGuid(GuidWall);
