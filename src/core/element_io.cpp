@@ -250,8 +250,8 @@ private:
     }
 
     // percent: the value holds the escape character. A key of the element's table is stored
-    // here as ReadProperty would store it; ReadProperty (an element may extend it) reads the
-    // others.
+    // here as TElement::ReadProperty would store it; ReadProperty reads the others (the kinds
+    // that extend it, the generic stubs, extend it for keys outside their table only).
     void ReadKeyLine(TElement &e, TKeyRun &keys, std::string_view key, std::string_view value,
                      bool percent) {
         if (m_version >= 2 && percent) {
