@@ -1,5 +1,6 @@
 #include "core/element_io.h"
 
+#include "core/table_cache.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 
@@ -117,6 +118,64 @@ inline bool HasEscape(std::string_view value) {
     return false;
 }
 
+namespace {
+
+// The keys of a table as the reader tries them in turn, by the written key of each property:
+// empty where the table's key look-up does not answer that property for that text (a derived
+// declaration hides it) or where the element reads the key itself. Built once per table.
+using TReaderKeys = std::vector<std::string_view>;
+
+const TReaderKeys &ReaderKeys(const PropTable &table) {
+    return TPerTable<TReaderKeys>::Get(table, [](const PropTable &t) {
+        TReaderKeys keys(static_cast<std::size_t>(t.Count()));
+        for (int i = 0; i < t.Count(); ++i) {
+            const std::string_view key = t.At(i).Key;
+            if (!key.empty() && !IsBlockHeaderKey(key) && t.IndexOfKey(key) == i)
+                keys[static_cast<std::size_t>(i)] = key;
+        }
+        return keys;
+    });
+}
+
+// The key look-up of one element's block: files list an element's keys in the order of its
+// table, so the property after the last one found is tried first, by the bytes of its key;
+// any other key takes TElement::ReadProperty's way. The answer is the property that
+// ReadProperty would store the value into, or -1 where it would do anything else.
+class TKeyRun {
+public:
+    explicit TKeyRun(const TElement &e)
+        : m_table(e.Props()), m_keys(ReaderKeys(m_table).data()),
+          m_count(std::min(m_table.Count(), e.PropertyCount())) {}
+
+    int IndexOf(std::string_view key) {
+        const int next = m_last + 1;
+        if (next < m_count) {
+            const std::string_view k = m_keys[next];
+            if (k.size() == key.size() && !k.empty() &&
+                detail::SameKeyBytes(k.data(), key.data(), k.size()))
+                return m_last = next;
+        }
+        return Find(key);
+    }
+
+private:
+    int Find(std::string_view key) {
+        if (IsBlockHeaderKey(key))
+            return -1;
+        const int i = m_table.IndexOfKey(key);
+        if (i < 0 || i >= m_count)
+            return -1;
+        return m_last = i;
+    }
+
+    const PropTable &m_table;
+    const std::string_view *m_keys;
+    int m_count;
+    int m_last = -1;
+};
+
+} // namespace
+
 // Reads element blocks; remembers the GUIDs it registered so that a failed read can take them
 // back.
 class TElementReader {
@@ -170,9 +229,10 @@ private:
     // Each line comes tokenized, key and value views into the file's text; only a value with
     // escapes is copied, unescaped.
     void ReadBlock(TElement &e, int depth, bool modelBlock) {
+        TKeyRun keys(e);
         while (!m_file.AtEnd()) {
             m_file.ReadKeyLines([&](std::string_view key, std::string_view value, bool percent) {
-                ReadKeyLine(e, key, value, percent);
+                ReadKeyLine(e, keys, key, value, percent);
             });
             if (m_file.AtEnd())
                 return;
@@ -185,17 +245,23 @@ private:
                 continue;
             }
             if (line.HasEq)
-                ReadKeyLine(e, line.Key, line.Value, HasEscape(line.Value));
+                ReadKeyLine(e, keys, line.Key, line.Value, HasEscape(line.Value));
         }
     }
 
-    // percent: the value holds the escape character.
-    void ReadKeyLine(TElement &e, std::string_view key, std::string_view value, bool percent) {
+    // percent: the value holds the escape character. A key of the element's table is stored
+    // here as TElement::ReadProperty would store it; ReadProperty reads the others (the kinds
+    // that extend it, the generic stubs, extend it for keys outside their table only).
+    void ReadKeyLine(TElement &e, TKeyRun &keys, std::string_view key, std::string_view value,
+                     bool percent) {
         if (m_version >= 2 && percent) {
             m_unescaped = Unescape(value, '%');
             value = m_unescaped;
         }
-        e.ReadProperty(key, value);
+        if (const int i = keys.IndexOf(key); i >= 0)
+            e.SetPropertyFromText(e.m_props[static_cast<std::size_t>(i)], value);
+        else
+            e.ReadProperty(key, value);
     }
 
     void ReadChild(TElement &parent, const TLineToken &line, int depth) {

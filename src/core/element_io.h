@@ -96,6 +96,10 @@ TElementType KindOfKeyword(std::string_view keyword, const TLineSource &file);
 // The model a begin line names: by name and kind up to file version 2, by GUID from 3.
 TElement *FindBeginLineModel(const std::string &ref, TElementType kind, int fileVersion);
 
+// The keys of a block's header that TElement::ReadProperty reads before the element's table
+// (name, GUID, status, the editor's state), in any case.
+bool IsBlockHeaderKey(std::string_view key);
+
 // The readers follow the data module's file version unless given one (a models file is always
 // read as version 3).
 

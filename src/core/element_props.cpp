@@ -95,6 +95,48 @@ template <class T, class V> void StoreAs(Variant &stored, V &&value) {
         stored.v.emplace<T>(std::forward<V>(value));
 }
 
+// A list text as files write it (no blank, control character or quote; not empty), its items
+// the texts between commas: built in place, the items' room reserved once. That is what the
+// list conversions of ParseValueText give for such a text (they trim the text and each item of
+// blanks and controls, and unquote quoted items). False for any other text, and for one beyond
+// MaxListItems, which ParseValueText refuses.
+bool ParsePlainList(TValueType type, std::string_view text, Variant::Array &items) {
+    if (text.empty())
+        return false;
+    std::size_t n = 1;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 32 || c == '"')
+            return false;
+        n += c == ',';
+    }
+    if (n > MaxListItems)
+        return false;
+    items.reserve(n);
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        switch (type) {
+        case TValueType::RealList: {
+            // A "+" sign or an exponent the quick way leaves to the full conversion.
+            long double r = 0;
+            if (!TryFastDecimalToFloat(item, r))
+                r = TextToFloatDef(item, 0.0L);
+            items.emplace_back(r);
+            break;
+        }
+        case TValueType::IntList:
+            items.emplace_back(TextToIntDef(item, 0));
+            break;
+        default:
+            items.emplace_back(std::string(item));
+            break;
+        }
+        if (comma == std::string_view::npos)
+            return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 } // namespace
 
 void TElement::SetPropertyFromText(TZorvProperty &property, std::string_view text) {
@@ -105,47 +147,68 @@ void TElement::SetPropertyFromText(TZorvProperty &property, std::string_view tex
         return;
     }
     property.Inherited = false;
-    // Texts and numbers, most of the key lines, go straight into the stored value (the
-    // conversions of ParseValueText, without a value in between). A number as files write it
-    // (no blank, "+" or exponent) takes the quick way, which answers as the full one would.
-    switch (type) {
-    case TValueType::Text:
-        StoreAs<std::string>(property.Value,
-                             m_model && text == ".." ? std::string_view(".") : text);
-        return;
-    case TValueType::Int: {
-        std::int32_t i = 0;
-        if (TryPlainInt(text, i) || TryTextToInt(TrimBlanksView(text), i)) {
-            StoreAs<std::int32_t>(property.Value, i);
-            return;
-        }
-        break;
-    }
-    case TValueType::Real: {
+    // A number as files write it (no blank, "+" or exponent), most of the key lines, takes the
+    // quick way, which answers as the full one would, straight into the stored value. Every
+    // other value is left to a call of its own, so that the frequent way keeps a light frame.
+    if (type == TValueType::Real) {
         long double r = 0;
-        if (TryFastDecimalToFloat(text, r) ||
-            (TryTextToFloat(TrimBlanksView(text), r) && std::isfinite(r))) {
+        if (TryFastDecimalToFloat(text, r)) {
             StoreAs<long double>(property.Value, r);
             return;
         }
-        break;
-    }
-    default: {
-        Variant v;
-        if (ParseValueText(type, text, v)) {
-            property.Value = std::move(v);
+    } else if (type == TValueType::Int) {
+        std::int32_t i = 0;
+        if (TryPlainInt(text, i)) {
+            StoreAs<std::int32_t>(property.Value, i);
             return;
         }
-        break;
     }
-    }
-    // Not a value of its type.
-    if (!m_model && type == TValueType::Int)
-        property.Value = Variant(ToInt(*property.Default, "0"));
-    else if (!m_model && type == TValueType::Real)
-        property.Value = Variant(ToReal(*property.Default, "0"));
-    else
-        property.Value = *property.Default;
+    const auto setOther = [&]() __attribute__((noinline)) {
+        // Texts, lists and the full conversions of numbers, without a value in between.
+        switch (type) {
+        case TValueType::Text:
+            StoreAs<std::string>(property.Value,
+                                 m_model && text == ".." ? std::string_view(".") : text);
+            return;
+        case TValueType::Int: {
+            std::int32_t i = 0;
+            if (TryPlainInt(text, i) || TryTextToInt(TrimBlanksView(text), i)) {
+                StoreAs<std::int32_t>(property.Value, i);
+                return;
+            }
+            break;
+        }
+        case TValueType::Real: {
+            long double r = 0;
+            if (TryFastDecimalToFloat(text, r) ||
+                (TryTextToFloat(TrimBlanksView(text), r) && std::isfinite(r))) {
+                StoreAs<long double>(property.Value, r);
+                return;
+            }
+            break;
+        }
+        default: {
+            if (Variant::Array items; ParsePlainList(type, text, items)) {
+                StoreAs<Variant::Array>(property.Value, std::move(items));
+                return;
+            }
+            Variant v;
+            if (ParseValueText(type, text, v)) {
+                property.Value = std::move(v);
+                return;
+            }
+            break;
+        }
+        }
+        // Not a value of its type.
+        if (!m_model && type == TValueType::Int)
+            property.Value = Variant(ToInt(*property.Default, "0"));
+        else if (!m_model && type == TValueType::Real)
+            property.Value = Variant(ToReal(*property.Default, "0"));
+        else
+            property.Value = *property.Default;
+    };
+    setOther();
 }
 
 std::string TElement::PropertyToText(const TZorvProperty &property) const {
@@ -241,32 +304,63 @@ bool IsKey4(std::string_view key, const char (&lower)[5]) {
     return key.size() == 4 && FoldedWord(key.data()) == FoldedWord(lower);
 }
 
+bool IsStatusKey(std::string_view key) {
+    return key.size() == 6 && FoldedWord(key.data()) == FoldedWord("stat") &&
+           FoldedWord(key.data() + 2) == FoldedWord("atus");
+}
+
+// Eleven bytes as three words (the last two overlap).
+bool IsWindowStateKey(std::string_view key) {
+    return key.size() == 11 && FoldedWord(key.data()) == FoldedWord("wind") &&
+           FoldedWord(key.data() + 4) == FoldedWord("owst") &&
+           FoldedWord(key.data() + 7) == FoldedWord("tate");
+}
+
 } // namespace
 
+bool IsBlockHeaderKey(std::string_view key) {
+    return IsKey4(key, "name") || IsKey4(key, "guid") || IsStatusKey(key) || IsWindowStateKey(key);
+}
+
 bool TElement::ReadProperty(std::string_view key, std::string_view text) {
-    // Looked at as words: most keys are none of these three.
-    if (IsKey4(key, "name")) {
-        m_name = text;
-        return true;
-    }
-    if (IsKey4(key, "guid")) {
-        m_guid = text;
-        return true;
-    }
-    if (key.size() == 6 && FoldedWord(key.data()) == FoldedWord("stat") &&
-        FoldedWord(key.data() + 2) == FoldedWord("atus")) {
-        if (TrimBlanksView(text) != "0")
-            MoveToTrash();
-        return true;
+    // The keys of a block's header, looked at as words, only for keys of their lengths: name,
+    // GUID, status, and the editor's state, which is not read (no legacy reader takes it:
+    // ElementIo.LegacyKeysAreNoDeclaredKeys). Their stores, and the copies for the legacy
+    // readers, are calls of their own (made only on their way), so that the frequent way keeps
+    // a light frame. -1: not a header key; else whether the key was read.
+    if (key.size() == 4 || key.size() == 6 || key.size() == 11) {
+        const auto readHeaderKey = [&]() __attribute__((noinline)) {
+            if (IsKey4(key, "name")) {
+                m_name = std::string(text);
+                return 1;
+            }
+            if (IsKey4(key, "guid")) {
+                m_guid = std::string(text);
+                return 1;
+            }
+            if (IsStatusKey(key)) {
+                if (TrimBlanksView(text) != "0")
+                    MoveToTrash();
+                return 1;
+            }
+            if (IsWindowStateKey(key))
+                return 0;
+            return -1;
+        };
+        if (const int read = readHeaderKey(); read >= 0)
+            return read == 1;
     }
     // No kind reads a key of its table as a legacy key (ElementIo.LegacyKeysAreNoDeclaredKeys):
     // the table first, and only the few other keys are copied for the legacy readers.
     const int i = Props().IndexOfKey(key);
     if (i >= 0 && i < PropertyCount()) {
-        SetPropertyFromText(Property(i), text);
+        SetPropertyFromText(m_props[static_cast<std::size_t>(i)], text);
         return true;
     }
-    return ReadLegacyProperty(std::string(key), std::string(text));
+    const auto readLegacy = [&]() __attribute__((noinline)) {
+        return ReadLegacyProperty(std::string(key), std::string(text));
+    };
+    return readLegacy();
 }
 
 bool TElement::ReadLegacyProperty(const std::string & /*key*/, const std::string & /*text*/) {

@@ -171,6 +171,12 @@ bool ConvertLegacyLayerCodes(TElement &element, const TLayerHandles &handles) {
     const TMaterialList *materials = RefData().Materials;
     if ((element.Model() && p.Inherited) || materials == nullptr)
         return false;
+    // Read after every element: a list of texts without an old number (the usual case) is
+    // answered without its copy.
+    if (p.Value.IsArray() && std::ranges::all_of(p.Value.Items(), [](const Variant &item) {
+            return item.IsText() && !IsOldMaterialNumber(item.Text());
+        }))
+        return false;
     TAString entries = element.Get(handles.Types);
     if (entries.size() < 2)
         return false;

@@ -90,15 +90,17 @@ std::string TBlockValues::Text(std::string_view key) const {
 }
 
 std::string_view TBlockValues::View(std::string_view key) const {
+    // A block's readers ask for each of its keys: the lengths told apart here, without a call.
     for (const auto &kv : m_values)
-        if (SameText(kv.first, key))
+        if (kv.first.size() == key.size() && SameText(kv.first, key))
             return kv.second;
     return {};
 }
 
 bool TBlockValues::Has(std::string_view key) const {
-    return std::any_of(m_values.begin(), m_values.end(),
-                       [&](const auto &kv) { return SameText(kv.first, key); });
+    return std::any_of(m_values.begin(), m_values.end(), [&](const auto &kv) {
+        return kv.first.size() == key.size() && SameText(kv.first, key);
+    });
 }
 
 long double TBlockValues::Number(std::string_view key) const {

@@ -115,6 +115,93 @@ TEST_F(BlockFormat, TokenizedTextReadsAsTheLinesOneByOne) {
     EXPECT_TRUE(source.AtEnd());
 }
 
+// The block reader finds the properties of key lines its own way (the next key of the table
+// first): every block, in the table's order or not, with keys in other cases, other names,
+// repeated, unknown, legacy or the element's own, leaves the element as ReadProperty leaves it
+// fed the same lines one by one.
+TEST_F(BlockFormat, KeyLinesAreStoredAsReadPropertyStoresThem) {
+    services.FileVersionValue = 3;
+    // In the order of the wall's table, with other spellings after each key.
+    const std::vector<std::vector<std::string>> keys = {
+        {"Name", "NAME", "name"},
+        {"status"},
+        {"WindowState", "Unknown"},
+        {"U_Value", "u_value", "U_VALUE"},
+        {"Against_P", "against"},
+        {"Against_S", "periode"},
+        {"Remark", "REMARK"},
+        {"Widths"},
+        {"Codes"},
+        {"Layers", "layers"},
+        {"Area_B", "area", "SURFACE"},
+        {"CommentOnly", "elem_adj"},
+        {"VeryLongPropertyKey2", "verylongpropertykey2", "VeryLongPropertyKey3",
+         "VeryLongPropertyKey"},
+    };
+    const char *values[] = {"1.5", "7", "-2", "a,b", "x", "", ".", "..", "_ext", "3,4", "1e3"};
+    std::uint32_t seed = 77;
+    const auto draw = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int block = 0; block < 400; ++block) {
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (const auto &spellings : keys) {
+            if (draw(10) < 3)
+                continue;
+            // Mostly the written key; status stays 0 (a trashed block leaves its holder).
+            const std::string key = draw(4) == 0 ? spellings[draw(spellings.size())] : spellings[0];
+            const std::string value = key == "status" ? "0" : values[draw(std::size(values))];
+            lines.emplace_back(key, value);
+        }
+        for (int k = draw(4); k > 0 && lines.size() > 1; --k)
+            std::swap(lines[draw(lines.size())], lines[draw(lines.size())]);
+        if (draw(3) == 0 && !lines.empty())
+            lines.push_back(lines[draw(lines.size())]);
+
+        TTestWall &byLine = AddWall(*building, "");
+        std::vector<std::string> text;
+        for (const auto &[key, value] : lines) {
+            byLine.ReadProperty(key, value);
+            text.push_back("  " + key + " = " + value);
+        }
+        text.push_back("END");
+        const TBlockText tokens = TBlockText::FromLines(text);
+        TLineSource source = TLineSource::Over(tokens, "test.bld");
+        TElement &read = CreateFromText(eltElemEnvWalls, *building, source, nullptr);
+        std::string where;
+        for (const auto &[key, value] : lines)
+            where += key + "=" + value + "; ";
+        EXPECT_EQ(read.Name(), byLine.Name()) << where;
+        EXPECT_EQ(read.PendingReference(), byLine.PendingReference()) << where;
+        ASSERT_EQ(read.PropertyCount(), byLine.PropertyCount());
+        for (int i = 0; i < read.PropertyCount(); ++i) {
+            EXPECT_TRUE(read.Property(i).Value == byLine.Property(i).Value) << i << ": " << where;
+            EXPECT_EQ(read.Property(i).Inherited, byLine.Property(i).Inherited) << where;
+        }
+        read.Delete();
+        byLine.Delete();
+    }
+}
+
+TEST_F(BlockFormat, HeaderKeysAreToldInAnyCaseAndNoOthers) {
+    const struct {
+        const char *key;
+        bool header;
+    } cases[] = {
+        {"name", true},          {"NAME", true},          {"nAmE", true},
+        {"nam", false},          {"names", false},        {"n@me", false},
+        {"guid", true},          {"GUID", true},          {"gu1d", false},
+        {"status", true},        {"STATUS", true},        {"statu", false},
+        {"statuses", false},     {"st@tus", false},       {"WindowState", true},
+        {"WINDOWSTATE", true},   {"windowstate", true},   {"WindowStat", false},
+        {"WindowStates", false}, {"Window_State", false}, {"WindowSt@te", false},
+        {"WindowStatf", false},  {"XindowState", false},  {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsBlockHeaderKey(c.key), c.header) << c.key;
+}
+
 TEST_F(BlockFormat, BeginLinesAndModels) {
     TTestWall &model = AddWallModel("Mur type");
     model.SetGuid(GuidWall);

@@ -102,6 +102,65 @@ TEST_F(Properties, NumbersStoredTheQuickWayAreTheFullConversion) {
         }
 }
 
+// Lists as files write them (no blank, control or quote) are built in place: whatever the
+// text, the list stored is the one ParseValueText gives (the default when it refuses the text),
+// item for item and of the same alternatives, for lists of numbers, integers and texts.
+TEST_F(Properties, ListsStoredInPlaceAreTheFullConversion) {
+    std::vector<std::string> texts = {"1.5,2,3",
+                                      "1,x,3",
+                                      ",",
+                                      ",,",
+                                      "a,",
+                                      ",a",
+                                      "a,,b",
+                                      "+1,-2.5,1e3,.5,5.",
+                                      "1.5.2,abc,99999999999999999999.5",
+                                      "2147483648,-2147483648,12",
+                                      "{B186A57E-C47B-542C-81F5-FED0FF614247},{FC9C815B-56BF-51A0}",
+                                      "",
+                                      " 1,2",
+                                      "1, 2",
+                                      "1,2 ",
+                                      "\"a,b\",c",
+                                      "a\"b,c",
+                                      "1,\t2",
+                                      "\r1,2",
+                                      std::string(100000, ','),
+                                      std::string(99999, ',')};
+    // Random texts of the bytes that matter to the cut: digits, signs, points, commas, letters,
+    // blanks, quotes.
+    const char pieces[] = "0123456789.,,,-+eEa \"\t";
+    std::uint32_t seed = 12345;
+    for (int n = 0; n < 2000; ++n) {
+        std::string t;
+        seed = seed * 1103515245u + 12345u;
+        const std::size_t len = (seed >> 16) % 24;
+        for (std::size_t k = 0; k < len; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            t += pieces[(seed >> 16) % (sizeof pieces - 1)];
+        }
+        texts.push_back(t);
+    }
+    for (const std::string &text : texts)
+        for (const char *key : {"Widths", "Codes", "Layers"}) {
+            TTestWall &w = AddWall(zone, "Mur");
+            const int i = w.Props().IndexOfKey(key);
+            const TValueType type = w.Props().At(i).Type;
+            Variant expected;
+            if (!ParseValueText(type, text, expected))
+                expected = *w.Property(i).Default;
+            ReadLine(w, key, text);
+            EXPECT_TRUE(w.Property(i).Value == expected)
+                << key << " = '" << text.substr(0, 40) << "'";
+            // Over a value of another alternative as well.
+            w.Property(i).Value = Variant("before");
+            ReadLine(w, key, text);
+            EXPECT_TRUE(w.Property(i).Value == expected)
+                << key << " = '" << text.substr(0, 40) << "'";
+            w.Delete();
+        }
+}
+
 // The keys every element reads before its table, in any case; keys near them go to the table.
 TEST_F(Properties, NameGuidAndStatusAreReadInAnyCase) {
     const struct {

@@ -47,6 +47,12 @@ TEST(ElementIo, LegacyKeysAreNoDeclaredKeys) {
                             break;
                         }
                 });
+            // The editor's state, in every block's header, is not handed to the legacy readers.
+            auto probe = TElement::CreateRoot(kind, "probe");
+            for (const char *key : {"WindowState", "WINDOWSTATE", "windowstate"})
+                for (const char *text : {"1", "-1", ""})
+                    if (probe->ReadLegacyProperty(key, text))
+                        claimed.push_back(std::string(KindInfo(kind).ClassName) + ": " + key);
         }
         EXPECT_GT(kinds, 20);
         EXPECT_EQ(claimed, std::vector<std::string>{});
