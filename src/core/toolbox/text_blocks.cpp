@@ -353,90 +353,94 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
         return lf ? lf + 1 : stop;
     };
     // A line is cut from the masks of the 64 bytes from its start, or, when its end is further,
-    // from its first solid byte; a longer line, and those of the text's last 64 bytes, byte by
-    // byte.
+    // from its first solid byte. The usual lines are cut one after the other in a loop without
+    // calls, which keeps the vectors it compares with in registers; the others are handed to the
+    // calls above: BEGIN and END lines, a longer line and those of the text's last 64 bytes
+    // (cut byte by byte).
     const char *p = begin;
     while (p < stop) {
-        if (stop - p < 64) [[unlikely]] {
-            p = cutBytes(count++, p);
-            continue;
-        }
-        const char *base = p;
-        TByteMasks m = MasksOf(masks, base);
-        if (m.Newline == 0) [[unlikely]] {
-            const auto lead = static_cast<unsigned>(std::countr_zero(m.Solid));
-            if (lead == 0 || lead == 64 || stop - (base + lead) < 64) {
-                p = cutBytes(count++, p);
+        TParts block; // a BEGIN or END line the loop left
+        bool blockLine = false;
+        while (stop - p >= 64) {
+            const char *base = p;
+            TByteMasks m = MasksOf(masks, base);
+            if (m.Newline == 0) [[unlikely]] {
+                const auto lead = static_cast<unsigned>(std::countr_zero(m.Solid));
+                if (lead == 0 || lead == 64 || stop - (base + lead) < 64)
+                    break;
+                base += lead;
+                m = MasksOf(masks, base);
+                if (m.Newline == 0)
+                    break;
+            }
+            const auto nl = static_cast<unsigned>(std::countr_zero(m.Newline));
+            p = base + nl + 1;
+            unsigned end = nl;
+            if (end > 0 && base[end - 1] == '\r')
+                --end;
+            // The bits of the line's bytes, and of those neither blank nor tab.
+            const std::uint64_t below = (std::uint64_t{1} << end) - 1;
+            const std::uint64_t solid = m.Solid & below;
+            if (solid == 0) {
+                lines[count++] = TLine{static_cast<std::uint32_t>(base - begin),
+                                       0,
+                                       0,
+                                       TLineKind::Other,
+                                       false,
+                                       true,
+                                       false};
                 continue;
             }
-            base += lead;
-            m = MasksOf(masks, base);
-            if (m.Newline == 0) {
-                p = cutBytes(count++, p);
-                continue;
+            const auto first = static_cast<unsigned>(std::countr_zero(solid));
+            const auto last = static_cast<unsigned>(std::bit_width(solid));
+            const char *const start = base + first;
+            const unsigned length = last - first;
+            unsigned keyLength = 0;
+            unsigned valueStart = length;
+            bool hasEq = false;
+            bool percent = false;
+            if (const std::uint64_t eqs = m.Eq & below) {
+                const auto eq = static_cast<unsigned>(std::countr_zero(eqs));
+                hasEq = true;
+                // The key's last solid byte, when it has one, is past the line's first.
+                const auto keyEnd =
+                    static_cast<unsigned>(std::bit_width(solid & ((std::uint64_t{1} << eq) - 1)));
+                keyLength = std::max(keyEnd, first) - first;
+                // The bits above eq (none when eq is the last of the word).
+                const std::uint64_t afterEq = ~((std::uint64_t{2} << eq) - 1);
+                percent = (m.Percent & below & afterEq) != 0;
+                // Past the line's last solid byte when the value is empty (no bit: 64).
+                valueStart =
+                    std::min(static_cast<unsigned>(std::countr_zero(solid & afterEq)), last) -
+                    first;
             }
-        }
-        const auto nl = static_cast<unsigned>(std::countr_zero(m.Newline));
-        p = base + nl + 1;
-        unsigned end = nl;
-        if (end > 0 && base[end - 1] == '\r')
-            --end;
-        // The bits of the line's bytes, and of those neither blank nor tab.
-        const std::uint64_t below = (std::uint64_t{1} << end) - 1;
-        const std::uint64_t solid = m.Solid & below;
-        if (solid == 0) {
-            lines[count++] = TLine{static_cast<std::uint32_t>(base - begin),
-                                   0,
-                                   0,
-                                   TLineKind::Other,
-                                   false,
-                                   true,
-                                   false};
-            continue;
-        }
-        const auto first = static_cast<unsigned>(std::countr_zero(solid));
-        const auto last = static_cast<unsigned>(std::bit_width(solid));
-        const char *const start = base + first;
-        const unsigned length = last - first;
-        TLineKind kind = TLineKind::Other;
-        // Most lines are key lines: only a first letter B or E is looked at further.
-        const char letter = static_cast<char>(*start & ~0x20);
-        if (letter == 'B' && FirstWordIs({start, length}, "BEGIN")) [[unlikely]]
-            kind = TLineKind::Begin;
-        else if (letter == 'E' && FirstWordIs({start, length}, "END")) [[unlikely]]
-            kind = TLineKind::End;
-        unsigned keyLength = 0;
-        unsigned valueStart = length;
-        bool hasEq = false;
-        bool percent = false;
-        if (const std::uint64_t eqs = m.Eq & below) {
-            const auto eq = static_cast<unsigned>(std::countr_zero(eqs));
-            hasEq = true;
-            if (kind == TLineKind::Other)
-                kind = TLineKind::Key;
-            // The key's last solid byte, when it has one, is past the line's first.
-            const auto keyEnd =
-                static_cast<unsigned>(std::bit_width(solid & ((std::uint64_t{1} << eq) - 1)));
-            keyLength = std::max(keyEnd, first) - first;
-            // The bits above eq (none when eq is the last of the word).
-            const std::uint64_t afterEq = ~((std::uint64_t{2} << eq) - 1);
-            percent = (m.Percent & below & afterEq) != 0;
-            // Past the line's last solid byte when the value is empty (no bit: 64).
-            valueStart =
-                std::min(static_cast<unsigned>(std::countr_zero(solid & afterEq)), last) - first;
-        }
-        if (kind == TLineKind::Begin || kind == TLineKind::End) [[unlikely]] {
-            add(count++, TParts{start, length, keyLength, valueStart, kind, hasEq, percent});
-            continue;
-        }
-        // Every offset is under 64: the line is packed.
-        lines[count++] = TLine{static_cast<std::uint32_t>(start - begin),
+            // Most lines are key lines: only a first letter B or E is looked at further.
+            const char letter = static_cast<char>(*start & ~0x20);
+            if ((letter == 'B' || letter == 'E') &&
+                FirstWordIs({start, length}, letter == 'B' ? "BEGIN" : "END")) [[unlikely]] {
+                block = TParts{start,
                                length,
-                               keyLength | valueStart << 16,
-                               kind,
+                               keyLength,
+                               valueStart,
+                               letter == 'B' ? TLineKind::Begin : TLineKind::End,
                                hasEq,
-                               true,
                                percent};
+                blockLine = true;
+                break;
+            }
+            // Every offset is under 64: the line is packed.
+            lines[count++] = TLine{static_cast<std::uint32_t>(start - begin),
+                                   length,
+                                   keyLength | valueStart << 16,
+                                   hasEq ? TLineKind::Key : TLineKind::Other,
+                                   hasEq,
+                                   true,
+                                   percent};
+        }
+        if (blockLine)
+            add(count++, block);
+        else if (p < stop)
+            p = cutBytes(count++, p);
     }
     return count;
 }
