@@ -80,7 +80,8 @@ TEST_F(BlockFormat, ValuesAreUnescapedFromVersionTwoOnly) {
 // line too long to be packed there, blank lines and lines without "=" take the token's way. The
 // tree read is the one read from the lines one by one; so is the tree read from the same lines
 // as a file's text (CR LF line ends, the last line without its own) cut through the masks of
-// either width of vectors, with lines across the masks' 64 bytes and bytes from 0x80 on.
+// vectors of either width or byte by byte, with lines across the masks' 64 bytes and bytes from
+// 0x80 on.
 TEST_F(BlockFormat, TokenizedTextReadsAsTheLinesOneByOne) {
     services.FileVersionValue = 3;
     const std::vector<std::string> lines = {
@@ -124,7 +125,7 @@ TEST_F(BlockFormat, TokenizedTextReadsAsTheLinesOneByOne) {
     for (const auto &l : lines)
         file += l + "\r\n";
     file.resize(file.size() - 2);
-    for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow}) {
+    for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain}) {
         Services().GuidRegistry() = TGuidRegistry();
         const TBlockText cut(file, width);
         TLineSource cutSource = TLineSource::Over(cut, "test.bld");

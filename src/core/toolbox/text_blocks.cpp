@@ -190,10 +190,24 @@ struct TByteMasks {
     std::uint64_t Solid = 0; // neither blank nor tab
 };
 
+// The masks of 16 bytes at p, in the low bits, the bytes looked at one by one: the way without
+// vectors, and the one the vectors' ways are tested against.
+[[gnu::always_inline]] inline TByteMasks PlainMasksOf16(const char *p) {
+    TByteMasks m;
+    for (int k = 0; k < 16; ++k) {
+        const std::uint64_t bit = std::uint64_t{1} << k;
+        m.Newline |= p[k] == '\n' ? bit : 0;
+        m.Eq |= p[k] == '=' ? bit : 0;
+        m.Percent |= p[k] == '%' ? bit : 0;
+        m.Solid |= Blank(p[k]) ? 0 : bit;
+    }
+    return m;
+}
+
 // The masks of 16 bytes at p, in the low bits.
 [[gnu::always_inline]] inline TByteMasks MasksOf16(const char *p) {
-    TByteMasks m;
 #if defined(__SSE2__)
+    TByteMasks m;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const auto bits = [](__m128i x) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x)));
@@ -204,23 +218,18 @@ struct TByteMasks {
     m.Solid = bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))) ^
               0xFFFFu;
-#else
-    for (int k = 0; k < 16; ++k) {
-        const std::uint64_t bit = std::uint64_t{1} << k;
-        m.Newline |= p[k] == '\n' ? bit : 0;
-        m.Eq |= p[k] == '=' ? bit : 0;
-        m.Percent |= p[k] == '%' ? bit : 0;
-        m.Solid |= Blank(p[k]) ? 0 : bit;
-    }
-#endif
     return m;
+#else
+    return PlainMasksOf16(p);
+#endif
 }
 
-// The masks of 32 bytes through vectors of 16 bytes, which every x86-64 processor has.
-struct TNarrow {
+// The masks of 32 bytes from those of two times 16: through vectors of 16 bytes, which every
+// x86-64 processor has (TNarrow), or byte by byte (TPlain).
+template <TByteMasks (*Masks16)(const char *)> struct THalves {
     [[gnu::always_inline]] TByteMasks Masks32(const char *p) const {
-        const TByteMasks low = MasksOf16(p);
-        const TByteMasks high = MasksOf16(p + 16);
+        const TByteMasks low = Masks16(p);
+        const TByteMasks high = Masks16(p + 16);
         TByteMasks m;
         m.Newline = low.Newline | high.Newline << 16;
         m.Eq = low.Eq | high.Eq << 16;
@@ -229,6 +238,8 @@ struct TNarrow {
         return m;
     }
 };
+using TNarrow = THalves<MasksOf16>;
+using TPlain = THalves<PlainMasksOf16>;
 
 #if CALV_CUT_WIDE
 // The masks of 32 bytes in one vector, where the processor has them: half the instructions of
@@ -260,9 +271,9 @@ struct TWide {
     }
     // Asked once: the processor and the system (which must save the wide registers) can.
     static bool Available() {
-        static const bool available = __builtin_cpu_supports("avx2") &&
-                                      __builtin_cpu_supports("bmi") &&
-                                      __builtin_cpu_supports("bmi2");
+        static const bool available =
+            (__builtin_cpu_init(), true) && __builtin_cpu_supports("avx2") &&
+            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
         return available;
     }
 };
@@ -454,17 +465,18 @@ void TBlockText::Tokenize(TCutWidth width) {
     // Written in place: the table is cut to the lines found at the end.
     m_lines.resize(CountNewlines(begin, stop) + 1);
     TLine *const lines = m_lines.data();
-    std::uint32_t count = 0;
 #if CALV_CUT_WIDE
-    if (width == TCutWidth::Widest && TWide::Available())
-        // Built for the wide vectors here, with the cut and its masks taken in.
-        count = [=]() __attribute__((target("avx2,bmi,bmi2"), flatten)) {
-            return CutLines<TWide>(begin, stop, lines);
-        }
-    ();
-    else
+    // Built for the wide vectors, with the cut and its masks taken in.
+    const auto cutWide = [=]() __attribute__((target("avx2,bmi,bmi2"), flatten)) {
+        return CutLines<TWide>(begin, stop, lines);
+    };
+    const std::uint32_t count = width == TCutWidth::Widest && TWide::Available() ? cutWide()
+                                : width == TCutWidth::Plain ? CutLines<TPlain>(begin, stop, lines)
+                                                            : CutLines<TNarrow>(begin, stop, lines);
+#else
+    const std::uint32_t count = width == TCutWidth::Plain ? CutLines<TPlain>(begin, stop, lines)
+                                                          : CutLines<TNarrow>(begin, stop, lines);
 #endif
-        count = CutLines<TNarrow>(begin, stop, lines);
     m_lines.resize(count);
 }
 

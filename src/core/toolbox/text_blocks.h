@@ -34,9 +34,9 @@ struct TLineToken {
 // Tokenizes one line (without its line end).
 TLineToken TokenizeLine(std::string_view line);
 
-// The vectors the text is cut with: the widest the processor has, or those of 16 bytes that
-// every x86-64 processor has (the tests compare both ways).
-enum class TCutWidth : std::uint8_t { Widest, Narrow };
+// How many bytes the cut of a text looks at together: the widest vectors the processor has,
+// those of 16 bytes every x86-64 processor has, or one byte (the tests compare the three ways).
+enum class TCutWidth : std::uint8_t { Widest, Narrow, Plain };
 
 // The lines of a text, tokenized. Lines end at LF; a CR before the LF is no part of the line;
 // the text after the last LF is a line when it is not empty (the rule of SplitLines).

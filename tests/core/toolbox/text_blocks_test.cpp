@@ -124,9 +124,9 @@ void ExpectLines(const TBlockText &text, const TCase &c) {
 TEST(BlockText, TokenizesTheBytesOfAFile) {
     for (const TCase &c : Cases()) {
         ExpectLines(TBlockText::FromBytes(c.Bytes), c);
-        // The decoded text cut with either width of vectors.
+        // The decoded text cut each way: wide vectors, narrow ones, byte by byte.
         const std::string text = TBlockText::FromBytes(c.Bytes).Text();
-        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow})
+        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain})
             ExpectLines(TBlockText(text, width), c);
     }
 }
@@ -220,9 +220,9 @@ void ExpectCutAsLineByLine(const std::string &text, TCutWidth width, const std::
 
 // The file's text is cut through masks of 64 bytes from each line's start (or its first solid
 // byte), with lines too long for them and the text's last 64 bytes cut byte by byte: whatever
-// the text, and whatever the width of the vectors that make the masks, the tokens are those of
-// each line tokenized alone. Random texts of blanks, tabs, "=", "%", CR, LF, letters, bytes
-// from 0x80 on and BEGIN or END words, with lines around 32 and 64 bytes and far beyond, and
+// the text, and whether the masks are made by wide vectors, narrow ones or byte by byte, the tokens
+// are those of each line tokenized alone. Random texts of blanks, tabs, "=", "%", CR, LF, letters,
+// bytes from 0x80 on and BEGIN or END words, with lines around 32 and 64 bytes and far beyond, and
 // texts ending anywhere (empty ones too).
 TEST(BlockText, CutThroughMasksAsLineByLine) {
     std::mt19937 random(20261217);
@@ -240,7 +240,7 @@ TEST(BlockText, CutThroughMasksAsLineByLine) {
             else
                 text += pieces[r % std::size(pieces)];
         }
-        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow}) {
+        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain}) {
             ExpectCutAsLineByLine(text, width, "text " + std::to_string(n));
             if (HasFatalFailure())
                 return;
@@ -248,9 +248,9 @@ TEST(BlockText, CutThroughMasksAsLineByLine) {
     }
 }
 
-// The edges of the cut by masks, each with either width of vectors: where a line ends against
-// the 32- and 64-byte halves of its masks, lines that start solid or blank and run past 64
-// bytes, the text's last line with and without its line end, a CR that ends no line.
+// The edges of the cut by masks, each cut every way (wide vectors, narrow, bytes): where a line
+// ends against the 32- and 64-byte halves of its masks, lines that start solid or blank and run
+// past 64 bytes, the text's last line with and without its line end, a CR that ends no line.
 TEST(BlockText, CutAtTheEdgesOfTheMasks) {
     const auto line = [](std::size_t blanks, std::size_t solid, const char *end) {
         return std::string(blanks, ' ') + "k=" + std::string(solid, 'v') + end;
@@ -290,7 +290,7 @@ TEST(BlockText, CutAtTheEdgesOfTheMasks) {
                      line(blanks, solid, end) + "\n" + line(solid, blanks, end)});
             }
     for (const TEdge &e : edges)
-        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow}) {
+        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain}) {
             ExpectCutAsLineByLine(e.Text, width, e.Name);
             if (HasFatalFailure())
                 return;
