@@ -78,7 +78,10 @@ TEST_F(BlockFormat, ValuesAreUnescapedFromVersionTwoOnly) {
 
 // Over a file's tokenized text the reader takes the key lines straight from the line table; a
 // line too long to be packed there, blank lines and lines without "=" take the token's way. The
-// tree read is the one read from the lines one by one.
+// tree read is the one read from the lines one by one; so is the tree read from the same lines
+// as a file's text (CR LF line ends, the last line without its own) cut through the masks of
+// vectors of either width or byte by byte, with lines across the masks' 64 bytes and bytes from
+// 0x80 on.
 TEST_F(BlockFormat, TokenizedTextReadsAsTheLinesOneByOne) {
     services.FileVersionValue = 3;
     const std::vector<std::string> lines = {
@@ -94,6 +97,8 @@ TEST_F(BlockFormat, TokenizedTextReadsAsTheLinesOneByOne) {
         "    Remark =",
         "    guid = " + GuidWall,
         "    " + std::string(70000, ' ') + "CommentOnly = x",
+        std::string(60, ' ') + "VeryLongPropertyKey2 =" + std::string(80, ' ') + "14",
+        "\tRemark = \xC3\xA9t\xC3\xA9 far",
         "  END",
         "  guid = 99999999-2222-3333-4444-555555555555",
         "END",
@@ -111,8 +116,23 @@ TEST_F(BlockFormat, TokenizedTextReadsAsTheLinesOneByOne) {
     EXPECT_EQ(wall.Get(TTestWall::CommentOnly), std::string(70000, 'c') + "%");
     EXPECT_EQ(wall.Property(9).Value, Variant(std::int32_t{12}));
     EXPECT_EQ(static_cast<TTestWall &>(*byTable->GetChild(1)).Get(TTestWall::CommentOnly), "x");
+    EXPECT_EQ(static_cast<TTestWall &>(*byTable->GetChild(1)).Get(TTestWall::Remark),
+              "\xC3\xA9t\xC3\xA9 far");
+    EXPECT_EQ(byTable->GetChild(1)->Property(9).Value, Variant(std::int32_t{14}));
     EXPECT_EQ(Text(*byTable), expected);
     EXPECT_TRUE(source.AtEnd());
+    std::string file;
+    for (const auto &l : lines)
+        file += l + "\r\n";
+    file.resize(file.size() - 2);
+    for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain}) {
+        Services().GuidRegistry() = TGuidRegistry();
+        const TBlockText cut(file, width);
+        TLineSource cutSource = TLineSource::Over(cut, "test.bld");
+        auto byCut = CreateRootFromText(eltElemBuilding, cutSource, nullptr);
+        EXPECT_EQ(Text(*byCut), expected);
+        EXPECT_TRUE(cutSource.AtEnd());
+    }
 }
 
 // The block reader finds the properties of key lines its own way (the next key of the table

@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CALV_CUT_WIDE 1
+#endif
 
 namespace calv {
 
@@ -136,8 +140,8 @@ TLineToken TokenizeLine(std::string_view line) {
     return t;
 }
 
-TBlockText::TBlockText(std::string text) : m_text(std::move(text)) {
-    Tokenize();
+TBlockText::TBlockText(std::string text, TCutWidth width) : m_text(std::move(text)) {
+    Tokenize(width);
 }
 
 TBlockText TBlockText::FromBytes(std::string bytes) {
@@ -186,10 +190,24 @@ struct TByteMasks {
     std::uint64_t Solid = 0; // neither blank nor tab
 };
 
+// The masks of 16 bytes at p, in the low bits, the bytes looked at one by one: the way without
+// vectors, and the one the vectors' ways are tested against.
+[[gnu::always_inline]] inline TByteMasks PlainMasksOf16(const char *p) {
+    TByteMasks m;
+    for (int k = 0; k < 16; ++k) {
+        const std::uint64_t bit = std::uint64_t{1} << k;
+        m.Newline |= p[k] == '\n' ? bit : 0;
+        m.Eq |= p[k] == '=' ? bit : 0;
+        m.Percent |= p[k] == '%' ? bit : 0;
+        m.Solid |= Blank(p[k]) ? 0 : bit;
+    }
+    return m;
+}
+
 // The masks of 16 bytes at p, in the low bits.
 [[gnu::always_inline]] inline TByteMasks MasksOf16(const char *p) {
-    TByteMasks m;
 #if defined(__SSE2__)
+    TByteMasks m;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const auto bits = [](__m128i x) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x)));
@@ -200,35 +218,78 @@ struct TByteMasks {
     m.Solid = bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))) ^
               0xFFFFu;
-#else
-    for (int k = 0; k < 16; ++k) {
-        const std::uint64_t bit = std::uint64_t{1} << k;
-        m.Newline |= p[k] == '\n' ? bit : 0;
-        m.Eq |= p[k] == '=' ? bit : 0;
-        m.Percent |= p[k] == '%' ? bit : 0;
-        m.Solid |= Blank(p[k]) ? 0 : bit;
-    }
-#endif
     return m;
+#else
+    return PlainMasksOf16(p);
+#endif
 }
 
-// The masks of 32 bytes at p, shifted by shift bits.
-[[gnu::always_inline]] inline void AddMasks32(const char *p, int shift, TByteMasks &m) {
-    const TByteMasks low = MasksOf16(p);
-    const TByteMasks high = MasksOf16(p + 16);
-    m.Newline |= (low.Newline | high.Newline << 16) << shift;
-    m.Eq |= (low.Eq | high.Eq << 16) << shift;
-    m.Percent |= (low.Percent | high.Percent << 16) << shift;
-    m.Solid |= (low.Solid | high.Solid << 16) << shift;
-}
+// The masks of 32 bytes from those of two times 16: through vectors of 16 bytes, which every
+// x86-64 processor has (TNarrow), or byte by byte (TPlain).
+template <TByteMasks (*Masks16)(const char *)> struct THalves {
+    [[gnu::always_inline]] TByteMasks Masks32(const char *p) const {
+        const TByteMasks low = Masks16(p);
+        const TByteMasks high = Masks16(p + 16);
+        TByteMasks m;
+        m.Newline = low.Newline | high.Newline << 16;
+        m.Eq = low.Eq | high.Eq << 16;
+        m.Percent = low.Percent | high.Percent << 16;
+        m.Solid = low.Solid | high.Solid << 16;
+        return m;
+    }
+};
+using TNarrow = THalves<MasksOf16>;
+using TPlain = THalves<PlainMasksOf16>;
+
+#if CALV_CUT_WIDE
+// The masks of 32 bytes in one vector, where the processor has them: half the instructions of
+// the narrow way. Only ever called from code built for the same processors (TBlockText::Tokenize).
+struct TWide {
+    // The bytes looked for, each in every byte of a vector.
+    __m256i Newline, Eq, Percent, Blank, Tab;
+
+    [[gnu::target("avx2")]] TWide()
+        : Newline(_mm256_set1_epi8('\n')), Eq(_mm256_set1_epi8('=')),
+          Percent(_mm256_set1_epi8('%')), Blank(_mm256_set1_epi8(' ')),
+          Tab(_mm256_set1_epi8('\t')) {
+        // Made opaque to the compiler, which would otherwise build them again for every line
+        // rather than keep them in registers.
+        asm("" : "+x"(Newline), "+x"(Eq), "+x"(Percent), "+x"(Blank), "+x"(Tab));
+    }
+    [[gnu::target("avx2")]] TByteMasks Masks32(const char *p) const {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const auto bits = [](__m256i x) __attribute__((target("avx2"))) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(x)));
+        };
+        TByteMasks m;
+        m.Newline = bits(_mm256_cmpeq_epi8(v, Newline));
+        m.Eq = bits(_mm256_cmpeq_epi8(v, Eq));
+        m.Percent = bits(_mm256_cmpeq_epi8(v, Percent));
+        m.Solid = bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, Blank), _mm256_cmpeq_epi8(v, Tab))) ^
+                  0xFFFFFFFFu;
+        return m;
+    }
+    // Asked once: the processor and the system (which must save the wide registers) can.
+    static bool Available() {
+        static const bool available =
+            (__builtin_cpu_init(), true) && __builtin_cpu_supports("avx2") &&
+            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+        return available;
+    }
+};
+#endif
 
 // The masks of the 64 bytes at p; of the first 32 alone when they hold a line end (the bits of
 // the others are then left clear: no line looks beyond its end).
-[[gnu::always_inline]] inline TByteMasks MasksOf(const char *p) {
-    TByteMasks m;
-    AddMasks32(p, 0, m);
-    if (m.Newline == 0)
-        AddMasks32(p + 32, 32, m);
+template <class W> [[gnu::always_inline]] inline TByteMasks MasksOf(const W &w, const char *p) {
+    TByteMasks m = w.Masks32(p);
+    if (m.Newline == 0) {
+        const TByteMasks high = w.Masks32(p + 32);
+        m.Newline |= high.Newline << 32;
+        m.Eq |= high.Eq << 32;
+        m.Percent |= high.Percent << 32;
+        m.Solid |= high.Solid << 32;
+    }
     return m;
 }
 
@@ -258,20 +319,144 @@ std::size_t CountNewlines(const char *p, const char *stop) {
     return count;
 }
 
-// The masks of the 64 bytes at p, or of the text's last bytes through a copy padded with blanks:
-// nothing is read beyond the text.
-[[gnu::always_inline]] inline TByteMasks MasksAt(const char *p, const char *stop) {
-    if (stop - p >= 64)
-        return MasksOf(p);
-    char tail[64];
-    std::memset(tail, ' ', sizeof tail);
-    std::memcpy(tail, p, static_cast<std::size_t>(stop - p));
-    return MasksOf(tail);
-}
-
 } // namespace
 
-void TBlockText::Tokenize() {
+template <class W>
+std::uint32_t TBlockText::CutLines(const char *const begin, const char *const stop,
+                                   TLine *const lines) {
+    const W masks;
+    std::uint32_t count = 0;
+    std::vector<std::uint32_t> open; // the BEGIN lines not yet closed
+    // Line i from its parts, matched with the blocks open: BEGIN and END lines, lines cut byte
+    // by byte. Every field written once: the table was not cleared.
+    const auto add =
+        [ lines, begin, &open ](std::uint32_t i, const TParts &parts) __attribute__((noinline)) {
+        std::uint32_t aux = 0;
+        bool packed = false;
+        if (parts.Kind == TLineKind::Begin) {
+            aux = NoEnd;
+            open.push_back(i);
+        } else {
+            if (parts.Kind == TLineKind::End && !open.empty()) {
+                lines[open.back()].Aux = i;
+                open.pop_back();
+            }
+            packed = parts.KeyLength <= 0xFFFFu && parts.ValueStart <= 0xFFFFu;
+            if (packed)
+                aux = parts.KeyLength | parts.ValueStart << 16;
+        }
+        lines[i] = TLine{static_cast<std::uint32_t>(parts.Start - begin),
+                         parts.Length,
+                         aux,
+                         parts.Kind,
+                         parts.HasEq,
+                         packed,
+                         parts.Percent};
+    };
+    // Line i from p cut byte by byte: the start of the next line.
+    const auto cutBytes = [ stop, &add ](std::uint32_t i, const char *p) __attribute__((noinline)) {
+        const auto *lf =
+            static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
+        const char *lineEnd = lf ? lf : stop;
+        if (lineEnd > p && lineEnd[-1] == '\r')
+            --lineEnd;
+        add(i, Cut(p, lineEnd));
+        return lf ? lf + 1 : stop;
+    };
+    // A line is cut from the masks of the 64 bytes from its start, or, when its end is further,
+    // from its first solid byte. The usual lines are cut one after the other in a loop without
+    // calls, which keeps the vectors it compares with in registers; the others are handed to the
+    // calls above: BEGIN and END lines, a longer line and those of the text's last 64 bytes
+    // (cut byte by byte).
+    const char *p = begin;
+    while (p < stop) {
+        TParts block; // a BEGIN or END line the loop left
+        bool blockLine = false;
+        while (stop - p >= 64) {
+            const char *base = p;
+            TByteMasks m = MasksOf(masks, base);
+            if (m.Newline == 0) [[unlikely]] {
+                const auto lead = static_cast<unsigned>(std::countr_zero(m.Solid));
+                if (lead == 0 || lead == 64 || stop - (base + lead) < 64)
+                    break;
+                base += lead;
+                m = MasksOf(masks, base);
+                if (m.Newline == 0)
+                    break;
+            }
+            const auto nl = static_cast<unsigned>(std::countr_zero(m.Newline));
+            p = base + nl + 1;
+            unsigned end = nl;
+            if (end > 0 && base[end - 1] == '\r')
+                --end;
+            // The bits of the line's bytes, and of those neither blank nor tab.
+            const std::uint64_t below = (std::uint64_t{1} << end) - 1;
+            const std::uint64_t solid = m.Solid & below;
+            if (solid == 0) {
+                lines[count++] = TLine{static_cast<std::uint32_t>(base - begin),
+                                       0,
+                                       0,
+                                       TLineKind::Other,
+                                       false,
+                                       true,
+                                       false};
+                continue;
+            }
+            const auto first = static_cast<unsigned>(std::countr_zero(solid));
+            const auto last = static_cast<unsigned>(std::bit_width(solid));
+            const char *const start = base + first;
+            const unsigned length = last - first;
+            unsigned keyLength = 0;
+            unsigned valueStart = length;
+            bool hasEq = false;
+            bool percent = false;
+            if (const std::uint64_t eqs = m.Eq & below) {
+                const auto eq = static_cast<unsigned>(std::countr_zero(eqs));
+                hasEq = true;
+                // The key's last solid byte, when it has one, is past the line's first.
+                const auto keyEnd =
+                    static_cast<unsigned>(std::bit_width(solid & ((std::uint64_t{1} << eq) - 1)));
+                keyLength = std::max(keyEnd, first) - first;
+                // The bits above eq (none when eq is the last of the word).
+                const std::uint64_t afterEq = ~((std::uint64_t{2} << eq) - 1);
+                percent = (m.Percent & below & afterEq) != 0;
+                // Past the line's last solid byte when the value is empty (no bit: 64).
+                valueStart =
+                    std::min(static_cast<unsigned>(std::countr_zero(solid & afterEq)), last) -
+                    first;
+            }
+            // Most lines are key lines: only a first letter B or E is looked at further.
+            const char letter = static_cast<char>(*start & ~0x20);
+            if ((letter == 'B' || letter == 'E') &&
+                FirstWordIs({start, length}, letter == 'B' ? "BEGIN" : "END")) [[unlikely]] {
+                block = TParts{start,
+                               length,
+                               keyLength,
+                               valueStart,
+                               letter == 'B' ? TLineKind::Begin : TLineKind::End,
+                               hasEq,
+                               percent};
+                blockLine = true;
+                break;
+            }
+            // Every offset is under 64: the line is packed.
+            lines[count++] = TLine{static_cast<std::uint32_t>(start - begin),
+                                   length,
+                                   keyLength | valueStart << 16,
+                                   hasEq ? TLineKind::Key : TLineKind::Other,
+                                   hasEq,
+                                   true,
+                                   percent};
+        }
+        if (blockLine)
+            add(count++, block);
+        else if (p < stop)
+            p = cutBytes(count++, p);
+    }
+    return count;
+}
+
+void TBlockText::Tokenize(TCutWidth width) {
     if (m_text.size() >= std::numeric_limits<std::uint32_t>::max())
         throw Error("Text too large");
     const char *const begin = m_text.data();
@@ -280,96 +465,18 @@ void TBlockText::Tokenize() {
     // Written in place: the table is cut to the lines found at the end.
     m_lines.resize(CountNewlines(begin, stop) + 1);
     TLine *const lines = m_lines.data();
-    std::uint32_t count = 0;
-    std::vector<std::uint32_t> open; // the BEGIN lines not yet closed
-    const auto add = [&](const TParts &parts) __attribute__((always_inline)) {
-        // Every field written: the table was not cleared.
-        TLine &line = lines[count++];
-        line.Start = static_cast<std::uint32_t>(parts.Start - begin);
-        line.Length = parts.Length;
-        line.Kind = parts.Kind;
-        line.HasEq = parts.HasEq;
-        line.Percent = parts.Percent;
-        line.Packed = false;
-        line.Aux = 0;
-        if (parts.Kind == TLineKind::Begin) {
-            line.Aux = NoEnd;
-            open.push_back(count - 1);
-        } else {
-            if (parts.Kind == TLineKind::End && !open.empty()) {
-                lines[open.back()].Aux = count - 1;
-                open.pop_back();
-            }
-            line.Packed = parts.KeyLength <= 0xFFFFu && parts.ValueStart <= 0xFFFFu;
-            if (line.Packed)
-                line.Aux = parts.KeyLength | parts.ValueStart << 16;
-        }
+#if CALV_CUT_WIDE
+    // Built for the wide vectors, with the cut and its masks taken in.
+    const auto cutWide = [=]() __attribute__((target("avx2,bmi,bmi2"), flatten)) {
+        return CutLines<TWide>(begin, stop, lines);
     };
-    // A line is cut from the masks of the 64 bytes from its start, or, when its end is further,
-    // from its first solid byte; a longer line is cut byte by byte.
-    const char *p = begin;
-    while (p < stop) {
-        const char *base = p;
-        TByteMasks m = MasksAt(base, stop);
-        if (m.Newline == 0 && stop - base > 64 && m.Solid != 0 && (m.Solid & 1) == 0) {
-            base += std::countr_zero(m.Solid);
-            m = MasksAt(base, stop);
-        }
-        if (m.Newline == 0 && stop - base > 64) {
-            const auto *lf =
-                static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
-            const char *lineEnd = lf ? lf : stop;
-            if (lineEnd[-1] == '\r')
-                --lineEnd;
-            add(Cut(p, lineEnd));
-            p = lf ? lf + 1 : stop;
-            continue;
-        }
-        // The line's end from base: its "\n", or the end of the text.
-        const unsigned nl = m.Newline != 0 ? static_cast<unsigned>(std::countr_zero(m.Newline))
-                                           : static_cast<unsigned>(stop - base);
-        unsigned end = nl;
-        if (end > 0 && base[end - 1] == '\r')
-            --end;
-        const std::uint64_t inLine = end >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << end) - 1;
-        const std::uint64_t solid = m.Solid & inLine;
-        TParts t;
-        if (solid == 0) {
-            t.Start = p;
-            t.Length = 0;
-            t.ValueStart = 0;
-        } else {
-            const auto first = static_cast<unsigned>(std::countr_zero(solid));
-            const auto last = 64u - static_cast<unsigned>(std::countl_zero(solid));
-            t.Start = base + first;
-            t.Length = last - first;
-            t.ValueStart = t.Length;
-            // Most lines are key lines: only a first letter B or E is looked at further.
-            const std::string_view line(t.Start, t.Length);
-            const char letter = static_cast<char>(*t.Start & ~0x20);
-            if (letter == 'B' && FirstWordIs(line, "BEGIN"))
-                t.Kind = TLineKind::Begin;
-            else if (letter == 'E' && FirstWordIs(line, "END"))
-                t.Kind = TLineKind::End;
-            if (const std::uint64_t eqs = m.Eq & inLine) {
-                const auto eq = static_cast<unsigned>(std::countr_zero(eqs));
-                t.HasEq = true;
-                if (t.Kind == TLineKind::Other)
-                    t.Kind = TLineKind::Key;
-                const std::uint64_t key = solid & ((std::uint64_t{1} << eq) - 1);
-                t.KeyLength =
-                    key != 0 ? 64u - static_cast<unsigned>(std::countl_zero(key)) - first : 0;
-                // The bits above eq (none when eq is the last of the word).
-                const std::uint64_t afterEq = ~((std::uint64_t{2} << eq) - 1);
-                const std::uint64_t value = solid & afterEq;
-                t.Percent = (m.Percent & inLine & afterEq) != 0;
-                t.ValueStart =
-                    (value != 0 ? static_cast<unsigned>(std::countr_zero(value)) : last) - first;
-            }
-        }
-        add(t);
-        p = m.Newline != 0 ? base + nl + 1 : stop;
-    }
+    const std::uint32_t count = width == TCutWidth::Widest && TWide::Available() ? cutWide()
+                                : width == TCutWidth::Plain ? CutLines<TPlain>(begin, stop, lines)
+                                                            : CutLines<TNarrow>(begin, stop, lines);
+#else
+    const std::uint32_t count = width == TCutWidth::Plain ? CutLines<TPlain>(begin, stop, lines)
+                                                          : CutLines<TNarrow>(begin, stop, lines);
+#endif
     m_lines.resize(count);
 }
 

@@ -34,6 +34,10 @@ struct TLineToken {
 // Tokenizes one line (without its line end).
 TLineToken TokenizeLine(std::string_view line);
 
+// How many bytes the cut of a text looks at together: the widest vectors the processor has,
+// those of 16 bytes every x86-64 processor has, or one byte (the tests compare the three ways).
+enum class TCutWidth : std::uint8_t { Widest, Narrow, Plain };
+
 // The lines of a text, tokenized. Lines end at LF; a CR before the LF is no part of the line;
 // the text after the last LF is a line when it is not empty (the rule of SplitLines).
 class TBlockText {
@@ -42,7 +46,7 @@ public:
 
     TBlockText() = default;
     // Over decoded (UTF-8) text.
-    explicit TBlockText(std::string text);
+    explicit TBlockText(std::string text, TCutWidth width = TCutWidth::Widest);
     // The file's bytes through the code-page rule of the file boundary (a UTF-8 byte-order mark
     // means UTF-8, anything else is Windows-1252), decoded once.
     static TBlockText FromBytes(std::string bytes);
@@ -140,7 +144,11 @@ private:
         return true;
     }
 
-    void Tokenize();
+    void Tokenize(TCutWidth width);
+    // Cuts the text [begin, stop) into lines (their table sized for every line), with masks of
+    // the bytes made by W; the number of lines.
+    template <class W>
+    static std::uint32_t CutLines(const char *begin, const char *stop, TLine *lines);
     void AddLine(const TLineToken &token);
     void MatchBlocks();
 

@@ -122,8 +122,13 @@ void ExpectLines(const TBlockText &text, const TCase &c) {
 } // namespace
 
 TEST(BlockText, TokenizesTheBytesOfAFile) {
-    for (const TCase &c : Cases())
+    for (const TCase &c : Cases()) {
         ExpectLines(TBlockText::FromBytes(c.Bytes), c);
+        // The decoded text cut each way: wide vectors, narrow ones, byte by byte.
+        const std::string text = TBlockText::FromBytes(c.Bytes).Text();
+        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain})
+            ExpectLines(TBlockText(text, width), c);
+    }
 }
 
 // The reader of lines held in memory splits nothing further: the same tokens as the file.
@@ -165,58 +170,129 @@ TEST(BlockText, LineOfAVectorHoldingALineEnd) {
     EXPECT_EQ(text.Kind(1), TLineKind::End);
 }
 
+namespace {
+
+// The text cut through masks of the given width gives the tokens of each of its lines
+// tokenized alone, at the same places in its lines.
+void ExpectCutAsLineByLine(const std::string &text, TCutWidth width, const std::string &name) {
+    const TBlockText cut(text, width);
+    const std::vector<std::string> lines = SplitLines(text);
+    ASSERT_EQ(cut.size(), lines.size()) << name;
+    const TBlockText alone = TBlockText::FromLines(lines);
+    std::size_t start = 0, aloneStart = 0; // of line i in either text
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(name + ", line " + std::to_string(i));
+        const TLineToken a = cut.Token(i), b = alone.Token(i);
+        ASSERT_EQ(a.Kind, b.Kind);
+        ASSERT_EQ(a.HasEq, b.HasEq);
+        ASSERT_EQ(a.Line, b.Line);
+        ASSERT_EQ(a.Key, b.Key);
+        ASSERT_EQ(a.Value, b.Value);
+        ASSERT_EQ(cut.EndOf(i), alone.EndOf(i));
+        // The element reader's quick way gives a key line's key and value as Token does, and
+        // the same as the line cut alone (a line is packed when its key and value are near).
+        std::string_view key, value;
+        bool percent = false;
+        if (cut.KeyLine(i, key, value, percent)) {
+            ASSERT_EQ(percent, a.Value.find('%') != std::string_view::npos);
+            ASSERT_EQ(a.Kind, TLineKind::Key);
+            ASSERT_EQ(key.data(), a.Key.data());
+            ASSERT_EQ(key.size(), a.Key.size());
+            ASSERT_EQ(value.data(), a.Value.data());
+            ASSERT_EQ(value.size(), a.Value.size());
+        } else {
+            ASSERT_NE(a.Kind, TLineKind::Key);
+        }
+        std::string_view aloneKey, aloneValue;
+        bool alonePercent = false;
+        ASSERT_EQ(alone.KeyLine(i, aloneKey, aloneValue, alonePercent),
+                  cut.KeyLine(i, key, value, percent));
+        ASSERT_EQ(alonePercent, percent);
+        // At the same place in its line, a blank line too.
+        ASSERT_EQ(cut[i].data() - (cut.Text().data() + start),
+                  alone[i].data() - (alone.Text().data() + aloneStart));
+        start = text.find('\n', start) + 1;
+        aloneStart += lines[i].size() + 1;
+    }
+}
+
+} // namespace
+
 // The file's text is cut through masks of 64 bytes from each line's start (or its first solid
-// byte), with lines too long for them cut byte by byte: whatever the text, the tokens are those
-// of each line tokenized alone. Random texts of blanks, tabs, "=", CR, LF, letters and BEGIN or
-// END words, with lines around 32 and 64 bytes and beyond, and texts ending anywhere.
+// byte), with lines too long for them and the text's last 64 bytes cut byte by byte: whatever
+// the text, and whether the masks are made by wide vectors, narrow ones or byte by byte, the tokens
+// are those of each line tokenized alone. Random texts of blanks, tabs, "=", "%", CR, LF, letters,
+// bytes from 0x80 on and BEGIN or END words, with lines around 32 and 64 bytes and far beyond, and
+// texts ending anywhere (empty ones too).
 TEST(BlockText, CutThroughMasksAsLineByLine) {
     std::mt19937 random(20261217);
-    const std::string_view pieces[] = {" ",  "\t", "=",     "\r",  "\n",     "\r\n",  "a",
-                                       "Zq", "9",  "BEGIN", "END", "begin ", "end\t", "%"};
+    const std::string_view pieces[] = {" ",     "\t", "=",        "\r",    "\n",   "\r\n",
+                                       "a",     "Zq", "9",        "BEGIN", "END",  "begin ",
+                                       "end\t", "%",  "\xC3\xA9", "\xA0",  "\xFF", "\x80\x7F"};
     for (int n = 0; n < 3000; ++n) {
         std::string text;
         const std::size_t size = random() % (n % 10 == 0 ? 3000 : 300);
         while (text.size() < size) {
             const std::uint32_t r = random();
             if (r % 17 == 0)
-                text.append(random() % 80, r % 2 ? ' ' : 'x'); // runs across the masks' edges
+                // Runs across the masks' edges, and now and then past 64 bytes of blanks.
+                text.append(random() % (r % 5 == 0 ? 200 : 80), r % 2 ? ' ' : 'x');
             else
                 text += pieces[r % std::size(pieces)];
         }
-        const TBlockText cut(text);
-        const std::vector<std::string> lines = SplitLines(text);
-        ASSERT_EQ(cut.size(), lines.size()) << n;
-        const TBlockText alone = TBlockText::FromLines(lines);
-        std::size_t start = 0, aloneStart = 0; // of line i in either text
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const TLineToken a = cut.Token(i), b = alone.Token(i);
-            ASSERT_EQ(a.Kind, b.Kind) << n << " line " << i;
-            ASSERT_EQ(a.HasEq, b.HasEq) << n << " line " << i;
-            ASSERT_EQ(a.Line, b.Line) << n << " line " << i;
-            ASSERT_EQ(a.Key, b.Key) << n << " line " << i;
-            ASSERT_EQ(a.Value, b.Value) << n << " line " << i;
-            ASSERT_EQ(cut.EndOf(i), alone.EndOf(i)) << n << " line " << i;
-            // The element reader's quick way gives a key line's key and value as Token does
-            // (these texts are short: every key line is packed).
-            std::string_view key, value;
-            bool percent = false;
-            if (cut.KeyLine(i, key, value, percent)) {
-                ASSERT_EQ(percent, a.Value.find('%') != std::string_view::npos)
-                    << n << " line " << i;
-                ASSERT_EQ(a.Kind, TLineKind::Key) << n << " line " << i;
-                ASSERT_EQ(key.data(), a.Key.data()) << n << " line " << i;
-                ASSERT_EQ(key.size(), a.Key.size()) << n << " line " << i;
-                ASSERT_EQ(value.data(), a.Value.data()) << n << " line " << i;
-                ASSERT_EQ(value.size(), a.Value.size()) << n << " line " << i;
-            } else {
-                ASSERT_NE(a.Kind, TLineKind::Key) << n << " line " << i;
-            }
-            // At the same place in its line, a blank line too.
-            ASSERT_EQ(cut[i].data() - (cut.Text().data() + start),
-                      alone[i].data() - (alone.Text().data() + aloneStart))
-                << n << " line " << i;
-            start = text.find('\n', start) + 1;
-            aloneStart += lines[i].size() + 1;
+        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain}) {
+            ExpectCutAsLineByLine(text, width, "text " + std::to_string(n));
+            if (HasFatalFailure())
+                return;
         }
     }
+}
+
+// The edges of the cut by masks, each cut every way (wide vectors, narrow, bytes): where a line
+// ends against the 32- and 64-byte halves of its masks, lines that start solid or blank and run
+// past 64 bytes, the text's last line with and without its line end, a CR that ends no line.
+TEST(BlockText, CutAtTheEdgesOfTheMasks) {
+    const auto line = [](std::size_t blanks, std::size_t solid, const char *end) {
+        return std::string(blanks, ' ') + "k=" + std::string(solid, 'v') + end;
+    };
+    struct TEdge {
+        std::string Name;
+        std::string Text;
+    };
+    std::vector<TEdge> edges = {
+        {"empty text", ""},
+        {"a lone line end", "\n"},
+        {"a lone CR", "\r"},
+        {"CR without LF ending the text", "a = 1\r"},
+        {"CR without LF inside lines", "a = 1\rb = 2\n\r\r\nc\r= 3\r \n"},
+        {"blank lines only", "  \n\t\r\n \r\n\n"},
+        {"one huge line", std::string(100000, 'x')},
+        {"one huge line of blanks", std::string(100000, ' ')},
+        {"one huge key line", "key = " + std::string(100000, 'v') + "\r\n"},
+        {"one huge line after blanks", std::string(70, ' ') + std::string(100000, 'x')},
+        {"a line end after 63, 64 and 65 bytes of blanks",
+         std::string(63, ' ') + "\n" + std::string(64, ' ') + "\n" + std::string(65, ' ') + "\n"},
+        {"bytes from 0x80 on", "N\xC3\xA9 = \xE2\x82\xAC\xA0%\n\xA0=\xA0\n\xFF\n"},
+        {"%% before and after the =", "a%b = c\n%=%\n a = b% \r\n= %\n"},
+        {"BEGIN and END across the masks' edges",
+         std::string(60, ' ') + "BEGIN X\n" + std::string(61, ' ') + "END\n" +
+             std::string(30, ' ') + "begin\n" + std::string(29, '\t') + "end\r\n"},
+    };
+    // A key line whose line end, "=" or CR falls on every byte around 32 and 64 from its start
+    // or its first solid byte, with and without a line after it.
+    for (std::size_t blanks : {0u, 1u, 30u, 31u, 32u, 33u, 62u, 63u, 64u, 65u, 70u, 100u})
+        for (std::size_t solid = 25; solid < 70; ++solid)
+            for (const char *end : {"\n", "\r\n", "\r", ""}) {
+                edges.push_back({"line " + std::to_string(blanks) + "+" + std::to_string(solid),
+                                 line(blanks, solid, end)});
+                edges.push_back(
+                    {"two lines " + std::to_string(blanks) + "+" + std::to_string(solid),
+                     line(blanks, solid, end) + "\n" + line(solid, blanks, end)});
+            }
+    for (const TEdge &e : edges)
+        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain}) {
+            ExpectCutAsLineByLine(e.Text, width, e.Name);
+            if (HasFatalFailure())
+                return;
+        }
 }
