@@ -69,6 +69,7 @@ TSankeyOveride TCalcPass::WhatIf() {
 void TCalcPass::SetZoneMode(const TElement &zone, int mode) {
     if (g_current) {
         g_current->ZoneModes[&zone] = mode;
+        g_current->LastModeZone = nullptr;
         g_current->EnvelopeSides.clear();
     }
 }
@@ -81,8 +82,13 @@ void TCalcPass::ForgetEnvelopeSides() {
 std::optional<int> TCalcPass::ZoneMode(const TElement &zone) {
     if (!g_current)
         return std::nullopt;
+    if (g_current->LastModeZone == &zone)
+        return g_current->LastMode;
     const auto found = g_current->ZoneModes.find(&zone);
-    return found == g_current->ZoneModes.end() ? std::nullopt : std::optional<int>(found->second);
+    g_current->LastModeZone = &zone;
+    g_current->LastMode =
+        found == g_current->ZoneModes.end() ? std::nullopt : std::optional<int>(found->second);
+    return g_current->LastMode;
 }
 
 } // namespace calv

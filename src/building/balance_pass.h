@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -66,9 +67,6 @@ public:
         using TPowerKey = std::tuple<const TElement *, int /*mode*/>;
         std::unordered_map<TRoomKey, TMonthly, TRoomKeyHash> RoomTemperatures;
         std::map<TPowerKey, TAHeatingPower> HeatingPowers;
-        // Reduction factor b of an unheated zone by month: coefficients only, the same for
-        // every zone of the pass.
-        std::map<std::pair<const TElement *, int>, long double> BFactors;
         // Reduction factor b of an envelope against the ground: the same in every month.
         std::map<const TElement *, long double> GroundFactors;
         // Geometric shading of a component, the same in every month: the fraction, then the
@@ -98,9 +96,6 @@ public:
             TMonthly Inside, Outside;
         };
         std::unordered_map<TSidesKey, TSides, TSidesKeyHash> EnvelopeSides;
-        // Figures of a zone that do not change in a pass: its floor areas and volume, read from
-        // the storey lists by many elements in every month.
-        std::unordered_map<const TElement *, TMonthly> ZoneFigures;
         // The station's irradiation of a plane by azimuth and tilt and month, asked for every
         // glazed component and month though most planes are shared.
         struct TPlaneKey {
@@ -130,8 +125,16 @@ public:
         const TElemBuilding *Building = nullptr;
         // The building's what-if record when the pass opened.
         TSankeyOveride WhatIf;
-        // The standard-values mode of each heated zone the entry point calculates.
+        // The standard-values mode of each heated zone the entry point calculates, and the
+        // zone last asked for with its answer (asked many times a month, mostly for one zone).
         std::unordered_map<const TElement *, int> ZoneModes;
+        const TElement *LastModeZone = nullptr;
+        std::optional<int> LastMode;
+        // Whether the building follows the Luxembourg rules, read once.
+        std::optional<bool> Luxembourg;
+        // The translated month names (1 to 12) every zone's results carry, each translated once.
+        std::array<std::string, 13> MonthNames{};
+        std::uint16_t MonthNamesKnown = 0;
     };
     static TMemo *Current();
     // The building of the open pass: the root of the element it was opened for when that is a
@@ -196,13 +199,6 @@ public:
             slot.Values.Known = 0;
         }
         return InSlot(slot.Values, month, std::forward<Compute>(compute));
-    }
-    // The figure (0 to 13) of key in the open pass's map, computed once; computed each time
-    // outside a pass.
-    template <class Map, class Compute>
-    static long double MemoizedFigure(Map TMemo::*map, const typename Map::key_type &key,
-                                      int figure, Compute &&compute) {
-        return MemoizedMonthly(map, key, figure - 1, std::forward<Compute>(compute));
     }
     // The temperature inside (or outside) envelope in month as seen from zone, computed once per
     // pass while no zone's standard-values mode changes; computed each time outside a pass or

@@ -36,17 +36,25 @@ long double TElemZoneHeated::RoomTemperature(int month, bool skipIntermittent) c
     const int family = zonectx::NormFamily();
     const int mode = StandardValuesMode();
     const bool corrected =
-        IntermittentFamily(family) && Get(InterHeating) != 0 && month != -1 && !skipIntermittent;
+        IntermittentFamily(family) && month != -1 && !skipIntermittent && Get(InterHeating) != 0;
     TCalcPass pass(*this);
-    // A pass is open here, so the temperature is computed once per month.
-    return TCalcPass::MemoizedMonthly(
-        &TCalcPass::TMemo::RoomTemperatures, {this, mode, corrected}, month, [&] {
-            const int set = StandardSetOfMode(mode);
-            long double t =
-                set == 0 ? Get(Int_Temp) : StdRoomTemperature.At(set, Get(Cat_Building));
-            t += HeatingControlSupplement(family, Get(Htg_Reg));
-            return corrected ? IntermittentTemperature(t, month) : t;
-        });
+    const auto compute = [&] {
+        const int set = StandardSetOfMode(mode);
+        long double t = set == 0 ? Get(Int_Temp) : StdRoomTemperature.At(set, Get(Cat_Building));
+        t += HeatingControlSupplement(family, Get(Htg_Reg));
+        return corrected ? IntermittentTemperature(t, month) : t;
+    };
+    // A pass is open here, so the temperature is computed once per month: in the zone for the
+    // modes there are, in the pass for any other.
+    if (mode >= ModeProjectValues && mode <= ModeMinergieP) {
+        if (!m_roomTemperatures)
+            m_roomTemperatures = std::make_unique<TRoomTemperatures>();
+        return TCalcPass::InElementSlot(
+            (*m_roomTemperatures)[static_cast<std::size_t>(2 * mode + (corrected ? 1 : 0))], month,
+            compute);
+    }
+    return TCalcPass::MemoizedMonthly(&TCalcPass::TMemo::RoomTemperatures, {this, mode, corrected},
+                                      month, compute);
 }
 
 long double TElemZoneHeated::IntermittentTemperature(long double temperature, int month) const {

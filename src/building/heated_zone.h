@@ -2,11 +2,14 @@
 // The heated zone: the element on which the heat balance rests. Its storeys give the reference
 // area and the volumes, its usage data the internal gains and the hot-water demand; it also keeps
 // the ventilation, intermittent-heating, Italian and UK SBEM data of the zone.
+#include "building/balance_pass.h"
 #include "building/intermittent.h"
 #include "building/results.h"
 #include "building/zone.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace calv {
@@ -457,6 +460,13 @@ private:
     TDayVolumes DayVolumes(int month, bool forPower) const;
 
     std::optional<std::uint8_t> m_standardValuesMode;
+    // The room temperatures of the pass by month, for each mode of TCalcMode, uncorrected and
+    // corrected for intermittent heating: asked by every envelope of the zone in every month.
+    // Made at the first ask; a zone never calculated holds none.
+    using TRoomTemperatures = std::array<TCalcPass::TElementMonthly, 8>;
+    mutable std::unique_ptr<TRoomTemperatures> m_roomTemperatures;
+    // The floor areas and the volume of the pass (TZoneFigure), read from the storey lists.
+    mutable TCalcPass::TElementMonthly m_figures;
 };
 
 } // namespace calv

@@ -60,19 +60,18 @@ enum : int { FigureGrossFloorArea, FigureNetVolume, FigureEnergyReferenceArea };
 } // namespace
 
 long double TElemZoneHeated::GrossFloorArea() const {
-    return TCalcPass::MemoizedFigure(&TCalcPass::TMemo::ZoneFigures, this, FigureGrossFloorArea,
-                                     [this] { return ComputedGrossFloorArea(); });
+    return TCalcPass::InElementSlot(m_figures, FigureGrossFloorArea - 1,
+                                    [this] { return ComputedGrossFloorArea(); });
 }
 
 long double TElemZoneHeated::NetVolume() const {
-    return TCalcPass::MemoizedFigure(&TCalcPass::TMemo::ZoneFigures, this, FigureNetVolume,
-                                     [this] { return ComputedNetVolume(); });
+    return TCalcPass::InElementSlot(m_figures, FigureNetVolume - 1,
+                                    [this] { return ComputedNetVolume(); });
 }
 
 long double TElemZoneHeated::EnergyReferenceArea() const {
-    return TCalcPass::MemoizedFigure(&TCalcPass::TMemo::ZoneFigures, this,
-                                     FigureEnergyReferenceArea,
-                                     [this] { return ComputedEnergyReferenceArea(); });
+    return TCalcPass::InElementSlot(m_figures, FigureEnergyReferenceArea - 1,
+                                    [this] { return ComputedEnergyReferenceArea(); });
 }
 
 long double TElemZoneHeated::ComputedGrossFloorArea() const {

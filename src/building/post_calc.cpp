@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace calv {
 
@@ -156,6 +158,24 @@ std::string MonthName(int month) {
     return HasServices() ? TElement::Translate("Month" + std::to_string(month), fr) : fr;
 }
 
+namespace {
+
+// MonthName, translated once per pass: every zone's results carry the twelve names.
+std::string PassMonthName(int month) {
+    TCalcPass::TMemo *memo = TCalcPass::Current();
+    if (!memo || month < 1 || month > 12)
+        return MonthName(month);
+    const auto bit = static_cast<std::uint16_t>(1U << month);
+    std::string &name = memo->MonthNames[static_cast<std::size_t>(month)];
+    if ((memo->MonthNamesKnown & bit) == 0) {
+        name = MonthName(month);
+        memo->MonthNamesKnown = static_cast<std::uint16_t>(memo->MonthNamesKnown | bit);
+    }
+    return name;
+}
+
+} // namespace
+
 TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
                               const TElementList &elements, TMonthlySums &sums,
                               long double &areaSum, TMonthNames monthNames) {
@@ -178,7 +198,7 @@ TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
     for (const int m : in.Months) {
         in.Balance[static_cast<std::size_t>(m)] = zone.CalcMonthBalance(m, rows);
         if (monthNames == TMonthNames::Translated)
-            in.MonthNames[static_cast<std::size_t>(m)] = MonthName(m);
+            in.MonthNames[static_cast<std::size_t>(m)] = PassMonthName(m);
     }
     in.HotWaterDemandPeriod = zone.HotWaterDemandPeriod();
     in.ZoneIndex = zoneIndex;

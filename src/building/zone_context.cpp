@@ -50,8 +50,11 @@ long double CalcAltitude() {
 }
 
 bool Luxembourg() {
-    const TElemBuilding *b = Building();
-    return b && b->Get(TElemBuilding::bLuxembourg) == 1;
+    // Asked several times per zone and month; the building's rules do not change in a pass.
+    return TCalcPass::Once(&TCalcPass::TMemo::Luxembourg, [] {
+        const TElemBuilding *b = Building();
+        return b && b->Get(TElemBuilding::bLuxembourg) == 1;
+    });
 }
 
 int CatTrv() {

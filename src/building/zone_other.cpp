@@ -133,20 +133,39 @@ long double TElemZoneOther::ElectricityGains(int month) const {
 
 // ---- reduction factor and temperature --------------------------------------------------------
 
+TElemZoneOther::TBEnvelopes TElemZoneOther::CollectBEnvelopes() const {
+    TBEnvelopes envelopes;
+    for (TElement *e : Descendants()) {
+        const IZoneEnvelope *envelope = AsEnvelope(e);
+        if (!envelope)
+            continue;
+        if (e->IsWithin(*this))
+            envelopes.Within.push_back(envelope);
+        else
+            envelopes.HIn += envelope->TotalTransmissionCoefficient();
+    }
+    return envelopes;
+}
+
 long double TElemZoneOther::BFactor(int month) const {
-    // Every element against the zone asks for it in every month.
-    return TCalcPass::Memoized(&TCalcPass::TMemo::BFactors, {this, month}, [&] {
-        long double hOut = VentilationCoefficient(month);
-        long double hIn = 0;
-        for (TElement *e : Descendants()) {
-            const IZoneEnvelope *envelope = AsEnvelope(e);
-            if (!envelope)
-                continue;
-            if (e->IsWithin(*this))
-                hOut += envelope->ReducedCoefficient(month);
-            else
-                hIn += envelope->TotalTransmissionCoefficient();
+    // Every element against the zone asks for it in every month: once per pass and month. The
+    // two sums are those of one walk over the descendants, each in its order; what does not
+    // change with the month is collected once per pass.
+    return TCalcPass::InElementSlot(m_bFactors, month, [&] {
+        const TCalcPass::TMemo *memo = TCalcPass::Current();
+        TBEnvelopes fresh;
+        const TBEnvelopes *envelopes = &m_bEnvelopes;
+        if (!memo) {
+            fresh = CollectBEnvelopes();
+            envelopes = &fresh;
+        } else if (m_bEnvelopes.Serial != memo->Serial) {
+            m_bEnvelopes = CollectBEnvelopes();
+            m_bEnvelopes.Serial = memo->Serial;
         }
+        long double hOut = VentilationCoefficient(month);
+        for (const IZoneEnvelope *envelope : envelopes->Within)
+            hOut += envelope->ReducedCoefficient(month);
+        const long double hIn = envelopes->HIn;
         return hOut + hIn != 0 ? hOut / (hOut + hIn) : 0;
     });
 }

@@ -2,7 +2,11 @@
 // Unheated zones: spaces without heating of their own between heated zones and the outside
 // (sunspace, double-skin facade, roof space, basement, any other unheated room). The envelopes
 // of heated zones facing one point to it and ask it for the monthly reduction factor b.
+#include "building/balance_pass.h"
 #include "building/zone.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace calv {
 
@@ -55,6 +59,18 @@ protected:
 private:
     // max(minimum, mean − (annual mean − month) / 28); 0 without a mean rate or a station.
     long double TemperatureFollowingRate(int month) const;
+
+    // What BFactor reads of the zone's envelopes that is the same in every month: those within
+    // the zone (each adds its b × H of the month to the outside coefficient), and the sum of
+    // the others' H (the inside coefficient), in the order of the zone's descendants.
+    struct TBEnvelopes {
+        std::vector<const IZoneEnvelope *> Within;
+        long double HIn = 0;
+        std::uint64_t Serial = 0;
+    };
+    TBEnvelopes CollectBEnvelopes() const;
+    mutable TBEnvelopes m_bEnvelopes;
+    mutable TCalcPass::TElementMonthly m_bFactors;
 };
 
 class TElemZoneNotHeated : public TKind<TElemZoneNotHeated, TElemZoneOther, eltElemZoneNotHeated> {

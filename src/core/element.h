@@ -208,7 +208,7 @@ public:
     // Getter: the model's value while inherited, else the stored value converted (the
     // declaration's fallback for Null or unconvertible values); uncertain inputs go through the
     // override hook.
-    template <class Tag> typename Tag::Value Get(PropId<Tag> id) const;
+    template <class Tag> typename Tag::Value Get(const PropId<Tag> &id) const;
     // Item i of a list property, copying no list: Get(id)[i] for a list whose items convert
     // (every list read from a file or set through Set). Throws std::out_of_range past the end.
     template <class Tag> typename Tag::Item GetItem(PropId<Tag> id, std::size_t i) const;
@@ -390,7 +390,11 @@ private:
     void DropReferrer(TElement *referrer);
     void AddDerived(TElement &element);
     std::unique_ptr<TElement> TakeFrom(std::vector<std::unique_ptr<TElement>> &list);
-    template <class Tag> int Checked(PropId<Tag> id) const;
+    template <class Tag> int Checked(const PropId<Tag> &id) const;
+    // Get of the property p of handle id, once its handle is checked.
+    template <class Tag>
+    [[gnu::noinline]] typename Tag::Value Resolved(const PropId<Tag> &id,
+                                                   const TZorvProperty &p) const;
     [[noreturn]] void BadHandle() const;
     [[noreturn]] void RefuseSetter(const PropDecl &decl) const;
     // Get of an uncertain input during an uncertainty run.
@@ -412,6 +416,9 @@ private:
     int m_libraryHandle = 0;
     std::uint64_t m_serial = 0;
     std::vector<TZorvProperty> m_props;
+    // Props(), kept where the properties are made (InitProperties) for the handle check of every
+    // read: a virtual call per read costs as much as the rest of the read.
+    const PropTable *m_table = nullptr;
 };
 
 // While it lives, names looked up over its root (SetReferenceByName, RestoreReferences) come
@@ -493,18 +500,40 @@ template <class T, class E> T *KindCast(E *element) {
 
 // ---- property accessors -------------------------------------------------------------------------
 
-template <class Tag> int TElement::Checked(PropId<Tag> id) const {
-    // A handle of another class's table would read a foreign slot.
-    if (!Props().Extends(*id.Table) || id.Index >= static_cast<int>(m_props.size()))
+template <class Tag> int TElement::Checked(const PropId<Tag> &id) const {
+    // A handle of another class's table would read a foreign slot. Most handles are of the
+    // element's own table, the rest of a base table: one compare, else one look into the chain.
+    // No table is kept before the properties are made, and then there are none to read.
+    const PropTable *table = m_table;
+    if (!table || (table != id.Table && !table->Extends(*id.Table)) ||
+        static_cast<std::size_t>(id.Index) >= m_props.size())
         BadHandle();
     return id.Index;
 }
 
-template <class Tag> typename Tag::Value TElement::Get(PropId<Tag> id) const {
+template <class Tag> typename Tag::Value TElement::Get(const PropId<Tag> &id) const {
     const TZorvProperty &p = m_props[static_cast<std::size_t>(Checked(id))];
+    if constexpr (std::is_same_v<Tag, Real> || std::is_same_v<Tag, Int>) {
+        // Most reads: a number of the property's type held by the element itself, and no draw
+        // to consider (no uncertainty run active anywhere, or not an uncertain input). Any other
+        // goes through the whole getter, out of line.
+        if (!(m_model && p.Inherited) &&
+            !(std::is_same_v<Tag, Real> && TOverrideStore::AnyActive() && id.Decl->Uncertain))
+            if (const auto *value = std::get_if<typename Tag::Value>(&p.Value.v))
+                return *value;
+        return Resolved(id, p);
+    } else {
+        return Resolved(id, p);
+    }
+}
+
+template <class Tag>
+typename Tag::Value TElement::Resolved(const PropId<Tag> &id, const TZorvProperty &p) const {
     if constexpr (std::is_same_v<Tag, Real>) {
-        // Outside an uncertainty run no override key is built.
-        if (id.Decl->Uncertain && HasServices() && Services().OverridesActive())
+        // Outside an uncertainty run no override key is built, and while no run is active
+        // anywhere the services are not asked.
+        if (id.Decl->Uncertain && TOverrideStore::AnyActive() && HasServices() &&
+            Services().OverridesActive())
             return DrawnReal(id);
     }
     if (m_model && p.Inherited)

@@ -284,6 +284,7 @@ void TElement::InitProperties(bool allInherited) {
     };
     const TFreshProperties *fresh = &TPerTable<TFreshProperties>::Get(Props(), make);
     m_props = *fresh;
+    m_table = &Props();
     if (allInherited)
         for (TZorvProperty &p : m_props)
             p.Inherited = true;

@@ -32,9 +32,32 @@ void TOverrideStore::SeedFromSystem() {
     Seed(SystemSeed());
 }
 
+TOverrideStore::TOverrideStore(const TOverrideStore &other)
+    : m_generator(other.m_generator), m_seed(other.m_seed), m_values(other.m_values) {
+    SetActive(other.m_active);
+}
+
+TOverrideStore &TOverrideStore::operator=(const TOverrideStore &other) {
+    m_generator = other.m_generator;
+    m_seed = other.m_seed;
+    m_values = other.m_values;
+    SetActive(other.m_active);
+    return *this;
+}
+
+TOverrideStore::~TOverrideStore() {
+    SetActive(false);
+}
+
+void TOverrideStore::SetActive(bool active) {
+    if (active != m_active)
+        s_activeStores.fetch_add(active ? 1 : -1, std::memory_order_relaxed);
+    m_active = active;
+}
+
 void TOverrideStore::Start(bool active) {
     m_values.clear();
-    m_active = active;
+    SetActive(active);
 }
 
 bool TOverrideStore::Get(const std::string &key, long double &value, bool &missing) const {

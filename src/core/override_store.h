@@ -3,6 +3,7 @@
 // analysis.
 #include "core/toolbox/physics.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -16,6 +17,9 @@ public:
     // Seeded from the system's random source.
     TOverrideStore();
     explicit TOverrideStore(std::uint64_t seed);
+    TOverrideStore(const TOverrideStore &other);
+    TOverrideStore &operator=(const TOverrideStore &other);
+    ~TOverrideStore();
 
     // Once per analysis, before its first run.
     void Seed(std::uint64_t seed);
@@ -26,6 +30,9 @@ public:
     // drawing on from where the generator stands.
     void Start(bool active);
     bool Active() const { return m_active; }
+    // Whether any store of the process is active. Services answer OverridesActive from a store,
+    // so while none is, a read of an uncertain input need not ask them.
+    static bool AnyActive() { return s_activeStores.load(std::memory_order_relaxed) != 0; }
 
     // value := 0, missing := false; inactive: false. Active: true with the value drawn earlier
     // for the key (ASCII case ignored); otherwise false with missing := true.
@@ -40,6 +47,10 @@ public:
     std::optional<long double> Find(const std::string &key) const;
 
 private:
+    void SetActive(bool active);
+
+    // The number of active stores, over every thread.
+    static inline std::atomic<int> s_activeStores{0};
     std::mt19937_64 m_generator;
     std::uint64_t m_seed = 0;
     bool m_active = false;

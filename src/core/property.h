@@ -223,7 +223,12 @@ struct Int : PropDeclBuilder<Int> {
     using Value = std::int32_t;
     static constexpr TValueType Type = TValueType::Int;
     static constexpr std::string_view DefaultDefault = "0";
-    static Value Load(const Variant &v, std::string_view fb) { return ToInt(v, fb); }
+    // A stored integer is read here; anything else is converted by ToInt.
+    static Value Load(const Variant &v, std::string_view fb) {
+        if (const std::int32_t *i = std::get_if<std::int32_t>(&v.v))
+            return *i;
+        return ToInt(v, fb);
+    }
     static Variant Store(Value v) { return Variant(v); }
 };
 struct Real : PropDeclBuilder<Real> {
@@ -231,7 +236,12 @@ struct Real : PropDeclBuilder<Real> {
     using Value = long double;
     static constexpr TValueType Type = TValueType::Real;
     static constexpr std::string_view DefaultDefault = "0";
-    static Value Load(const Variant &v, std::string_view fb) { return ToReal(v, fb); }
+    // A stored real is read here; anything else is converted by ToReal.
+    static Value Load(const Variant &v, std::string_view fb) {
+        if (const long double *r = std::get_if<long double>(&v.v))
+            return *r;
+        return ToReal(v, fb);
+    }
     static Variant Store(Value v) { return Variant(v); }
 };
 struct RealList : PropDeclBuilder<RealList> {
@@ -324,6 +334,9 @@ template <class Tag> struct PropId {
     const PropDecl *Decl;
 };
 
+// The deepest chain of tables, the root's included: a deeper one stops the compilation.
+inline constexpr int MaxTableDepth = 16;
+
 // The properties of one class, after those of its base class. The root table (TElement's) is
 // its own base.
 struct PropTable {
@@ -331,11 +344,20 @@ struct PropTable {
     std::span<const PropDecl> Own;
     int Offset; // number of base properties
     bool IsRoot;
+    // The number of base tables, and the chain from the root (Chain[0]) to this table
+    // (Chain[Depth]): Extends reads one entry, for the handle check of every property read.
+    int Depth;
+    std::array<const PropTable *, MaxTableDepth> Chain;
 
     constexpr explicit PropTable(std::span<const PropDecl> own = {})
-        : Base(this), Own(own), Offset(0), IsRoot(true), m_index(nullptr) {}
+        : Base(this), Own(own), Offset(0), IsRoot(true), Depth(0), Chain{this}, m_index(nullptr) {}
     constexpr PropTable(const PropTable &base, std::span<const PropDecl> own)
-        : Base(&base), Own(own), Offset(base.Count()), IsRoot(false), m_index(nullptr) {}
+        : Base(&base), Own(own), Offset(base.Count()), IsRoot(false), Depth(base.Depth + 1),
+          Chain(base.Chain), m_index(nullptr) {
+        if (Depth >= MaxTableDepth)
+            throw "the chain of property tables is deeper than MaxTableDepth";
+        Chain[static_cast<std::size_t>(Depth)] = this;
+    }
     PropTable(const PropTable &) = delete;
     PropTable &operator=(const PropTable &) = delete;
 
@@ -364,14 +386,10 @@ struct PropTable {
         throw "property not declared";
     }
 
-    // True when this table is other or extends it.
+    // True when this table is other or extends it: other stands in this table's chain at its
+    // own depth.
     constexpr bool Extends(const PropTable &other) const {
-        for (const PropTable *t = this;; t = t->Base) {
-            if (t == &other)
-                return true;
-            if (t->IsRoot)
-                return false;
-        }
+        return other.Depth <= Depth && Chain[static_cast<std::size_t>(other.Depth)] == &other;
     }
 
     // Position of a key as read from a file (written key or a ReadAlso key, ignoring the case

@@ -143,7 +143,8 @@ public:
 
     // Uncertainty overrides: asked first, so that outside a run no key is built; GetOverride
     // answers true with the value drawn earlier in this run; false with missing set when a run
-    // is active and nothing was drawn yet for the key.
+    // is active and nothing was drawn yet for the key. OverridesActive is a TOverrideStore's
+    // Active: element reads ask it only while TOverrideStore::AnyActive().
     virtual bool OverridesActive() const = 0;
     virtual bool GetOverride(const std::string &key, long double &value, bool &missing) = 0;
     virtual void SetOverride(const std::string &key, long double &value, long double spread,

@@ -5,6 +5,7 @@
 
 #include "building/balance_pass.h"
 #include "building/heated_zone.h"
+#include "building/standard_values.h"
 #include "building/zone.h"
 
 #include <limits>
@@ -66,6 +67,38 @@ TEST_F(CalcPassContext, ModesAndWhatIfLiveInThePass) {
         EXPECT_EQ(zone.StandardValuesMode(), ModeMinergieP);
     }
     EXPECT_EQ(zone.StandardValuesMode(), ModeProjectValues);
+}
+
+// A zone's room temperature of a month is worked out once per pass for each mode: a value read
+// during the pass stays for the pass, another mode has its own, the next pass works it out again.
+TEST_F(CalcPassContext, RoomTemperaturesAreKeptPerPassAndMode) {
+    SetNorm(NormSiaProof);
+    auto &zone = static_cast<TElemZoneHeated &>(Add(eltElemZoneHeated, "Logement"));
+    auto &other = static_cast<TElemZoneHeated &>(Add(eltElemZoneHeated, "Bureau"));
+    // Regulation 1: no supplement under SIA, so the temperature is the zone's own or the table's.
+    for (TElemZoneHeated *z : {&zone, &other})
+        z->Set(TElemZoneHeated::Htg_Reg, 1);
+    zone.Set(TElemZoneHeated::Int_Temp, 21);
+    other.Set(TElemZoneHeated::Int_Temp, 18);
+    const long double proof = StdRoomTemperature.At(1, zone.Get(TElemZoneHeated::Cat_Building));
+    ASSERT_NE(proof, 21);
+    {
+        TCalcPass pass(*building);
+        TCalcPass::SetZoneMode(zone, ModeProjectValues);
+        TCalcPass::SetZoneMode(other, ModeProjectValues);
+        EXPECT_EQ(zone.RoomTemperature(1, false), 21);
+        EXPECT_EQ(other.RoomTemperature(1, false), 18);
+        zone.Set(TElemZoneHeated::Int_Temp, 23);
+        EXPECT_EQ(zone.RoomTemperature(1, false), 21);
+        TCalcPass::SetZoneMode(zone, ModeProof);
+        EXPECT_EQ(zone.RoomTemperature(1, false), proof);
+        EXPECT_EQ(other.RoomTemperature(1, false), 18);
+        TCalcPass::SetZoneMode(zone, ModeProjectValues);
+        EXPECT_EQ(zone.RoomTemperature(1, false), 21);
+    }
+    TCalcPass pass(*building);
+    TCalcPass::SetZoneMode(zone, ModeProjectValues);
+    EXPECT_EQ(zone.RoomTemperature(1, false), 23);
 }
 
 // A plane's irradiation is worked out once per pass and plane and month: another azimuth, tilt,

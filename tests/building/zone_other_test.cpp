@@ -158,6 +158,37 @@ TEST_F(UnheatedZone, BFactorWeighsOwnEnvelopesAgainstReferringOnes) {
     EXPECT_EQ(zone.BFactor(1), 1);
 }
 
+TEST_F(UnheatedZone, BFactorIsWorkedOutOncePerPass) {
+    // The zone of the test above: b = (H_V + 0.5 × 10) / (H_V + 5 + 20).
+    auto &zone = AddUnheated();
+    SetFixedRates(zone, 0.2L, 50);
+    auto &roof = AddEnvelope(zone, "Toit");
+    roof.H = 10;
+    roof.B = 0.5L;
+    auto &heated = AddHeated();
+    auto &ceiling = AddEnvelope(heated, "Plafond");
+    ceiling.H = 20;
+    ceiling.SetReference(&zone);
+    const long double hv = 10 * AirCapacity0;
+    {
+        TCalcPass pass(*building);
+        EXPECT_NEAR(zone.BFactor(1), (hv + 5) / (hv + 25), 1e-15);
+        // Inputs do not change during a pass: what it read stands.
+        ceiling.H = 0;
+        EXPECT_NEAR(zone.BFactor(1), (hv + 5) / (hv + 25), 1e-15);
+    }
+    {
+        // The next pass reads them again: referring envelopes with H = 0 only, b = 1; then, with
+        // the ceiling back, b = (H_V + 1 × 10) / (H_V + 10 + 20) in another month.
+        TCalcPass pass(*building);
+        EXPECT_EQ(zone.BFactor(1), 1);
+    }
+    ceiling.H = 20;
+    roof.B = 1;
+    TCalcPass pass(*building);
+    EXPECT_NEAR(zone.BFactor(2), (hv + 10) / (hv + 30), 1e-15);
+}
+
 TEST_F(UnheatedZone, MonthTemperatureBalancesGainsAndBothSides) {
     SetTemperatures(0);
     auto &zone = AddUnheated();

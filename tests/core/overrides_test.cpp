@@ -71,6 +71,32 @@ TEST_F(OverridesTest, EachRunStartsEmptyAndDrawsAfresh) {
     EXPECT_EQ(wall1->Get(TTestWall::Area_B), 10);
 }
 
+// Reads ask the services for a draw only while some store is active: every store, copy and
+// assignment counts, and one going away while active no longer does.
+TEST_F(OverridesTest, AnyActiveFollowsEveryStoreItsCopiesAndTheirEnd) {
+    EXPECT_FALSE(TOverrideStore::AnyActive());
+    Store().Start(true);
+    EXPECT_TRUE(TOverrideStore::AnyActive());
+    {
+        const TOverrideStore copy = Store();
+        Store().Start(false);
+        EXPECT_TRUE(TOverrideStore::AnyActive());
+        // Another store's run draws nothing for this thread's services.
+        EXPECT_EQ(wall1->Get(TTestWall::Area_B), 10);
+        EXPECT_EQ(Store().Count(), 0u);
+    }
+    EXPECT_FALSE(TOverrideStore::AnyActive());
+    TOverrideStore other(7);
+    other.Start(true);
+    Store() = other;
+    other.Start(false);
+    EXPECT_TRUE(TOverrideStore::AnyActive());
+    EXPECT_NE(wall1->Get(TTestWall::Area_B), 10);
+    Store() = TOverrideStore(8);
+    EXPECT_FALSE(TOverrideStore::AnyActive());
+    EXPECT_EQ(wall1->Get(TTestWall::Area_B), 10);
+}
+
 TEST_F(OverridesTest, ModelLinkedElementIsDrawnAroundTheModelsDraw) {
     services.Models.push_back(TElement::CreateModel(eltElemEnvWalls, "M"));
     auto &model = static_cast<TTestWall &>(*services.Models.back());
