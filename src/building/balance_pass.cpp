@@ -44,10 +44,14 @@ TCalcPass::TMemo *TCalcPass::Current() {
 
 long double TCalcPass::MeanReductionFactor(const TElement &element) {
     return Memoized(&TMemo::MeanFactors, &element, [&element] {
-        const auto [first, last] = Once(&TMemo::Period, [] {
-            return std::pair<int, int>(Services().CalcFirstMonth(), Services().CalcLastMonth());
-        });
+        const auto [first, last] = Period();
         return element.MeanReductionFactorOver(first, last);
+    });
+}
+
+std::pair<int, int> TCalcPass::Period() {
+    return Once(&TMemo::Period, [] {
+        return std::pair<int, int>(Services().CalcFirstMonth(), Services().CalcLastMonth());
     });
 }
 

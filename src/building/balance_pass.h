@@ -232,6 +232,8 @@ public:
     // The mean reduction factor of element over the services' calculation period, computed once
     // per pass with the period read once.
     static long double MeanReductionFactor(const TElement &element);
+    // The services' calculation period, first and last month, read once per pass.
+    static std::pair<int, int> Period();
     template <class Lookup> static const TMeteo *Station(Lookup &&lookup) {
         return Once(&TMemo::Station, std::forward<Lookup>(lookup));
     }
