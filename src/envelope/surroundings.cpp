@@ -12,6 +12,8 @@
 #include "refdata/meteo.h"
 #include "refdata/ref_data.h"
 
+#include <cstdint>
+
 namespace calv::envctx {
 
 namespace {
@@ -111,7 +113,25 @@ long double WhatIfU(TElementType envelopeKind) {
 
 long double RoomTemperature(const TElement &zone, int month) {
     const auto *z = KindCast<const TElemZoneHeated>(&zone);
-    return z ? z->RoomTemperature(month, true) : 0;
+    if (!z)
+        return 0;
+    const TCalcPass::TMemo *memo = TCalcPass::Current();
+    if (!memo)
+        return z->RoomTemperature(month, true);
+    // The envelopes of a zone ask in turn for the same month. The zone keeps its temperature for
+    // the pass by mode; the last answer is kept here with the pass and the mode it was given in.
+    struct TLast {
+        std::uint64_t Serial = 0;
+        const TElemZoneHeated *Zone = nullptr;
+        int Mode = 0;
+        int Month = 0;
+        long double Value = 0;
+    };
+    thread_local TLast last;
+    const int mode = z->StandardValuesMode();
+    if (last.Serial != memo->Serial || last.Zone != z || last.Mode != mode || last.Month != month)
+        last = {memo->Serial, z, mode, month, z->RoomTemperature(month, true)};
+    return last.Value;
 }
 
 int HeatingRegulation(const TElement &zone) {
