@@ -170,6 +170,9 @@ public:
     }
     // Irradiation of the month on the envelope's plane.
     long double PlaneIrradiation(int month) const override;
+    // AbsoluteOrientation and "Incline", read once per pass (asked by the components too).
+    long double PlaneAzimuth() const;
+    long double PlaneTilt() const;
     TFlatBalance FlatBalance() const override;
     long double TotalTransmissionCoefficient() const override;
     long double CouplingCoefficient(int month) const override;
@@ -263,7 +266,8 @@ private:
         long double NetArea = 0;
         bool MeanFactorKnown = false;
         long double MeanFactor = 0;
-        bool PlaneKnown = false;
+        bool AzimuthKnown = false;
+        bool TiltKnown = false;
         long double Azimuth = 0;
         long double Tilt = 0;
     };

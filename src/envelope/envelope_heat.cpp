@@ -326,15 +326,31 @@ long double TElemEnveloppe::SunspaceCurtainFraction() const {
 
 long double TElemEnveloppe::PlaneIrradiation(int month) const {
     // Asked in every month: the plane is read once per pass.
+    const long double azimuth = PlaneAzimuth();
+    return envctx::PlaneIrradiation(month, azimuth, PlaneTilt());
+}
+
+long double TElemEnveloppe::PlaneAzimuth() const {
     TPassInputs *in = PassInputs();
     if (!in)
-        return envctx::PlaneIrradiation(month, AbsoluteOrientation(), Get(Incline));
-    if (!in->PlaneKnown) {
+        return AbsoluteOrientation();
+    if (!in->AzimuthKnown) {
         in->Azimuth = AbsoluteOrientation();
-        in->Tilt = Get(Incline);
-        in->PlaneKnown = true;
+        in->AzimuthKnown = true;
     }
-    return envctx::PlaneIrradiation(month, in->Azimuth, in->Tilt);
+    return in->Azimuth;
+}
+
+long double TElemEnveloppe::PlaneTilt() const {
+    // Each read at its first ask, as an uncertainty run draws the inputs in the order read.
+    TPassInputs *in = PassInputs();
+    if (!in)
+        return Get(Incline);
+    if (!in->TiltKnown) {
+        in->Tilt = Get(Incline);
+        in->TiltKnown = true;
+    }
+    return in->Tilt;
 }
 
 long double TElemEnveloppe::HeatLoss(int month, const TElement *zone) const {

@@ -39,12 +39,12 @@ bool TElemItem::AcceptsChildKind(int /*normIndex*/, TElementType /*kind*/) const
 
 long double TElemItem::Azimuth() const {
     const TElemEnveloppe *e = Envelope();
-    return e ? e->AbsoluteOrientation() : 0;
+    return e ? e->PlaneAzimuth() : 0;
 }
 
 long double TElemItem::Tilt() const {
     const TElemEnveloppe *e = Envelope();
-    return e ? e->Get(TElemEnveloppe::Incline) : 0;
+    return e ? e->PlaneTilt() : 0;
 }
 
 int TElemItem::AdjacencyKind() const {

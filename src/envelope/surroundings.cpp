@@ -3,6 +3,7 @@
 #include "building/balance_pass.h"
 #include "building/building.h"
 #include "building/heated_zone.h"
+#include "building/zone.h"
 #include "building/zone_other.h"
 #include "core/element.h"
 #include "core/services.h"
@@ -87,6 +88,9 @@ long double PlaneIrradiation(int month, long double azimuth, long double tilt) {
 }
 
 int NormFamily() {
+    // The building's standard does not change while a pass is open: read once per pass.
+    if (TCalcPass::Building())
+        return zonectx::NormFamily();
     if (const TElemBuilding *b = RealBuilding())
         return b->NormFamily();
     const TElement *b = Building();
