@@ -138,14 +138,30 @@ long double TElemZoneOther::BFactor(int month) const {
     return TCalcPass::Memoized(&TCalcPass::TMemo::BFactors, {this, month}, [&] {
         long double hOut = VentilationCoefficient(month);
         long double hIn = 0;
-        for (TElement *e : Descendants()) {
-            const IZoneEnvelope *envelope = AsEnvelope(e);
-            if (!envelope)
-                continue;
-            if (e->IsWithin(*this))
+        const TCalcPass::TMemo *memo = TCalcPass::Current();
+        if (memo && m_couplings.Serial == memo->Serial) {
+            // The same envelopes in the same order; the H beside the zone is kept.
+            for (const IZoneEnvelope *envelope : m_couplings.Inside)
                 hOut += envelope->ReducedCoefficient(month);
-            else
-                hIn += envelope->TotalTransmissionCoefficient();
+            hIn = m_couplings.HIn;
+        } else {
+            std::vector<const IZoneEnvelope *> inside;
+            for (TElement *e : Descendants()) {
+                const IZoneEnvelope *envelope = AsEnvelope(e);
+                if (!envelope)
+                    continue;
+                if (e->IsWithin(*this)) {
+                    hOut += envelope->ReducedCoefficient(month);
+                    inside.push_back(envelope);
+                } else {
+                    hIn += envelope->TotalTransmissionCoefficient();
+                }
+            }
+            if (memo) {
+                m_couplings.Serial = memo->Serial;
+                m_couplings.HIn = hIn;
+                m_couplings.Inside = std::move(inside);
+            }
         }
         return hOut + hIn != 0 ? hOut / (hOut + hIn) : 0;
     });

@@ -4,6 +4,9 @@
 // of heated zones facing one point to it and ask it for the monthly reduction factor b.
 #include "building/zone.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace calv {
 
 // The translated caption of a norm row: standard name and variant.
@@ -55,6 +58,23 @@ protected:
 private:
     // max(minimum, mean − (annual mean − month) / 28); 0 without a mean rate or a station.
     long double TemperatureFollowingRate(int month) const;
+
+    // What BFactor reads of the envelopes around the zone that is the same in every month,
+    // kept for one calculation pass: the envelopes of the zone's own (in their order) and the
+    // sum of the total H of those of the zones beside it. A copied zone starts without.
+    struct TCouplings {
+        TCouplings() = default;
+        TCouplings(const TCouplings &) {}
+        TCouplings &operator=(const TCouplings &) {
+            Serial = 0;
+            Inside.clear();
+            return *this;
+        }
+        std::uint64_t Serial = 0;
+        long double HIn = 0;
+        std::vector<const IZoneEnvelope *> Inside;
+    };
+    mutable TCouplings m_couplings;
 };
 
 class TElemZoneNotHeated : public TKind<TElemZoneNotHeated, TElemZoneOther, eltElemZoneNotHeated> {
