@@ -227,6 +227,19 @@ public:
         return InSlot(memo->PlaneIrradiations[{azimuth, tilt}], month,
                       std::forward<Compute>(compute));
     }
+    // The open pass's row of the plane's irradiations by month, for an element that keeps it for
+    // the pass (the map's rows stay where they are); nullptr outside a pass or for a NaN.
+    static TMemo::TMonthly *PlaneIrradiationRow(long double azimuth, long double tilt) {
+        TMemo *memo = Current();
+        if (!memo || std::isnan(azimuth) || std::isnan(tilt))
+            return nullptr;
+        return &memo->PlaneIrradiations[{azimuth, tilt}];
+    }
+    // The value of month (-1 to 12) in a row of the open pass, computed once.
+    template <class Compute>
+    static long double InRow(TMemo::TMonthly &row, int month, Compute &&compute) {
+        return InSlot(row, month, std::forward<Compute>(compute));
+    }
     // Forgets the envelope temperatures of the open pass: a zone's mode has changed.
     static void ForgetEnvelopeSides();
     // The mean reduction factor of element over the services' calculation period, computed once

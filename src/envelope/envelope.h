@@ -270,6 +270,8 @@ private:
         bool TiltKnown = false;
         long double Azimuth = 0;
         long double Tilt = 0;
+        // The pass's row of irradiations of the plane, found at the first ask.
+        TCalcPass::TMemo::TMonthly *Irradiations = nullptr;
     };
     // The inputs of the open pass, read anew at its first ask; nullptr outside a pass.
     TPassInputs *PassInputs() const;

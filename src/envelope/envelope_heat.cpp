@@ -325,9 +325,23 @@ long double TElemEnveloppe::SunspaceCurtainFraction() const {
 // ---- monthly loss and gains ------------------------------------------------------------------
 
 long double TElemEnveloppe::PlaneIrradiation(int month) const {
-    // Asked in every month: the plane is read once per pass.
+    // Asked in every month: the plane is read once per pass, and its row of the pass's
+    // irradiations found once.
     const long double azimuth = PlaneAzimuth();
-    return envctx::PlaneIrradiation(month, azimuth, PlaneTilt());
+    const long double tilt = PlaneTilt();
+    TPassInputs *in = PassInputs();
+    if (!in || month < 1 || month > 12)
+        return envctx::PlaneIrradiation(month, azimuth, tilt);
+    if (!in->Irradiations)
+        in->Irradiations = TCalcPass::PlaneIrradiationRow(azimuth, tilt);
+    if (!in->Irradiations)
+        return envctx::PlaneIrradiation(month, azimuth, tilt);
+    const TMeteo *station = envctx::Station();
+    if (!station)
+        return 0;
+    return TCalcPass::InRow(*in->Irradiations, month, [&] {
+        return envctx::StationPlaneIrradiation(*station, month, azimuth, tilt);
+    });
 }
 
 long double TElemEnveloppe::PlaneAzimuth() const {

@@ -78,13 +78,16 @@ long double PlaneIrradiation(int month, long double azimuth, long double tilt) {
         return 0;
     // The station is the pass's: the same plane gives the same value in the pass.
     return TCalcPass::PlaneIrradiation(azimuth, tilt, month, [&] {
-        return ValueByOrientationAndTilt(azimuth, tilt,
-                                         station->GH_Mth[static_cast<std::size_t>(month)],
-                                         station->VerticalIrradiation(month, ipWest),
-                                         station->VerticalIrradiation(month, ipSouth),
-                                         station->VerticalIrradiation(month, ipNorth),
-                                         station->VerticalIrradiation(month, ipEast));
+        return StationPlaneIrradiation(*station, month, azimuth, tilt);
     });
+}
+
+long double StationPlaneIrradiation(const TMeteo &station, int month, long double azimuth,
+                                    long double tilt) {
+    return ValueByOrientationAndTilt(
+        azimuth, tilt, station.GH_Mth[static_cast<std::size_t>(month)],
+        station.VerticalIrradiation(month, ipWest), station.VerticalIrradiation(month, ipSouth),
+        station.VerticalIrradiation(month, ipNorth), station.VerticalIrradiation(month, ipEast));
 }
 
 int NormFamily() {
