@@ -71,12 +71,6 @@ public:
         std::map<std::pair<const TElement *, int>, long double> BFactors;
         // Reduction factor b of an envelope against the ground: the same in every month.
         std::map<const TElement *, long double> GroundFactors;
-        // Geometric shading of a component, the same in every month: the fraction, then the
-        // horizon, overhang and fin factors.
-        std::unordered_map<const TElement *, std::array<long double, 4>> GeometricShadings;
-        // What a window's solar gains read that is the same in every month: the factors of its
-        // gains, the orientation and tilt of its plane, its shaded fraction unless variable.
-        std::unordered_map<const TElement *, std::array<long double, 12>> GlazedInputs;
         // Mean reduction factor b of an envelope or component over the period, asked by the area
         // breakdown and the heating power.
         std::unordered_map<const TElement *, long double> MeanFactors;
