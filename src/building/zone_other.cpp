@@ -139,11 +139,11 @@ long double TElemZoneOther::BFactor(int month) const {
         long double hOut = VentilationCoefficient(month);
         long double hIn = 0;
         const TCalcPass::TMemo *memo = TCalcPass::Current();
-        if (memo && m_couplings.Serial == memo->Serial) {
+        if (memo && m_couplings.Value.Serial == memo->Serial) {
             // The same envelopes in the same order; the H beside the zone is kept.
-            for (const IZoneEnvelope *envelope : m_couplings.Inside)
+            for (const IZoneEnvelope *envelope : m_couplings.Value.Inside)
                 hOut += envelope->ReducedCoefficient(month);
-            hIn = m_couplings.HIn;
+            hIn = m_couplings.Value.HIn;
         } else {
             std::vector<const IZoneEnvelope *> inside;
             for (TElement *e : Descendants()) {
@@ -158,9 +158,9 @@ long double TElemZoneOther::BFactor(int month) const {
                 }
             }
             if (memo) {
-                m_couplings.Serial = memo->Serial;
-                m_couplings.HIn = hIn;
-                m_couplings.Inside = std::move(inside);
+                m_couplings.Value.Serial = memo->Serial;
+                m_couplings.Value.HIn = hIn;
+                m_couplings.Value.Inside = std::move(inside);
             }
         }
         return hOut + hIn != 0 ? hOut / (hOut + hIn) : 0;

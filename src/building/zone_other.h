@@ -3,6 +3,7 @@
 // (sunspace, double-skin facade, roof space, basement, any other unheated room). The envelopes
 // of heated zones facing one point to it and ask it for the monthly reduction factor b.
 #include "building/zone.h"
+#include "core/toolbox/not_copied.h"
 
 #include <cstdint>
 #include <vector>
@@ -63,18 +64,11 @@ private:
     // kept for one calculation pass: the envelopes of the zone's own (in their order) and the
     // sum of the total H of those of the zones beside it. A copied zone starts without.
     struct TCouplings {
-        TCouplings() = default;
-        TCouplings(const TCouplings &) {}
-        TCouplings &operator=(const TCouplings &) {
-            Serial = 0;
-            Inside.clear();
-            return *this;
-        }
         std::uint64_t Serial = 0;
         long double HIn = 0;
         std::vector<const IZoneEnvelope *> Inside;
     };
-    mutable TCouplings m_couplings;
+    mutable TNotCopied<TCouplings> m_couplings;
 };
 
 class TElemZoneNotHeated : public TKind<TElemZoneNotHeated, TElemZoneOther, eltElemZoneNotHeated> {

@@ -173,9 +173,9 @@ TElemItem::TPassFigures *TElemItem::PassFigures(std::uint64_t &serial) const {
     if (!memo)
         return nullptr;
     serial = memo->Serial;
-    if (!m_passFigures.Figures)
-        m_passFigures.Figures = std::make_unique<TPassFigures>();
-    return m_passFigures.Figures.get();
+    if (!m_passFigures.Value)
+        m_passFigures.Value = std::make_unique<TPassFigures>();
+    return m_passFigures.Value.get();
 }
 
 long double TElemItem::GeometricShadingOf(const TShadingProps &props, TShadingParts &parts) const {

@@ -5,6 +5,7 @@
 // envelope at every call, so a component moved to another envelope answers at once.
 #include "building/envelope_contract.h"
 #include "core/element.h"
+#include "core/toolbox/not_copied.h"
 #include "core/toolbox/physics.h"
 #include "envelope/shading.h"
 
@@ -123,17 +124,7 @@ protected:
 
 private:
     // Nothing until a pass asks; a copied component starts without.
-    class TPassFiguresHolder {
-    public:
-        TPassFiguresHolder() = default;
-        TPassFiguresHolder(const TPassFiguresHolder &) {}
-        TPassFiguresHolder &operator=(const TPassFiguresHolder &) {
-            Figures.reset();
-            return *this;
-        }
-        std::unique_ptr<TPassFigures> Figures;
-    };
-    mutable TPassFiguresHolder m_passFigures;
+    mutable TNotCopied<std::unique_ptr<TPassFigures>> m_passFigures;
 };
 
 } // namespace calv
