@@ -274,7 +274,15 @@ private:
         TCalcPass::TMemo::TMonthly *Irradiations = nullptr;
     };
     // The inputs of the open pass, read anew at its first ask; nullptr outside a pass.
-    TPassInputs *PassInputs() const;
+    TPassInputs *PassInputs() const {
+        const TCalcPass::TMemo *memo = TCalcPass::Current();
+        if (!memo)
+            return nullptr;
+        if (m_pass.Serial != memo->Serial)
+            ReadPassInputs(memo->Serial);
+        return &m_pass;
+    }
+    void ReadPassInputs(std::uint64_t serial) const;
 
     std::array<long double, 4> m_legacyAirChange{};
     // The reduction factor by month against an unheated zone, kept for the open calculation

@@ -77,18 +77,12 @@ long double UnheatedSpaceFactor(int subKind) {
 
 // ---- U, H, b ---------------------------------------------------------------------------------
 
-TElemEnveloppe::TPassInputs *TElemEnveloppe::PassInputs() const {
-    const TCalcPass::TMemo *memo = TCalcPass::Current();
-    if (!memo)
-        return nullptr;
-    if (m_pass.Serial != memo->Serial) {
-        m_pass = {};
-        m_pass.Serial = memo->Serial;
-        m_pass.Against = Get(Against_P);
-        m_pass.Code = ComputedAdjacencyCode();
-        m_pass.Owner = OwningZone();
-    }
-    return &m_pass;
+void TElemEnveloppe::ReadPassInputs(std::uint64_t serial) const {
+    m_pass = {};
+    m_pass.Serial = serial;
+    m_pass.Against = Get(Against_P);
+    m_pass.Code = ComputedAdjacencyCode();
+    m_pass.Owner = OwningZone();
 }
 
 int TElemEnveloppe::GetAgainst_P() const {
