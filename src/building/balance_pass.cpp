@@ -74,12 +74,15 @@ void TCalcPass::SetZoneMode(const TElement &zone, int mode) {
     if (g_current) {
         g_current->ZoneModes[&zone] = mode;
         g_current->EnvelopeSides.clear();
+        ++g_current->ModeChanges;
     }
 }
 
 void TCalcPass::ForgetEnvelopeSides() {
-    if (g_current)
+    if (g_current) {
         g_current->EnvelopeSides.clear();
+        ++g_current->ModeChanges;
+    }
 }
 
 std::optional<int> TCalcPass::ZoneMode(const TElement &zone) {

@@ -111,6 +111,9 @@ public:
         // The pass's number, unique in the process: a value an element keeps for a pass is
         // valid while this pass is open.
         std::uint64_t Serial = 0;
+        // How many times a zone's standard-values mode was set in the pass: a value kept with
+        // this count was worked out in the modes that stand.
+        std::uint64_t ModeChanges = 0;
         std::optional<const TMeteo *> Station;
         // The standard in force, read once.
         std::optional<int> Norm;

@@ -126,18 +126,19 @@ long double RoomTemperature(const TElement &zone, int month) {
     if (!memo)
         return z->RoomTemperature(month, true);
     // The envelopes of a zone ask in turn for the same month. The zone keeps its temperature for
-    // the pass by mode; the last answer is kept here with the pass and the mode it was given in.
+    // the pass by mode; the last answer is kept here with the pass and its count of mode changes
+    // (the standard, the other input of a zone's mode, stays the same in a pass).
     struct TLast {
         std::uint64_t Serial = 0;
+        std::uint64_t ModeChanges = 0;
         const TElemZoneHeated *Zone = nullptr;
-        int Mode = 0;
         int Month = 0;
         long double Value = 0;
     };
     thread_local TLast last;
-    const int mode = z->StandardValuesMode();
-    if (last.Serial != memo->Serial || last.Zone != z || last.Mode != mode || last.Month != month)
-        last = {memo->Serial, z, mode, month, z->RoomTemperature(month, true)};
+    if (last.Serial != memo->Serial || last.ModeChanges != memo->ModeChanges || last.Zone != z ||
+        last.Month != month)
+        last = {memo->Serial, memo->ModeChanges, z, month, z->RoomTemperature(month, true)};
     return last.Value;
 }
 
