@@ -44,10 +44,14 @@ TCalcPass::TMemo *TCalcPass::Current() {
 
 long double TCalcPass::MeanReductionFactor(const TElement &element) {
     return Memoized(&TMemo::MeanFactors, &element, [&element] {
-        const auto [first, last] = Once(&TMemo::Period, [] {
-            return std::pair<int, int>(Services().CalcFirstMonth(), Services().CalcLastMonth());
-        });
+        const auto [first, last] = Period();
         return element.MeanReductionFactorOver(first, last);
+    });
+}
+
+std::pair<int, int> TCalcPass::Period() {
+    return Once(&TMemo::Period, [] {
+        return std::pair<int, int>(Services().CalcFirstMonth(), Services().CalcLastMonth());
     });
 }
 
@@ -71,12 +75,15 @@ void TCalcPass::SetZoneMode(const TElement &zone, int mode) {
         g_current->ZoneModes[&zone] = mode;
         g_current->LastModeZone = nullptr;
         g_current->EnvelopeSides.clear();
+        ++g_current->ModeChanges;
     }
 }
 
 void TCalcPass::ForgetEnvelopeSides() {
-    if (g_current)
+    if (g_current) {
         g_current->EnvelopeSides.clear();
+        ++g_current->ModeChanges;
+    }
 }
 
 std::optional<int> TCalcPass::ZoneMode(const TElement &zone) {

@@ -69,12 +69,6 @@ public:
         std::map<TPowerKey, TAHeatingPower> HeatingPowers;
         // Reduction factor b of an envelope against the ground: the same in every month.
         std::map<const TElement *, long double> GroundFactors;
-        // Geometric shading of a component, the same in every month: the fraction, then the
-        // horizon, overhang and fin factors.
-        std::unordered_map<const TElement *, std::array<long double, 4>> GeometricShadings;
-        // What a window's solar gains read that is the same in every month: the factors of its
-        // gains, the orientation and tilt of its plane, its shaded fraction unless variable.
-        std::unordered_map<const TElement *, std::array<long double, 12>> GlazedInputs;
         // Mean reduction factor b of an envelope or component over the period, asked by the area
         // breakdown and the heating power.
         std::unordered_map<const TElement *, long double> MeanFactors;
@@ -112,6 +106,9 @@ public:
         // The pass's number, unique in the process: a value an element keeps for a pass is
         // valid while this pass is open.
         std::uint64_t Serial = 0;
+        // How many times a zone's standard-values mode was set in the pass: a value kept with
+        // this count was worked out in the modes that stand.
+        std::uint64_t ModeChanges = 0;
         std::optional<const TMeteo *> Station;
         // The standard in force, read once.
         std::optional<int> Norm;
@@ -223,11 +220,26 @@ public:
         return InSlot(memo->PlaneIrradiations[{azimuth, tilt}], month,
                       std::forward<Compute>(compute));
     }
+    // The open pass's row of the plane's irradiations by month, for an element that keeps it for
+    // the pass (the map's rows stay where they are); nullptr outside a pass or for a NaN.
+    static TMemo::TMonthly *PlaneIrradiationRow(long double azimuth, long double tilt) {
+        TMemo *memo = Current();
+        if (!memo || std::isnan(azimuth) || std::isnan(tilt))
+            return nullptr;
+        return &memo->PlaneIrradiations[{azimuth, tilt}];
+    }
+    // The value of month (-1 to 12) in a row of the open pass, computed once.
+    template <class Compute>
+    static long double InRow(TMemo::TMonthly &row, int month, Compute &&compute) {
+        return InSlot(row, month, std::forward<Compute>(compute));
+    }
     // Forgets the envelope temperatures of the open pass: a zone's mode has changed.
     static void ForgetEnvelopeSides();
     // The mean reduction factor of element over the services' calculation period, computed once
     // per pass with the period read once.
     static long double MeanReductionFactor(const TElement &element);
+    // The services' calculation period, first and last month, read once per pass.
+    static std::pair<int, int> Period();
     template <class Lookup> static const TMeteo *Station(Lookup &&lookup) {
         return Once(&TMemo::Station, std::forward<Lookup>(lookup));
     }

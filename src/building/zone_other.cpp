@@ -133,39 +133,36 @@ long double TElemZoneOther::ElectricityGains(int month) const {
 
 // ---- reduction factor and temperature --------------------------------------------------------
 
-TElemZoneOther::TBEnvelopes TElemZoneOther::CollectBEnvelopes() const {
-    TBEnvelopes envelopes;
-    for (TElement *e : Descendants()) {
-        const IZoneEnvelope *envelope = AsEnvelope(e);
-        if (!envelope)
-            continue;
-        if (e->IsWithin(*this))
-            envelopes.Within.push_back(envelope);
-        else
-            envelopes.HIn += envelope->TotalTransmissionCoefficient();
-    }
-    return envelopes;
-}
-
 long double TElemZoneOther::BFactor(int month) const {
-    // Every element against the zone asks for it in every month: once per pass and month. The
-    // two sums are those of one walk over the descendants, each in its order; what does not
-    // change with the month is collected once per pass.
+    // Every element against the zone asks for it in every month: once per pass and month.
     return TCalcPass::InElementSlot(m_bFactors, month, [&] {
-        const TCalcPass::TMemo *memo = TCalcPass::Current();
-        TBEnvelopes fresh;
-        const TBEnvelopes *envelopes = &m_bEnvelopes;
-        if (!memo) {
-            fresh = CollectBEnvelopes();
-            envelopes = &fresh;
-        } else if (m_bEnvelopes.Serial != memo->Serial) {
-            m_bEnvelopes = CollectBEnvelopes();
-            m_bEnvelopes.Serial = memo->Serial;
-        }
         long double hOut = VentilationCoefficient(month);
-        for (const IZoneEnvelope *envelope : envelopes->Within)
-            hOut += envelope->ReducedCoefficient(month);
-        const long double hIn = envelopes->HIn;
+        long double hIn = 0;
+        const TCalcPass::TMemo *memo = TCalcPass::Current();
+        if (memo && m_couplings.Value.Serial == memo->Serial) {
+            // The same envelopes in the same order; the H beside the zone is kept.
+            for (const IZoneEnvelope *envelope : m_couplings.Value.Inside)
+                hOut += envelope->ReducedCoefficient(month);
+            hIn = m_couplings.Value.HIn;
+        } else {
+            std::vector<const IZoneEnvelope *> inside;
+            for (TElement *e : Descendants()) {
+                const IZoneEnvelope *envelope = AsEnvelope(e);
+                if (!envelope)
+                    continue;
+                if (e->IsWithin(*this)) {
+                    hOut += envelope->ReducedCoefficient(month);
+                    inside.push_back(envelope);
+                } else {
+                    hIn += envelope->TotalTransmissionCoefficient();
+                }
+            }
+            if (memo) {
+                m_couplings.Value.Serial = memo->Serial;
+                m_couplings.Value.HIn = hIn;
+                m_couplings.Value.Inside = std::move(inside);
+            }
+        }
         return hOut + hIn != 0 ? hOut / (hOut + hIn) : 0;
     });
 }

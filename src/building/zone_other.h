@@ -4,6 +4,7 @@
 // of heated zones facing one point to it and ask it for the monthly reduction factor b.
 #include "building/balance_pass.h"
 #include "building/zone.h"
+#include "core/toolbox/not_copied.h"
 
 #include <cstdint>
 #include <vector>
@@ -60,16 +61,15 @@ private:
     // max(minimum, mean − (annual mean − month) / 28); 0 without a mean rate or a station.
     long double TemperatureFollowingRate(int month) const;
 
-    // What BFactor reads of the zone's envelopes that is the same in every month: those within
-    // the zone (each adds its b × H of the month to the outside coefficient), and the sum of
-    // the others' H (the inside coefficient), in the order of the zone's descendants.
-    struct TBEnvelopes {
-        std::vector<const IZoneEnvelope *> Within;
-        long double HIn = 0;
+    // What BFactor reads of the envelopes around the zone that is the same in every month,
+    // kept for one calculation pass: the envelopes of the zone's own (in their order) and the
+    // sum of the total H of those of the zones beside it. A copied zone starts without.
+    struct TCouplings {
         std::uint64_t Serial = 0;
+        long double HIn = 0;
+        std::vector<const IZoneEnvelope *> Inside;
     };
-    TBEnvelopes CollectBEnvelopes() const;
-    mutable TBEnvelopes m_bEnvelopes;
+    mutable TNotCopied<TCouplings> m_couplings;
     mutable TCalcPass::TElementMonthly m_bFactors;
 };
 

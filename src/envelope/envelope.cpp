@@ -195,7 +195,7 @@ void TElemEnveloppe::AdjustAdjacencyToReference(TElement *reference) {
     RefreshEditor();
 }
 
-int TElemEnveloppe::AdjacencyCode() const {
+int TElemEnveloppe::ComputedAdjacencyCode() const {
     if (IsModel())
         return AdjCodeOutside;
     switch (Get(Against_P)) {
@@ -307,7 +307,7 @@ void TElemEnveloppe::ConvertLegacyMaterialCodes() {
     TElement::ConvertLegacyMaterialCodes();
 }
 
-long double TElemEnveloppe::NetArea() const {
+long double TElemEnveloppe::ComputedNetArea() const {
     const long double gross = Get(Area_B);
     long double net = gross;
     for (const auto &c : Children())

@@ -170,6 +170,9 @@ public:
     }
     // Irradiation of the month on the envelope's plane.
     long double PlaneIrradiation(int month) const override;
+    // AbsoluteOrientation and "Incline", read once per pass (asked by the components too).
+    long double PlaneAzimuth() const;
+    long double PlaneTilt() const;
     TFlatBalance FlatBalance() const override;
     long double TotalTransmissionCoefficient() const override;
     long double CouplingCoefficient(int month) const override;
@@ -220,7 +223,7 @@ public:
 
     // ---- what the zones read (IZoneEnvelope) ---------------------------------------------------
     const IZoneEnvelope *ZoneEnvelope() const override { return this; }
-    int GetAgainst_P() const override { return Get(Against_P); }
+    int GetAgainst_P() const override;
     long double GetArea_B() const override { return Get(Area_B); }
     long double GetDepth() const override { return Get(Depth); }
 
@@ -240,16 +243,52 @@ private:
     long double DescendantsSum(bool reduced, int month) const;
     // ReductionFactor as computed, which a calculation pass remembers.
     long double ComputedReductionFactor(int month) const;
+    // AdjacencyCode as computed from "Against_P", "Against_S" and the reference.
+    int ComputedAdjacencyCode() const;
+    // Gross area less the components' areas, as computed.
+    long double ComputedNetArea() const;
+
+    // What the envelope's figures read that does not change while a calculation pass is open:
+    // asked by the zone, by every component under it and by the zones behind it in every month,
+    // each read once per pass.
+    struct TPassInputs {
+        std::uint64_t Serial = 0;
+        int Against = 0;           // "Against_P"
+        int Code = 0;              // AdjacencyCode
+        TElement *Owner = nullptr; // OwningZone
+        // The reduction factor when the same in every month (all but an unheated zone behind),
+        // known once FactorKnown.
+        bool FactorKnown = false;
+        bool MonthlyFactor = false;
+        long double Factor = 0;
+        // Read at their first ask in the pass (Area_B is drawn in an uncertainty run).
+        bool NetAreaKnown = false;
+        long double NetArea = 0;
+        bool MeanFactorKnown = false;
+        long double MeanFactor = 0;
+        bool AzimuthKnown = false;
+        bool TiltKnown = false;
+        long double Azimuth = 0;
+        long double Tilt = 0;
+        // The pass's row of irradiations of the plane, found at the first ask.
+        TCalcPass::TMemo::TMonthly *Irradiations = nullptr;
+    };
+    // The inputs of the open pass, read anew at its first ask; nullptr outside a pass.
+    TPassInputs *PassInputs() const {
+        const TCalcPass::TMemo *memo = TCalcPass::Current();
+        if (!memo)
+            return nullptr;
+        if (m_pass.Serial != memo->Serial)
+            ReadPassInputs(memo->Serial);
+        return &m_pass;
+    }
+    void ReadPassInputs(std::uint64_t serial) const;
 
     std::array<long double, 4> m_legacyAirChange{};
-    // The reduction factor by month, kept for the open calculation pass: asked by every
-    // component under the envelope and by the zone in every month.
+    // The reduction factor by month against an unheated zone, kept for the open calculation
+    // pass: asked by every component under the envelope and by the zone in every month.
     mutable TCalcPass::TElementMonthly m_factors;
-    // Their mean over the calculation period (in slot 0), asked for the envelope and for each
-    // component that takes the envelope's factor.
-    mutable TCalcPass::TElementMonthly m_meanFactor;
-    // The azimuth (slot -1) and tilt (slot 0) of its plane, read once per pass.
-    mutable TCalcPass::TElementMonthly m_plane;
+    mutable TPassInputs m_pass;
     // The layers' U, kept while nothing it is worked out from changes.
     mutable TLayersUMemo m_layersU;
 };

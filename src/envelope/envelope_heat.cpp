@@ -77,10 +77,39 @@ long double UnheatedSpaceFactor(int subKind) {
 
 // ---- U, H, b ---------------------------------------------------------------------------------
 
+void TElemEnveloppe::ReadPassInputs(std::uint64_t serial) const {
+    m_pass = {};
+    m_pass.Serial = serial;
+    m_pass.Against = Get(Against_P);
+    m_pass.Code = ComputedAdjacencyCode();
+    m_pass.Owner = OwningZone();
+}
+
+int TElemEnveloppe::GetAgainst_P() const {
+    const TPassInputs *in = PassInputs();
+    return in ? in->Against : Get(Against_P);
+}
+
+int TElemEnveloppe::AdjacencyCode() const {
+    const TPassInputs *in = PassInputs();
+    return in ? in->Code : ComputedAdjacencyCode();
+}
+
+long double TElemEnveloppe::NetArea() const {
+    TPassInputs *in = PassInputs();
+    if (!in)
+        return ComputedNetArea();
+    if (!in->NetAreaKnown) {
+        in->NetArea = ComputedNetArea();
+        in->NetAreaKnown = true;
+    }
+    return in->NetArea;
+}
+
 long double TElemEnveloppe::UValue() const {
     if (IsModel())
         return 0;
-    if (Get(Against_P) == adjOutside && Parent() && Parent()->IsA(eltElemZoneHeated))
+    if (GetAgainst_P() == adjOutside && Parent() && Parent()->IsA(eltElemZoneHeated))
         if (const long double whatIf = envctx::WhatIfU(ElementType()); whatIf != 0)
             return whatIf;
     if (Get(U_Element_calculated) != 0) {
@@ -120,17 +149,39 @@ long double TElemEnveloppe::TotalTransmissionCoefficient() const {
 long double TElemEnveloppe::ReductionFactor(int month) const {
     if (IsModel())
         return 0;
+    TPassInputs *in = PassInputs();
+    if (!in)
+        return ComputedReductionFactor(month);
+    if (!in->FactorKnown) {
+        // Only an unheated zone behind gives a factor of its own in each month.
+        const TElement *r = Reference();
+        in->MonthlyFactor =
+            in->Against == adjZone && r && !r->IsA(eltElemZoneHeated) && r->IsA(eltElemZoneOther);
+        if (!in->MonthlyFactor)
+            in->Factor = ComputedReductionFactor(month);
+        in->FactorKnown = true;
+    }
+    if (!in->MonthlyFactor)
+        return in->Factor;
     return TCalcPass::InElementSlot(m_factors, month,
                                     [&] { return ComputedReductionFactor(month); });
 }
 
 long double TElemEnveloppe::MeanReductionFactor() const {
-    return TCalcPass::InElementSlot(m_meanFactor, 0,
-                                    [this] { return TCalcPass::MeanReductionFactor(*this); });
+    TPassInputs *in = PassInputs();
+    if (!in)
+        return TCalcPass::MeanReductionFactor(*this);
+    if (!in->MeanFactorKnown) {
+        const auto [first, last] = TCalcPass::Period();
+        in->MeanFactor = MeanReductionFactorOver(first, last);
+        in->MeanFactorKnown = true;
+    }
+    return in->MeanFactor;
 }
 
 long double TElemEnveloppe::ComputedReductionFactor(int month) const {
-    switch (Get(Against_P)) {
+    const TPassInputs *in = PassInputs();
+    switch (in ? in->Against : Get(Against_P)) {
     case adjGround:
         return TCalcPass::Memoized(&TCalcPass::TMemo::GroundFactors, this,
                                    [this] { return GroundFactor(); });
@@ -183,19 +234,21 @@ long double TElemEnveloppe::ComputedOutsideTemperature(int month, const TElement
     const TMeteo *station = envctx::Station();
     if (IsModel() || !station || !ValidMonth(month))
         return 0;
-    if (AdjacencyCode() != AdjCodeHeated)
+    const TPassInputs *in = PassInputs();
+    if ((in ? in->Code : ComputedAdjacencyCode()) != AdjCodeHeated)
         return station->Te_Mth[static_cast<std::size_t>(month)];
     TElement *r = Reference();
     if (!r || !r->IsA(eltElemZoneHeated))
         return Get(Temp_Adj);
-    TElement *side = zone && IsWithin(*zone) ? r : OwningZone();
+    TElement *side = zone && IsWithin(*zone) ? r : (in ? in->Owner : OwningZone());
     return side ? envctx::RoomTemperature(*side, month) : 0;
 }
 
 long double TElemEnveloppe::ComputedInsideTemperature(int month, const TElement *zone) const {
     if (IsModel())
         return 0;
-    TElement *side = zone && IsWithin(*zone) ? OwningZone() : Reference();
+    const TPassInputs *in = PassInputs();
+    TElement *side = zone && IsWithin(*zone) ? (in ? in->Owner : OwningZone()) : Reference();
     return side ? envctx::RoomTemperature(*side, month) : 0;
 }
 
@@ -266,11 +319,46 @@ long double TElemEnveloppe::SunspaceCurtainFraction() const {
 // ---- monthly loss and gains ------------------------------------------------------------------
 
 long double TElemEnveloppe::PlaneIrradiation(int month) const {
-    // Asked in every month: the plane is read once per pass.
-    const long double azimuth =
-        TCalcPass::InElementSlot(m_plane, -1, [this] { return AbsoluteOrientation(); });
-    const long double tilt = TCalcPass::InElementSlot(m_plane, 0, [this] { return Get(Incline); });
-    return envctx::PlaneIrradiation(month, azimuth, tilt);
+    // Asked in every month: the plane is read once per pass, and its row of the pass's
+    // irradiations found once.
+    const long double azimuth = PlaneAzimuth();
+    const long double tilt = PlaneTilt();
+    TPassInputs *in = PassInputs();
+    if (!in || month < 1 || month > 12)
+        return envctx::PlaneIrradiation(month, azimuth, tilt);
+    if (!in->Irradiations)
+        in->Irradiations = TCalcPass::PlaneIrradiationRow(azimuth, tilt);
+    if (!in->Irradiations)
+        return envctx::PlaneIrradiation(month, azimuth, tilt);
+    const TMeteo *station = envctx::Station();
+    if (!station)
+        return 0;
+    return TCalcPass::InRow(*in->Irradiations, month, [&] {
+        return envctx::StationPlaneIrradiation(*station, month, azimuth, tilt);
+    });
+}
+
+long double TElemEnveloppe::PlaneAzimuth() const {
+    TPassInputs *in = PassInputs();
+    if (!in)
+        return AbsoluteOrientation();
+    if (!in->AzimuthKnown) {
+        in->Azimuth = AbsoluteOrientation();
+        in->AzimuthKnown = true;
+    }
+    return in->Azimuth;
+}
+
+long double TElemEnveloppe::PlaneTilt() const {
+    // Each read at its first ask, as an uncertainty run draws the inputs in the order read.
+    TPassInputs *in = PassInputs();
+    if (!in)
+        return Get(Incline);
+    if (!in->TiltKnown) {
+        in->Tilt = Get(Incline);
+        in->TiltKnown = true;
+    }
+    return in->Tilt;
 }
 
 long double TElemEnveloppe::HeatLoss(int month, const TElement *zone) const {

@@ -39,12 +39,12 @@ bool TElemItem::AcceptsChildKind(int /*normIndex*/, TElementType /*kind*/) const
 
 long double TElemItem::Azimuth() const {
     const TElemEnveloppe *e = Envelope();
-    return e ? e->AbsoluteOrientation() : 0;
+    return e ? e->PlaneAzimuth() : 0;
 }
 
 long double TElemItem::Tilt() const {
     const TElemEnveloppe *e = Envelope();
-    return e ? e->Get(TElemEnveloppe::Incline) : 0;
+    return e ? e->PlaneTilt() : 0;
 }
 
 int TElemItem::AdjacencyKind() const {
@@ -168,13 +168,29 @@ TShadingPlace TElemItem::ShadingPlace() const {
     return {NormFamily(), Tilt() == 0, envctx::StationLatitude(*this), Azimuth()};
 }
 
+TElemItem::TPassFigures *TElemItem::PassFigures(std::uint64_t &serial) const {
+    const TCalcPass::TMemo *memo = TCalcPass::Current();
+    if (!memo)
+        return nullptr;
+    serial = memo->Serial;
+    if (!m_passFigures.Value)
+        m_passFigures.Value = std::make_unique<TPassFigures>();
+    return m_passFigures.Value.get();
+}
+
 long double TElemItem::GeometricShadingOf(const TShadingProps &props, TShadingParts &parts) const {
     // The same in every month: computed once per calculation pass.
-    const auto shading = TCalcPass::Memoized(&TCalcPass::TMemo::GeometricShadings, this, [&] {
+    std::uint64_t serial = 0;
+    TPassFigures *figures = PassFigures(serial);
+    if (!figures)
+        return GeometricShading(*this, props, ShadingPlace(), parts);
+    std::array<long double, 4> &shading = figures->Geometric;
+    if (figures->GeometricSerial != serial) {
         TShadingParts p;
         const long double fraction = GeometricShading(*this, props, ShadingPlace(), p);
-        return std::array<long double, 4>{fraction, p.Horizon, p.Overhang, p.Fins};
-    });
+        shading = {fraction, p.Horizon, p.Overhang, p.Fins};
+        figures->GeometricSerial = serial;
+    }
     parts = {shading[1], shading[2], shading[3]};
     return shading[0];
 }

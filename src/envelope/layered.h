@@ -5,6 +5,7 @@
 // roller-blind boxes and transparent-insulation walls all store it under the same keys; each
 // class names its own handles once in a TLayerHandles and uses the operations below.
 #include "core/element.h"
+#include "core/toolbox/not_copied.h"
 #include "refdata/construction.h"
 #include "refdata/material.h"
 
@@ -47,13 +48,6 @@ struct TLayerHandles {
 // element that is never calculated pays a pointer); a copied element starts empty.
 class TLayersUMemo {
 public:
-    TLayersUMemo() = default;
-    TLayersUMemo(const TLayersUMemo &) {}
-    TLayersUMemo &operator=(const TLayersUMemo &) {
-        m_kept.reset();
-        return *this;
-    }
-
     // The kept U when every input is the same, bit for bit.
     std::optional<long double> Find(const TMaterialList &materials, const Variant &types,
                                     const Variant &widths,
@@ -69,7 +63,7 @@ private:
         TConstructionConditions Conditions;
         long double U = -1;
     };
-    std::unique_ptr<TKept> m_kept;
+    TNotCopied<std::unique_ptr<TKept>> m_kept;
 };
 
 // An element's layered construction, read through its getters (so a model's layers while the

@@ -3,24 +3,100 @@
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics_tables.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
 namespace calv {
+
+namespace {
+
+// What the geometric shading is worked out from: the place and the thirteen stored inputs.
+struct TGeometricInputs {
+    int Family = 0;
+    bool Horizontal = false;
+    std::array<long double, 15> Values{};
+    // The same bits but for NaN, which never matches; -0 and 0 apart.
+    bool operator==(const TGeometricInputs &o) const {
+        if (Family != o.Family || Horizontal != o.Horizontal)
+            return false;
+        for (std::size_t i = 0; i < Values.size(); ++i)
+            if (!(Values[i] == o.Values[i]) || std::signbit(Values[i]) != std::signbit(o.Values[i]))
+                return false;
+        return true;
+    }
+};
+
+enum : std::size_t {
+    GeoLatitude,
+    GeoAzimuth,
+    GeoHorizonAngle,
+    GeoHorS,
+    GeoHorE,
+    GeoHorW,
+    GeoHorN,
+    GeoWinHeight,
+    GeoDeltaH,
+    GeoOverhang,
+    GeoWinWidth,
+    GeoLFin,
+    GeoDeltaLFin,
+    GeoRFin,
+    GeoDeltaRFin
+};
+
+struct TGeometricShading {
+    TGeometricInputs Inputs;
+    long double Fraction = 0;
+    TShadingParts Parts;
+};
+
+long double WorkOutGeometricShading(const TGeometricInputs &in, TShadingParts &parts) {
+    const auto &v = in.Values;
+    const long double fh =
+        HorizonShadingFactor(in.Family, in.Horizontal, v[GeoLatitude], v[GeoAzimuth],
+                             v[GeoHorizonAngle], v[GeoHorS], v[GeoHorE], v[GeoHorW], v[GeoHorN]);
+    const long double fo =
+        OverhangShadingFactor(in.Family, in.Horizontal, v[GeoLatitude], v[GeoAzimuth],
+                              v[GeoWinHeight], v[GeoDeltaH], v[GeoOverhang]);
+    const long double fl = FinShadingFactor(in.Family, in.Horizontal, v[GeoLatitude], v[GeoAzimuth],
+                                            v[GeoWinWidth], v[GeoLFin], v[GeoDeltaLFin]);
+    const long double fr = FinShadingFactor(in.Family, in.Horizontal, v[GeoLatitude], v[GeoAzimuth],
+                                            v[GeoWinWidth], v[GeoRFin], v[GeoDeltaRFin]);
+    parts = {fh, fo, (fl + fr) / 2};
+    return RoundTo(1 - fh * fo * parts.Fins, 3);
+}
+
+} // namespace
 
 long double GeometricShading(const TElement &e, const TShadingProps &p, const TShadingPlace &place,
                              TShadingParts &parts) {
-    const long double fh = HorizonShadingFactor(place.Family, place.Horizontal, place.Latitude,
-                                                place.Azimuth, e.Get(p.HorizonAngle), e.Get(p.HorS),
-                                                e.Get(p.HorE), e.Get(p.HorW), e.Get(p.HorN));
-    const long double fo =
-        OverhangShadingFactor(place.Family, place.Horizontal, place.Latitude, place.Azimuth,
-                              e.Get(p.WinHeight), e.Get(p.DeltaH), e.Get(p.OverhangLength));
-    const long double fl =
-        FinShadingFactor(place.Family, place.Horizontal, place.Latitude, place.Azimuth,
-                         e.Get(p.WinWidth), e.Get(p.LFinLength), e.Get(p.DeltaLFin));
-    const long double fr =
-        FinShadingFactor(place.Family, place.Horizontal, place.Latitude, place.Azimuth,
-                         e.Get(p.WinWidth), e.Get(p.RFinLength), e.Get(p.DeltaRFin));
-    parts = {fh, fo, (fl + fr) / 2};
-    return RoundTo(1 - fh * fo * parts.Fins, 3);
+    TGeometricInputs in;
+    in.Family = place.Family;
+    in.Horizontal = place.Horizontal;
+    in.Values = {place.Latitude,          place.Azimuth,       e.Get(p.HorizonAngle),
+                 e.Get(p.HorS),           e.Get(p.HorE),       e.Get(p.HorW),
+                 e.Get(p.HorN),           e.Get(p.WinHeight),  e.Get(p.DeltaH),
+                 e.Get(p.OverhangLength), e.Get(p.WinWidth),   e.Get(p.LFinLength),
+                 e.Get(p.DeltaLFin),      e.Get(p.RFinLength), e.Get(p.DeltaRFin)};
+    // A pure function of its inputs, which the components of a project mostly share (the same
+    // place and the default geometry): the last few are kept.
+    constexpr std::size_t kept = 8;
+    thread_local std::array<TGeometricShading, kept> last;
+    thread_local std::size_t used = 0, next = 0;
+    for (std::size_t i = 0; i < used; ++i)
+        if (last[i].Inputs == in) {
+            parts = last[i].Parts;
+            return last[i].Fraction;
+        }
+    TGeometricShading &slot = last[next];
+    slot.Inputs = in;
+    slot.Fraction = WorkOutGeometricShading(in, slot.Parts);
+    next = (next + 1) % kept;
+    used = std::min(used + 1, kept);
+    parts = slot.Parts;
+    return slot.Fraction;
 }
 
 long double IrradiancePerKelvin(long double irradiation, long double deltaT, long double days) {

@@ -3,6 +3,7 @@
 #include "building/balance_pass.h"
 #include "building/building.h"
 #include "building/heated_zone.h"
+#include "building/zone.h"
 #include "building/zone_other.h"
 #include "core/element.h"
 #include "core/services.h"
@@ -11,6 +12,8 @@
 #include "core/toolbox/physics_tables.h"
 #include "refdata/meteo.h"
 #include "refdata/ref_data.h"
+
+#include <cstdint>
 
 namespace calv::envctx {
 
@@ -75,16 +78,22 @@ long double PlaneIrradiation(int month, long double azimuth, long double tilt) {
         return 0;
     // The station is the pass's: the same plane gives the same value in the pass.
     return TCalcPass::PlaneIrradiation(azimuth, tilt, month, [&] {
-        return ValueByOrientationAndTilt(azimuth, tilt,
-                                         station->GH_Mth[static_cast<std::size_t>(month)],
-                                         station->VerticalIrradiation(month, ipWest),
-                                         station->VerticalIrradiation(month, ipSouth),
-                                         station->VerticalIrradiation(month, ipNorth),
-                                         station->VerticalIrradiation(month, ipEast));
+        return StationPlaneIrradiation(*station, month, azimuth, tilt);
     });
 }
 
+long double StationPlaneIrradiation(const TMeteo &station, int month, long double azimuth,
+                                    long double tilt) {
+    return ValueByOrientationAndTilt(
+        azimuth, tilt, station.GH_Mth[static_cast<std::size_t>(month)],
+        station.VerticalIrradiation(month, ipWest), station.VerticalIrradiation(month, ipSouth),
+        station.VerticalIrradiation(month, ipNorth), station.VerticalIrradiation(month, ipEast));
+}
+
 int NormFamily() {
+    // The building's standard does not change while a pass is open: read once per pass.
+    if (TCalcPass::Building())
+        return zonectx::NormFamily();
     if (const TElemBuilding *b = RealBuilding())
         return b->NormFamily();
     const TElement *b = Building();
@@ -111,7 +120,26 @@ long double WhatIfU(TElementType envelopeKind) {
 
 long double RoomTemperature(const TElement &zone, int month) {
     const auto *z = KindCast<const TElemZoneHeated>(&zone);
-    return z ? z->RoomTemperature(month, true) : 0;
+    if (!z)
+        return 0;
+    const TCalcPass::TMemo *memo = TCalcPass::Current();
+    if (!memo)
+        return z->RoomTemperature(month, true);
+    // The envelopes of a zone ask in turn for the same month. The zone keeps its temperature for
+    // the pass by mode; the last answer is kept here with the pass and its count of mode changes
+    // (the standard, the other input of a zone's mode, stays the same in a pass).
+    struct TLast {
+        std::uint64_t Serial = 0;
+        std::uint64_t ModeChanges = 0;
+        const TElemZoneHeated *Zone = nullptr;
+        int Month = 0;
+        long double Value = 0;
+    };
+    thread_local TLast last;
+    if (last.Serial != memo->Serial || last.ModeChanges != memo->ModeChanges || last.Zone != z ||
+        last.Month != month)
+        last = {memo->Serial, memo->ModeChanges, z, month, z->RoomTemperature(month, true)};
+    return last.Value;
 }
 
 int HeatingRegulation(const TElement &zone) {

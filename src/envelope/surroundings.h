@@ -23,6 +23,9 @@ long double StationLatitude(const TElement &element);
 // Global irradiation of the month on a plane of that azimuth and tilt at the building's
 // station, MJ/m²; 0 for an unknown station or another month than 1 to 12.
 long double PlaneIrradiation(int month, long double azimuth, long double tilt);
+// The same at that station, worked out.
+long double StationPlaneIrradiation(const TMeteo &station, int month, long double azimuth,
+                                    long double tilt);
 // Norm family of the building's own standard.
 int NormFamily();
 // The building's what-if U for an envelope of that kind while its variation record is active;

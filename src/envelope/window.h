@@ -158,6 +158,8 @@ private:
     // The factors of GainsFactor that are the same in every month, the plane's azimuth and tilt,
     // and the shaded fraction when its shading does not vary, remembered by the calculation pass.
     std::array<long double, 12> GainsInputs() const;
+    // The same, worked out.
+    std::array<long double, 12> WorkedOutGainsInputs() const;
     long double GainsFactorOf(const std::array<long double, 12> &in, int month) const;
 
     TGlazingLink m_glazing;

@@ -155,30 +155,41 @@ enum : std::size_t {
 } // namespace
 
 std::array<long double, 12> TElemItemWindow::GainsInputs() const {
-    return TCalcPass::Memoized(&TCalcPass::TMemo::GlazedInputs, this, [this] {
-        std::array<long double, 12> in{};
-        TElemEnveloppe *envelope = Envelope();
-        if (GainsAdjacencyKind() == adjOutside) {
-            in[GainsE] = 1;
-        } else if (GainsAdjacencyKind() == adjZone && envelope && envelope->SunspaceBehind()) {
-            in[GainsE] = envelope->SunspaceGValue();
-            in[GainsSunspace] = 1;
-            in[GainsFrame2] = envelope->SunspaceFrameFraction();
-            in[GainsCurtain2] = envelope->SunspaceCurtainFraction();
-        }
-        in[GainsArea] = TotalArea();
-        in[GainsFrame] = FrameFraction();
-        in[GainsCurtain] = Get(Crtn_Fraction);
-        in[GainsG] = CalcGValue();
-        in[GainsAzimuth] = Azimuth();
-        in[GainsTilt] = Tilt();
-        // Only a variable shading asks the month.
-        if (Get(Shd.Shading) != ShadingVariable) {
-            in[GainsShadingFixed] = 1;
-            in[GainsShaded] = ShadedFraction(1);
-        }
-        return in;
-    });
+    std::uint64_t serial = 0;
+    TPassFigures *figures = PassFigures(serial);
+    if (!figures)
+        return WorkedOutGainsInputs();
+    if (figures->GainsSerial != serial) {
+        const std::array<long double, 12> in = WorkedOutGainsInputs();
+        figures->Gains = in;
+        figures->GainsSerial = serial;
+    }
+    return figures->Gains;
+}
+
+std::array<long double, 12> TElemItemWindow::WorkedOutGainsInputs() const {
+    std::array<long double, 12> in{};
+    TElemEnveloppe *envelope = Envelope();
+    if (GainsAdjacencyKind() == adjOutside) {
+        in[GainsE] = 1;
+    } else if (GainsAdjacencyKind() == adjZone && envelope && envelope->SunspaceBehind()) {
+        in[GainsE] = envelope->SunspaceGValue();
+        in[GainsSunspace] = 1;
+        in[GainsFrame2] = envelope->SunspaceFrameFraction();
+        in[GainsCurtain2] = envelope->SunspaceCurtainFraction();
+    }
+    in[GainsArea] = TotalArea();
+    in[GainsFrame] = FrameFraction();
+    in[GainsCurtain] = Get(Crtn_Fraction);
+    in[GainsG] = CalcGValue();
+    in[GainsAzimuth] = Azimuth();
+    in[GainsTilt] = Tilt();
+    // Only a variable shading asks the month.
+    if (Get(Shd.Shading) != ShadingVariable) {
+        in[GainsShadingFixed] = 1;
+        in[GainsShaded] = ShadedFraction(1);
+    }
+    return in;
 }
 
 long double TElemItemWindow::GainsFactorOf(const std::array<long double, 12> &in, int month) const {

@@ -1,5 +1,7 @@
 #include "zone_fixture.h"
 
+#include "building/balance_pass.h"
+
 #include "core/toolbox/error.h"
 
 #include <algorithm>
@@ -156,6 +158,33 @@ TEST_F(UnheatedZone, BFactorWeighsOwnEnvelopesAgainstReferringOnes) {
     // Referring envelopes with H = 0 only: b = 1.
     ceiling.H = 0;
     EXPECT_EQ(zone.BFactor(1), 1);
+}
+
+// In a calculation pass the envelopes around the zone are found once: the H of those beside it is
+// kept for every month, the zone's own are asked their b-weighted H in each month; the next pass
+// finds them again.
+TEST_F(UnheatedZone, BFactorFindsTheEnvelopesOncePerPass) {
+    auto &zone = AddUnheated();
+    SetFixedRates(zone, 0.2L, 50);
+    auto &roof = AddEnvelope(zone, "Toit");
+    roof.H = 10;
+    roof.B = 0.5L;
+    auto &heated = AddHeated();
+    auto &ceiling = AddEnvelope(heated, "Plafond");
+    ceiling.H = 20;
+    ceiling.SetReference(&zone);
+    const long double hv = 10 * AirCapacity0;
+    {
+        TCalcPass pass(*building);
+        // (H_V + 5) / (H_V + 5 + 20)
+        EXPECT_NEAR(zone.BFactor(1), (hv + 5) / (hv + 25), 1e-15);
+        ceiling.H = 0;
+        roof.B = 1;
+        // February: the roof's 10 W/K now, the 20 W/K beside kept: (H_V + 10) / (H_V + 30).
+        EXPECT_NEAR(zone.BFactor(2), (hv + 10) / (hv + 30), 1e-15);
+    }
+    TCalcPass next(*building);
+    EXPECT_EQ(zone.BFactor(2), 1);
 }
 
 TEST_F(UnheatedZone, BFactorIsWorkedOutOncePerPass) {

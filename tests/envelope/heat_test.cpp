@@ -126,13 +126,41 @@ TEST_F(EnvelopeHeat, ReductionFactorKeptForOnePassOnly) {
         EXPECT_EQ(w.ReductionFactor(1), 0.55L);
         w.Set(TElemEnveloppe::BValueFixed, 0.3L);
         EXPECT_EQ(w.ReductionFactor(1), 0.55L); // kept while the pass is open
-        EXPECT_EQ(w.ReductionFactor(2), 0.3L);  // another month: worked out now
+        // A fixed factor is the same in every month: read once for the whole pass.
+        EXPECT_EQ(w.ReductionFactor(2), 0.55L);
     }
     EXPECT_EQ(w.ReductionFactor(1), 0.3L);
     w.Set(TElemEnveloppe::BValueFixed, 0.4L);
     EXPECT_EQ(w.ReductionFactor(1), 0.4L);
     TCalcPass next(*building);
     EXPECT_EQ(w.ReductionFactor(1), 0.4L);
+}
+
+// What the envelope's figures read in every month (what lies behind, the net area) is read once
+// for a pass: a change made while it is open is seen by the next pass, and at once outside one.
+TEST_F(EnvelopeHeat, InputsReadOncePerPass) {
+    TElemEnvWalls &w = AddWall(*zone);
+    w.Set(TElemEnveloppe::Area_B, 20.0L);
+    {
+        TCalcPass pass(*building);
+        EXPECT_EQ(w.NetArea(), 20.0L);
+        EXPECT_EQ(w.GetAgainst_P(), adjOutside);
+        EXPECT_EQ(w.AdjacencyCode(), AdjCodeOutside);
+        w.Set(TElemEnveloppe::Area_B, 12.0L);
+        w.Set(TElemEnveloppe::Against_P, adjFixedB);
+        EXPECT_EQ(w.NetArea(), 20.0L);
+        EXPECT_EQ(w.GetAgainst_P(), adjOutside);
+        EXPECT_EQ(w.AdjacencyCode(), AdjCodeOutside);
+        EXPECT_EQ(w.ReductionFactor(1), 1.0L);
+    }
+    EXPECT_EQ(w.NetArea(), 12.0L);
+    EXPECT_EQ(w.GetAgainst_P(), adjFixedB);
+    w.Set(TElemEnveloppe::BValueFixed, 0.4L);
+    EXPECT_EQ(w.ReductionFactor(1), 0.4L);
+    TCalcPass next(*building);
+    EXPECT_EQ(w.NetArea(), 12.0L);
+    EXPECT_EQ(w.GetAgainst_P(), adjFixedB);
+    EXPECT_EQ(w.ReductionFactor(3), 0.4L);
 }
 
 TEST_F(EnvelopeHeat, SummaryShowsRoundedFigures) {

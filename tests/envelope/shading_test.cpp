@@ -117,6 +117,45 @@ TEST_F(ShadingTest, GeometricShadingCombinesHorizonOverhangAndFins) {
     EXPECT_NEAR(parts.Fins, 0.92, 1e-9);
 }
 
+// The last geometric shadings are kept by their inputs: every change of an input gives its own
+// figure, again and again, with more sets of inputs than are kept. With the factors of the test
+// above (horizon 0.96; overhang 0.75 at 0.5 m, else 1; each fin 0.84 at 0.6 m, else 1):
+// 1 − 0.96 × fo × (fl + fr) / 2 to 3 decimals.
+TEST_F(ShadingTest, GeometricShadingFollowsEveryInput) {
+    const TShadingPlace place{0, false, 46.5L, 180};
+    Set(p.HorizonAngle, 10);
+    Set(p.WinHeight, 1);
+    Set(p.WinWidth, 1.2L);
+    Set(p.DeltaLFin, 0);
+    Set(p.DeltaRFin, 0);
+    const long double expected[2][2][2] = {
+        // no overhang: fins 1, 0.92, 0.92, 0.84 → 1 − 0.96, 1 − 0.8832, 1 − 0.8064
+        {{0.04L, 0.117L}, {0.117L, 0.194L}},
+        // overhang 0.75: 1 − 0.72, 1 − 0.6624, 1 − 0.6048
+        {{0.28L, 0.338L}, {0.338L, 0.395L}}};
+    for (int round = 0; round < 3; ++round)
+        for (int overhang = 0; overhang < 2; ++overhang)
+            for (int left = 0; left < 2; ++left)
+                for (int right = 0; right < 2; ++right)
+                    // Without an overhang its distance plays no part: two sets of inputs each.
+                    for (const long double distance : {0.0L, overhang ? 0.0L : 0.1L}) {
+                        Set(p.OverhangLength, overhang ? 0.5L : 0);
+                        Set(p.DeltaH, distance);
+                        Set(p.LFinLength, left ? 0.6L : 0);
+                        Set(p.RFinLength, right ? 0.6L : 0);
+                        TShadingParts parts;
+                        EXPECT_NEAR(GeometricShading(*thing, p, place, parts),
+                                    expected[overhang][left][right], 1e-12)
+                            << round << overhang << left << right;
+                        EXPECT_NEAR(parts.Overhang, overhang ? 0.75 : 1, 1e-9);
+                    }
+    // Another place: a horizontal surface under SIA 380/1 has neither overhang nor fins.
+    TShadingParts parts;
+    GeometricShading(*thing, p, TShadingPlace{0, true, 46.5L, 180}, parts);
+    EXPECT_EQ(parts.Overhang, 1);
+    EXPECT_EQ(parts.Fins, 1);
+}
+
 TEST_F(ShadingTest, KindChoosesTheFractionAndAsksOnlyWhatItNeeds) {
     Set(p.Factor, 0.25L);
     Set(p.FactorMin, 0.1L);

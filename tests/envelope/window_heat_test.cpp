@@ -209,6 +209,35 @@ TEST_F(WindowHeat, SolarGainsThroughTheFreeGlassOfAFacade) {
     EXPECT_EQ(w.SolarGains(1), 0);
 }
 
+// The window works out the inputs of its gains and its geometric shading once per pass: a
+// change while the pass is open is seen by the next one, and at once outside a pass.
+TEST_F(WindowHeat, GainsInputsAndShadingKeptForOnePass) {
+    SetFacades(1, 100, 60, 60, 20);
+    w.Set(W::Crtn_Fraction, 0.1L);
+    w.Set(W::Shd.Shading, ShadingGeometric);
+    w.Set(W::Shd.HorizonAngle, 10.0L);
+    w.Set(W::Shd.WinHeight, 1.0L);
+    w.Set(W::Shd.OverhangLength, 0.5L);
+    w.Set(W::Shd.WinWidth, 1.2L);
+    w.Set(W::Shd.LFinLength, 0.6L);
+    w.Set(W::Shd.RFinLength, 0.0L);
+    // Shaded 0.338 (as below): (1 − 0.338) × 2 × 0.7 × 0.9 × 0.54 × 100 = 45.04248 MJ.
+    const long double gains = (1 - 0.338L) * 2 * 0.7L * 0.9L * 0.54L * 100;
+    {
+        TCalcPass pass(*building);
+        EXPECT_NEAR(w.SolarGains(1), gains, 1e-9);
+        w.Set(W::Area_B, 4.0L);
+        w.Set(W::Shd.OverhangLength, 0.0L); // no overhang: 1 − 0.96 × 0.92 = 0.1168
+        EXPECT_NEAR(w.SolarGains(1), gains, 1e-9);
+        EXPECT_NEAR(w.ShadedFraction(2), 0.338, 1e-12);
+    }
+    const long double after = (1 - 0.117L) * 4 * 0.7L * 0.9L * 0.54L * 100;
+    EXPECT_NEAR(w.SolarGains(1), after, 1e-9);
+    TCalcPass next(*building);
+    EXPECT_NEAR(w.ShadedFraction(2), 0.117, 1e-12);
+    EXPECT_NEAR(w.SolarGains(1), after, 1e-9);
+}
+
 TEST_F(WindowHeat, GainsThroughASunspaceTakeItsWindowsMeans) {
     Norm(4);
     SetFacades(1, 100, 60, 60, 20);
