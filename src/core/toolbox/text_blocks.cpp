@@ -273,7 +273,8 @@ struct TWide {
     static bool Available() {
         static const bool available =
             (__builtin_cpu_init(), true) && __builtin_cpu_supports("avx2") &&
-            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+            __builtin_cpu_supports("lzcnt");
         return available;
     }
 };
@@ -466,8 +467,10 @@ void TBlockText::Tokenize(TCutWidth width) {
     m_lines.resize(CountNewlines(begin, stop) + 1);
     TLine *const lines = m_lines.data();
 #if CALV_CUT_WIDE
-    // Built for the wide vectors, with the cut and its masks taken in.
-    const auto cutWide = [=]() __attribute__((target("avx2,bmi,bmi2"), flatten)) {
+    // Built for the wide vectors, with the cut and its masks taken in; with the instructions that
+    // count a word's zero bits from either end (a line's edges are found by them), not the older
+    // bit scans that need a test for zero first.
+    const auto cutWide = [=]() __attribute__((target("avx2,bmi,bmi2,lzcnt"), flatten)) {
         return CutLines<TWide>(begin, stop, lines);
     };
     const std::uint32_t count = width == TCutWidth::Widest && TWide::Available() ? cutWide()
