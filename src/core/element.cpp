@@ -1017,7 +1017,7 @@ bool CheckInputRanges(const TElement &element, TMessageList *messages) {
         if (p.Index >= element.PropertyCount())
             break;
         const TInputRange &r = *p.Range;
-        const long double v = VariantToFloatDef(element.EffectiveValue(p.Index), 0);
+        const long double v = element.EffectiveNumber(p.Index);
         const bool inside = v >= r.Min && v <= r.Max; // NaN is outside
         const bool stop = r.Size
                               ? element.AddCheckMessageArgs(

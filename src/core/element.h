@@ -223,6 +223,9 @@ public:
     // Effective value of a property as a stored value of its type (the getter without the
     // override hook).
     Variant EffectiveValue(int index) const;
+    // VariantToFloatDef(EffectiveValue(index), 0) without building the value (the range check
+    // of every element asks it).
+    long double EffectiveNumber(int index) const;
     // The effective value's file text of a key (for generic elements: the text as read); false
     // when the element has no such property.
     virtual bool PropertyTextOf(std::string_view key, std::string &text) const;

@@ -245,6 +245,17 @@ Variant TElement::EffectiveValue(int index) const {
     return EffectiveStored(Props().At(index), p.Value);
 }
 
+long double TElement::EffectiveNumber(int index) const {
+    const TZorvProperty &p = Property(index);
+    if (m_model && p.Inherited && index < m_model->PropertyCount())
+        return m_model->EffectiveNumber(index);
+    const PropDecl &decl = Props().At(index);
+    // A real is stored as it is loaded: its value is the number.
+    if (decl.Type == TValueType::Real)
+        return Real::Load(p.Value, decl.Fallback());
+    return VariantToFloatDef(EffectiveStored(decl, p.Value), 0);
+}
+
 bool TElement::PropertyTextOf(std::string_view key, std::string &text) const {
     const int i = Props().IndexOfKey(key);
     if (i < 0 || i >= PropertyCount())
