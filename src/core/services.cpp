@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace calv {
@@ -42,27 +45,40 @@ TServicesInstaller::~TServicesInstaller() {
 
 namespace {
 
-// The value of each hexadecimal digit; -1 for any other byte.
-constexpr std::array<std::int8_t, 256> HexDigits = [] {
-    std::array<std::int8_t, 256> digits{};
-    for (int c = 0; c < 256; ++c)
-        digits[static_cast<std::size_t>(c)] =
-            static_cast<std::int8_t>(c >= '0' && c <= '9'   ? c - '0'
-                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                            : -1);
-    return digits;
-}();
+constexpr std::uint64_t EachByte(std::uint8_t b) {
+    return 0x0101010101010101ull * b;
+}
 
-// Appends the count hexadecimal digits from text[from] to value; a byte that is no digit sets
-// the sign of bad.
-inline void AddHexDigits(std::string_view text, std::size_t from, std::size_t count,
-                         std::uint64_t &value, int &bad) {
-    for (std::size_t i = from; i < from + count; ++i) {
-        const int d = HexDigits[static_cast<unsigned char>(text[i])];
-        bad |= d;
-        value = (value << 4) | static_cast<std::uint64_t>(d & 15);
-    }
+// The bytes of w in [lo, hi], each as its high bit; every byte of w below 0x80 (no sum carries
+// into the next byte): x + 0x80 - lo reaches the high bit from lo on, x + 0x7F - hi above hi.
+constexpr std::uint64_t BytesWithin(std::uint64_t w, std::uint8_t lo, std::uint8_t hi) {
+    return (w + EachByte(static_cast<std::uint8_t>(0x80 - lo))) &
+           ~(w + EachByte(static_cast<std::uint8_t>(0x7F - hi))) & EachByte(0x80);
+}
+
+// The eight hexadecimal digits at p (any case) as a number, the first the highest; false when
+// one is no digit. The eight bytes are looked at together (a GUID has 32 digits).
+bool HexValue8(const char *p, std::uint32_t &value) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native != std::endian::little)
+        w = __builtin_bswap64(w);
+    if (w & EachByte(0x80))
+        return false;
+    const std::uint64_t digit = BytesWithin(w, '0', '9');
+    // Setting the 0x20 bit maps only the two cases of a letter onto the lower case.
+    const std::uint64_t letter = BytesWithin(w | EachByte(0x20), 'a', 'f');
+    if ((digit | letter) != EachByte(0x80))
+        return false;
+    // Each byte's value: its low four bits, and 9 more for a letter ('a' is 0x61: 1 + 9).
+    const std::uint64_t n = (w & EachByte(0x0F)) + (letter >> 7) * 9;
+    // The first byte (the lowest) is the highest digit: pairs, then fours, then the eight.
+    const std::uint64_t pairs =
+        ((n & 0x000F000F000F000Full) << 4) | ((n >> 8) & 0x000F000F000F000Full);
+    const std::uint64_t fours =
+        ((pairs & 0x000000FF000000FFull) << 8) | ((pairs >> 16) & 0x000000FF000000FFull);
+    value = static_cast<std::uint32_t>(((fours & 0xFFFFu) << 16) | ((fours >> 32) & 0xFFFFu));
+    return true;
 }
 
 bool HasLowerAscii(std::string_view text) {
@@ -75,16 +91,19 @@ bool TGuidRegistry::ParseBits(std::string_view guid, TBits &bits) {
     if (guid.size() != 36 || guid[8] != '-' || guid[13] != '-' || guid[18] != '-' ||
         guid[23] != '-')
         return false;
-    std::uint64_t high = 0, low = 0;
-    int bad = 0;
-    AddHexDigits(guid, 0, 8, high, bad);
-    AddHexDigits(guid, 9, 4, high, bad);
-    AddHexDigits(guid, 14, 4, high, bad);
-    AddHexDigits(guid, 19, 4, low, bad);
-    AddHexDigits(guid, 24, 12, low, bad);
-    if (bad < 0)
-        return false;
-    bits = {high, low};
+    // The 32 digits without their dashes, then read eight at a time.
+    char digits[32];
+    const char *g = guid.data();
+    std::memcpy(digits, g, 8);
+    std::memcpy(digits + 8, g + 9, 4);
+    std::memcpy(digits + 12, g + 14, 4);
+    std::memcpy(digits + 16, g + 19, 4);
+    std::memcpy(digits + 20, g + 24, 12);
+    std::uint32_t v[4];
+    for (int i = 0; i < 4; ++i)
+        if (!HexValue8(digits + 8 * i, v[i]))
+            return false;
+    bits = {std::uint64_t{v[0]} << 32 | v[1], std::uint64_t{v[2]} << 32 | v[3]};
     return true;
 }
 

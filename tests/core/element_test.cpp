@@ -5,6 +5,8 @@
 #include "core/toolbox/helpers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace calv;
 using namespace calv::test;
@@ -226,6 +228,32 @@ TEST_F(ElementTree, FindByGuidSearchesChildrenThenTheirSubtreesThenTheTrash) {
 }
 
 // ---- models and copies -----------------------------------------------------------------------
+
+// The range check reads numbers through EffectiveNumber: it must give what converting the
+// effective value gives, for every type, stored as text or number, inherited or own.
+TEST_F(ElementTree, EffectiveNumberIsTheEffectiveValueAsANumber) {
+    TTestWall &model = AddWallModel("Modèle");
+    model.Set(TTestWall::U_Value, 0.2L);
+    model.Set(TTestWall::Remark, std::string("12.5"));
+    TElement &linked = TElement::CreateFromModel(zoneA, model, "Lié");
+    TTestWall &own = AddWall(zoneA, "Mur");
+    own.Set(TTestWall::Area_B, std::numeric_limits<long double>::quiet_NaN());
+    own.Set(TTestWall::Against_P, 3);
+    // A real held as text (as an editor may leave it) and one that is no number: its fallback.
+    own.SetPropertyVariant(TTestWall::U_Value.Index, Variant(std::string("0.75")));
+    linked.SetPropertyVariant(TTestWall::U_Value.Index, Variant(std::string("x")));
+    const auto same = [](long double a, long double b) {
+        return (std::isnan(a) && std::isnan(b)) || a == b;
+    };
+    for (const TElement *e :
+         {static_cast<const TElement *>(&model), &linked, static_cast<const TElement *>(&own)})
+        for (int i = 0; i < e->PropertyCount(); ++i)
+            EXPECT_TRUE(same(e->EffectiveNumber(i), VariantToFloatDef(e->EffectiveValue(i), 0)))
+                << e->Name() << " " << i;
+    EXPECT_EQ(own.EffectiveNumber(TTestWall::U_Value.Index), 0.75L);
+    EXPECT_EQ(linked.EffectiveNumber(TTestWall::U_Value.Index), 9.0L); // the fallback
+    EXPECT_EQ(linked.EffectiveNumber(TTestWall::Area_B.Index), 10.0L); // the model's default
+}
 
 TEST_F(ElementTree, DuplicateOfLinkedElementIsAnUnlinkedCopyWithEffectiveValues) {
     TTestWall &model = AddWallModel("Modèle");

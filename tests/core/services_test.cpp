@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -44,6 +45,54 @@ TEST_F(ElementFixture, ForwardingServicesPassOnWhatADecoratorDoesNotChange) {
 // The registry against a plain ordered set of upper-cased texts, over GUIDs in the usual form
 // that share most digits (so that they crowd the same slots), the zero GUID, other texts, and
 // removals in between: the removal that closes a gap must keep every later GUID findable.
+// The digits are read eight bytes at a time: every byte value at every place of a GUID must give
+// what reading them one by one gives (a digit of either case, anything else refused).
+TEST(GuidRegistry, ParsesEveryByteAtEveryPlaceAsDigitByDigit) {
+    const auto digitByDigit = [](const std::string &g, TGuidRegistry::TBits &bits) {
+        if (g.size() != 36)
+            return false;
+        std::uint64_t words[2] = {0, 0};
+        int digits = 0;
+        for (std::size_t i = 0; i < g.size(); ++i) {
+            const char c = g[i];
+            if (i == 8 || i == 13 || i == 18 || i == 23) {
+                if (c != '-')
+                    return false;
+                continue;
+            }
+            int d = -1;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            if (d < 0)
+                return false;
+            std::uint64_t &w = words[digits++ / 16];
+            w = w << 4 | static_cast<std::uint64_t>(d);
+        }
+        bits = {words[0], words[1]};
+        return true;
+    };
+    for (const std::string base :
+         {"01234567-89ab-cdef-0123-456789ABCDEF", "FEDCBA98-7654-3210-fedc-ba9876543210"})
+        for (std::size_t place = 0; place < base.size(); ++place)
+            for (int b = 0; b < 256; ++b) {
+                std::string g = base;
+                g[place] = static_cast<char>(b);
+                TGuidRegistry::TBits expected{1, 1}, got{1, 1};
+                const bool ok = digitByDigit(g, expected);
+                ASSERT_EQ(TGuidRegistry::ParseBits(g, got), ok) << place << " " << b;
+                if (ok)
+                    ASSERT_EQ(got, expected) << place << " " << b;
+            }
+    TGuidRegistry::TBits bits;
+    ASSERT_TRUE(TGuidRegistry::ParseBits("01234567-89ab-cdef-0123-456789ABCDEF", bits));
+    EXPECT_EQ(bits.High, 0x0123456789ABCDEFull);
+    EXPECT_EQ(bits.Low, 0x0123456789ABCDEFull);
+}
+
 TEST(GuidRegistry, AnswersAsASetOfUpperCasedTexts) {
     TGuidRegistry registry;
     std::set<std::string> expected;
