@@ -245,8 +245,8 @@ TEST_F(ElementTree, EffectiveNumberIsTheEffectiveValueAsANumber) {
     const auto same = [](long double a, long double b) {
         return (std::isnan(a) && std::isnan(b)) || a == b;
     };
-    for (const TElement *e :
-         {static_cast<const TElement *>(&model), &linked, static_cast<const TElement *>(&own)})
+    const TElement *const elements[] = {&model, &linked, &own};
+    for (const TElement *e : elements)
         for (int i = 0; i < e->PropertyCount(); ++i)
             EXPECT_TRUE(same(e->EffectiveNumber(i), VariantToFloatDef(e->EffectiveValue(i), 0)))
                 << e->Name() << " " << i;

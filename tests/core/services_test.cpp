@@ -84,8 +84,9 @@ TEST(GuidRegistry, ParsesEveryByteAtEveryPlaceAsDigitByDigit) {
                 TGuidRegistry::TBits expected{1, 1}, got{1, 1};
                 const bool ok = digitByDigit(g, expected);
                 ASSERT_EQ(TGuidRegistry::ParseBits(g, got), ok) << place << " " << b;
-                if (ok)
+                if (ok) {
                     ASSERT_EQ(got, expected) << place << " " << b;
+                }
             }
     TGuidRegistry::TBits bits;
     ASSERT_TRUE(TGuidRegistry::ParseBits("01234567-89ab-cdef-0123-456789ABCDEF", bits));
