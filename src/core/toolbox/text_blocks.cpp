@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define CALV_CUT_WIDE 1
 #endif
@@ -269,12 +270,16 @@ struct TWide {
                   0xFFFFFFFFu;
         return m;
     }
+    // Asked of the processor itself: not every compiler knows the feature's name.
+    static bool HasLzcnt() {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & bit_LZCNT) != 0;
+    }
     // Asked once: the processor and the system (which must save the wide registers) can.
     static bool Available() {
         static const bool available =
             (__builtin_cpu_init(), true) && __builtin_cpu_supports("avx2") &&
-            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-            __builtin_cpu_supports("lzcnt");
+            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && HasLzcnt();
         return available;
     }
 };
