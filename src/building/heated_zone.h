@@ -459,15 +459,14 @@ private:
         long double Night = 0;
     };
     TDayVolumes DayVolumes(int month, bool forPower) const;
-    // The day volumes of the pass by month (1 to 12) in one standard-values mode: the month's
+    // The day volumes of the pass by month (1 to 12) for each mode of TCalcMode: the month's
     // balance asks for them and the heating power again. Made at the first ask.
     struct TDayVolumesKept {
         std::array<TDayVolumes, 12> Values{};
         std::uint16_t Known = 0;
         std::uint64_t Serial = 0;
-        int Mode = -1;
     };
-    mutable TNotCopied<std::unique_ptr<TDayVolumesKept>> m_dayVolumes;
+    mutable TNotCopied<std::unique_ptr<std::array<TDayVolumesKept, 4>>> m_dayVolumes;
 
     std::optional<std::uint8_t> m_standardValuesMode;
     // The room temperatures of the pass by month, for each mode of TCalcMode, uncorrected and

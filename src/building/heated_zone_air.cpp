@@ -121,6 +121,8 @@ long double TElemZoneHeated::WorkedOutInfiltrationFlow() const {
 
 // ---- flows and coefficients ------------------------------------------------------------------
 
+static_assert(ModeMinergieP - ModeProjectValues + 1 == 4, "one kept set of day volumes per mode");
+
 TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPower) const {
     const long double area = GrossFloorArea();
     const long double volume = NetVolume();
@@ -128,14 +130,14 @@ TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPowe
     // standard and station; the power's Luxembourg rate is worked out each time.
     TDayVolumesKept *kept = nullptr;
     std::uint16_t bit = 0;
-    if (const TCalcPass::TMemo *memo = TCalcPass::Current(); memo && month >= 1 && month <= 12) {
-        const int mode = StandardValuesMode();
+    const TCalcPass::TMemo *memo = TCalcPass::Current();
+    if (const int mode = memo && month >= 1 && month <= 12 ? StandardValuesMode() : -1;
+        mode >= ModeProjectValues && mode <= ModeMinergieP) {
         if (!m_dayVolumes.Value)
-            m_dayVolumes.Value = std::make_unique<TDayVolumesKept>();
-        kept = m_dayVolumes.Value.get();
-        if (kept->Serial != memo->Serial || kept->Mode != mode) {
+            m_dayVolumes.Value = std::make_unique<std::array<TDayVolumesKept, 4>>();
+        kept = &(*m_dayVolumes.Value)[static_cast<std::size_t>(mode - ModeProjectValues)];
+        if (kept->Serial != memo->Serial) {
             kept->Serial = memo->Serial;
-            kept->Mode = mode;
             kept->Known = 0;
         }
         bit = static_cast<std::uint16_t>(1U << static_cast<unsigned>(month - 1));
