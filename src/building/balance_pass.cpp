@@ -9,15 +9,11 @@
 namespace calv {
 
 namespace {
-// Each thread calculates its own project: the open pass is the thread's.
-thread_local TCalcPass::TMemo *g_current = nullptr;
 // Pass numbers, shared by the threads so that no two passes anywhere have the same.
 std::atomic<std::uint64_t> g_serial{0};
 } // namespace
 
-TCalcPass::TCalcPass(const TElement &element) : m_outermost(g_current == nullptr) {
-    if (!m_outermost)
-        return;
+void TCalcPass::Open(const TElement &element) {
     const TElement &root = element.Root();
     root.ResetCachesTree();
     const TElement *building = &root;
@@ -30,16 +26,7 @@ TCalcPass::TCalcPass(const TElement &element) : m_outermost(g_current == nullptr
     m_memo->Building = dynamic_cast<const TElemBuilding *>(building);
     if (m_memo->Building)
         m_memo->WhatIf = m_memo->Building->Variation;
-    g_current = m_memo.get();
-}
-
-TCalcPass::~TCalcPass() {
-    if (m_outermost)
-        g_current = nullptr;
-}
-
-TCalcPass::TMemo *TCalcPass::Current() {
-    return g_current;
+    s_current = m_memo.get();
 }
 
 long double TCalcPass::MeanReductionFactor(const TElement &element) {
@@ -56,46 +43,42 @@ std::pair<int, int> TCalcPass::Period() {
 }
 
 const TElemBuilding *TCalcPass::Building() {
-    return g_current ? g_current->Building : nullptr;
+    return s_current ? s_current->Building : nullptr;
 }
 
 const TElement *TCalcPass::BuildingElement() {
-    return g_current ? g_current->BuildingElement : nullptr;
+    return s_current ? s_current->BuildingElement : nullptr;
 }
 
 TSankeyOveride TCalcPass::WhatIf() {
-    if (g_current)
-        return g_current->WhatIf;
+    if (s_current)
+        return s_current->WhatIf;
     const TElemBuilding *building = CurrentBuilding();
     return building ? building->Variation : TSankeyOveride{};
 }
 
 void TCalcPass::SetZoneMode(const TElement &zone, int mode) {
-    if (g_current) {
-        g_current->ZoneModes[&zone] = mode;
-        g_current->LastModeZone = nullptr;
-        g_current->EnvelopeSides.clear();
-        ++g_current->ModeChanges;
+    if (s_current) {
+        s_current->ZoneModes[&zone] = mode;
+        s_current->LastModeZone = nullptr;
+        s_current->EnvelopeSides.clear();
+        ++s_current->ModeChanges;
     }
 }
 
 void TCalcPass::ForgetEnvelopeSides() {
-    if (g_current) {
-        g_current->EnvelopeSides.clear();
-        ++g_current->ModeChanges;
+    if (s_current) {
+        s_current->EnvelopeSides.clear();
+        ++s_current->ModeChanges;
     }
 }
 
-std::optional<int> TCalcPass::ZoneMode(const TElement &zone) {
-    if (!g_current)
-        return std::nullopt;
-    if (g_current->LastModeZone == &zone)
-        return g_current->LastMode;
-    const auto found = g_current->ZoneModes.find(&zone);
-    g_current->LastModeZone = &zone;
-    g_current->LastMode =
-        found == g_current->ZoneModes.end() ? std::nullopt : std::optional<int>(found->second);
-    return g_current->LastMode;
+std::optional<int> TCalcPass::LookUpZoneMode(const TElement &zone) {
+    const auto found = s_current->ZoneModes.find(&zone);
+    s_current->LastModeZone = &zone;
+    s_current->LastMode =
+        found == s_current->ZoneModes.end() ? std::nullopt : std::optional<int>(found->second);
+    return s_current->LastMode;
 }
 
 } // namespace calv

@@ -39,8 +39,15 @@ class TMeteo;
 class TCalcPass {
 public:
     // element: any element of the tree to calculate.
-    explicit TCalcPass(const TElement &element);
-    ~TCalcPass();
+    // The constructor and destructor of a joining pass, opened many times a month, are inline.
+    explicit TCalcPass(const TElement &element) : m_outermost(s_current == nullptr) {
+        if (m_outermost)
+            Open(element);
+    }
+    ~TCalcPass() {
+        if (m_outermost)
+            s_current = nullptr;
+    }
     TCalcPass(const TCalcPass &) = delete;
     TCalcPass &operator=(const TCalcPass &) = delete;
 
@@ -133,7 +140,7 @@ public:
         std::array<std::string, 13> MonthNames{};
         std::uint16_t MonthNamesKnown = 0;
     };
-    static TMemo *Current();
+    static TMemo *Current() { return s_current; }
     // The building of the open pass: the root of the element it was opened for when that is a
     // building; nullptr outside a pass or when the root is no building (a model).
     static const TElemBuilding *Building();
@@ -143,7 +150,13 @@ public:
     // Sets the standard-values mode of a heated zone for the open pass; nothing outside one.
     static void SetZoneMode(const TElement &zone, int mode);
     // The mode of the zone in the open pass, if its entry point set one.
-    static std::optional<int> ZoneMode(const TElement &zone);
+    static std::optional<int> ZoneMode(const TElement &zone) {
+        if (!s_current)
+            return std::nullopt;
+        if (s_current->LastModeZone == &zone)
+            return s_current->LastMode;
+        return LookUpZoneMode(zone);
+    }
     // The value of key in the open pass's map, computed once; computed each time outside a pass.
     template <class Map, class Compute>
     static typename Map::mapped_type Memoized(Map TMemo::*map, const typename Map::key_type &key,
@@ -257,6 +270,12 @@ private:
         return slot.Values[index];
     }
 
+    // Opens the outermost pass: its memo becomes the thread's.
+    void Open(const TElement &element);
+    static std::optional<int> LookUpZoneMode(const TElement &zone);
+
+    // Each thread calculates its own project: the open pass is the thread's.
+    static inline thread_local TMemo *s_current = nullptr;
     // Only the outermost pass holds a memo: a joining pass, opened many times a month, builds
     // none.
     std::unique_ptr<TMemo> m_memo;

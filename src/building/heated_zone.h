@@ -6,6 +6,7 @@
 #include "building/intermittent.h"
 #include "building/results.h"
 #include "building/zone.h"
+#include "core/toolbox/not_copied.h"
 
 #include <array>
 #include <cstdint>
@@ -458,6 +459,14 @@ private:
         long double Night = 0;
     };
     TDayVolumes DayVolumes(int month, bool forPower) const;
+    // The day volumes of the pass by month (1 to 12) for each mode of TCalcMode: the month's
+    // balance asks for them and the heating power again. Made at the first ask.
+    struct TDayVolumesKept {
+        std::array<TDayVolumes, 12> Values{};
+        std::uint16_t Known = 0;
+        std::uint64_t Serial = 0;
+    };
+    mutable TNotCopied<std::unique_ptr<std::array<TDayVolumesKept, 4>>> m_dayVolumes;
 
     std::optional<std::uint8_t> m_standardValuesMode;
     // The room temperatures of the pass by month, for each mode of TCalcMode, uncorrected and
@@ -465,8 +474,16 @@ private:
     // Made at the first ask; a zone never calculated holds none.
     using TRoomTemperatures = std::array<TCalcPass::TElementMonthly, 8>;
     mutable std::unique_ptr<TRoomTemperatures> m_roomTemperatures;
-    // The floor areas and the volume of the pass (TZoneFigure), read from the storey lists.
+    // The floor areas and the volume of the pass, read from the storey lists, and the
+    // infiltration flow: each in its slot (the figure's number - 1).
+    enum : int {
+        FigureGrossFloorArea,
+        FigureNetVolume,
+        FigureEnergyReferenceArea,
+        FigureInfiltrationFlow
+    };
     mutable TCalcPass::TElementMonthly m_figures;
+    long double WorkedOutInfiltrationFlow() const;
 };
 
 } // namespace calv

@@ -103,6 +103,12 @@ TElemZoneHeated::TInfiltration TElemZoneHeated::InfiltrationParams() const {
 }
 
 long double TElemZoneHeated::InfiltrationFlow() const {
+    // The same in every month: the zone keeps it for the pass with its floor areas.
+    return TCalcPass::InElementSlot(m_figures, FigureInfiltrationFlow - 1,
+                                    [this] { return WorkedOutInfiltrationFlow(); });
+}
+
+long double TElemZoneHeated::WorkedOutInfiltrationFlow() const {
     const TInfiltration p = InfiltrationParams();
     const long double volume = NetVolume();
     // Without a shielding class (e = 0) there is no wind-driven infiltration; the formula's f / e
@@ -115,9 +121,30 @@ long double TElemZoneHeated::InfiltrationFlow() const {
 
 // ---- flows and coefficients ------------------------------------------------------------------
 
+static_assert(ModeMinergieP - ModeProjectValues + 1 == 4, "one kept set of day volumes per mode");
+
 TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPower) const {
     const long double area = GrossFloorArea();
     const long double volume = NetVolume();
+    // The volumes depend on the zone's mode, which may be set within a pass, and on the pass's
+    // standard and station; the power's Luxembourg rate is worked out each time.
+    TDayVolumesKept *kept = nullptr;
+    std::uint16_t bit = 0;
+    const TCalcPass::TMemo *memo = TCalcPass::Current();
+    if (const int mode = memo && month >= 1 && month <= 12 ? StandardValuesMode() : -1;
+        mode >= ModeProjectValues && mode <= ModeMinergieP) {
+        if (!m_dayVolumes.Value)
+            m_dayVolumes.Value = std::make_unique<std::array<TDayVolumesKept, 4>>();
+        kept = &(*m_dayVolumes.Value)[static_cast<std::size_t>(mode - ModeProjectValues)];
+        if (kept->Serial != memo->Serial) {
+            kept->Serial = memo->Serial;
+            kept->Known = 0;
+        }
+        bit = static_cast<std::uint16_t>(1U << static_cast<unsigned>(month - 1));
+        if ((kept->Known & bit) != 0 &&
+            !(forPower && zonectx::Luxembourg() && zonectx::NormIndex() == NormSiaProof))
+            return kept->Values[static_cast<std::size_t>(month - 1)];
+    }
     long double day = 0;
     long double night = 0;
     if (RateKind(StandardSet(), Get(Air_Change)) == 1) {
@@ -126,7 +153,9 @@ TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPowe
     } else {
         day = night = VentilationRate(month) * area;
     }
-    if (forPower && zonectx::Luxembourg() && zonectx::NormIndex() == NormSiaProof)
+    const bool luxembourgPower =
+        forPower && zonectx::Luxembourg() && zonectx::NormIndex() == NormSiaProof;
+    if (luxembourgPower)
         day = night = 0.45L * volume;
 
     const long double occupancy = Get(Occ_People);
@@ -142,7 +171,12 @@ TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPowe
     }
     const long double use = occupancy - together;
     const long double off = 24 - occupancy - mechOff;
-    return {mech * together + day * use, mech * mechOff + night * off};
+    const TDayVolumes volumes{mech * together + day * use, mech * mechOff + night * off};
+    if (kept && !luxembourgPower) {
+        kept->Values[static_cast<std::size_t>(month - 1)] = volumes;
+        kept->Known = static_cast<std::uint16_t>(kept->Known | bit);
+    }
+    return volumes;
 }
 
 long double TElemZoneHeated::VentilationFlow(int month) const {

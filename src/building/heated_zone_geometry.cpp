@@ -52,13 +52,6 @@ long double HeightAt(const std::vector<long double> &heights, std::size_t i) {
 
 } // namespace
 
-namespace {
-
-// The zone figures a calculation pass remembers.
-enum : int { FigureGrossFloorArea, FigureNetVolume, FigureEnergyReferenceArea };
-
-} // namespace
-
 long double TElemZoneHeated::GrossFloorArea() const {
     return TCalcPass::InElementSlot(m_figures, FigureGrossFloorArea - 1,
                                     [this] { return ComputedGrossFloorArea(); });

@@ -248,4 +248,38 @@ TEST_F(AirFlows, CalculationAltitudeIsReadOncePerPass) {
     EXPECT_NEAR(zone.VentilationCoefficient(1), 50 * 1220 / 3600.0L, 1e-12);
 }
 
+// The day volumes are worked out once per pass, month and mode: a rate changed while the pass is
+// open is not seen, another mode and the Luxembourg power rate have their own, the next pass
+// reads the rates again.
+TEST_F(AirFlows, DayVolumesAreKeptPerPassMonthAndMode) {
+    Bld().Set(TElemBuilding::bLuxembourg, 1);
+    auto &zone = Zone();
+    SetNorm(1);
+    {
+        TCalcPass pass(zone);
+        TCalcPass::SetZoneMode(zone, ModeProjectValues);
+        // Own rates (0.7 × 100 × 12 + 0.3 × 100 × 12) / 24 = 50 m³/h; the power under the
+        // proof's Luxembourg rules takes 0.45 V = 90 m³ an hour by day and night: 90 m³/h,
+        // never the kept volumes.
+        EXPECT_NEAR(zone.VentilationFlow(1), 50, 1e-12);
+        zone.Set(TElemZone::SAir_Change_Day, 1.5L);
+        EXPECT_NEAR(zone.VentilationFlow(1), 50, 1e-12);
+        EXPECT_NEAR(zone.VentilationFlowForPower(1), 90 * AirCapacity0, 1e-12);
+        // Another month reads the rates of the zone now: (1.5 × 1200 + 0.3 × 1200) / 24 = 90.
+        EXPECT_NEAR(zone.VentilationFlow(2), 90, 1e-12);
+        // Minergie takes the zone's day rate, now 1.5, for day and night: 1.5 × 100 = 150 m³/h.
+        TCalcPass::SetZoneMode(zone, ModeMinergie);
+        zone.Set(TElemZone::Occ_People, 6);
+        EXPECT_NEAR(zone.VentilationFlow(1), 150, 1e-12);
+        // Back in the zone's own mode, the volumes kept for it.
+        TCalcPass::SetZoneMode(zone, ModeProjectValues);
+        EXPECT_NEAR(zone.VentilationFlow(1), 50, 1e-12);
+        EXPECT_NEAR(zone.VentilationFlowForPower(1), 90 * AirCapacity0, 1e-12);
+    }
+    // The next pass: day 1.5 for 6 h, night 0.3 for 18 h: (900 + 540) / 24 = 60 m³/h.
+    TCalcPass pass(zone);
+    TCalcPass::SetZoneMode(zone, ModeProjectValues);
+    EXPECT_NEAR(zone.VentilationFlow(1), 60, 1e-12);
+}
+
 } // namespace
