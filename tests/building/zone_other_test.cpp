@@ -25,6 +25,26 @@ protected:
         zone.Set(TElemZone::Occ_People, 0);
         zone.Set(TElemZoneOther::Area_B, area);
     }
+    // An unheated roof space of 10 m³/h (H_V = 10 × 1220 / 3600 = 3.38889 W/K) with its roof
+    // (H = 10 W/K, b = 0.5: 5 W/K towards outside) over a heated zone's ceiling (H = 20 W/K)
+    // pointing to it.
+    struct TRoofOverCeiling {
+        TElemZoneRoof &Zone;
+        TEnvelopeDouble &Roof;
+        TEnvelopeDouble &Ceiling;
+    };
+    TRoofOverCeiling AddRoofOverCeiling() {
+        auto &zone = AddUnheated();
+        SetFixedRates(zone, 0.2L, 50);
+        auto &roof = AddEnvelope(zone, "Toit");
+        roof.H = 10;
+        roof.B = 0.5L;
+        auto &heated = AddHeated();
+        auto &ceiling = AddEnvelope(heated, "Plafond");
+        ceiling.H = 20;
+        ceiling.SetReference(&zone);
+        return {zone, roof, ceiling};
+    }
 };
 
 TEST_F(UnheatedZone, NewZoneTakesItsOwnRateDefaults) {
@@ -141,15 +161,7 @@ TEST_F(UnheatedZone, BFactorWithoutEnvelopesIsOneWithVentilationAndZeroWithout) 
 }
 
 TEST_F(UnheatedZone, BFactorWeighsOwnEnvelopesAgainstReferringOnes) {
-    auto &zone = AddUnheated();
-    SetFixedRates(zone, 0.2L, 50); // 10 m³/h: H_V = 10 × 1220 / 3600 = 3.38889 W/K
-    auto &roof = AddEnvelope(zone, "Toit");
-    roof.H = 10;
-    roof.B = 0.5L; // b-weighted: 5 W/K towards outside
-    auto &heated = AddHeated();
-    auto &ceiling = AddEnvelope(heated, "Plafond");
-    ceiling.H = 20;
-    ceiling.SetReference(&zone);
+    auto [zone, roof, ceiling] = AddRoofOverCeiling();
     // b = (3.38889 + 5) / (3.38889 + 5 + 20) = 0.295499.
     const long double hv = 10 * AirCapacity0;
     EXPECT_NEAR(zone.BFactor(1), (hv + 5) / (hv + 25), 1e-15);
@@ -164,15 +176,7 @@ TEST_F(UnheatedZone, BFactorWeighsOwnEnvelopesAgainstReferringOnes) {
 // kept for every month, the zone's own are asked their b-weighted H in each month; the next pass
 // finds them again.
 TEST_F(UnheatedZone, BFactorFindsTheEnvelopesOncePerPass) {
-    auto &zone = AddUnheated();
-    SetFixedRates(zone, 0.2L, 50);
-    auto &roof = AddEnvelope(zone, "Toit");
-    roof.H = 10;
-    roof.B = 0.5L;
-    auto &heated = AddHeated();
-    auto &ceiling = AddEnvelope(heated, "Plafond");
-    ceiling.H = 20;
-    ceiling.SetReference(&zone);
+    auto [zone, roof, ceiling] = AddRoofOverCeiling();
     const long double hv = 10 * AirCapacity0;
     {
         TCalcPass pass(*building);
@@ -188,16 +192,8 @@ TEST_F(UnheatedZone, BFactorFindsTheEnvelopesOncePerPass) {
 }
 
 TEST_F(UnheatedZone, BFactorIsWorkedOutOncePerPass) {
-    // The zone of the test above: b = (H_V + 0.5 × 10) / (H_V + 5 + 20).
-    auto &zone = AddUnheated();
-    SetFixedRates(zone, 0.2L, 50);
-    auto &roof = AddEnvelope(zone, "Toit");
-    roof.H = 10;
-    roof.B = 0.5L;
-    auto &heated = AddHeated();
-    auto &ceiling = AddEnvelope(heated, "Plafond");
-    ceiling.H = 20;
-    ceiling.SetReference(&zone);
+    // b = (H_V + 0.5 × 10) / (H_V + 5 + 20).
+    auto [zone, roof, ceiling] = AddRoofOverCeiling();
     const long double hv = 10 * AirCapacity0;
     {
         TCalcPass pass(*building);

@@ -27,6 +27,17 @@ protected:
     }
     // January 20 K colder outside than in the zone, whatever the zone's room temperature.
     void JanuaryTwentyKelvin() { station->Te_Mth[1] = wall.InsideTemperature(1, zone) - 20; }
+    // Geometric shading, south, under SIA 380/1: horizon 10° (0.96), overhang at 45° (0.75),
+    // left fin at 45° (0.84), no right fin: 1 − 0.96 × 0.75 × 0.92 = 0.338.
+    void HorizonOverhangAndLeftFin() {
+        w.Set(W::Shd.Shading, ShadingGeometric);
+        w.Set(W::Shd.HorizonAngle, 10.0L);
+        w.Set(W::Shd.WinHeight, 1.0L);
+        w.Set(W::Shd.OverhangLength, 0.5L);
+        w.Set(W::Shd.WinWidth, 1.2L);
+        w.Set(W::Shd.LFinLength, 0.6L);
+        w.Set(W::Shd.RFinLength, 0.0L);
+    }
 
     TElemEnvWalls &wall;
     W &w;
@@ -214,13 +225,7 @@ TEST_F(WindowHeat, SolarGainsThroughTheFreeGlassOfAFacade) {
 TEST_F(WindowHeat, GainsInputsAndShadingKeptForOnePass) {
     SetFacades(1, 100, 60, 60, 20);
     w.Set(W::Crtn_Fraction, 0.1L);
-    w.Set(W::Shd.Shading, ShadingGeometric);
-    w.Set(W::Shd.HorizonAngle, 10.0L);
-    w.Set(W::Shd.WinHeight, 1.0L);
-    w.Set(W::Shd.OverhangLength, 0.5L);
-    w.Set(W::Shd.WinWidth, 1.2L);
-    w.Set(W::Shd.LFinLength, 0.6L);
-    w.Set(W::Shd.RFinLength, 0.0L);
+    HorizonOverhangAndLeftFin();
     // Shaded 0.338 (as below): (1 − 0.338) × 2 × 0.7 × 0.9 × 0.54 × 100 = 45.04248 MJ.
     const long double gains = (1 - 0.338L) * 2 * 0.7L * 0.9L * 0.54L * 100;
     {
@@ -267,16 +272,9 @@ TEST_F(WindowHeat, ShadingOfTheWindowByKind) {
     station->Te_Mth[1] = wall.InsideTemperature(1, zone) + 1; // not warmer inside: the maximum
     EXPECT_NEAR(w.ShadedFraction(1), 0.6, 1e-12);
 
-    // Geometric, SIA 380/1, south: horizon 10° (0.96), overhang at 45° (0.75), left fin at 45°
-    // (0.84), no right fin: 1 − 0.96 × 0.75 × 0.92 = 0.338.
+    // Geometric, SIA 380/1: 0.338 (the fixture's working).
     Norm(0);
-    w.Set(W::Shd.Shading, ShadingGeometric);
-    w.Set(W::Shd.HorizonAngle, 10.0L);
-    w.Set(W::Shd.WinHeight, 1.0L);
-    w.Set(W::Shd.OverhangLength, 0.5L);
-    w.Set(W::Shd.WinWidth, 1.2L);
-    w.Set(W::Shd.LFinLength, 0.6L);
-    w.Set(W::Shd.RFinLength, 0.0L);
+    HorizonOverhangAndLeftFin();
     long double h = 0, o = 0, f = 0;
     EXPECT_NEAR(w.ShadedFractionDetail(1, h, o, f), 0.338, 1e-12);
     EXPECT_NEAR(h, 0.96, 1e-9);
