@@ -14,6 +14,9 @@ packages=(
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev libpugixml-dev
+    # the updater: zip archives, signatures, the proxy password in the desktop keyring; the
+    # certificate its tests make for their own HTTPS server
+    libminizip-dev libsodium-dev qtkeychain-qt6-dev openssl
     # pdftotext for the report tests; the report's font, which carries ☒, ☐ and θ
     poppler-utils fonts-dejavu-core
 )

@@ -15,7 +15,9 @@
 #include "sbem/sbem_command.h"
 #include "sbem/sbem_import_command.h"
 #include "sbem/sbem_reader.h"
+#include "update/cli_update.h"
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -40,7 +42,15 @@ int Usage() {
                  "       calvane-cli sbem PROJECT.bld OUT.inp\n"
                  "       calvane-cli import-sbem INPUT.inp OUT.bld\n"
                  "       calvane-cli uncertainty PROJECT.bld [--runs N] [--seed S] [--threads T] "
-                 "[--norm N] [--histogram]\n";
+                 "[--norm N] [--histogram]\n"
+                 "       calvane-cli update-pack DEST --version M.m.b --key SECRET [--min-build N] "
+                 "[--beta]\n"
+                 "              [--info LANG=TEXT]... [--base DIR] FILE...\n"
+                 "       calvane-cli update-list CATALOGUE [--running M.m.b] [--beta] [--all] "
+                 "[--lang fr|de|en|it]\n"
+                 "       calvane-cli update-edit DEST INDEX --key SECRET (--remove | "
+                 "--info LANG=TEXT...)\n"
+                 "       calvane-cli update-keygen SECRET PUBLIC\n";
     return 2;
 }
 
@@ -130,6 +140,18 @@ int Batch(const std::vector<std::string> &args) {
         return Usage();
     TSession session;
     return calv::RunBatchCommand(session.dm, args[1], out, std::cout, std::cerr);
+}
+
+// The packager's commands: files are stored relative to the install folder this tool runs from,
+// and listed against its own version.
+int Update(const std::vector<std::string> &args) {
+    calv::TUpdateCliContext context;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    context.DefaultBase = ec ? "." : exe.parent_path().parent_path().string();
+    context.Running = {calv::version::Major, calv::version::Minor, calv::version::Build};
+    const int status = calv::RunUpdateCommand(args, context, std::cout, std::cerr);
+    return status == calv::CliBadUsage ? Usage() : status;
 }
 
 // Opens a project and saves it again.
@@ -253,6 +275,8 @@ int main(int argc, char *argv[]) {
             return Batch(args);
         if (args.size() >= 2 && args[0] == "uncertainty")
             return Uncertainty(args);
+        if (!args.empty() && calv::IsUpdateCommand(args[0]))
+            return Update(args);
         if (args.size() == 3 && args[0] == "resave")
             return Resave(args[1], args[2]);
         return Usage();
