@@ -726,6 +726,11 @@ void TfmMain::Execute(TMainCommand command) {
     case C::About:
         m_dm.ShowAbout(false);
         break;
+    case C::Updater:
+        // The update program takes over once this program has ended.
+        if (m_dm.RunUpdater())
+            close();
+        break;
     default:
         // The options read elsewhere keep their check mark; the commands without a window in
         // this version are disabled.

@@ -67,7 +67,7 @@ const std::array<TCommandRow, MainCommandCount> MainCommands{{
     {C::ViewSource, "me__ViewSource", "Voir &source...", "", ""},
     {C::CloseEditors, "me__CloseEditors", "&Fermer les fenêtres d'éléments", "", ""},
     {C::HelpIndex, "me__HelpIndex", "&Index", "", ""},
-    {C::Updater, "me__Updater", "Mise à jour de l'application...", "", "", Missing},
+    {C::Updater, "me__Updater", "Mise à jour de l'application...", "", ""},
     {C::Contact, "me__Contact", "&Contact ", "", ""},
     {C::About, "me__About", "&A propos de Calvane...", "", ""},
     {C::DeveloperTest, "me__DeveloperTest", "TEST (only dev version)", "", "", Missing},

@@ -2,16 +2,16 @@
 // What the updater's tests share: a scratch folder per test, small file helpers, and a zip
 // writer of its own that writes whatever bytes a case needs (names that differ between the
 // directory and the entry's header, wrong sizes, odd methods), which no sound writer would.
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,18 +22,8 @@ namespace fs = std::filesystem;
 
 class TScratchFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "calv_update_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_root, ec);
-    }
-    fs::path Path(const std::string &relative) const { return m_root / relative; }
-    const fs::path &Root() const { return m_root; }
+    fs::path Path(const std::string &relative) const { return m_folder / relative; }
+    const fs::path &Root() const { return m_folder.Path(); }
 
 public:
     static void WriteBytes(const fs::path &path, const std::string &bytes) {
@@ -41,12 +31,7 @@ public:
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
-    static std::string ReadBytes(const fs::path &path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string ReadBytes(const fs::path &path) { return test::ReadBytes(path); }
     // Every file and folder below root, as paths relative to it, sorted.
     static std::vector<std::string> Listing(const fs::path &root) {
         std::vector<std::string> names;
@@ -59,7 +44,7 @@ public:
     }
 
 private:
-    fs::path m_root;
+    TempFolder m_folder{"update"};
 };
 
 // One entry as the hand-made archive stores it.
