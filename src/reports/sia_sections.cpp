@@ -5,7 +5,6 @@
 #include "building/minergie.h"
 #include "core/kinds.h"
 #include "core/toolbox/helpers.h"
-#include "datamodule/datamodule.h"
 #include "reports/sia_report.h"
 #include "systems/solar.h"
 
@@ -69,7 +68,8 @@ void TdmReport3SIA380::WriteMinergieComparison(long double proofFigure,
     m_tables.Set(TReportTable::InformationSheet, 0, "Airchange",
                  D(sre0 != 0 ? weighted / sre0 : 0));
     m_tables.Set(TReportTable::InformationSheet, 0, "MinQh", D(minergieFigure));
-    m_tables.Set(TReportTable::InformationSheet, 0, "QhTitle", m_dm.QhTitle());
+    m_tables.Set(TReportTable::InformationSheet, 0, "QhTitle",
+                 QhTitleText(m_norm, m_project.Translate));
 }
 
 // ---- active solar heating ----------------------------------------------------------------------
