@@ -100,8 +100,18 @@ private:
     TBuildingCalculation m_calculation; // of the pass, its monthly sums included
 };
 
-// One monthly row of the active-solar tables from the building's sums, series 10 to 13 holding
-// the storage's month. The utilisation factor is (losses − demand) ÷ gains, the gains being
+// The rows of the building's monthly sums that carry the solar storage's month into the
+// active-solar tables.
+enum TSolarSumRow : std::size_t {
+    SumCollectorGains = SumCallerFirst,
+    SumSolarUsed = SumCallerFirst + 1,
+    SumTankTemperature = SumCallerFirst + 2,
+    SumStorageSupplied = SumCallerFirst + 3, // by the storage positive, into it negative
+};
+static_assert(SumStorageSupplied == SumCallerLast);
+
+// One monthly row of the active-solar tables from the building's sums, the storage's month in
+// the rows above. The utilisation factor is (losses − demand) ÷ gains, the gains being
 // the internal and solar gains shown beside it; 0 without gains.
 TRowValues ActiveSolarRow(const TMonthlySums &sums, int month);
 
