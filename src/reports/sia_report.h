@@ -108,7 +108,7 @@ enum TSolarSumRow : std::size_t {
     SumTankTemperature = SumCallerFirst + 2,
     SumStorageSupplied = SumCallerFirst + 3, // by the storage positive, into it negative
 };
-static_assert(SumStorageSupplied == SumCallerLast);
+static_assert(std::size_t{SumStorageSupplied} == std::size_t{SumCallerLast});
 
 // One monthly row of the active-solar tables from the building's sums, the storage's month in
 // the rows above. The utilisation factor is (losses − demand) ÷ gains, the gains being
