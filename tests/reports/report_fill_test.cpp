@@ -149,6 +149,33 @@ TEST_F(ReportFill, FiguresAreTheCalcTablesOnEveryExampleAndStandard) {
     }
 }
 
+TEST_F(ReportFill, MinergieCaseCarriesBothPassesIntoTheTables) {
+    // The case worked by hand in tests/data/cases/minergie_double_pass/working.md: proof pass
+    // Qh 56.319609, Minergie pass 27.348903, limit 115.8, Minergie rate 0.35.
+    Open((fs::path(TestDataFolder()) / "cases" / "minergie_double_pass" / "project.bld").string());
+    ASSERT_TRUE(dm->IsReadyForCalculus(false));
+    const TReportFill fill =
+        FillReport(ReportProjectOf(*dm), ReportRequestOf(*dm), TReportPartRegistry());
+    const TMemTable &balance = fill.Tables[TReportTable::ThermalBalance];
+    const TMemTable &minergie = fill.Tables[TReportTable::ThermalBalanceMinergie];
+    const TMemTable &sheet = fill.Tables[TReportTable::InformationSheet];
+    ASSERT_EQ(balance.RowCount(), 1u);
+    ASSERT_EQ(minergie.RowCount(), 1u);
+    EXPECT_DOUBLE_EQ(balance.AsFloat(0, "Qh"), 56.3);
+    EXPECT_DOUBLE_EQ(balance.AsFloat(0, "CH"), 115.8);
+    EXPECT_DOUBLE_EQ(minergie.AsFloat(0, "Qh"), 27.3);
+    EXPECT_DOUBLE_EQ(minergie.AsFloat(0, "CH"), 92.6); // 0.8 × 115.8 = 92.64
+    EXPECT_DOUBLE_EQ(minergie.AsFloat(0, "DebVent"), 0.35);
+    EXPECT_EQ(sheet.AsFloat(0, "27"), 56);
+    EXPECT_EQ(sheet.AsFloat(0, "MinQh"), 27);
+    EXPECT_DOUBLE_EQ(sheet.AsFloat(0, "Airchange"), 0.35);
+    EXPECT_EQ(sheet.AsFloat(0, "SRE0"), 100);
+    // The passes' figures unrounded: the zone's demands of the working.
+    EXPECT_NEAR(static_cast<double>(*fill.Figures.MinergieDemand()), 27.348903, 5e-7);
+    EXPECT_NEAR(static_cast<double>(fill.Figures.Shown().Zones.at(0).HeatingDemand), 56.319609,
+                5e-7);
+}
+
 // ---- a later package's tables --------------------------------------------------------------
 
 // A package that takes part under the Minergie standards only: one table of its own, a row at
