@@ -229,8 +229,16 @@ TEST_F(MainWindow, PreviewCommandComposesTheReportInTheCurrentLanguage) {
     window->Action(C::FileOpen)->trigger();
     ASSERT_NE(dm->Building(), nullptr);
     dm->SetNorm(1);
-    // The E2 form is not built yet: its option, on at start, is switched off as a user would.
+    // The E2 form is not built yet: with its option, on at start, the preview says so and shows
+    // no report; the user switches it off.
     ASSERT_TRUE(dm->ReportOptions.ReportE2);
+    window->UpdateMenuState();
+    window->Action(C::ReportPreview)->trigger();
+    ASSERT_EQ(services.Errors.size(), 1u);
+    EXPECT_NE(services.Errors.front().find("« Formulaire E2 »"), std::string::npos)
+        << services.Errors.front();
+    EXPECT_TRUE(previews.Names.empty());
+    services.Errors.clear();
     window->Action(C::ReportE2)->trigger();
     ASSERT_FALSE(dm->ReportOptions.ReportE2);
     window->UpdateMenuState();
