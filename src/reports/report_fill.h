@@ -55,7 +55,7 @@ enum class TFillPoint {
     Zone,   // after a heated zone's own rows
     Zones,  // after every zone, before the empty tables are completed (the models)
     Totals, // once the weighted totals are known (the cantonal forms)
-    Sheet,  // after the information sheet
+    Sheet,  // after the information sheet, which a package may complete (the Italian indicators)
 };
 
 struct TFillContext {

@@ -47,8 +47,9 @@ using TPartBuilder = std::function<TReportPart(TReportContext &)>;
 
 // What the report packages add to the report: part builders by template name and the makers
 // of their own tables' fillers. The SIA report's parts are there from the start; the Ticino,
-// annex-G, E2, Italian and models packages register theirs. A part the composition asks for
-// and nobody registered stops the report (report_compose.h).
+// annex-G, E2, Italian and models packages register theirs here too, so that the program,
+// calvane-cli and the batch runs print the same report. A part the composition asks for and
+// nobody registered stops the report (report_compose.h).
 class TReportPartRegistry {
 public:
     TReportPartRegistry();
