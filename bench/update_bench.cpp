@@ -73,9 +73,9 @@ private:
     TPackageData() {
         const char *kept = std::getenv("CALV_BENCH_ZIP_DATA");
         m_keep = kept && *kept;
-        m_folder = m_keep ? fs::path(kept)
-                          : fs::temp_directory_path() /
-                                ("calv_bench_zip_" + std::to_string(::getpid()));
+        m_folder =
+            m_keep ? fs::path(kept)
+                   : fs::temp_directory_path() / ("calv_bench_zip_" + std::to_string(::getpid()));
         fs::create_directories(m_folder / "files");
         for (int i = 0; i < FileCount; ++i) {
             const fs::path file = m_folder / "files" / ("file" + std::to_string(i) + ".bin");
@@ -106,8 +106,8 @@ void BM_ZipSaveAs(benchmark::State &state) {
         SavePackage(data);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * FileCount *
                             static_cast<std::int64_t>(FileSize));
-    state.counters["ratio"] =
-        static_cast<double>(FileCount * FileSize) / static_cast<double>(fs::file_size(data.Package()));
+    state.counters["ratio"] = static_cast<double>(FileCount * FileSize) /
+                              static_cast<double>(fs::file_size(data.Package()));
 }
 BENCHMARK(BM_ZipSaveAs)->Unit(benchmark::kMillisecond);
 

@@ -190,7 +190,8 @@ bool TSystemUpdateOps::StartProgram(const std::string &program) {
     ::posix_spawnattr_init(&attributes);
     // A session of its own: it outlives this program.
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    std::vector<char *> argv = ArgumentVector({program});
+    const std::vector<std::string> args{program};
+    std::vector<char *> argv = ArgumentVector(args);
     pid_t pid = 0;
     const int rc = ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
     ::posix_spawnattr_destroy(&attributes);

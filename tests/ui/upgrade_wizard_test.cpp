@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -454,6 +455,37 @@ TEST_F(UpgradeWizard, ProxySettingsReopenAsSavedAndThePasswordLastsTheSessionWit
     EXPECT_FALSE(dialog.UserEdit()->isEnabled());
     EXPECT_FALSE(dialog.PasswordEdit()->isEnabled());
     EXPECT_FALSE(dialog.Settings().BasicAuthentication);
+}
+
+TEST(KeychainStore, WithoutAKeyringTheSecretIsRefusedAndNeverWrittenElsewhere) {
+    // A desktop session without a keyring service: its bus cannot be reached.
+    calv::test::TempFolder home{"keychain"};
+    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/calvane-test-bus");
+    qputenv("HOME", QByteArray::fromStdString(home.Path().string()));
+    TKeychainStore store(QStringLiteral("calvane-test"));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(store.Write(QStringLiteral("proxy-password"), QStringLiteral("s3cret")),
+              ISecretStore::TAnswer::NoKeyring);
+    QString value;
+    EXPECT_EQ(store.Read(QStringLiteral("proxy-password"), value),
+              ISecretStore::TAnswer::NoKeyring);
+    EXPECT_LT(timer.elapsed(), 10000);
+    // Nothing fell back to a file in the home folder.
+    for (const auto &entry : fs::recursive_directory_iterator(home.Path())) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(calv::test::ReadBytes(entry.path()).find("s3cret"), std::string::npos)
+                << entry.path();
+        }
+    }
+    for (const auto &[name, old] :
+         {std::pair{"DBUS_SESSION_BUS_ADDRESS", oldBus}, std::pair{"HOME", oldHome}})
+        if (old.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, old);
 }
 
 TEST_F(UpgradeWizard, PagesAndProxyDialogTranslateInEveryLanguage) {
