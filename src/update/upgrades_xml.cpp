@@ -66,6 +66,42 @@ bool IsLowerHex(std::string_view text) {
     return true;
 }
 
+// An entry's attributes with their defaults; throws Error on one that cannot be read.
+TUpgradeInfo ReadUpgrade(const pugi::xml_node &e) {
+    TUpgradeInfo info;
+    info.Name = e.attribute("name").value();
+    if (!IsPlainPackageName(info.Name))
+        throw Error("The package name \"" + info.Name + "\" has a folder part");
+    info.V1 = IntAttribute(e, "v1", -1);
+    info.V2 = IntAttribute(e, "v2", -1);
+    info.Bld = IntAttribute(e, "bld", -1);
+    info.MinBld = IntAttribute(e, "minbld", 0);
+    info.LastWrite = UpgradeStampFromText(e.attribute("lastWrite").value());
+    info.Beta = BoolAttribute(e, "beta", true);
+    info.Date = UpgradeStampFromText(e.attribute("date").value());
+    if (const pugi::xml_attribute a = e.attribute("sha256")) {
+        info.Sha256 = a.value();
+        if (info.Sha256.size() != 64 || !IsLowerHex(info.Sha256))
+            throw Error("\"" + info.Sha256 + "\" is not a SHA-256 checksum");
+    }
+    if (const pugi::xml_attribute a = e.attribute("size")) {
+        const std::string_view text = a.value();
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), info.Size);
+        if (ec != std::errc() || end != text.data() + text.size() || text.empty() || info.Size < 0)
+            throw Error("\"" + std::string(text) + "\" is not a valid size");
+    }
+    return info;
+}
+
+// The texts of the entry's child elements, in order.
+TAUpgradesInfo ReadInfos(const pugi::xml_node &e) {
+    TAUpgradesInfo infos;
+    for (pugi::xml_node n = e.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element)
+            infos.emplace_back(n.child_value());
+    return infos;
+}
+
 } // namespace
 
 struct TUpgradesXML::TDoc {
@@ -193,40 +229,12 @@ void TUpgradesXML::AddUpgrade(const std::string &packagePath, std::int32_t v1, s
 
 TUpgradeInfo TUpgradesXML::GetUpgrade(int index) const {
     CheckIndex(index);
-    const pugi::xml_node e = m_doc->Entries()[static_cast<std::size_t>(index)];
-    TUpgradeInfo info;
-    info.Name = e.attribute("name").value();
-    if (!IsPlainPackageName(info.Name))
-        throw Error("The package name \"" + info.Name + "\" has a folder part");
-    info.V1 = IntAttribute(e, "v1", -1);
-    info.V2 = IntAttribute(e, "v2", -1);
-    info.Bld = IntAttribute(e, "bld", -1);
-    info.MinBld = IntAttribute(e, "minbld", 0);
-    info.LastWrite = UpgradeStampFromText(e.attribute("lastWrite").value());
-    info.Beta = BoolAttribute(e, "beta", true);
-    info.Date = UpgradeStampFromText(e.attribute("date").value());
-    if (const pugi::xml_attribute a = e.attribute("sha256")) {
-        info.Sha256 = a.value();
-        if (info.Sha256.size() != 64 || !IsLowerHex(info.Sha256))
-            throw Error("\"" + info.Sha256 + "\" is not a SHA-256 checksum");
-    }
-    if (const pugi::xml_attribute a = e.attribute("size")) {
-        const std::string_view text = a.value();
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), info.Size);
-        if (ec != std::errc() || end != text.data() + text.size() || text.empty() || info.Size < 0)
-            throw Error("\"" + std::string(text) + "\" is not a valid size");
-    }
-    return info;
+    return ReadUpgrade(m_doc->Entries()[static_cast<std::size_t>(index)]);
 }
 
 TAUpgradesInfo TUpgradesXML::GetInfos(int index) const {
     CheckIndex(index);
-    TAUpgradesInfo infos;
-    for (pugi::xml_node n = m_doc->Entries()[static_cast<std::size_t>(index)].first_child(); n;
-         n = n.next_sibling())
-        if (n.type() == pugi::node_element)
-            infos.emplace_back(n.child_value());
-    return infos;
+    return ReadInfos(m_doc->Entries()[static_cast<std::size_t>(index)]);
 }
 
 void TUpgradesXML::SetInfos(int index, const TAUpgradesInfo &infos) {
@@ -257,9 +265,10 @@ TAUpgradeInfo2 TUpgradesXML::ListUpgrades(bool showBeta, bool showAll, int langu
                                           std::int32_t build) const {
     const std::int64_t running = UpgradeVersionNumber(major, minor, build);
     TAUpgradeInfo2 list;
-    for (int i = 0; i < Count(); ++i) {
+    // One walk over the entries: looking each up by its index would walk them again each time.
+    for (const pugi::xml_node &e : m_doc->Entries()) {
         TUpgradeInfo2 item;
-        item.Upgrade = GetUpgrade(i);
+        item.Upgrade = ReadUpgrade(e);
         const TUpgradeInfo &u = item.Upgrade;
         item.VersionNumber = UpgradeVersionNumber(u.V1, u.V2, u.Bld);
         if (!showAll && running >= item.VersionNumber)
@@ -271,7 +280,7 @@ TAUpgradeInfo2 TUpgradesXML::ListUpgrades(bool showBeta, bool showAll, int langu
                       u.Date.day, u.Date.hour, u.Date.minute);
         item.Caption = std::string(date) + ": v. " + Number(u.V1) + "." + Number(u.V2) + " build " +
                        Number(u.Bld) + (u.Beta ? " (beta)" : "");
-        const TAUpgradesInfo infos = GetInfos(i);
+        const TAUpgradesInfo infos = ReadInfos(e);
         if (language >= 0 && static_cast<std::size_t>(language) < infos.size())
             item.Info = infos[static_cast<std::size_t>(language)];
         list.push_back(std::move(item));
