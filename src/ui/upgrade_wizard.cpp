@@ -43,6 +43,21 @@ QString Q(const std::string &text) {
     return QString::fromStdString(text);
 }
 
+// A widget of the page with its component name.
+template <class TWidget> TWidget *Named(QWidget *parent, const char *name) {
+    auto *widget = new TWidget(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// A label whose text wraps, hidden until it has something to say when asked.
+QLabel *WrappedLabel(QWidget *parent, const char *name, bool hidden = false) {
+    auto *label = Named<QLabel>(parent, name);
+    label->setWordWrap(true);
+    label->setHidden(hidden);
+    return label;
+}
+
 } // namespace
 
 // ---- pages --------------------------------------------------------------------------------------
@@ -136,31 +151,23 @@ void TfmUpgrade::BuildPages() {
     auto *welcome = new QWizardPage(this);
     welcome->setObjectName(QStringLiteral("wpWelcomeUpgrade"));
     auto *w = new QVBoxLayout(welcome);
-    m_intro = new QLabel(welcome);
-    m_intro->setObjectName(QStringLiteral("meIntroUpgrade"));
-    m_intro->setWordWrap(true);
+    m_intro = WrappedLabel(welcome, "meIntroUpgrade");
     w->addWidget(m_intro);
     auto *proxy = new QHBoxLayout;
-    m_proxyButton = new QPushButton(welcome);
-    m_proxyButton->setObjectName(QStringLiteral("bbProxyParams"));
-    m_proxyLabel = new QLabel(welcome);
-    m_proxyLabel->setObjectName(QStringLiteral("laProxyParams"));
+    m_proxyButton = Named<QPushButton>(welcome, "bbProxyParams");
+    m_proxyLabel = Named<QLabel>(welcome, "laProxyParams");
     proxy->addWidget(m_proxyButton);
     proxy->addWidget(m_proxyLabel, 1);
     w->addLayout(proxy);
-    m_showBeta = new QCheckBox(welcome);
-    m_showBeta->setObjectName(QStringLiteral("ckShowBeta"));
-    m_showAll = new QCheckBox(welcome);
-    m_showAll->setObjectName(QStringLiteral("ckShowAllUpgrades"));
+    m_showBeta = Named<QCheckBox>(welcome, "ckShowBeta");
+    m_showAll = Named<QCheckBox>(welcome, "ckShowAllUpgrades");
     w->addWidget(m_showBeta);
     w->addWidget(m_showAll);
     w->addStretch();
     auto *developer = new QHBoxLayout;
-    m_saveToFolder = new QLineEdit(welcome);
-    m_saveToFolder->setObjectName(QStringLiteral("edSaveToFolder"));
+    m_saveToFolder = Named<QLineEdit>(welcome, "edSaveToFolder");
     m_saveToFolder->setReadOnly(true);
-    m_createUpdate = new QPushButton(welcome);
-    m_createUpdate->setObjectName(QStringLiteral("bbCreateUpdate"));
+    m_createUpdate = Named<QPushButton>(welcome, "bbCreateUpdate");
     developer->addWidget(m_saveToFolder, 1);
     developer->addWidget(m_createUpdate);
     w->addLayout(developer);
@@ -172,15 +179,12 @@ void TfmUpgrade::BuildPages() {
     auto *verif = new TVerifPage(*this);
     verif->setObjectName(QStringLiteral("wpVerifUpgrade"));
     auto *v = new QVBoxLayout(verif);
-    m_progress = new QProgressBar(verif);
-    m_progress->setObjectName(QStringLiteral("pb"));
+    m_progress = Named<QProgressBar>(verif, "pb");
     m_progress->hide();
     v->addWidget(m_progress);
     auto *info = new QHBoxLayout;
-    m_infoLabel = new QLabel(verif);
-    m_infoLabel->setObjectName(QStringLiteral("laInfo"));
-    m_infoWeb = new QLabel(verif);
-    m_infoWeb->setObjectName(QStringLiteral("laInfoWeb"));
+    m_infoLabel = Named<QLabel>(verif, "laInfo");
+    m_infoWeb = Named<QLabel>(verif, "laInfoWeb");
     m_infoWeb->setTextFormat(Qt::PlainText);
     m_infoWeb->setCursor(Qt::PointingHandCursor);
     m_infoWeb->installEventFilter(this);
@@ -191,23 +195,16 @@ void TfmUpgrade::BuildPages() {
     m_infoLabel->setVisible(news);
     m_infoWeb->setVisible(news);
     m_infoWeb->setText(Q(m_setup.Server.NewsUrl));
-    auto *scroll = new QScrollArea(verif);
-    scroll->setObjectName(QStringLiteral("sbNew"));
+    auto *scroll = Named<QScrollArea>(verif, "sbNew");
     scroll->setWidgetResizable(true);
     m_choiceBox = new QWidget(scroll);
     m_choiceLayout = new QVBoxLayout(m_choiceBox);
-    m_noUpdate = new QLabel(m_choiceBox);
-    m_noUpdate->setObjectName(QStringLiteral("laNoUpdateAvaible"));
-    m_noUpdate->setWordWrap(true);
-    m_noUpdate->hide();
+    m_noUpdate = WrappedLabel(m_choiceBox, "laNoUpdateAvaible", true);
     m_choiceLayout->addWidget(m_noUpdate);
     m_choiceLayout->addStretch();
     scroll->setWidget(m_choiceBox);
     v->addWidget(scroll, 1);
-    m_status = new QLabel(verif);
-    m_status->setObjectName(QStringLiteral("laStatus"));
-    m_status->setWordWrap(true);
-    m_status->hide();
+    m_status = WrappedLabel(verif, "laStatus", true);
     v->addWidget(m_status);
     setPage(PageVerif, verif);
 
@@ -215,9 +212,7 @@ void TfmUpgrade::BuildPages() {
     auto *finish = new TFinishPage(*this);
     finish->setObjectName(QStringLiteral("wpFinishUpgrade"));
     auto *f = new QVBoxLayout(finish);
-    m_conclusion = new QLabel(finish);
-    m_conclusion->setObjectName(QStringLiteral("reConclusion"));
-    m_conclusion->setWordWrap(true);
+    m_conclusion = WrappedLabel(finish, "reConclusion");
     f->addWidget(m_conclusion);
     f->addStretch();
     setPage(PageFinish, finish);
@@ -358,9 +353,28 @@ bool TfmUpgrade::Busy() const {
     return m_catalogueReply || m_signatureReply || m_packageReply || m_staging;
 }
 
+void TfmUpgrade::ShowError(const QString &text) {
+    if (m_setup.ShowError)
+        m_setup.ShowError(text);
+    else
+        QMessageBox::critical(this, windowTitle(), text);
+}
+
 void TfmUpgrade::Fail(const QString &text) {
     m_status->setText(text);
     m_status->setVisible(!text.isEmpty());
+}
+
+QNetworkRequest TfmUpgrade::Request(const QUrl &url) const {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("Calvane/") + Q(UpgradeVersionText(m_setup.Running)));
+    if (!m_setup.TrustedCertificates.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(m_setup.TrustedCertificates);
+        request.setSslConfiguration(tls);
+    }
+    return request;
 }
 
 void TfmUpgrade::FetchCatalogue() {
@@ -378,14 +392,7 @@ void TfmUpgrade::FetchCatalogue() {
     const QString base = Q(m_setup.Server.BaseUrl);
     const QString name = Q(UpgradeCatalogueName(UpdateProgramName));
     const auto get = [this](const QString &url) {
-        QNetworkRequest request{QUrl(url)};
-        request.setHeader(QNetworkRequest::UserAgentHeader,
-                          QStringLiteral("Calvane/") + Q(UpgradeVersionText(m_setup.Running)));
-        if (!m_setup.TrustedCertificates.isEmpty()) {
-            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-            tls.addCaCertificates(m_setup.TrustedCertificates);
-            request.setSslConfiguration(tls);
-        }
+        const QNetworkRequest request = Request(QUrl(url));
         QNetworkReply *reply = m_network->get(request);
         connect(reply, &QNetworkReply::downloadProgress, this,
                 [this, reply](qint64 received, qint64 total) {
@@ -546,20 +553,12 @@ bool TfmUpgrade::StartDownload() {
         m_download->File = std::make_unique<TAtomicFile>(target, 0644);
     } catch (const std::exception &e) {
         m_download.reset();
-        Fail(Tr("UpdateDownloadFailed", "Le téléchargement a échoué :") + QLatin1Char(' ') +
-             Q(e.what()));
+        Fail(DownloadFailedText(Q(e.what())));
         return false;
     }
     QUrl url(Q(m_setup.Server.BaseUrl));
     url = url.resolved(QUrl::fromEncoded(QUrl::toPercentEncoding(Q(m_chosen.Name))));
-    QNetworkRequest request{url};
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Calvane/") + Q(UpgradeVersionText(m_setup.Running)));
-    if (!m_setup.TrustedCertificates.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(m_setup.TrustedCertificates);
-        request.setSslConfiguration(tls);
-    }
+    const QNetworkRequest request = Request(url);
     m_packageReply = m_network->get(request);
     m_progress->setMaximum(static_cast<int>(std::min<std::int64_t>(m_chosen.Size, INT32_MAX)));
     m_progress->setValue(0);
@@ -584,14 +583,17 @@ void TfmUpgrade::TakeDownloaded() {
     try {
         d.File->Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     } catch (const std::exception &e) {
-        d.Problem = Tr("UpdateDownloadFailed", "Le téléchargement a échoué :") + QLatin1Char(' ') +
-                    Q(e.what());
+        d.Problem = DownloadFailedText(Q(e.what()));
         m_packageReply->abort();
         return;
     }
     d.Hash.Add(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     d.Received += bytes.size();
     m_progress->setValue(static_cast<int>(std::min<std::int64_t>(d.Received, INT32_MAX)));
+}
+
+QString TfmUpgrade::DownloadFailedText(const QString &reason) const {
+    return Tr("UpdateDownloadFailed", "Le téléchargement a échoué :") + QLatin1Char(' ') + reason;
 }
 
 QString TfmUpgrade::BadDownloadText() const {
@@ -611,11 +613,9 @@ void TfmUpgrade::DownloadArrived() {
     if (!problem.isEmpty()) {
         // Told already while it arrived.
     } else if (reply->error() != QNetworkReply::NoError) {
-        problem = Tr("UpdateDownloadFailed", "Le téléchargement a échoué :") + QLatin1Char(' ') +
-                  reply->errorString();
+        problem = DownloadFailedText(reply->errorString());
     } else if (status != 200) {
-        problem = Tr("UpdateDownloadFailed", "Le téléchargement a échoué :") +
-                  QStringLiteral(" HTTP %1").arg(status);
+        problem = DownloadFailedText(QStringLiteral("HTTP %1").arg(status));
     } else if (download->Received != m_chosen.Size ||
                download->Hash.HexDigest() != m_chosen.Sha256) {
         problem = BadDownloadText();
@@ -624,8 +624,7 @@ void TfmUpgrade::DownloadArrived() {
         try {
             download->File->Commit();
         } catch (const std::exception &e) {
-            problem = Tr("UpdateDownloadFailed", "Le téléchargement a échoué :") +
-                      QLatin1Char(' ') + Q(e.what());
+            problem = DownloadFailedText(Q(e.what()));
         }
     }
     if (!problem.isEmpty()) {
@@ -671,23 +670,17 @@ void TfmUpgrade::StagingDone() {
              QLatin1Char(' ') + Q(error));
         return;
     }
-    const auto showError = [this](const QString &text) {
-        if (m_setup.ShowError)
-            m_setup.ShowError(text);
-        else
-            QMessageBox::critical(this, windowTitle(), text);
-    };
     const std::string lockFile = (fs::path(m_setup.UserFolder) / UpdateLockFileName).string();
     try {
         // Held until the program ends; the update program waits for it.
         if (!m_lock.TryAcquire(lockFile)) {
-            showError(Tr("UnableToUpgrade2",
+            ShowError(Tr("UnableToUpgrade2",
                          "Impossible d'executer la mise à jour: une autre instance du programme "
                          "prépare déjà une mise à jour. Quittez-la, puis recommencez."));
             return;
         }
     } catch (const std::exception &e) {
-        showError(Tr("UnableToUpgrade", "Impossible d'executer la mise à jour") +
+        ShowError(Tr("UnableToUpgrade", "Impossible d'executer la mise à jour") +
                   QStringLiteral(": ") + Q(e.what()));
         return;
     }
@@ -743,10 +736,7 @@ void TfmUpgrade::accept() {
     if (!started) {
         const QString text =
             Tr("UnableToUpgrade", "Impossible d'executer la mise à jour") + QStringLiteral(" (3)");
-        if (m_setup.ShowError)
-            m_setup.ShowError(text);
-        else
-            QMessageBox::critical(this, windowTitle(), text);
+        ShowError(text);
         return;
     }
     // The update program takes over once this program has ended.

@@ -30,6 +30,8 @@ class QLabel;
 class QLineEdit;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
+class QUrl;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -130,11 +132,15 @@ private:
     bool MayGoOn() const;
     bool StartDownload();
     void TakeDownloaded();
+    QString DownloadFailedText(const QString &reason) const;
     QString BadDownloadText() const;
     void DownloadArrived();
     void StagingDone();
     void AbortTransfers();
+    // What failed, on the page; an error the user must acknowledge, in a box.
     void Fail(const QString &text);
+    void ShowError(const QString &text);
+    QNetworkRequest Request(const QUrl &url) const;
     void ReleaseHandOver();
     std::string UpdateFolder() const;
 

@@ -2,6 +2,7 @@
 // certificate made for the run, or plain HTTP behind a stand-in proxy), with packages the
 // packager made, a user install in a scratch folder and a recorded start of calvane-update.
 #include "support/http_test_server.h"
+#include "support/lock_holder.h"
 #include "support/test_support.h"
 #include "ui/main_window_fixture.h"
 #include "ui/prepare_upgrade.h"
@@ -285,35 +286,15 @@ TEST_F(UpgradeWizard, AnEntryNeedingAnEarlierUpdateIsDisabledAndNeverChosen) {
     EXPECT_TRUE(w.Choices()[1]->isChecked());
 }
 
-// A process of its own holding the lock until it is killed.
-pid_t HoldLockInChild(const std::string &file) {
-    int ready[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
-        ::flock(fd, LOCK_EX);
-        [[maybe_unused]] const ssize_t n = ::write(ready[1], "x", 1);
-        for (;;)
-            ::pause();
-    }
-    char c = 0;
-    [[maybe_unused]] const ssize_t n = ::read(ready[0], &c, 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    return pid;
-}
-
 TEST_F(UpgradeWizard, ALockHeldByAnotherProcessStopsTheHandOver) {
     Publish({0, 2, 0});
     TTestHttpServer server(Certificate());
     ServePublished(server);
-    const pid_t holder = HoldLockInChild((Root / "user/calvane-upgrade.lock").string());
+    calv::test::TLockHolder holder((Root / "user/calvane-upgrade.lock").string());
     TfmUpgrade w(Setup(server));
     GoToChoice(w);
     Download(w);
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
+    holder.Stop();
     EXPECT_EQ(w.currentId(), TfmUpgrade::PageVerif);
     EXPECT_EQ(Errors, QStringList{QStringLiteral(
                           "Impossible d'executer la mise à jour: une autre instance du programme "

@@ -1,3 +1,4 @@
+#include "support/lock_holder.h"
 #include "update/hand_over.h"
 #include "update/update_fixture.h"
 
@@ -17,40 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A process of its own holding the lock until it is killed.
-pid_t HoldLockInChild(const std::string &file) {
-    int ready[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
-        ::flock(fd, LOCK_EX);
-        [[maybe_unused]] const ssize_t n = ::write(ready[1], "x", 1);
-        for (;;)
-            ::pause();
-    }
-    char c = 0;
-    [[maybe_unused]] const ssize_t n = ::read(ready[0], &c, 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    return pid;
-}
-
-void StopChild(pid_t pid) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
-
 class HandOver : public test::TScratchFolder {};
 
 TEST_F(HandOver, TheLockIsRefusedWhileAnotherProcessHoldsIt) {
     const std::string file = Path("calvane-upgrade.lock").string();
-    const pid_t holder = HoldLockInChild(file);
+    test::TLockHolder holder(file);
     TUpdateLock lock;
     EXPECT_FALSE(lock.TryAcquire(file));
     EXPECT_FALSE(lock.WaitAcquire(file, std::chrono::milliseconds(250)));
     EXPECT_FALSE(lock.Held());
-    StopChild(holder);
+    holder.Stop();
     EXPECT_TRUE(lock.TryAcquire(file));
     // A second holder in this process is another holder too.
     TUpdateLock second;
