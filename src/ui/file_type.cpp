@@ -25,8 +25,16 @@ constexpr std::string_view DefaultGroup = "Default Applications";
 
 // An argument of a desktop entry's Exec key. Two rules apply one after the other when it is
 // read: first the string escapes of every value (a backslash doubled), then the Exec quoting
-// (inside double quotes, a backslash before '"', '`', '$' and '\\'); a literal "%" is "%%".
+// (inside double quotes, a backslash before '"', '`', '$' and '\\'); a literal "%" is "%%". Only
+// an argument with a reserved character is quoted: the simplest readers of Exec (xdg-open
+// without a desktop) take its first word as it stands, quotes included.
 std::string ExecArgument(const std::string &argument) {
+    if (argument.find_first_of(" \t\n\r\"'\\><~|&;$*?#()`") == std::string::npos) {
+        std::string plain;
+        for (char c : argument)
+            plain += c == '%' ? std::string("%%") : std::string(1, c);
+        return plain;
+    }
     std::string quoted = "\"";
     for (char c : argument) {
         if (c == '"' || c == '`' || c == '$' || c == '\\')

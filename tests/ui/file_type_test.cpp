@@ -34,7 +34,7 @@ std::string Entry(const std::string &name, const std::string &exec, const std::s
 
 // A tool of the desktop run with the sandbox's folders; nullopt when it is not installed.
 std::optional<std::string> RunTool(const QString &tool, const QStringList &arguments,
-                                   const TXdgFolders &f) {
+                                   const TXdgFolders &f, const char *display = nullptr) {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
         return std::nullopt;
@@ -43,9 +43,12 @@ std::optional<std::string> RunTool(const QString &tool, const QStringList &argum
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(f.ConfigHome));
     env.insert(QStringLiteral("XDG_DATA_DIRS"), QString::fromStdString(f.DataDirs.front()));
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QString::fromStdString(f.ConfigDirs.front()));
-    for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                             "GNOME_DESKTOP_SESSION_ID", "XDG_SESSION_DESKTOP"})
+    for (const char *name :
+         {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+          "XDG_SESSION_DESKTOP", "DISPLAY", "WAYLAND_DISPLAY", "BROWSER"})
         env.remove(QString::fromLatin1(name));
+    if (display)
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(program, arguments);
@@ -70,13 +73,15 @@ protected:
 
 TEST(ProjectFileType, TheDesktopEntryQuotesTheProgramAsItsFormatAsks) {
     // A value is first unescaped as a string (a backslash doubled), then split by the Exec
-    // quoting (inside quotes a backslash before " ` $ \); "%" is doubled as a field code.
+    // quoting (inside quotes a backslash before " ` $ \); "%" is doubled as a field code. Only
+    // a path with a reserved character is quoted.
     //   /home/a$b/"x"/c\d  -> quoted "/home/a\$b/\"x\"/c\\d" -> "/home/a\\$b/\\"x\\"/c\\\\d"
     const std::pair<const char *, const char *> cases[] = {
-        {"/usr/bin/calvane", "Exec=\"/usr/bin/calvane\" %f\n"},
+        {"/usr/bin/calvane", "Exec=/usr/bin/calvane %f\n"},
         {"/opt/My Apps/calvane", "Exec=\"/opt/My Apps/calvane\" %f\n"},
         {"/home/a$b/\"x\"/c\\d", "Exec=\"/home/a\\\\$b/\\\\\"x\\\\\"/c\\\\\\\\d\" %f\n"},
-        {"/opt/100%/calvane", "Exec=\"/opt/100%%/calvane\" %f\n"},
+        {"/opt/100%/calvane", "Exec=/opt/100%%/calvane %f\n"},
+        {"/opt/it's/calvane", "Exec=\"/opt/it's/calvane\" %f\n"},
     };
     calv::test::TempFolder tmp{"entry"};
     for (const auto &[program, line] : cases) {
@@ -331,7 +336,9 @@ TEST(MimeAppsList, OnlyTheTypesDefaultLineChanges) {
 class FileAssociation : public XdgSandbox {
 protected:
     FileAssociation() {
-        Write(program, "#!/bin/sh\n");
+        // A program that notes what it was asked to open.
+        Write(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + tmp.File("opened.txt") + "'\n");
+        fs::permissions(program, fs::perms::owner_all);
         ui.AskTakeOver = [this](const std::string &name) {
             asked.push_back(name);
             return answer;
@@ -372,7 +379,7 @@ TEST_F(FileAssociation, WithNothingRegisteredOurEntryBecomesTheDefaultUnasked) {
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(UserList(), "[Default Applications]\n" + std::string(Type) + "=calvane.desktop;\n");
     const std::string entry = ReadBytes(tmp / "data/applications/calvane.desktop");
-    EXPECT_NE(entry.find("\nExec=\"" + program.string() + "\" %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=" + program.string() + " %f\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=calvane\n"), std::string::npos);
     EXPECT_EQ(ReadBytes(tmp / "data/mime/packages/calvane.xml"), ProjectMimePackage());
     for (const char *svg : {"apps/calvane.svg", "mimetypes/application-x-calvane-project.svg"})
@@ -412,6 +419,22 @@ TEST_F(FileAssociation, ProjectsAreOfOurTypeWhateverTheLetterCase) {
         EXPECT_NE(out->find("content-type: application/x-calvane-project"), std::string::npos)
             << name << ": " << *out;
     }
+}
+
+TEST_F(FileAssociation, TheDesktopsOpenerStartsTheProgramWithTheProject) {
+    for (const char *tool : {"xdg-open", "update-mime-database", "gio"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << "needs " << tool;
+    f.DataDirs = {"/usr/share"};
+    ASSERT_EQ(Check(), TAssociationOutcome::MadeDefault);
+    const std::string project = tmp.File("My House.BLD");
+    Write(project, "VERSION=4\n");
+    // Without a desktop of its own the opener reads the lists and the entry itself; it only
+    // asks that a display be named.
+    const auto out =
+        RunTool(QStringLiteral("xdg-open"), {QString::fromStdString(project)}, f, ":99");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(ReadBytes(tmp / "opened.txt"), project + "\n") << *out;
 }
 
 TEST_F(FileAssociation, RegisteredToThisProgramNothingIsWrittenOrAsked) {
