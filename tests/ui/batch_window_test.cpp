@@ -189,6 +189,21 @@ TEST_F(BatchWindow, EachLineRunsInTurnWithItsStateResultAndLog) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "batch finished !!!!"), 2);
 }
 
+TEST_F(BatchWindow, AResultFolderThatCannotBeWrittenFailsEachLineAndTheRunGoesOn) {
+    std::ofstream(CalcFolder()) << "a file where the results should go";
+    auto w = Open(List("1;house.bld\n0;two_zones.bld\n"));
+    RunToEnd(*w);
+    EXPECT_EQ(States(*w), (std::vector<State>{State::Failed, State::Failed}));
+    for (const std::string &result : Column(*w, TfmBatchCalc::ColResult))
+        EXPECT_NE(result.find(CalcFolder()), std::string::npos) << result;
+    const auto log = w->LogLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), Dashes), 2);
+    EXPECT_EQ(log.back(), "batch finished !!!!");
+    EXPECT_EQ(calv::test::ReadBytes(CalcFolder()), "a file where the results should go");
+    EXPECT_EQ(calv::test::ReadBytes(Project("house.bld")),
+              calv::test::ReadBytes(calv::test::ExamplesFolder() + "/house.bld"));
+}
+
 // Holds the worker in a line until released; released at the latest when it goes, so that a
 // failed check never leaves the worker waiting.
 class THeldLine {
