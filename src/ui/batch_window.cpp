@@ -17,14 +17,17 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace calv::ui {
@@ -93,44 +96,80 @@ TDataModuleSettings WorkerSettings(TDataModuleSettings settings) {
     return settings;
 }
 
-// Hands what the run on the worker thread tells to the window, as queued calls on the window's
-// thread; the window being gone drops them.
-class TQueuedObserver final : public IBatchObserver {
+// One thing the run tells the window.
+struct TUpdate {
+    enum TKind { LogLine, Started, Finished } Kind = LogLine;
+    int Row = -1;
+    bool Done = false;
+    std::string Text;
+};
+
+// Hands what the run on the worker thread tells to the window as queued calls on the window's
+// thread; the window being gone drops them. What comes within a refresh interval is shown at
+// once, so that a fast run repaints the window a few times a second, not once per log line.
+class TQueuedObserver final : public IBatchObserver,
+                              public std::enable_shared_from_this<TQueuedObserver> {
 public:
     TQueuedObserver(TfmBatchCalc &window, std::atomic<bool> &stop,
-                    std::function<void(const TBatchLine &)> hook, std::function<void(int)> started,
-                    std::function<void(int, bool, std::string)> finished)
-        : m_window(&window), m_stop(stop), m_hook(std::move(hook)), m_started(std::move(started)),
-          m_finished(std::move(finished)) {}
+                    std::function<void(const TBatchLine &)> hook,
+                    std::function<void(const std::vector<TUpdate> &)> apply)
+        : m_window(&window), m_stop(stop), m_hook(std::move(hook)), m_apply(std::move(apply)) {}
 
-    void Log(const std::string &line) override {
-        Post([w = m_window, line] {
-            if (w)
-                w->Log(line);
-        });
-    }
+    void Log(const std::string &line) override { Add({TUpdate::LogLine, -1, false, line}); }
     void LineStarted(const TBatchLine &line) override {
-        Post([f = m_started, row = line.Number - 1] { f(row); });
+        Add({TUpdate::Started, line.Number - 1, false, {}});
         if (m_hook)
             m_hook(line);
     }
     void LineFinished(const TBatchLine &line, const TBatchResult &result) override {
-        Post([f = m_finished, row = line.Number - 1, done = result.Done,
-              text = result.Done ? std::string("done") : result.Failure] { f(row, done, text); });
+        Add({TUpdate::Finished, line.Number - 1, result.Done,
+             result.Done ? std::string("done") : result.Failure});
     }
     bool StopRequested() override { return m_stop.load(); }
 
+    // A call after everything told so far.
     template <class F> void Post(F &&f) {
-        if (m_window)
-            QMetaObject::invokeMethod(m_window.data(), std::forward<F>(f), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_window.data(), std::forward<F>(f), Qt::QueuedConnection);
     }
 
 private:
+    void Add(TUpdate update) {
+        bool schedule = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_pending.push_back(std::move(update));
+            schedule = !m_scheduled;
+            m_scheduled = true;
+        }
+        if (schedule)
+            Post([self = shared_from_this()] {
+                QTimer::singleShot(RefreshInterval, self->m_window.data(),
+                                   [self] { self->Flush(); });
+            });
+    }
+
+public:
+    // Shows what was told so far; on the window's thread.
+    void Flush() {
+        std::vector<TUpdate> updates;
+        {
+            const std::lock_guard lock(m_mutex);
+            updates.swap(m_pending);
+            m_scheduled = false;
+        }
+        m_apply(updates);
+    }
+
+private:
+    static constexpr std::chrono::milliseconds RefreshInterval{40};
+
     QPointer<TfmBatchCalc> m_window;
     std::atomic<bool> &m_stop;
     std::function<void(const TBatchLine &)> m_hook;
-    std::function<void(int)> m_started;
-    std::function<void(int, bool, std::string)> m_finished;
+    std::function<void(const std::vector<TUpdate> &)> m_apply;
+    std::mutex m_mutex;
+    std::vector<TUpdate> m_pending;
+    bool m_scheduled = false;
 };
 
 } // namespace
@@ -330,8 +369,30 @@ void TfmBatchCalc::bbGoClick() {
     ShowRunning(true);
 
     auto observer = std::make_shared<TQueuedObserver>(
-        *this, m_worker->Stop, m_hook, [this](int row) { LineStarted(row); },
-        [this](int row, bool done, const std::string &text) { LineFinished(row, done, text); });
+        *this, m_worker->Stop, m_hook, [this](const std::vector<TUpdate> &updates) {
+            std::string log;
+            bool logging = false;
+            const auto flushLog = [&] {
+                if (logging)
+                    Log(log);
+                log.clear();
+                logging = false;
+            };
+            for (const TUpdate &u : updates) {
+                if (u.Kind == TUpdate::LogLine) {
+                    // Lines in a row go to the log in one piece.
+                    log += (logging ? "\n" : "") + u.Text;
+                    logging = true;
+                    continue;
+                }
+                flushLog();
+                if (u.Kind == TUpdate::Started)
+                    LineStarted(u.Row);
+                else
+                    LineFinished(u.Row, u.Done, u.Text);
+            }
+            flushLog();
+        });
     m_worker->Thread =
         std::thread([this, observer, lines = m_lines, settings = WorkerSettings(m_dm.Settings()),
                      output = m_dm.BatchOutput] {
@@ -343,7 +404,10 @@ void TfmBatchCalc::bbGoClick() {
             } catch (const std::exception &e) {
                 observer->Log(std::string("EXCEPTION : ") + e.what());
             }
-            observer->Post([this] { Finished(); });
+            observer->Post([this, observer] {
+                observer->Flush();
+                Finished();
+            });
         });
 }
 
