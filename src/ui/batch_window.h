@@ -10,8 +10,8 @@
 
 #include "core/gui/widget_translator.h"
 
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
