@@ -131,6 +131,16 @@ public:
     template <class F> void Post(F &&f) {
         QMetaObject::invokeMethod(m_window.data(), std::forward<F>(f), Qt::QueuedConnection);
     }
+    // Shows what was told so far; on the window's thread.
+    void Flush() {
+        std::vector<TUpdate> updates;
+        {
+            const std::lock_guard lock(m_mutex);
+            updates.swap(m_pending);
+            m_scheduled = false;
+        }
+        m_apply(updates);
+    }
 
 private:
     void Add(TUpdate update) {
@@ -148,19 +158,6 @@ private:
             });
     }
 
-public:
-    // Shows what was told so far; on the window's thread.
-    void Flush() {
-        std::vector<TUpdate> updates;
-        {
-            const std::lock_guard lock(m_mutex);
-            updates.swap(m_pending);
-            m_scheduled = false;
-        }
-        m_apply(updates);
-    }
-
-private:
     static constexpr std::chrono::milliseconds RefreshInterval{40};
 
     QPointer<TfmBatchCalc> m_window;
