@@ -66,8 +66,15 @@ std::string ExecArgument(const std::string &argument) {
     return value;
 }
 
-// The file's bytes; nullopt when it cannot be read.
+// The desktop's lists and entries are small; a larger file is not one of them.
+constexpr std::uintmax_t MaxFileSize = 4 << 20;
+
+// The bytes of a regular file (never a pipe, which would block); nullopt when it cannot be read
+// or is larger than such files are.
 std::optional<std::string> Contents(const fs::path &file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) > MaxFileSize || ec)
+        return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;

@@ -14,6 +14,8 @@
 #include <map>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace calv::ui {
 namespace {
 
@@ -505,6 +507,14 @@ TEST_F(FileAssociation, UnwritableFoldersLeaveTheAssociationAsItWasSilently) {
     EXPECT_FALSE(RegisterProjectFileType(f, program.string(), icon));
     EXPECT_EQ(Check(), TAssociationOutcome::NotWritten);
     EXPECT_TRUE(messages.empty());
+
+    // A pipe where the list should be is neither waited on nor replaced.
+    f.DataHome = (tmp / "data").string();
+    f.ConfigHome = (tmp / "config").string();
+    fs::create_directories(f.ConfigHome);
+    ASSERT_EQ(::mkfifo((tmp / "config" / "mimeapps.list").c_str(), 0600), 0);
+    EXPECT_EQ(Check(), TAssociationOutcome::NotWritten);
+    EXPECT_TRUE(fs::is_fifo(tmp / "config" / "mimeapps.list"));
 }
 
 TEST_F(FileAssociation, TheQuestionNamesTheOtherProgramInEveryLanguage) {
