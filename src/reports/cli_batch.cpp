@@ -2,7 +2,7 @@
 
 #include "datamodule/batch_run.h"
 #include "datamodule/datamodule.h"
-#include "reports/report_factory.h"
+#include "reports/report_steps.h"
 
 #include <exception>
 #include <filesystem>
@@ -32,19 +32,20 @@ std::vector<TBatchResult> RunBatchWithReports(TdmCalvane &dm, const std::vector<
                                               IBatchObserver &observer) {
     // The report options the program starts with.
     dm.ReportOptions = TReportOptions::AtStart();
-    TReportModuleFactory factory(dm);
-    dm.SetReportModuleFactory(&factory);
+    TReportSteps steps;
+    IReportSteps *const installed = dm.ReportSteps();
+    dm.SetReportSteps(&steps);
     const TBatchOutput before = dm.BatchOutput;
     dm.BatchOutput = output;
     std::vector<TBatchResult> results;
     try {
         results = RunBatchList(dm, lines, observer);
     } catch (...) {
-        dm.SetReportModuleFactory(nullptr);
+        dm.SetReportSteps(installed);
         dm.BatchOutput = before;
         throw;
     }
-    dm.SetReportModuleFactory(nullptr);
+    dm.SetReportSteps(installed);
     dm.BatchOutput = before;
     return results;
 }

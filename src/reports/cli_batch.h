@@ -13,7 +13,8 @@ namespace calv {
 class TdmCalvane;
 
 // The lines run with the SIA report module under the report options every start of the program
-// has, the result files going to output; the module's factory and output are put back after.
+// has, the result files going to output; the module's report steps and output are put back
+// after.
 // The command and the batch window share it, so that both write the same files.
 std::vector<TBatchResult> RunBatchWithReports(TdmCalvane &dm, const std::vector<TBatchLine> &lines,
                                               const TBatchOutput &output, IBatchObserver &observer);
