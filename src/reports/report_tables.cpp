@@ -2,6 +2,7 @@
 
 #include "core/toolbox/error.h"
 
+#include <limits>
 #include <span>
 
 namespace calv {
@@ -510,19 +511,35 @@ std::size_t TReportTables::Append(TReportTable table, const TRowValues &values) 
     return t.AppendValues(row);
 }
 
+void TReportTables::SetExact(TReportTable table, std::size_t row, std::string_view field,
+                             double value) {
+    auto &columns = m_exact[Index(table)];
+    auto it = columns.find(field);
+    if (it == columns.end())
+        it = columns.emplace(std::string(field), std::vector<double>()).first;
+    std::vector<double> &values = it->second;
+    if (values.size() <= row)
+        values.resize(row + 1, std::numeric_limits<double>::quiet_NaN());
+    values[row] = value;
+}
+
 void TReportTables::ClearForFilling() {
     for (std::size_t i = 0; i < ReportTableCount; ++i) {
         const auto table = static_cast<TReportTable>(i);
         if (table != TReportTable::ThermalBalanceMinergie && table != TReportTable::MinergieP &&
-            table != TReportTable::MinergiePInformation)
+            table != TReportTable::MinergiePInformation) {
             m_tables[i].Clear();
+            m_exact[i].clear();
+        }
     }
 }
 
 void TReportTables::ClearMinergie() {
     for (TReportTable table : {TReportTable::ThermalBalanceMinergie, TReportTable::MinergieP,
-                               TReportTable::MinergiePInformation})
+                               TReportTable::MinergiePInformation}) {
         (*this)[table].Clear();
+        m_exact[Index(table)].clear();
+    }
 }
 
 void TReportTables::SetVerdictTexts(std::string respected, std::string notRespected) {

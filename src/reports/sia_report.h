@@ -77,6 +77,8 @@ private:
     void FillInformationSheet(const TWeightedTotals &totals);
     void FillE1Table();
     void AddBalanceRow(TReportTable target, const TThermalBalanceRow &row);
+    // The unrounded energies of the zone's last balance row, from its post-calculation.
+    void KeepExactBalance(TReportTable table, long double limit);
     // MJ to kWh under the comparison norms with the kWh option, else 1.
     long double EnergyFactor() const;
     std::string Tr(const std::string &key, const std::string &frenchDefault) const;
