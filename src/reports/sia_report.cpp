@@ -318,35 +318,36 @@ void TdmReport3SIA380::AddBalanceRow(TReportTable target, const TThermalBalanceR
     const auto energy = [f](long double v) { return D(RoundTo(v * f, 1)); };
     const long double qh = RoundTo(row.Heating * f, 1);
     const TAHeatingPower &p = row.Power;
-    const std::size_t r = m_tables.Append(
-        target, {{"ZoneName", row.ZoneName},
-                 {"Qt", energy(row.Transmission)},
-                 {"Qv", energy(row.Ventilation)},
-                 {"Qi", energy(row.Internal)},
-                 {"Qs", energy(row.Solar)},
-                 // The usable gains go in as the post-calculation gives them.
-                 {"Qg", D(row.MeanUtilisation)},
-                 {"Qh", D(qh)},
-                 {"CH", energy(row.Limit)},
-                 {"Qww", energy(row.HotWater)},
-                 {"SRE", D(row.ReferenceArea)},
-                 {"PowerNeeds", D(RoundTo(p.TotalPower / 1000, 2))},
-                 {"PowerNeedsECS", D(RoundTo(p.WaterPower / 1000, 2))},
-                 {"PowerNeedsm2", D(RoundTo(Ratio(p.TotalPower, row.ReferenceAreaSum), 1))},
-                 {"PowerNeedsECSm2", D(RoundTo(Ratio(p.WaterPower, row.ReferenceAreaSum), 1))},
-                 {"SolarGains1", 0.0},
-                 {"SolarGains2", 0.0},
-                 {"Qh1", D(qh)},
-                 {"Qh2", D(qh)},
-                 {"HeatHTij", D(p.HTij)},
-                 {"Heatig", D(p.HTig)},
-                 {"HeatHTiue", D(p.HTiue)},
-                 {"HeatHTie", D(p.HTie)},
-                 {"HeatVent", D(p.HVentilation)},
-                 {"QhMinergie", 0.0},
-                 {"DebVent", D(RoundTo(row.AirChangeDay, 2))},
-                 {"HeatHBoost", D(RoundTo(Ratio(p.BoostPower, row.ReferenceAreaSum), 1))},
-                 {"CHMinergie", D(RoundTo(row.Requirement, 1))}});
+    const std::size_t r = m_tables[target].RowCount();
+    m_tables.Append(target,
+                    {{"ZoneName", row.ZoneName},
+                     {"Qt", energy(row.Transmission)},
+                     {"Qv", energy(row.Ventilation)},
+                     {"Qi", energy(row.Internal)},
+                     {"Qs", energy(row.Solar)},
+                     // The usable gains go in as the post-calculation gives them.
+                     {"Qg", D(row.MeanUtilisation)},
+                     {"Qh", D(qh)},
+                     {"CH", energy(row.Limit)},
+                     {"Qww", energy(row.HotWater)},
+                     {"SRE", D(row.ReferenceArea)},
+                     {"PowerNeeds", D(RoundTo(p.TotalPower / 1000, 2))},
+                     {"PowerNeedsECS", D(RoundTo(p.WaterPower / 1000, 2))},
+                     {"PowerNeedsm2", D(RoundTo(Ratio(p.TotalPower, row.ReferenceAreaSum), 1))},
+                     {"PowerNeedsECSm2", D(RoundTo(Ratio(p.WaterPower, row.ReferenceAreaSum), 1))},
+                     {"SolarGains1", 0.0},
+                     {"SolarGains2", 0.0},
+                     {"Qh1", D(qh)},
+                     {"Qh2", D(qh)},
+                     {"HeatHTij", D(p.HTij)},
+                     {"Heatig", D(p.HTig)},
+                     {"HeatHTiue", D(p.HTiue)},
+                     {"HeatHTie", D(p.HTie)},
+                     {"HeatVent", D(p.HVentilation)},
+                     {"QhMinergie", 0.0},
+                     {"DebVent", D(RoundTo(row.AirChangeDay, 2))},
+                     {"HeatHBoost", D(RoundTo(Ratio(p.BoostPower, row.ReferenceAreaSum), 1))},
+                     {"CHMinergie", D(RoundTo(row.Requirement, 1))}});
     m_tables.SetExact(target, r, "PowerNeeds", D(p.TotalPower / 1000));
     m_tables.SetExact(target, r, "PowerNeedsECS", D(p.WaterPower / 1000));
     m_tables.SetExact(target, r, "PowerNeedsm2", D(Ratio(p.TotalPower, row.ReferenceAreaSum)));
@@ -357,17 +358,18 @@ void TdmReport3SIA380::AddBalanceRow(TReportTable target, const TThermalBalanceR
 void TdmReport3SIA380::AddMonthBalanceRow(const TMonthBalanceRow &row) {
     const long double f = EnergyFactor();
     const auto energy = [f](long double v) { return D(RoundTo(v * f, 1)); };
-    const std::size_t r = m_tables.Append(TReportTable::MonthThermalBalance,
-                                          {{"monthNo", std::int64_t{row.Month}},
-                                           {"idHeatedZone", std::int64_t{row.ZoneIndex}},
-                                           {"Month", m_dm.MonthName(row.Month)},
-                                           {"Qt", energy(row.Transmission)},
-                                           {"Qv", energy(row.Ventilation)},
-                                           {"Qi", energy(row.Internal)},
-                                           {"Qs", energy(row.Solar)},
-                                           {"Qtot", energy(row.Gains)},
-                                           {"Qg", D(row.Utilisation)},
-                                           {"Qh", energy(row.Heating)}});
+    const std::size_t r = m_tables[TReportTable::MonthThermalBalance].RowCount();
+    m_tables.Append(TReportTable::MonthThermalBalance,
+                    {{"monthNo", std::int64_t{row.Month}},
+                     {"idHeatedZone", std::int64_t{row.ZoneIndex}},
+                     {"Month", m_dm.MonthName(row.Month)},
+                     {"Qt", energy(row.Transmission)},
+                     {"Qv", energy(row.Ventilation)},
+                     {"Qi", energy(row.Internal)},
+                     {"Qs", energy(row.Solar)},
+                     {"Qtot", energy(row.Gains)},
+                     {"Qg", D(row.Utilisation)},
+                     {"Qh", energy(row.Heating)}});
     for (const auto &[field, value] :
          {std::pair{"Qt", row.Transmission}, std::pair{"Qv", row.Ventilation},
           std::pair{"Qi", row.Internal}, std::pair{"Qs", row.Solar}, std::pair{"Qtot", row.Gains},
