@@ -3,16 +3,18 @@
 #include "core/gui/widget_translator.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace calv::gui {
 
-// ---- fonts ------------------------------------------------------------------------------------
+// ---- fonts -------------------------------------------------------------------------------------
 
 std::uint16_t TReportFonts::Font(int size, bool bold, bool italic) {
     for (std::size_t i = 0; i < m_fonts.size(); ++i)
@@ -32,38 +34,44 @@ std::uint16_t TReportFonts::Font(int size, bool bold, bool italic) {
     e->Font.setKerning(false);
     e->Font.setStyleStrategy(QFont::PreferNoShaping);
     e->Font.setHintingPreference(QFont::PreferNoHinting);
+    e->Raw = QRawFont::fromFont(e->Font);
     const QFontMetricsF metrics(e->Font);
     e->Ascent = metrics.ascent();
     e->LineSpacing = metrics.lineSpacing();
     for (int c = 0; c < 256; ++c)
-        e->Latin[static_cast<std::size_t>(c)] =
-            static_cast<float>(metrics.horizontalAdvance(QChar(c)));
+        e->Latin[static_cast<std::size_t>(c)] = Measure(*e, static_cast<char16_t>(c));
     m_fonts.push_back(std::move(e));
     return static_cast<std::uint16_t>(m_fonts.size() - 1);
 }
 
-float TReportFonts::CharWidth(TEntry &e, char16_t c) {
+TReportFonts::TGlyph TReportFonts::Measure(const TEntry &e, char16_t c) {
+    TGlyph g;
+    g.Width = static_cast<float>(QFontMetricsF(e.Font).horizontalAdvance(QChar(c)));
+    const QChar ch(c);
+    const QList<quint32> index = e.Raw.glyphIndexesForString(QString(ch));
+    g.Index = index.isEmpty() ? 0 : index.front();
+    return g;
+}
+
+const TReportFonts::TGlyph &TReportFonts::Char(TEntry &e, char16_t c) {
     if (c < 256)
         return e.Latin[c];
     const auto it = std::lower_bound(e.Other.begin(), e.Other.end(), c,
                                      [](const auto &p, char16_t k) { return p.first < k; });
     if (it != e.Other.end() && it->first == c)
         return it->second;
-    const float w = static_cast<float>(QFontMetricsF(e.Font).horizontalAdvance(QChar(c)));
-    e.Other.insert(it, {c, w});
-    return w;
+    return e.Other.insert(it, {c, Measure(e, c)})->second;
 }
 
 double TReportFonts::Width(std::uint16_t font, QStringView text) {
     TEntry &e = *m_fonts[font];
     double w = 0;
     for (const QChar c : text)
-        w += CharWidth(e, c.unicode());
+        w += Char(e, c.unicode()).Width;
     return w;
 }
 
-// ---- page content
-// ---------------------------------------------------------------------------------
+// ---- page content ------------------------------------------------------------------------------
 
 void TPageContent::Append(const TPageContent &piece, double dy) {
     for (const TPageText &t : piece.Texts)
@@ -85,34 +93,46 @@ void PaintContent(QPainter &painter, const TPageContent &content, TReportFonts &
         painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 5));
         painter.drawLines(content.Lines.data(), static_cast<int>(content.Lines.size()));
     }
-    int font = -1;
-    QRgb color = 0;
+    // The page's texts go out as one run of glyphs for each font and colour, placed where the
+    // layout measured them: a PDF writer then handles a few runs a page instead of a call for
+    // every cell, and nothing is shaped again.
+    struct TRun {
+        QList<quint32> Glyphs;
+        QList<QPointF> Positions;
+    };
+    std::map<std::pair<std::uint16_t, QRgb>, TRun> runs;
     for (const TPageText &t : content.Texts) {
-        if (t.Font != font) {
-            font = t.Font;
-            painter.setFont(fonts.Get(t.Font));
+        TRun &run = runs[{t.Font, t.Color}];
+        double x = t.Baseline.x();
+        for (const QChar c : t.Text) {
+            const TReportFonts::TGlyph &g = fonts.Glyph(t.Font, c.unicode());
+            run.Glyphs.push_back(g.Index);
+            run.Positions.push_back(QPointF(x, t.Baseline.y()));
+            x += g.Width;
         }
-        if (t.Color != color) {
-            color = t.Color;
-            painter.setPen(QColor::fromRgba(t.Color));
-        }
-        painter.drawText(t.Baseline, t.Text);
+    }
+    for (auto &[key, run] : runs) {
+        QGlyphRun glyphs;
+        glyphs.setRawFont(fonts.Raw(key.first));
+        glyphs.setGlyphIndexes(run.Glyphs);
+        glyphs.setPositions(run.Positions);
+        painter.setPen(QColor::fromRgba(key.second));
+        painter.drawGlyphRun(QPointF(0, 0), glyphs);
     }
     for (const auto &[rect, index] : content.Images)
         if (index < images.size())
             painter.drawImage(rect, images[index]);
 }
 
-// ---- lines
-// ------------------------------------------------------------------------------------------
+// ---- lines -------------------------------------------------------------------------------------
 
 namespace {
 
 // Cuts a word too wide for the width between characters, appending the pieces to lines; returns
 // what is left for the next line.
-QString CutWord(TReportFonts &fonts, std::uint16_t font, const QString &word, double width,
+QString CutWord(TReportFonts &fonts, std::uint16_t font, QStringView word, double width,
                 std::vector<QString> &lines) {
-    QString rest = word;
+    QStringView rest = word;
     while (rest.size() > 1 && fonts.Width(font, rest) > width) {
         qsizetype n = 1;
         double w = fonts.Width(font, rest.left(1));
@@ -120,34 +140,75 @@ QString CutWord(TReportFonts &fonts, std::uint16_t font, const QString &word, do
             w += fonts.Width(font, rest.mid(n, 1));
             ++n;
         }
-        lines.push_back(rest.left(n));
+        lines.push_back(rest.left(n).toString());
         rest = rest.mid(n);
     }
-    return rest;
+    return rest.toString();
+}
+
+// Calls word for each word of a line (a text without line breaks) with the width of what comes
+// before it on the line when it is the first word: the line's leading blanks.
+template <typename TWord>
+void Words(TReportFonts &fonts, std::uint16_t font, QStringView line, TWord &&word) {
+    qsizetype i = 0;
+    while (i < line.size() && line[i] == u' ')
+        ++i;
+    const double indent = i > 0 ? fonts.Width(font, line.left(i)) : 0;
+    bool first = true;
+    while (i < line.size()) {
+        if (line[i] == u' ') {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < line.size() && line[end] != u' ')
+            ++end;
+        word(line.mid(i, end - i), first ? indent : 0.0);
+        first = false;
+        i = end;
+    }
+}
+
+// Calls each for every line of a text, without its line break.
+template <typename TLine> void Lines(QStringView text, TLine &&each) {
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        each(text.mid(start, end - start));
+        if (end >= text.size())
+            return;
+        start = end + 1;
+    }
 }
 
 } // namespace
 
 std::vector<QString> WrapText(TReportFonts &fonts, std::uint16_t font, const QString &text,
                               double width) {
+    // Most cells are one short word.
+    if (!text.contains(u'\n') && !text.startsWith(u' ') && !text.endsWith(u' ') &&
+        !text.contains(QStringLiteral("  ")) && fonts.Width(font, text) <= width)
+        return {text};
     std::vector<QString> lines;
     const double space = fonts.Width(font, u" ");
-    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+    Lines(text, [&](QStringView paragraph) {
         qsizetype lead = 0;
-        while (lead < paragraph.size() && paragraph[lead] == QLatin1Char(' '))
+        while (lead < paragraph.size() && paragraph[lead] == u' ')
             ++lead;
-        QString line = paragraph.left(lead);
-        double used = fonts.Width(font, line);
-        bool hasWord = false;
-        for (const QString &word :
-             paragraph.mid(lead).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString line = paragraph.left(lead).toString();
+        double used = -1; // the first word decides
+        Words(fonts, font, paragraph, [&](QStringView word, double indent) {
             const double w = fonts.Width(font, word);
-            if (hasWord && used + space + w <= width) {
-                line += QLatin1Char(' ') + word;
+            if (used < 0) {
+                used = indent;
+            } else if (used + space + w <= width) {
+                line += u' ';
+                line += word;
                 used += space + w;
-                continue;
-            }
-            if (hasWord) {
+                return;
+            } else {
                 lines.push_back(line);
                 line.clear();
                 used = 0;
@@ -161,15 +222,13 @@ std::vector<QString> WrapText(TReportFonts &fonts, std::uint16_t font, const QSt
                 line = CutWord(fonts, font, word, width, lines);
                 used = fonts.Width(font, line);
             }
-            hasWord = true;
-        }
+        });
         lines.push_back(line);
-    }
+    });
     return lines;
 }
 
-// ---- pieces
-// ----------------------------------------------------------------------------------------
+// ---- pieces ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -335,8 +394,7 @@ void TPageMaker::GridPieces(const TBlock &b) {
     }
 }
 
-// ---- rich paragraphs
-// ---------------------------------------------------------------------------------
+// ---- rich paragraphs ---------------------------------------------------------------------------
 
 namespace {
 
@@ -478,27 +536,19 @@ void TPageMaker::RichPieces(const TBlock &b) {
     }
 }
 
-// ---- tables
-// ---------------------------------------------------------------------------------------
+// ---- tables ------------------------------------------------------------------------------------
 
 namespace {
 
 // The widest word of a text.
 double WidestWord(TReportFonts &fonts, std::uint16_t font, const QString &text) {
     double widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        qsizetype lead = 0;
-        while (lead < line.size() && line[lead] == QLatin1Char(' '))
-            ++lead;
-        bool firstWord = true;
-        for (const QString &word : line.mid(lead).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            // A leading indent stays with the first word.
-            const double w =
-                fonts.Width(font, word) + (firstWord ? fonts.Width(font, line.left(lead)) : 0);
-            widest = std::max(widest, w);
-            firstWord = false;
-        }
-    }
+    Lines(text, [&](QStringView line) {
+        // A leading indent stays with the first word.
+        Words(fonts, font, line, [&](QStringView word, double indent) {
+            widest = std::max(widest, indent + fonts.Width(font, word));
+        });
+    });
     return widest;
 }
 
@@ -643,10 +693,59 @@ void TPageMaker::TablePieces(const TTable &t) {
     }
 }
 
-// ---- pages
-// ----------------------------------------------------------------------------------------
+// ---- pages -------------------------------------------------------------------------------------
+
+namespace {
+
+// The borders of a table's cells meet and continue one another: each run of them becomes one
+// line, which the PDF then strokes once.
+void MergeLines(std::vector<QLineF> &lines) {
+    constexpr double Near = 0.01;
+    std::vector<QLineF> across, down, other;
+    for (const QLineF &l : lines) {
+        if (std::abs(l.y1() - l.y2()) < Near)
+            across.push_back(l.x1() <= l.x2() ? l : QLineF(l.p2(), l.p1()));
+        else if (std::abs(l.x1() - l.x2()) < Near)
+            down.push_back(l.y1() <= l.y2() ? l : QLineF(l.p2(), l.p1()));
+        else
+            other.push_back(l);
+    }
+    lines.clear();
+    // along: the coordinate that varies along a line; at: the one that stays.
+    const auto merge = [&](std::vector<QLineF> &v, auto at, auto from, auto to, auto make) {
+        std::sort(v.begin(), v.end(), [&](const QLineF &a, const QLineF &b) {
+            return at(a) != at(b) ? at(a) < at(b) : from(a) < from(b);
+        });
+        std::size_t first = lines.size();
+        for (const QLineF &l : v) {
+            if (lines.size() > first && std::abs(at(lines.back()) - at(l)) < Near &&
+                from(l) <= to(lines.back()) + Near)
+                lines.back() = make(at(l), from(lines.back()), std::max(to(lines.back()), to(l)));
+            else
+                lines.push_back(l);
+        }
+    };
+    merge(
+        across, [](const QLineF &l) { return l.y1(); }, [](const QLineF &l) { return l.x1(); },
+        [](const QLineF &l) { return l.x2(); },
+        [](double y, double a, double b) { return QLineF(a, y, b, y); });
+    merge(
+        down, [](const QLineF &l) { return l.x1(); }, [](const QLineF &l) { return l.y1(); },
+        [](const QLineF &l) { return l.y2(); },
+        [](double x, double a, double b) { return QLineF(x, a, x, b); });
+    lines.insert(lines.end(), other.begin(), other.end());
+}
+
+} // namespace
 
 bool TPageMaker::NextPage(TPageContent &page) {
+    const bool made = MakePage(page);
+    if (made)
+        MergeLines(page.Lines);
+    return made;
+}
+
+bool TPageMaker::MakePage(TPageContent &page) {
     if (m_done)
         return false;
     page = {};

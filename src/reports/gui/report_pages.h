@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLineF>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 
@@ -33,20 +34,29 @@ public:
     // size: in layout units (a point is 10).
     std::uint16_t Font(int size, bool bold = false, bool italic = false);
     const QFont &Get(std::uint16_t font) const { return m_fonts[font]->Font; }
+    const QRawFont &Raw(std::uint16_t font) const { return m_fonts[font]->Raw; }
     double Width(std::uint16_t font, QStringView text);
     double Ascent(std::uint16_t font) const { return m_fonts[font]->Ascent; }
     double LineSpacing(std::uint16_t font) const { return m_fonts[font]->LineSpacing; }
+
+    struct TGlyph {
+        float Width = 0;
+        quint32 Index = 0; // in the font
+    };
+    const TGlyph &Glyph(std::uint16_t font, char16_t c) { return Char(*m_fonts[font], c); }
 
 private:
     struct TEntry {
         int Size = 0;
         bool Bold = false, Italic = false;
         QFont Font;
+        QRawFont Raw;
         double Ascent = 0, LineSpacing = 0;
-        std::array<float, 256> Latin{};
-        std::vector<std::pair<char16_t, float>> Other; // sorted
+        std::array<TGlyph, 256> Latin{};
+        std::vector<std::pair<char16_t, TGlyph>> Other; // sorted
     };
-    float CharWidth(TEntry &e, char16_t c);
+    static TGlyph Measure(const TEntry &e, char16_t c);
+    const TGlyph &Char(TEntry &e, char16_t c);
     std::vector<std::unique_ptr<TEntry>> m_fonts;
 };
 
@@ -86,6 +96,7 @@ public:
 
 private:
     struct TPiece;
+    bool MakePage(TPageContent &page);
     // Makes pieces until the one at index exists; false when the part has no more.
     bool Ensure(std::size_t index);
     void BlockPieces(const TBlock &b, std::size_t image);
