@@ -273,9 +273,10 @@ TEST_F(ReportPages, EveryExampleUnderEveryStandardInEveryLanguage) {
     for (const char *example : {"house", "two_zones", "solar_house", "uk_office"}) {
         for (int norm = 0; norm <= 5; ++norm) {
             for (int language = LanguageFrench; language <= LanguageItalian; ++language) {
-                // The kWh option with the comparison norms, in French.
-                for (const std::string &options : {std::string(), std::string("kwh")}) {
-                    const bool kwh = !options.empty();
+                // The options as at every start (with E1 under the proof); the kWh option with
+                // the comparison norms, in French.
+                for (const std::string &options : {std::string("e1,e2,e2a"), std::string("kwh")}) {
+                    const bool kwh = options == "kwh";
                     if (kwh && (language != LanguageFrench || (norm >= 1 && norm <= 3)))
                         continue;
                     const std::string what = std::string(example) + " norm " +

@@ -691,6 +691,13 @@ void TPageMaker::TablePieces(const TTable &t) {
         p.KeepWithNext = kind == TRowKind::Heading || sumsNext;
         m_pieces.push_back(std::move(p));
     }
+    // A short table is read at one glance: it goes to the next page whole rather than split.
+    double height = 0;
+    for (std::size_t i = static_cast<std::size_t>(headIndex); i < m_pieces.size(); ++i)
+        height += m_pieces[i].Height;
+    if (height <= m_height / 3)
+        for (std::size_t i = static_cast<std::size_t>(headIndex); i + 1 < m_pieces.size(); ++i)
+            m_pieces[i].KeepWithNext = true;
 }
 
 // ---- pages -------------------------------------------------------------------------------------
