@@ -6,6 +6,7 @@
 #include "reports/rtf_html.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace calv {
@@ -137,6 +138,14 @@ const std::vector<std::size_t> &RowsOf(const std::map<std::int64_t, std::vector<
     static const std::vector<std::size_t> None;
     const auto it = rows.find(zone);
     return it == rows.end() ? None : it->second;
+}
+
+// The zone headings of the element list: its rows of level 1.
+std::function<bool(const TMemTable &, std::size_t)> ZoneHeading(const TMemTable &elements) {
+    const auto level = elements.FindField("Level");
+    return [level](const TMemTable &t, std::size_t r) {
+        return level && !t.IsNull(r, *level) && t.AsInteger(r, *level) == 1;
+    };
 }
 
 // The head of the gains' utilisation factor, a ratio printed to two decimals.
@@ -517,6 +526,11 @@ TReportPart BuildSIA3802007(TReportContext &c) {
                                            T("BGroup7", "Avant-toit [-]"),
                                            T("BGroup8", "Ecran latéral [-]")};
         const TMemTable &bf = c.Tables[TReportTable::BFactor];
+        // The columns of the groups found once for all the zones' rows.
+        std::vector<std::optional<std::size_t>> fields;
+        for (int g = 1; g <= 8; ++g)
+            for (const char *o : Orientations)
+                fields.push_back(bf.FindField(o + std::to_string(g)));
         for (std::size_t r = 0; r < bf.RowCount(); ++r) {
             const std::int64_t id =
                 bf.IsNull(r, "idHeatedZone") ? 0 : bf.AsInteger(r, "idHeatedZone");
@@ -529,11 +543,11 @@ TReportPart BuildSIA3802007(TReportContext &c) {
             for (int g = 1; g <= 8; ++g) {
                 TTableRow row;
                 row.Cells.push_back(groupNames[g - 1]);
-                for (const char *o : Orientations) {
-                    const std::string field = o + std::to_string(g);
-                    const bool empty = bf.IsNull(r, field);
+                for (std::size_t o = 0; o < std::size(Orientations); ++o) {
+                    const auto &field = fields[static_cast<std::size_t>(g - 1) * 11 + o];
+                    const bool empty = !field || bf.IsNull(r, *field);
                     row.Cells.push_back(empty ? std::string()
-                                              : NumberText(bf.AsFloat(r, field), g >= 4 ? 2 : 1));
+                                              : NumberText(bf.AsFloat(r, *field), g >= 4 ? 2 : 1));
                 }
                 t.Rows.push_back(std::move(row));
             }
@@ -558,9 +572,7 @@ TReportPart BuildSIA3802007(TReportContext &c) {
                   Col("Adjacient", T("Adjacent", "Contre"), -1, TColumnTotal::None, 1.5),
                   Col("Orientation", T("Orientation", "Orient. [°]"), 0),
                   Col("Inclinaison", T("Inclination", "Incl. [°]"), 0)};
-    el.IsHeading = [](const TMemTable &t, std::size_t r) {
-        return !t.IsNull(r, "Level") && t.AsInteger(r, "Level") == 1;
-    };
+    el.IsHeading = ZoneHeading(c.Tables[TReportTable::EnveloppeElements]);
     el.Totals = true;
     el.TotalLabel = total;
     b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::EnveloppeElements], el)));
@@ -742,9 +754,7 @@ TReportPart BuildModels(TReportContext &c) {
                   Col("Area", T("Area", "Surface [m²]"), 2),
                   Col("B", T("BFactor", "b [-]"), 2),
                   Col("Adjacient", T("Adjacent", "Contre"), -1, TColumnTotal::None, 1.5)};
-    el.IsHeading = [](const TMemTable &t, std::size_t r) {
-        return !t.IsNull(r, "Level") && t.AsInteger(r, "Level") == 1;
-    };
+    el.IsHeading = ZoneHeading(c.Tables[TReportTable::EnveloppeElements]);
     b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::EnveloppeElements], el)));
     b.push_back(Heading(T("Sia42", "4.2 Ponts thermiques linéaires"), 3));
     TTableSpec lin;

@@ -485,25 +485,36 @@ std::string CutText(std::string_view text, std::size_t size) {
 }
 
 TReportTables::TReportTables() {
-    for (std::size_t i = 0; i < ReportTableCount; ++i)
+    for (std::size_t i = 0; i < ReportTableCount; ++i) {
         m_tables[i].SetFields(ReportTableFields(static_cast<TReportTable>(i)));
+        for (std::size_t f = 0; f < m_tables[i].FieldCount(); ++f)
+            m_columns[i].emplace(m_tables[i].Field(f).name, f);
+    }
+}
+
+std::size_t TReportTables::Column(TReportTable table, std::string_view field) const {
+    const auto &columns = m_columns[Index(table)];
+    const auto it = columns.find(field);
+    // Any other spelling as the table finds it (letter case ignored), or its error.
+    return it != columns.end() ? it->second : (*this)[table].FieldIndex(field);
 }
 
 void TReportTables::Set(TReportTable table, std::size_t row, std::string_view field,
                         FieldValue value) {
     TMemTable &t = (*this)[table];
-    const FieldDef &f = t.Field(field);
+    const std::size_t index = Column(table, field);
+    const FieldDef &f = t.Field(index);
     if (f.type == FieldType::String)
         if (const auto *text = std::get_if<std::string>(&value))
             value = CutText(*text, static_cast<std::size_t>(f.size));
-    t.SetValue(row, field, std::move(value));
+    t.SetValue(row, index, std::move(value));
 }
 
 std::size_t TReportTables::Append(TReportTable table, const TRowValues &values) {
     TMemTable &t = (*this)[table];
     std::vector<FieldValue> row(t.FieldCount());
     for (const auto &[name, value] : values)
-        row[t.FieldIndex(name)] = value;
+        row[Column(table, name)] = value;
     for (std::size_t i = 0; i < row.size(); ++i)
         if (t.Field(i).type == FieldType::String)
             if (const auto *text = std::get_if<std::string>(&row[i]))

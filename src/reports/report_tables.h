@@ -96,6 +96,10 @@ private:
 
     std::array<TMemTable, ReportTableCount> m_tables;
     std::array<TExactColumns, ReportTableCount> m_exact;
+    // Each table's columns by their names as declared: the fillers name them exactly so, and
+    // a filling appends many rows.
+    std::array<std::map<std::string, std::size_t, std::less<>>, ReportTableCount> m_columns;
+    std::size_t Column(TReportTable table, std::string_view field) const;
     std::string m_respected = "respectée";
     std::string m_notRespected = "non respectée";
 };
