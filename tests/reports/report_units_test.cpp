@@ -7,6 +7,7 @@
 #include "reports/cli_report.h"
 #include "reports/report_document.h"
 #include "reports/report_parts.h"
+#include "support/report_command.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 
@@ -125,28 +126,7 @@ protected:
     TReportDocument Compose(const std::string &file, int norm,
                             const std::optional<std::string> &options = std::nullopt,
                             int language = LanguageFrench) {
-        TCalcOptions o;
-        o.Norm = norm;
-        if (options) {
-            std::string error;
-            o.Report = *ParseReportOptions(*options, error);
-        }
-        TReportRequest request;
-        request.Format = TReportFormat::Pdf;
-        request.File = data.Tmp.File("report.pdf");
-        request.Language = language;
-        TReportDocument doc;
-        std::ostringstream out, err;
-        const int status = RunReportDocument(
-            *dm, file, o, request,
-            [&doc](const TReportDocument &d) {
-                doc = d;
-                return std::string("%PDF-");
-            },
-            out, err);
-        EXPECT_EQ(status, 0) << file << " " << norm << ": " << err.str();
-        dm->ApplyLanguage(LanguageFrench);
-        return doc;
+        return ReportOfCommand(*dm, file, norm, options, language, data.Tmp.File("report.pdf"));
     }
 
     // The lines of `calvane-cli calc` up to its "Total", split at the tabs.

@@ -9,6 +9,7 @@
 #include "reports/gui/report_layout.h"
 #include "reports/gui/report_pages.h"
 #include "reports/gui/report_preview.h"
+#include "support/report_command.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 
@@ -239,28 +240,8 @@ protected:
     // The document `calvane-cli report` composes.
     TReportDocument Compose(const std::string &example, int norm, int language,
                             const std::string &options) {
-        TCalcOptions o;
-        o.Norm = norm;
-        std::string error;
-        o.Report = *ParseReportOptions(options, error);
-        TReportRequest request;
-        request.Format = TReportFormat::Pdf;
-        request.File = data.Tmp.File("report.pdf");
-        request.Language = language;
-        TReportDocument doc;
-        std::ostringstream out, err;
-        const std::string file = (fs::path(ExamplesFolder()) / (example + ".bld")).string();
-        EXPECT_EQ(RunReportDocument(
-                      *dm, file, o, request,
-                      [&doc](const TReportDocument &d) {
-                          doc = d;
-                          return std::string("%PDF-");
-                      },
-                      out, err),
-                  0)
-            << err.str();
-        dm->ApplyLanguage(LanguageFrench);
-        return doc;
+        return ReportOfCommand(*dm, (fs::path(ExamplesFolder()) / (example + ".bld")).string(),
+                               norm, options, language, data.Tmp.File("report.pdf"));
     }
 
     TReferenceDataModule data{"pages"};
