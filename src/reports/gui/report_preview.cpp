@@ -134,17 +134,17 @@ void TReportPagesView::SetCurrentPage(int page) {
 }
 
 void TReportPagesView::FitToWidth() {
-    const int page = CurrentPage();
-    m_wholePage = false;
-    m_cache.clear();
-    UpdateScrollBars();
-    SetCurrentPage(page);
-    viewport()->update();
+    SetWholePage(false);
 }
 
 void TReportPagesView::FitInView() {
+    SetWholePage(true);
+}
+
+void TReportPagesView::SetWholePage(bool whole) {
+    // The page shown stays in view at the new size.
     const int page = CurrentPage();
-    m_wholePage = true;
+    m_wholePage = whole;
     m_cache.clear();
     UpdateScrollBars();
     SetCurrentPage(page);

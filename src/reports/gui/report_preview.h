@@ -53,6 +53,7 @@ private:
     double Zoom() const;
     double PageHeightPx() const;
     void UpdateScrollBars();
+    void SetWholePage(bool whole);
     int PageInView() const;
     const QImage &PageImage(int page);
 
