@@ -399,12 +399,14 @@ TReportPart CompareCover(TReportContext &c, bool cen) {
     b.push_back(
         Heading(T("TransferCoefficients", "Coefficients de transfert de chaleur [W/K]"), 2));
     TTableSpec h;
+    // Each column says its unit, as every other table's.
+    const std::string wk = " [W/K]";
     h.Columns = {Col("ZoneName", T("Zone", "Zone"), -1, TColumnTotal::None, 2.5),
-                 Col("HeatHTie", T("HTie", "Extérieur"), 1, TColumnTotal::Sum),
-                 Col("HeatHTiue", T("HTiue", "Non chauffé"), 1, TColumnTotal::Sum),
-                 Col("Heatig", T("Hig", "Terrain"), 1, TColumnTotal::Sum),
-                 Col("HeatHTij", T("HTij", "Autres zones chauffées"), 1, TColumnTotal::Sum),
-                 Col("HeatVent", T("HVent", "Ventilation"), 1, TColumnTotal::Sum)};
+                 Col("HeatHTie", T("HTie", "Extérieur") + wk, 1, TColumnTotal::Sum),
+                 Col("HeatHTiue", T("HTiue", "Non chauffé") + wk, 1, TColumnTotal::Sum),
+                 Col("Heatig", T("Hig", "Terrain") + wk, 1, TColumnTotal::Sum),
+                 Col("HeatHTij", T("HTij", "Autres zones chauffées") + wk, 1, TColumnTotal::Sum),
+                 Col("HeatVent", T("HVent", "Ventilation") + wk, 1, TColumnTotal::Sum)};
     h.Totals = true;
     h.TotalLabel = T("Total", "Total");
     b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::ThermalBalance], h)));
