@@ -16,6 +16,8 @@ packages=(
     zlib1g-dev libpugixml-dev
     # pdftotext for the report tests; the report's font, which carries ☒, ☐ and θ
     poppler-utils fonts-dejavu-core
+    # instruction counts of the benchmarks' figures (callgrind)
+    valgrind
 )
 
 if [ "${1:-}" = "--list" ]; then
