@@ -17,6 +17,7 @@
 #include "reports/cli_report.h"
 #include "reports/gui/report_layout.h"
 #include "reports/report_compose.h"
+#include "reports/report_fill.h"
 #include "reports/sia_report.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ public:
             std::fprintf(stderr, "calv_bench_report: %s\n", m.c_str());
     }
     ~TReportEnvironment() {
-        Module.reset();
+        Fill.reset();
         m_dm.CloseProject(false);
         std::error_code ec;
         fs::remove_all(m_folder, ec);
@@ -81,8 +82,8 @@ public:
 
     // The 250-element project filled once under the proof norm (without E1, which takes four
     // zones at most).
-    void Fill() {
-        if (Module)
+    void Filled() {
+        if (Fill)
             return;
         const std::string file = Generated(250, &HeatedZones);
         if (!m_dm.OpenProject(file, 0) || !m_dm.Building())
@@ -90,17 +91,19 @@ public:
         m_dm.SetNorm(1);
         m_dm.ReportOptions = TReportOptions::AtStart();
         m_dm.ReportOptions.ReportE1 = false;
-        Module = std::make_unique<TdmReport3SIA380>(m_dm);
-        Module->Translate(m_dm.Translator());
-        Module->FillReportTables(m_dm.CalculationMode());
-        Module->Tables().RefreshDerived();
+        Fill = std::make_unique<TReportFill>(
+            FillReport(ReportProjectOf(m_dm), ReportRequestOf(m_dm), TReportPartRegistry()));
+    }
+    TReportDocument Compose(const TReportPartRegistry &parts) {
+        return ComposeReportDocument(Fill->Tables, ComposeChoiceOf(m_dm, Fill->Request),
+                                     ComposeTextsOf(m_dm), parts);
     }
 
     // `calvane-cli report FILE --pdf` or `--text` with the options off (so that any number of
     // zones is ready); the size of what it wrote, and the document it printed in doc.
     std::size_t Report(const std::string &file, TReportFormat format,
                        TReportDocument *doc = nullptr) {
-        Module.reset();
+        Fill.reset();
         TCalcOptions options;
         options.Report = TReportOptions();
         TReportRequest request;
@@ -117,7 +120,7 @@ public:
         return static_cast<std::size_t>(fs::file_size(request.File));
     }
 
-    std::unique_ptr<TdmReport3SIA380> Module;
+    std::unique_ptr<TReportFill> Fill;
     int HeatedZones = 0;
 
 private:
@@ -142,11 +145,11 @@ TReportEnvironment &Run() {
 
 void BM_ComposeReport(benchmark::State &state) {
     TReportEnvironment &env = Run();
-    env.Fill();
+    env.Filled();
     const TReportPartRegistry parts;
     std::size_t count = 0;
     for (auto _ : state) {
-        const TReportDocument doc = ComposeReportDocument(env.Dm(), env.Module->Tables(), parts);
+        const TReportDocument doc = env.Compose(parts);
         count = doc.Parts.size();
         benchmark::DoNotOptimize(count);
     }
@@ -157,9 +160,8 @@ BENCHMARK(BM_ComposeReport)->Unit(benchmark::kMillisecond);
 
 void BM_RenderReportPdf(benchmark::State &state) {
     TReportEnvironment &env = Run();
-    env.Fill();
-    const TReportDocument doc =
-        ComposeReportDocument(env.Dm(), env.Module->Tables(), TReportPartRegistry());
+    env.Filled();
+    const TReportDocument doc = env.Compose(TReportPartRegistry());
     int pages = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -176,9 +178,8 @@ BENCHMARK(BM_RenderReportPdf)->Unit(benchmark::kMillisecond);
 // The page layout alone, which the preview and the PDF share.
 void BM_LayoutReport(benchmark::State &state) {
     TReportEnvironment &env = Run();
-    env.Fill();
-    const TReportDocument doc =
-        ComposeReportDocument(env.Dm(), env.Module->Tables(), TReportPartRegistry());
+    env.Filled();
+    const TReportDocument doc = env.Compose(TReportPartRegistry());
     int pages = 0;
     for (auto _ : state) {
         const gui::TReportLayout layout(doc);

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <span>
+#include <utility>
 
 namespace calv {
 
@@ -534,6 +535,26 @@ void TReportTables::SetExact(TReportTable table, std::size_t row, std::string_vi
     values[row] = value;
 }
 
+TMemTable &TReportTables::AddTable(std::string name, const std::vector<FieldDef> &fields) {
+    if (AddedTable(name))
+        throw Error("The report table \"" + name + "\" cannot be added twice");
+    TMemTable table;
+    table.SetFields(fields);
+    m_added.emplace_back(std::move(name), std::move(table));
+    return m_added.back().second;
+}
+
+const TMemTable *TReportTables::AddedTable(std::string_view name) const {
+    for (const auto &[n, table] : m_added)
+        if (n == name)
+            return &table;
+    return nullptr;
+}
+
+TMemTable *TReportTables::AddedTable(std::string_view name) {
+    return const_cast<TMemTable *>(std::as_const(*this).AddedTable(name));
+}
+
 void TReportTables::ClearForFilling() {
     for (std::size_t i = 0; i < ReportTableCount; ++i) {
         const auto table = static_cast<TReportTable>(i);
@@ -543,6 +564,8 @@ void TReportTables::ClearForFilling() {
             m_exact[i].clear();
         }
     }
+    for (auto &[name, table] : m_added)
+        table.Clear();
 }
 
 void TReportTables::ClearMinergie() {

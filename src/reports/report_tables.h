@@ -81,7 +81,16 @@ public:
     void SetExact(TReportTable table, std::size_t row, std::string_view field, double value);
     const TExactColumns &Exact(TReportTable table) const { return m_exact[Index(table)]; }
 
-    // Empties every table except the Minergie pass's own (those: ClearMinergie).
+    // A table of a later report package, read by its own parts by name and written to the batch
+    // file after the standard tables, in the order added. Throws Error for a name already there.
+    TMemTable &AddTable(std::string name, const std::vector<FieldDef> &fields);
+    // The added table of that name ("kbmItalie"); nullptr when none was added.
+    const TMemTable *AddedTable(std::string_view name) const;
+    TMemTable *AddedTable(std::string_view name);
+    const std::vector<std::pair<std::string, TMemTable>> &AddedTables() const { return m_added; }
+
+    // Empties every table, the added ones too, except the Minergie pass's own (those:
+    // ClearMinergie).
     void ClearForFilling();
     void ClearMinergie();
 
@@ -100,6 +109,7 @@ private:
     // a filling appends many rows.
     std::array<std::map<std::string, std::size_t, std::less<>>, ReportTableCount> m_columns;
     std::size_t Column(TReportTable table, std::string_view field) const;
+    std::vector<std::pair<std::string, TMemTable>> m_added;
     std::string m_respected = "respectée";
     std::string m_notRespected = "non respectée";
 };

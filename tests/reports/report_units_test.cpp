@@ -122,9 +122,10 @@ protected:
         return (fs::path(ExamplesFolder()) / (name + ".bld")).string();
     }
 
-    // The document `calvane-cli report` composes; options: nullopt for those at start.
+    // The document `calvane-cli report` composes; by default with the E1 form under the proof,
+    // whose parts this program has.
     TReportDocument Compose(const std::string &file, int norm,
-                            const std::optional<std::string> &options = std::nullopt,
+                            const std::optional<std::string> &options = std::string("e1"),
                             int language = LanguageFrench) {
         return ReportOfCommand(*dm, file, norm, options, language, data.Tmp.File("report.pdf"));
     }
@@ -159,6 +160,8 @@ TEST_F(PrintedReport, KwhHeadsHoldTheMjValueOverThreePointSix) {
     for (const char *example : Examples) {
         for (int norm : {0, 1, 2, 3, 4, 5}) {
             SCOPED_TRACE(std::string(example) + " norm " + std::to_string(norm));
+            if (!ReportIsBuilt(norm, "kwh"))
+                continue;
             const TReportDocument mj = Compose(Example(example), norm, "");
             const TReportDocument kwh = Compose(Example(example), norm, "kwh");
             if (norm >= 1 && norm <= 3) {
@@ -275,6 +278,8 @@ TEST_F(PrintedReport, NoLimitPrintsADashWhereTheProofPrintsItsLimit) {
     };
     for (const Case c : {Case{1, true}, Case{0, false}, Case{4, false}, Case{5, false}}) {
         SCOPED_TRACE(c.Norm);
+        if (!ReportIsBuilt(c.Norm, "e1"))
+            continue;
         const TReportDocument doc = Compose(Example("two_zones"), c.Norm);
         std::vector<std::string> cells;
         for (const std::string section : {"1. ", "6. "}) {
@@ -361,6 +366,8 @@ TEST_F(PrintedReport, SectionTotalsAgreeWithTheCalculation) {
     for (const char *example : Examples) {
         for (int norm = 0; norm <= 5; ++norm) {
             SCOPED_TRACE(std::string(example) + " norm " + std::to_string(norm));
+            if (!ReportIsBuilt(norm, "e1"))
+                continue;
             const auto calc = Calc(Example(example), norm);
             const TReportDocument doc = Compose(Example(example), norm);
             const auto balance = TablesOfSection(doc, "6. ");

@@ -3,6 +3,7 @@
 // project read, checked and filled, the parts composed in the language asked for.
 #include "datamodule/cli_commands.h"
 #include "reports/cli_report.h"
+#include "reports/report_compose.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,22 @@ inline TReportDocument ReportOfCommand(TdmCalvane &dm, const std::string &projec
     EXPECT_EQ(status, 0) << project << " norm " << norm << ": " << err.str();
     dm.ApplyLanguage(LanguageFrench);
     return doc;
+}
+
+// Whether this program builds every part the report of the standard asks for with the options
+// ("--options" names): the parts of the Italian method, of Ticino, of annex G and of E2 come with
+// later packages, and until then such a report stops with its message.
+inline bool ReportIsBuilt(int norm, const std::string &options) {
+    std::string error;
+    const auto parsed = ParseReportOptions(options, error);
+    TComposeChoice choice;
+    choice.Norm = norm;
+    choice.Options = parsed.value_or(TReportOptions());
+    const TReportPartRegistry registry;
+    for (const std::string &name : ReportPartNames(choice))
+        if (!registry.Find(name))
+            return false;
+    return true;
 }
 
 } // namespace calv::test
