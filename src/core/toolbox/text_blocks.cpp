@@ -13,11 +13,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <cpuid.h>
-#include <immintrin.h>
-#define CALV_CUT_WIDE 1
-#endif
 
 namespace calv {
 
@@ -53,6 +48,15 @@ namespace {
 
 constexpr std::uint64_t EightBlanks = 0x2020202020202020ull;
 
+// Bit counts of a word that is not 0: the processor's bit scans as they are, without the test
+// for 0 that the std:: forms add where the processor lacks the counting instructions.
+[[gnu::always_inline]] inline unsigned LowBit(std::uint64_t x) {
+    return static_cast<unsigned>(__builtin_ctzll(x));
+}
+[[gnu::always_inline]] inline unsigned HighEnd(std::uint64_t x) {
+    return 64u - static_cast<unsigned>(__builtin_clzll(x));
+}
+
 // Past the blanks and tabs from p. Indentations and the padding of keys are runs of blanks:
 // eight bytes are looked at together, the first that is no blank found by its bit position
 // (bytes in memory order are the low bytes first on the little-endian machines this runs on).
@@ -61,7 +65,7 @@ constexpr std::uint64_t EightBlanks = 0x2020202020202020ull;
         for (std::uint64_t w; end - p >= 8; p += 8) {
             std::memcpy(&w, p, 8);
             if (const std::uint64_t other = w ^ EightBlanks) {
-                p += std::countr_zero(other) / 8;
+                p += LowBit(other) / 8;
                 break;
             }
         }
@@ -76,7 +80,7 @@ constexpr std::uint64_t EightBlanks = 0x2020202020202020ull;
         for (std::uint64_t w; end - begin >= 8; end -= 8) {
             std::memcpy(&w, end - 8, 8);
             if (const std::uint64_t other = w ^ EightBlanks) {
-                end -= std::countl_zero(other) / 8;
+                end -= (64 - HighEnd(other)) / 8;
                 break;
             }
         }
@@ -226,7 +230,7 @@ struct TByteMasks {
 }
 
 // The masks of 32 bytes from those of two times 16: through vectors of 16 bytes, which every
-// x86-64 processor has (TNarrow), or byte by byte (TPlain).
+// x86-64 processor has (TVectors), or byte by byte (TPlain).
 template <TByteMasks (*Masks16)(const char *)> struct THalves {
     [[gnu::always_inline]] TByteMasks Masks32(const char *p) const {
         const TByteMasks low = Masks16(p);
@@ -239,51 +243,8 @@ template <TByteMasks (*Masks16)(const char *)> struct THalves {
         return m;
     }
 };
-using TNarrow = THalves<MasksOf16>;
+using TVectors = THalves<MasksOf16>;
 using TPlain = THalves<PlainMasksOf16>;
-
-#if CALV_CUT_WIDE
-// The masks of 32 bytes in one vector, where the processor has them: half the instructions of
-// the narrow way. Only ever called from code built for the same processors (TBlockText::Tokenize).
-struct TWide {
-    // The bytes looked for, each in every byte of a vector.
-    __m256i Newline, Eq, Percent, Blank, Tab;
-
-    [[gnu::target("avx2")]] TWide()
-        : Newline(_mm256_set1_epi8('\n')), Eq(_mm256_set1_epi8('=')),
-          Percent(_mm256_set1_epi8('%')), Blank(_mm256_set1_epi8(' ')),
-          Tab(_mm256_set1_epi8('\t')) {
-        // Made opaque to the compiler, which would otherwise build them again for every line
-        // rather than keep them in registers.
-        asm("" : "+x"(Newline), "+x"(Eq), "+x"(Percent), "+x"(Blank), "+x"(Tab));
-    }
-    [[gnu::target("avx2")]] TByteMasks Masks32(const char *p) const {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        const auto bits = [](__m256i x) __attribute__((target("avx2"))) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(x)));
-        };
-        TByteMasks m;
-        m.Newline = bits(_mm256_cmpeq_epi8(v, Newline));
-        m.Eq = bits(_mm256_cmpeq_epi8(v, Eq));
-        m.Percent = bits(_mm256_cmpeq_epi8(v, Percent));
-        m.Solid = bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, Blank), _mm256_cmpeq_epi8(v, Tab))) ^
-                  0xFFFFFFFFu;
-        return m;
-    }
-    // Asked of the processor itself: not every compiler knows the feature's name.
-    static bool HasLzcnt() {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & bit_LZCNT) != 0;
-    }
-    // Asked once: the processor and the system (which must save the wide registers) can.
-    static bool Available() {
-        static const bool available =
-            (__builtin_cpu_init(), true) && __builtin_cpu_supports("avx2") &&
-            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && HasLzcnt();
-        return available;
-    }
-};
-#endif
 
 // The masks of the 64 bytes at p; of the first 32 alone when they hold a line end (the bits of
 // the others are then left clear: no line looks beyond its end).
@@ -382,7 +343,7 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
             const char *base = p;
             TByteMasks m = MasksOf(masks, base);
             if (m.Newline == 0) [[unlikely]] {
-                const auto lead = static_cast<unsigned>(std::countr_zero(m.Solid));
+                const unsigned lead = m.Solid != 0 ? LowBit(m.Solid) : 64;
                 if (lead == 0 || lead == 64 || stop - (base + lead) < 64)
                     break;
                 base += lead;
@@ -390,7 +351,7 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
                 if (m.Newline == 0)
                     break;
             }
-            const auto nl = static_cast<unsigned>(std::countr_zero(m.Newline));
+            const unsigned nl = LowBit(m.Newline);
             p = base + nl + 1;
             unsigned end = nl;
             if (end > 0 && base[end - 1] == '\r')
@@ -408,8 +369,8 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
                                        false};
                 continue;
             }
-            const auto first = static_cast<unsigned>(std::countr_zero(solid));
-            const auto last = static_cast<unsigned>(std::bit_width(solid));
+            const unsigned first = LowBit(solid);
+            const unsigned last = HighEnd(solid);
             const char *const start = base + first;
             const unsigned length = last - first;
             unsigned keyLength = 0;
@@ -417,19 +378,18 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
             bool hasEq = false;
             bool percent = false;
             if (const std::uint64_t eqs = m.Eq & below) {
-                const auto eq = static_cast<unsigned>(std::countr_zero(eqs));
+                const unsigned eq = LowBit(eqs);
                 hasEq = true;
                 // The key's last solid byte, when it has one, is past the line's first.
-                const auto keyEnd =
-                    static_cast<unsigned>(std::bit_width(solid & ((std::uint64_t{1} << eq) - 1)));
+                const std::uint64_t keySolid = solid & ((std::uint64_t{1} << eq) - 1);
+                const unsigned keyEnd = keySolid != 0 ? HighEnd(keySolid) : 0;
                 keyLength = std::max(keyEnd, first) - first;
                 // The bits above eq (none when eq is the last of the word).
                 const std::uint64_t afterEq = ~((std::uint64_t{2} << eq) - 1);
                 percent = (m.Percent & below & afterEq) != 0;
-                // Past the line's last solid byte when the value is empty (no bit: 64).
-                valueStart =
-                    std::min(static_cast<unsigned>(std::countr_zero(solid & afterEq)), last) -
-                    first;
+                // Past the line's last solid byte when the value is empty.
+                const std::uint64_t valueSolid = solid & afterEq;
+                valueStart = (valueSolid != 0 ? LowBit(valueSolid) : last) - first;
             }
             // Most lines are key lines: only a first letter B or E is looked at further.
             const char letter = static_cast<char>(*start & ~0x20);
@@ -471,20 +431,8 @@ void TBlockText::Tokenize(TCutWidth width) {
     // Written in place: the table is cut to the lines found at the end.
     m_lines.resize(CountNewlines(begin, stop) + 1);
     TLine *const lines = m_lines.data();
-#if CALV_CUT_WIDE
-    // Built for the wide vectors, with the cut and its masks taken in; with the instructions that
-    // count a word's zero bits from either end (a line's edges are found by them), not the older
-    // bit scans that need a test for zero first.
-    const auto cutWide = [=]() __attribute__((target("avx2,bmi,bmi2,lzcnt"), flatten)) {
-        return CutLines<TWide>(begin, stop, lines);
-    };
-    const std::uint32_t count = width == TCutWidth::Widest && TWide::Available() ? cutWide()
-                                : width == TCutWidth::Plain ? CutLines<TPlain>(begin, stop, lines)
-                                                            : CutLines<TNarrow>(begin, stop, lines);
-#else
     const std::uint32_t count = width == TCutWidth::Plain ? CutLines<TPlain>(begin, stop, lines)
-                                                          : CutLines<TNarrow>(begin, stop, lines);
-#endif
+                                                          : CutLines<TVectors>(begin, stop, lines);
     m_lines.resize(count);
 }
 

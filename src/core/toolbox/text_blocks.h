@@ -34,9 +34,9 @@ struct TLineToken {
 // Tokenizes one line (without its line end).
 TLineToken TokenizeLine(std::string_view line);
 
-// How many bytes the cut of a text looks at together: the widest vectors the processor has,
-// those of 16 bytes every x86-64 processor has, or one byte (the tests compare the three ways).
-enum class TCutWidth : std::uint8_t { Widest, Narrow, Plain };
+// How many bytes the cut of a text looks at together: the vectors of 16 bytes every x86-64
+// processor has, or one byte (the tests compare both ways).
+enum class TCutWidth : std::uint8_t { Vectors, Plain };
 
 // The lines of a text, tokenized. Lines end at LF; a CR before the LF is no part of the line;
 // the text after the last LF is a line when it is not empty (the rule of SplitLines).
@@ -46,7 +46,7 @@ public:
 
     TBlockText() = default;
     // Over decoded (UTF-8) text.
-    explicit TBlockText(std::string text, TCutWidth width = TCutWidth::Widest);
+    explicit TBlockText(std::string text, TCutWidth width = TCutWidth::Vectors);
     // The file's bytes through the code-page rule of the file boundary (a UTF-8 byte-order mark
     // means UTF-8, anything else is Windows-1252), decoded once.
     static TBlockText FromBytes(std::string bytes);

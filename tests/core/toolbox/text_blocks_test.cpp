@@ -124,9 +124,9 @@ void ExpectLines(const TBlockText &text, const TCase &c) {
 TEST(BlockText, TokenizesTheBytesOfAFile) {
     for (const TCase &c : Cases()) {
         ExpectLines(TBlockText::FromBytes(c.Bytes), c);
-        // The decoded text cut each way: wide vectors, narrow ones, byte by byte.
+        // The decoded text cut both ways: through vectors and byte by byte.
         const std::string text = TBlockText::FromBytes(c.Bytes).Text();
-        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain})
+        for (TCutWidth width : {TCutWidth::Vectors, TCutWidth::Plain})
             ExpectLines(TBlockText(text, width), c);
     }
 }
@@ -220,7 +220,7 @@ void ExpectCutAsLineByLine(const std::string &text, TCutWidth width, const std::
 
 // The file's text is cut through masks of 64 bytes from each line's start (or its first solid
 // byte), with lines too long for them and the text's last 64 bytes cut byte by byte: whatever
-// the text, and whether the masks are made by wide vectors, narrow ones or byte by byte, the tokens
+// the text, and whether the masks are made by vectors or byte by byte, the tokens
 // are those of each line tokenized alone. Random texts of blanks, tabs, "=", "%", CR, LF, letters,
 // bytes from 0x80 on and BEGIN or END words, with lines around 32 and 64 bytes and far beyond, and
 // texts ending anywhere (empty ones too).
@@ -240,7 +240,7 @@ TEST(BlockText, CutThroughMasksAsLineByLine) {
             else
                 text += pieces[r % std::size(pieces)];
         }
-        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain}) {
+        for (TCutWidth width : {TCutWidth::Vectors, TCutWidth::Plain}) {
             ExpectCutAsLineByLine(text, width, "text " + std::to_string(n));
             if (HasFatalFailure())
                 return;
@@ -248,7 +248,7 @@ TEST(BlockText, CutThroughMasksAsLineByLine) {
     }
 }
 
-// The edges of the cut by masks, each cut every way (wide vectors, narrow, bytes): where a line
+// The edges of the cut by masks, each cut both ways (vectors, bytes): where a line
 // ends against the 32- and 64-byte halves of its masks, lines that start solid or blank and run
 // past 64 bytes, the text's last line with and without its line end, a CR that ends no line.
 TEST(BlockText, CutAtTheEdgesOfTheMasks) {
@@ -290,7 +290,7 @@ TEST(BlockText, CutAtTheEdgesOfTheMasks) {
                      line(blanks, solid, end) + "\n" + line(solid, blanks, end)});
             }
     for (const TEdge &e : edges)
-        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain}) {
+        for (TCutWidth width : {TCutWidth::Vectors, TCutWidth::Plain}) {
             ExpectCutAsLineByLine(e.Text, width, e.Name);
             if (HasFatalFailure())
                 return;
