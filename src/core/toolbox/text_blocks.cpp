@@ -145,44 +145,6 @@ TLineToken TokenizeLine(std::string_view line) {
     return t;
 }
 
-TBlockText::TBlockText(std::string text, TCutWidth width) : m_text(std::move(text)) {
-    Tokenize(width);
-}
-
-TBlockText TBlockText::FromBytes(std::string bytes) {
-    return TBlockText(DecodeFileText(bytes));
-}
-
-TBlockText TBlockText::FromFile(const std::string &fileName) {
-    // Straight from the file into a buffer nothing fills first; decoded from there.
-    std::size_t size = 0;
-    const std::unique_ptr<char[]> bytes = ReadFileBuffer(fileName, size);
-    return TBlockText(DecodeFileText(std::string_view(bytes.get(), size)));
-}
-
-TBlockText TBlockText::FromLines(const std::vector<std::string> &lines) {
-    std::size_t size = 0;
-    for (const auto &l : lines)
-        size += l.size() + 1;
-    TBlockText out;
-    out.m_text.reserve(size);
-    for (const auto &l : lines) {
-        out.m_text += l;
-        out.m_text += '\n';
-    }
-    if (out.m_text.size() >= std::numeric_limits<std::uint32_t>::max())
-        throw Error("Text too large");
-    // Line by line: a line holding a line end of its own stays one line, as in the vector.
-    out.m_lines.reserve(lines.size());
-    std::size_t start = 0;
-    for (const auto &l : lines) {
-        out.AddLine(TokenizeLine(std::string_view(out.m_text).substr(start, l.size())));
-        start += l.size() + 1;
-    }
-    out.MatchBlocks();
-    return out;
-}
-
 namespace {
 
 // The text is cut through bit masks, one bit a byte, 64 bytes a word: where the line ends
@@ -260,40 +222,69 @@ template <class W> [[gnu::always_inline]] inline TByteMasks MasksOf(const W &w, 
     return m;
 }
 
-// The "\n" of a text, counted 64 bytes at a time.
-std::size_t CountNewlines(const char *p, const char *stop) {
-    std::size_t count = 0;
+// The bytes of a text from 0x80 on, which are rare: their places, found 64 bytes at a time,
+// and what they add to the text decoded from Windows-1252.
+struct THighBytes {
+    std::vector<std::uint32_t> At;
+    std::size_t Widened = 0;
+    void Add(std::size_t at, char byte) {
+        At.push_back(static_cast<std::uint32_t>(at));
+        Widened += Cp1252Utf8Width(static_cast<unsigned char>(byte)) - 1;
+    }
+};
+
+THighBytes FindHighBytes(const char *const begin, const char *const stop) {
+    THighBytes high;
+    const char *p = begin;
 #if defined(__SSE2__)
-    const __m128i newline = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    while (stop - p >= 64) {
-        // Byte counters of at most 4 x 63 per round: summed into the total before they wrap.
-        __m128i counts = zero;
-        const auto ends = [&](int k) {
-            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k)),
-                                  newline);
+    for (; stop - p >= 64; p += 64) {
+        const auto at = [p](int k) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
         };
-        for (int round = 0; round < 63 && stop - p >= 64; ++round, p += 64)
-            counts = _mm_sub_epi8(_mm_sub_epi8(counts, _mm_add_epi8(ends(0), ends(1))),
-                                  _mm_add_epi8(ends(2), ends(3)));
-        const __m128i sums = _mm_sad_epu8(counts, zero);
-        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        const __m128i a = at(0), b = at(1), c = at(2), d = at(3);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) [[likely]]
+            continue;
+        const auto bits = [](__m128i v) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+        };
+        for (std::uint64_t m = bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48; m != 0;
+             m &= m - 1)
+            high.Add(static_cast<std::size_t>(p - begin) + LowBit(m), p[LowBit(m)]);
     }
 #endif
     for (; p < stop; ++p)
-        count += *p == '\n' ? 1 : 0;
-    return count;
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            high.Add(static_cast<std::size_t>(p - begin), *p);
+    return high;
+}
+
+// Windows-1252 bytes decoded into out, sized for them: the runs between the high bytes at the
+// places given are copied as they stand.
+void DecodeInto(std::string_view bytes, const std::vector<std::uint32_t> &high, char *out) {
+    std::size_t from = 0;
+    for (const std::uint32_t at : high) {
+        std::memcpy(out, bytes.data() + from, at - from);
+        out += at - from;
+        out = PutCp1252AsUtf8(static_cast<unsigned char>(bytes[at]), out);
+        from = at + 1;
+    }
+    std::memcpy(out, bytes.data() + from, bytes.size() - from);
+}
+
+// Room for the lines of a text, sized before it is cut (texts hold a line in about 30 bytes):
+// a text of shorter lines makes the table grow while it is cut.
+std::size_t LinesRoom(std::size_t textSize) {
+    return textSize / 24 + 64;
 }
 
 } // namespace
 
 template <class W>
-std::uint32_t TBlockText::CutLines(const char *const begin, const char *const stop,
-                                   TLine *const lines) {
+void TBlockText::CutLines(const char *const begin, const char *const stop, TLine *const lines,
+                          const std::uint32_t room, TCut &cut) {
     const W masks;
-    std::uint32_t count = 0;
-    std::vector<std::uint32_t> open; // the BEGIN lines not yet closed
+    std::uint32_t count = cut.Count;
+    std::vector<std::uint32_t> &open = cut.Open;
     // Line i from its parts, matched with the blocks open: BEGIN and END lines, lines cut byte
     // by byte. Every field written once: the table was not cleared.
     const auto add =
@@ -335,11 +326,11 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
     // calls, which keeps the vectors it compares with in registers; the others are handed to the
     // calls above: BEGIN and END lines, a longer line and those of the text's last 64 bytes
     // (cut byte by byte).
-    const char *p = begin;
-    while (p < stop) {
+    const char *p = cut.P;
+    while (p < stop && count < room) {
         TParts block; // a BEGIN or END line the loop left
         bool blockLine = false;
-        while (stop - p >= 64) {
+        while (stop - p >= 64 && count < room) {
             const char *base = p;
             TByteMasks m = MasksOf(masks, base);
             if (m.Newline == 0) [[unlikely]] {
@@ -416,24 +407,94 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
         }
         if (blockLine)
             add(count++, block);
-        else if (p < stop)
+        else if (p < stop && count < room)
             p = cutBytes(count++, p);
     }
-    return count;
+    cut.P = p;
+    cut.Count = count;
+}
+
+void TBlockText::Allocate(std::size_t textSize, std::size_t lines) {
+    if (textSize >= std::numeric_limits<std::uint32_t>::max())
+        throw Error("Text too large");
+    const std::size_t tableAt = (textSize + alignof(TLine) - 1) / alignof(TLine) * alignof(TLine);
+    m_buffer.reset(static_cast<char *>(::operator new(tableAt + lines * sizeof(TLine))));
+    m_textSize = textSize;
+    m_lines = reinterpret_cast<TLine *>(m_buffer.get() + tableAt);
+    m_room = lines;
+    m_count = 0;
+}
+
+TBlockText::TBlockText(std::string_view text, TCutWidth width) {
+    Allocate(text.size(), LinesRoom(text.size()));
+    std::memcpy(TextBuffer(), text.data(), text.size());
+    Tokenize(width);
+}
+
+TBlockText TBlockText::FromBytes(std::string_view bytes) {
+    bool utf8 = false;
+    const std::string_view body = FileTextBody(bytes, utf8);
+    // Plain ASCII and UTF-8 are the text as they stand.
+    const THighBytes high =
+        utf8 ? THighBytes() : FindHighBytes(body.data(), body.data() + body.size());
+    const std::size_t size = body.size() + high.Widened;
+    TBlockText out;
+    out.Allocate(size, LinesRoom(size));
+    DecodeInto(body, high.At, out.TextBuffer());
+    out.Tokenize(TCutWidth::Vectors);
+    return out;
+}
+
+TBlockText TBlockText::FromFile(const std::string &fileName) {
+    std::size_t size = 0;
+    const std::unique_ptr<char[]> bytes = ReadFileBuffer(fileName, size);
+    return FromBytes(std::string_view(bytes.get(), size));
+}
+
+TBlockText TBlockText::FromLines(const std::vector<std::string> &lines) {
+    std::size_t size = 0;
+    for (const auto &l : lines)
+        size += l.size() + 1;
+    TBlockText out;
+    out.Allocate(size, lines.size());
+    // Line by line: a line holding a line end of its own stays one line, as in the vector.
+    char *text = out.TextBuffer();
+    for (const auto &l : lines) {
+        std::memcpy(text, l.data(), l.size());
+        const TLineToken token = TokenizeLine({text, l.size()});
+        out.m_lines[out.m_count++] =
+            LineOf(static_cast<std::uint32_t>(token.Line.data() - out.m_buffer.get()), token);
+        text += l.size();
+        *text++ = '\n';
+    }
+    out.MatchBlocks();
+    return out;
 }
 
 void TBlockText::Tokenize(TCutWidth width) {
-    if (m_text.size() >= std::numeric_limits<std::uint32_t>::max())
-        throw Error("Text too large");
-    const char *const begin = m_text.data();
-    const char *const stop = begin + m_text.size();
-    // Counted first, so that the line table is allocated once at its size.
-    // Written in place: the table is cut to the lines found at the end.
-    m_lines.resize(CountNewlines(begin, stop) + 1);
-    TLine *const lines = m_lines.data();
-    const std::uint32_t count = width == TCutWidth::Plain ? CutLines<TPlain>(begin, stop, lines)
-                                                          : CutLines<TVectors>(begin, stop, lines);
-    m_lines.resize(count);
+    TCut cut{m_buffer.get(), 0, {}};
+    for (;;) {
+        // Written in place, each line once.
+        const char *const begin = m_buffer.get();
+        const char *const stop = begin + m_textSize;
+        const auto room = static_cast<std::uint32_t>(std::min<std::size_t>(m_room, NoEnd));
+        if (width == TCutWidth::Plain)
+            CutLines<TPlain>(begin, stop, m_lines, room, cut);
+        else
+            CutLines<TVectors>(begin, stop, m_lines, room, cut);
+        m_count = cut.Count;
+        if (cut.P >= stop)
+            return;
+        // More lines than room for them: the text and the lines cut so far move to a buffer
+        // with twice the room, and the cut goes on there.
+        TBlockText larger;
+        larger.Allocate(m_textSize, 2 * m_room);
+        std::memcpy(larger.TextBuffer(), begin, m_textSize);
+        std::memcpy(static_cast<void *>(larger.m_lines), m_lines, m_count * sizeof(TLine));
+        larger.m_count = m_count;
+        cut.P = larger.m_buffer.get() + (cut.P - begin);
+        *this = std::move(larger);
+    }
 }
 
 TBlockText::TLine TBlockText::LineOf(std::uint32_t start, const TLineToken &token) {
@@ -458,13 +519,9 @@ TBlockText::TLine TBlockText::LineOf(std::uint32_t start, const TLineToken &toke
     return line;
 }
 
-void TBlockText::AddLine(const TLineToken &t) {
-    m_lines.push_back(LineOf(static_cast<std::uint32_t>(t.Line.data() - m_text.data()), t));
-}
-
 void TBlockText::MatchBlocks() {
     std::vector<std::uint32_t> open;
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    for (std::size_t i = 0; i < m_count; ++i) {
         const TLine &l = m_lines[i];
         if (l.Kind == TLineKind::Begin) {
             open.push_back(static_cast<std::uint32_t>(i));

@@ -45,8 +45,22 @@ struct TCase {
     std::vector<TWanted> Lines;
 };
 
+// Lines shorter than the table's first room allows for, among them Windows-1252 bytes: the
+// decoded text and its table grow while the cut goes on.
+TCase ShortLines() {
+    TCase c{"many short lines, some decoded", "", {}};
+    for (int i = 0; i < 3000; ++i) {
+        c.Bytes += i % 7 == 0 ? "\xE9=\x80\r\n" : "a=1\n";
+        c.Lines.push_back(i % 7 == 0
+                              ? TWanted{'K', "\xC3\xA9=\xE2\x82\xAC", "\xC3\xA9", "\xE2\x82\xAC"}
+                              : TWanted{'K', "a=1", "a", "1"});
+    }
+    return c;
+}
+
 std::vector<TCase> Cases() {
     return {
+        ShortLines(),
         {"empty file", "", {}},
         {"only a line end", "\n", {{'O', "", "", ""}}},
         {"no line end after the last line", "a = 1", {{'K', "a = 1", "a", "1"}}},
@@ -125,7 +139,7 @@ TEST(BlockText, TokenizesTheBytesOfAFile) {
     for (const TCase &c : Cases()) {
         ExpectLines(TBlockText::FromBytes(c.Bytes), c);
         // The decoded text cut both ways: through vectors and byte by byte.
-        const std::string text = TBlockText::FromBytes(c.Bytes).Text();
+        const std::string text(TBlockText::FromBytes(c.Bytes).Text());
         for (TCutWidth width : {TCutWidth::Vectors, TCutWidth::Plain})
             ExpectLines(TBlockText(text, width), c);
     }
@@ -135,10 +149,11 @@ TEST(BlockText, TokenizesTheBytesOfAFile) {
 TEST(BlockText, LinesInMemoryGiveTheSameTokens) {
     for (const TCase &c : Cases()) {
         const TBlockText fromFile = TBlockText::FromBytes(c.Bytes);
-        const TBlockText fromLines = TBlockText::FromLines(SplitLines(fromFile.Text()));
+        const TBlockText fromLines =
+            TBlockText::FromLines(SplitLines(std::string(fromFile.Text())));
         ExpectLines(fromLines, c);
         // And a line tokenized alone is the line of the text.
-        const std::vector<std::string> lines = SplitLines(fromFile.Text());
+        const std::vector<std::string> lines = SplitLines(std::string(fromFile.Text()));
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const TLineToken alone = TokenizeLine(lines[i]);
             EXPECT_EQ(alone.Kind, fromFile.Kind(i)) << c.Name;
@@ -171,6 +186,13 @@ TEST(BlockText, LineOfAVectorHoldingALineEnd) {
 }
 
 namespace {
+
+std::string Repeated(const std::string &piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
 
 // The text cut through masks of the given width gives the tokens of each of its lines
 // tokenized alone, at the same places in its lines.
@@ -274,6 +296,10 @@ TEST(BlockText, CutAtTheEdgesOfTheMasks) {
          std::string(63, ' ') + "\n" + std::string(64, ' ') + "\n" + std::string(65, ' ') + "\n"},
         {"bytes from 0x80 on", "N\xC3\xA9 = \xE2\x82\xAC\xA0%\n\xA0=\xA0\n\xFF\n"},
         {"%% before and after the =", "a%b = c\n%=%\n a = b% \r\n= %\n"},
+        // The table is sized for lines of about 30 bytes before the cut: shorter ones make it
+        // grow while a block is open.
+        {"more lines than the table's first room",
+         "BEGIN A\n" + std::string(5000, '\n') + Repeated("k=v\n", 3000) + "END\n"},
         {"BEGIN and END across the masks' edges",
          std::string(60, ' ') + "BEGIN X\n" + std::string(61, ' ') + "END\n" +
              std::string(30, ' ') + "begin\n" + std::string(29, '\t') + "end\r\n"},
