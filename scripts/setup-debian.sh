@@ -14,6 +14,8 @@ packages=(
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev libpugixml-dev
+    # the workbook export (.xlsx); openpyxl reads it back in the tests
+    libxlsxwriter-dev python3-openpyxl
     # pdftotext for the report tests; the report's font, which carries ☒, ☐ and θ
     poppler-utils fonts-dejavu-core
 )

@@ -356,6 +356,8 @@ const char *TypeName(FieldType type) {
         return "Boolean";
     case FieldType::Blob:
         return "Graphic";
+    case FieldType::Memo:
+        return "Memo";
     default:
         return "String";
     }
@@ -371,6 +373,7 @@ int DataSize(const FieldDef &f) {
     case FieldType::Boolean:
         return 2;
     case FieldType::Blob:
+    case FieldType::Memo:
         return 0;
     default:
         return f.size + 1;
@@ -511,11 +514,14 @@ std::size_t TReportTables::Append(TReportTable table, const TRowValues &values) 
     return t.AppendValues(row);
 }
 
-TMemTable &TReportTables::AddTable(std::string name, const std::vector<FieldDef> &fields) {
+TMemTable &TReportTables::AddTable(std::string name, const std::vector<FieldDef> &fields,
+                                   bool inBatchFile) {
     if (AddedTable(name))
         throw Error("The report table \"" + name + "\" cannot be added twice");
     TMemTable table;
     table.SetFields(fields);
+    if (!inBatchFile)
+        m_reportOnly.push_back(name);
     m_added.emplace_back(std::move(name), std::move(table));
     return m_added.back().second;
 }
@@ -525,6 +531,13 @@ const TMemTable *TReportTables::AddedTable(std::string_view name) const {
         if (n == name)
             return &table;
     return nullptr;
+}
+
+bool TReportTables::InBatchFile(std::string_view name) const {
+    for (const std::string &n : m_reportOnly)
+        if (n == name)
+            return false;
+    return AddedTable(name) != nullptr;
 }
 
 TMemTable *TReportTables::AddedTable(std::string_view name) {

@@ -71,9 +71,13 @@ public:
     // Sets one value of a row, a text cut to its column's width.
     void Set(TReportTable table, std::size_t row, std::string_view field, FieldValue value);
 
-    // A table of a later report package, read by its own parts by name and written to the batch
-    // file after the standard tables, in the order added. Throws Error for a name already there.
-    TMemTable &AddTable(std::string name, const std::vector<FieldDef> &fields);
+    // A table of a later report package, read by its own parts by name and, unless it serves
+    // the printed report only, written to the batch file after the standard tables, in the
+    // order added. Throws Error for a name already there.
+    TMemTable &AddTable(std::string name, const std::vector<FieldDef> &fields,
+                        bool inBatchFile = true);
+    // Whether the added table of that name goes into the batch file.
+    bool InBatchFile(std::string_view name) const;
     // The added table of that name ("kbmItalie"); nullptr when none was added.
     const TMemTable *AddedTable(std::string_view name) const;
     TMemTable *AddedTable(std::string_view name);
@@ -95,6 +99,7 @@ private:
 
     std::array<TMemTable, ReportTableCount> m_tables;
     std::vector<std::pair<std::string, TMemTable>> m_added;
+    std::vector<std::string> m_reportOnly; // added tables kept out of the batch file
     std::string m_respected = "respectée";
     std::string m_notRespected = "non respectée";
 };

@@ -132,6 +132,11 @@ long double TdmReport3SIA380::EnergyFactor() const {
     return m_project.Options.ComparisonInKWh && comparisonNorm ? MJToKWh : 1;
 }
 
+bool TdmReport3SIA380::ModelsWanted() const {
+    const TReportOptions &o = m_project.Options;
+    return o.ReportE1 || o.AnnexItaly || o.DeclarationTicino || o.AnnexG;
+}
+
 void TdmReport3SIA380::CallFillers(TFillPoint point, TFillContext context) {
     for (const auto &filler : m_fillers)
         filler->Fill(point, context);
@@ -159,6 +164,7 @@ TPassDemands TdmReport3SIA380::FillReportTables(int calculationMode) {
     m_collectorGains = 0;
     m_calculation = {};
     m_calculation.CalculationMode = calculationMode;
+    m_models.Clear();
 
     std::vector<TElemZoneHeated *> zones;
     for (TElement *e : building->HeatedZones())
@@ -195,6 +201,10 @@ TPassDemands TdmReport3SIA380::FillReportTables(int calculationMode) {
             at.Elements = &m_elements;
             at.ZoneFigures = &m_zoneFigures;
             CallFillers(TFillPoint::Zone, at);
+        }
+        if (ModelsWanted()) {
+            m_models.FillWindowModels(m_tables);
+            m_models.FillWallModels(m_tables);
         }
         CallFillers(TFillPoint::Zones, pass);
     }
@@ -405,6 +415,7 @@ void TdmReport3SIA380::FillEnvelopeElements(const TElemZoneHeated &zone) {
             losses += e->HeatLoss(m, &zone);
         long double u = e->MeanU();
         long double b = e->MeanReductionFactor();
+        const std::string model = ModelsWanted() ? m_models.ModelCode(*e, m_tables) : std::string();
         if (u != 0)
             u = RoundTo(u, 3);
         long double area = 0;
@@ -489,6 +500,7 @@ void TdmReport3SIA380::FillEnvelopeElements(const TElemZoneHeated &zone) {
                        {"Area", D(area)},
                        {"B", D(b)},
                        {"AbU", D(abu)},
+                       {"Models", model},
                        {"Adjacient", BoundaryLabelText(adjacency, depth, m_project.Translate)},
                        {"Orientation", D(orientation)},
                        {"Inclinaison", D(incline)},

@@ -4,6 +4,7 @@
 // printed, the batch result file written and the later packages' tables filled.
 #include "building/post_calc.h"
 #include "reports/report_fill.h"
+#include "reports/report_models.h"
 #include "reports/report_tables.h"
 
 #include <array>
@@ -76,6 +77,8 @@ private:
     void CallFillers(TFillPoint point, TFillContext context);
     // MJ to kWh under the comparison norms with the kWh option, else 1.
     long double EnergyFactor() const;
+    // One of the options whose forms list the models is on: the elements get their codes.
+    bool ModelsWanted() const;
     std::string Tr(const std::string &key, const std::string &frenchDefault) const;
 
     TReportProject m_project;
@@ -98,6 +101,7 @@ private:
     TZoneReportFigures m_zoneFigures;   // of the zone being filled
     long double m_collectorGains = 0;   // of the active solar heating, MJ
     TBuildingCalculation m_calculation; // of the pass, its monthly sums included
+    TModelLists m_models;               // of the pass
 };
 
 // The rows of the building's monthly sums that carry the solar storage's month into the
