@@ -14,6 +14,7 @@
 #include "refdata/material.h"
 #include "refdata/ref_data.h"
 
+#include <charconv>
 #include <initializer_list>
 
 namespace calv {
@@ -26,6 +27,7 @@ double D(long double v) {
 
 std::string Joined(std::initializer_list<std::string> parts) {
     std::string text;
+    text.reserve(256);
     for (const std::string &p : parts) {
         if (!text.empty())
             text += ';';
@@ -34,23 +36,40 @@ std::string Joined(std::initializer_list<std::string> parts) {
     return text;
 }
 
+// A real of a signature: 15 significant digits in the general format, through the double,
+// whose conversion is many times faster than the extended one's and holds 15 digits alike.
 std::string R(long double v) {
-    return FloatToText(v);
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v),
+                                   std::chars_format::general, 15)
+                         .ptr;
+    return std::string(buffer, end);
 }
 
-// The stored lists of an opaque element's calculated construction.
+// What an opaque element's model reads of the element itself: its calculated construction's
+// lists and its own linear bridge. Types -1: no kind that carries a model.
 struct TLayerLists {
     int Types = -1, Widths = -1;
     bool Calculated = false;
+    long double BridgeLength = 0, BridgePsi = 0;
+    int BridgeType = 0;
 };
 
 template <class Kind> TLayerLists ListsOf(const Kind &e) {
-    return {Kind::U_Element_Type.Index, Kind::U_Element_Width.Index,
-            e.Get(Kind::U_Element_calculated) != 0};
+    TLayerLists l{Kind::U_Element_Type.Index, Kind::U_Element_Width.Index,
+                  e.Get(Kind::U_Element_calculated) != 0};
+    // The transparent-insulation wall names its own bridge "Length2" and "U_Value_Lin2".
+    if constexpr (requires { Kind::Length2; }) {
+        l.BridgeLength = e.Get(Kind::Length2);
+        l.BridgePsi = e.Get(Kind::U_Value_Lin2);
+    } else {
+        l.BridgeLength = e.Get(Kind::Length);
+        l.BridgePsi = e.Get(Kind::U_Value_Lin);
+    }
+    l.BridgeType = e.Get(Kind::Type_ThermalBriges);
+    return l;
 }
 
-// The construction lists of the opaque kinds that may carry a model; nullopt-like (Types -1)
-// for any other kind.
 TLayerLists LayerListsOf(const TElement &e) {
     if (const auto *env = KindCast<const TElemEnveloppe>(&e))
         return ListsOf(*env);
@@ -71,14 +90,20 @@ const TElemEnveloppe *EnvelopeOf(const TElement &e) {
     return e.Parent() ? KindCast<const TElemEnveloppe>(e.Parent()) : nullptr;
 }
 
-// A number of the element by its key (a transparent-insulation wall names its own bridge
-// "Length2" and "U_Value_Lin2"); 0 when it has none or it is no number.
-long double NumberOf(const TElement &e, std::string_view key) {
-    std::string text;
-    long double value = 0;
-    if (e.PropertyTextOf(key, text) && TryTextToFloat(text, value))
-        return value;
-    return 0;
+// The construction key of the material list's kind (identifiers, ";", the thicknesses joined
+// by ":"), the thicknesses written as the signature's other reals.
+std::string ConstructionKey(const Variant &identifiers, const Variant &thicknesses) {
+    if (!identifiers.IsArray() || !thicknesses.IsArray())
+        return {};
+    std::string key = StringArrayToText(identifiers) + ";";
+    bool first = true;
+    for (const Variant &item : thicknesses.Items()) {
+        if (!first)
+            key += ':';
+        key += R(VariantToFloatDef(item, 0));
+        first = false;
+    }
+    return key;
 }
 
 TConstructionConditions ConditionsOf(const TWallSignature &s) {
@@ -129,13 +154,12 @@ bool WallSignatureOf(const TElement &element, TWallSignature &s) {
     if (lists.Types < 0 || !lists.Calculated || !env)
         return false;
     using E = TElemEnveloppe;
-    const bool tiWall = element.IsA(eltElemItemIsolatedWall);
-    s.ConstructionKey = ConstructionKeyText(element.EffectiveValue(lists.Types),
-                                            element.EffectiveValue(lists.Widths));
+    s.ConstructionKey = ConstructionKey(element.EffectiveValue(lists.Types),
+                                        element.EffectiveValue(lists.Widths));
     s.MeanU = element.MeanU();
-    s.BridgeLength = NumberOf(element, tiWall ? "Length2" : "Length");
-    s.BridgePsi = NumberOf(element, tiWall ? "U_Value_Lin2" : "U_Value_Lin");
-    s.BridgeType = static_cast<int>(NumberOf(element, "Type_ThermalBriges"));
+    s.BridgeLength = lists.BridgeLength;
+    s.BridgePsi = lists.BridgePsi;
+    s.BridgeType = lists.BridgeType;
     s.UValue = element.UValue();
     s.Against = env->Get(E::Against_P);
     s.SurfaceClass = env->SurfaceClass();

@@ -488,8 +488,11 @@ std::string CutText(std::string_view text, std::size_t size) {
 }
 
 TReportTables::TReportTables() {
-    for (std::size_t i = 0; i < ReportTableCount; ++i)
+    for (std::size_t i = 0; i < ReportTableCount; ++i) {
         m_tables[i].SetFields(ReportTableFields(static_cast<TReportTable>(i)));
+        for (std::size_t f = 0; f < m_tables[i].FieldCount(); ++f)
+            m_fieldIndex[i].emplace(m_tables[i].Field(f).name, f);
+    }
 }
 
 void TReportTables::Set(TReportTable table, std::size_t row, std::string_view field,
@@ -505,8 +508,22 @@ void TReportTables::Set(TReportTable table, std::size_t row, std::string_view fi
 std::size_t TReportTables::Append(TReportTable table, const TRowValues &values) {
     TMemTable &t = (*this)[table];
     std::vector<FieldValue> row(t.FieldCount());
-    for (const auto &[name, value] : values)
-        row[t.FieldIndex(name)] = value;
+    // The fillers name the values mostly in field order: the field after the last one found is
+    // tried first, by its exact name, before the search that ignores case.
+    std::size_t next = 0;
+    const auto &byName = m_fieldIndex[Index(table)];
+    for (const auto &[name, value] : values) {
+        std::size_t at = 0;
+        if (next < t.FieldCount() && t.Field(next).name == name) {
+            at = next;
+        } else if (const auto it = byName.find(name); it != byName.end()) {
+            at = it->second;
+        } else {
+            at = t.FieldIndex(name);
+        }
+        row[at] = value;
+        next = at + 1;
+    }
     for (std::size_t i = 0; i < row.size(); ++i)
         if (t.Field(i).type == FieldType::String)
             if (const auto *text = std::get_if<std::string>(&row[i]))

@@ -1,6 +1,7 @@
 #pragma once
 // The report tables: 25 in-memory tables whose names, field order and types are read by the
 // printed reports, the workbook exports and the batch result file.
+#include "core/toolbox/helpers.h"
 #include "core/toolbox/mem_table.h"
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -98,6 +100,10 @@ private:
     static std::size_t Index(TReportTable table) { return static_cast<std::size_t>(table); }
 
     std::array<TMemTable, ReportTableCount> m_tables;
+    // Each standard table's columns by their exact names, for Append.
+    std::array<std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>,
+               ReportTableCount>
+        m_fieldIndex;
     std::vector<std::pair<std::string, TMemTable>> m_added;
     std::vector<std::string> m_reportOnly; // added tables kept out of the batch file
     std::string m_respected = "respectée";

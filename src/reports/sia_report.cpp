@@ -132,6 +132,16 @@ long double TdmReport3SIA380::EnergyFactor() const {
     return m_project.Options.ComparisonInKWh && comparisonNorm ? MJToKWh : 1;
 }
 
+const std::string &TdmReport3SIA380::BoundaryLabel(int adjacencyCode, long double depth) {
+    auto it = m_boundaryLabels.find({adjacencyCode, depth});
+    if (it == m_boundaryLabels.end())
+        it = m_boundaryLabels
+                 .emplace(std::pair{adjacencyCode, depth},
+                          BoundaryLabelText(adjacencyCode, depth, m_project.Translate))
+                 .first;
+    return it->second;
+}
+
 bool TdmReport3SIA380::ModelsWanted() const {
     const TReportOptions &o = m_project.Options;
     return o.ReportE1 || o.AnnexItaly || o.DeclarationTicino || o.AnnexG;
@@ -501,7 +511,7 @@ void TdmReport3SIA380::FillEnvelopeElements(const TElemZoneHeated &zone) {
                        {"B", D(b)},
                        {"AbU", D(abu)},
                        {"Models", model},
-                       {"Adjacient", BoundaryLabelText(adjacency, depth, m_project.Translate)},
+                       {"Adjacient", BoundaryLabel(adjacency, depth)},
                        {"Orientation", D(orientation)},
                        {"Inclinaison", D(incline)},
                        {"NbElem", std::int64_t{count}},

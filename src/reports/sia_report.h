@@ -8,6 +8,7 @@
 #include "reports/report_tables.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ private:
     long double EnergyFactor() const;
     // One of the options whose forms list the models is on: the elements get their codes.
     bool ModelsWanted() const;
+    // The translated boundary label, asked of the dictionary once per report.
+    const std::string &BoundaryLabel(int adjacencyCode, long double depth);
     std::string Tr(const std::string &key, const std::string &frenchDefault) const;
 
     TReportProject m_project;
@@ -102,6 +105,7 @@ private:
     long double m_collectorGains = 0;   // of the active solar heating, MJ
     TBuildingCalculation m_calculation; // of the pass, its monthly sums included
     TModelLists m_models;               // of the pass
+    std::map<std::pair<int, long double>, std::string> m_boundaryLabels;
 };
 
 // The rows of the building's monthly sums that carry the solar storage's month into the
