@@ -154,8 +154,8 @@ bool WallSignatureOf(const TElement &element, TWallSignature &s) {
     if (lists.Types < 0 || !lists.Calculated || !env)
         return false;
     using E = TElemEnveloppe;
-    s.ConstructionKey = ConstructionKey(element.EffectiveValue(lists.Types),
-                                        element.EffectiveValue(lists.Widths));
+    s.ConstructionKey =
+        ConstructionKey(element.EffectiveValue(lists.Types), element.EffectiveValue(lists.Widths));
     s.MeanU = element.MeanU();
     s.BridgeLength = lists.BridgeLength;
     s.BridgePsi = lists.BridgePsi;

@@ -252,6 +252,31 @@ TEST_F(MainWindow, PreviewCommandComposesTheReportInTheCurrentLanguage) {
     dm->SetReportSteps(nullptr);
 }
 
+TEST_F(MainWindow, ModelsCommandPreviewsTheModelsReportAlone) {
+    TRecordedPreviews previews;
+    services.SetResultWindows(&previews);
+    TReportSteps reports;
+    dm->SetReportSteps(&reports);
+    services.FileToOpen = CopyExample("house.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    ASSERT_NE(dm->Building(), nullptr);
+    // Without the E1 option: the command switches it on for its own filling only.
+    window->Action(C::ReportE1)->trigger();
+    ASSERT_FALSE(dm->ReportOptions.ReportE1);
+    window->UpdateMenuState();
+    ASSERT_TRUE(Enabled(C::ModelsReport));
+    window->Action(C::ModelsReport)->trigger();
+    for (const std::string &e : services.Errors)
+        ADD_FAILURE() << e;
+    ASSERT_EQ(previews.Names.size(), 1u);
+    EXPECT_EQ(previews.Names[0],
+              dm->Building()->Name() + " Modèles (Calvane v." + TdmCalvane::VersionText() + ")");
+    EXPECT_EQ(previews.Parts[0], 1u);
+    EXPECT_FALSE(dm->ReportOptions.ReportE1);
+    services.SetResultWindows(nullptr);
+    dm->SetReportSteps(nullptr);
+}
+
 TEST_F(MainWindow, ElementListCommandOpensTheListWhoseEditorsOpen) {
     services.FileToOpen = CopyExample("house.bld", "p.bld");
     window->Action(C::FileOpen)->trigger();
