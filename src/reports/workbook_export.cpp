@@ -127,6 +127,15 @@ struct TCells {
     std::string ZoneLabel(std::size_t zone, const std::string &what) const {
         return Text("WbZone", "Zone") + " " + std::to_string(zone + 1) + ": " + what;
     }
+    // The zone's category (+ 1), gross and reference areas and envelope ratio, from the row.
+    void ZoneAreas(const TMemTable &zones, std::size_t z, int row) {
+        Whole(row, CellInteger(zones, z, "NbCategory") + 1,
+              ZoneLabel(z, Text("Category", "Catégorie")));
+        Number(row + 1, CellNumber(zones, z, "SRE0"), 1,
+               ZoneLabel(z, Text("WbGrossArea", "Surface brute [m²]")));
+        Number(row + 2, CellNumber(zones, z, "SRE"), 1, ZoneLabel(z, Text("SRE", "SRE [m²]")));
+        Number(row + 3, CellNumber(zones, z, "ASRE"), 3, ZoneLabel(z, Text("ASRE", "Ath/AE [-]")));
+    }
 };
 
 TWorkbookText FrenchWhenNone(const TWorkbookText &text) {
@@ -197,12 +206,7 @@ TWorkbook ExportMinergie(const TReportTables &tables, const TWorkbookProject &pr
     const TMemTable &p = tables[TReportTable::MinergieP];
     for (std::size_t z = 0; z < zones.RowCount(); ++z) {
         const int at = static_cast<int>(11 * z);
-        c.Whole(31 + at, CellInteger(zones, z, "NbCategory") + 1,
-                c.ZoneLabel(z, T("Category", "Catégorie")));
-        c.Number(32 + at, CellNumber(zones, z, "SRE0"), 1,
-                 c.ZoneLabel(z, T("WbGrossArea", "Surface brute [m²]")));
-        c.Number(33 + at, CellNumber(zones, z, "SRE"), 1, c.ZoneLabel(z, T("SRE", "SRE [m²]")));
-        c.Number(34 + at, CellNumber(zones, z, "ASRE"), 3, c.ZoneLabel(z, T("ASRE", "Ath/AE [-]")));
+        c.ZoneAreas(zones, z, 31 + at);
         if (minergie) {
             c.Number(37 + at, CellNumber(balance, z, "Qh"), 3,
                      c.ZoneLabel(z, T("WbProofDemand", "Qh du justificatif [MJ/m²]")));
@@ -233,12 +237,7 @@ TWorkbook ExportE2A(const TReportTables &tables, const TWorkbookProject &project
     const TMemTable &balance = tables[TReportTable::ThermalBalance];
     for (std::size_t z = 0; z < zones.RowCount(); ++z) {
         const int at = static_cast<int>(19 * z);
-        c.Whole(6 + at, CellInteger(zones, z, "NbCategory") + 1,
-                c.ZoneLabel(z, T("Category", "Catégorie")));
-        c.Number(7 + at, CellNumber(zones, z, "SRE0"), 1,
-                 c.ZoneLabel(z, T("WbGrossArea", "Surface brute [m²]")));
-        c.Number(8 + at, CellNumber(zones, z, "SRE"), 1, c.ZoneLabel(z, T("SRE", "SRE [m²]")));
-        c.Number(9 + at, CellNumber(zones, z, "ASRE"), 3, c.ZoneLabel(z, T("ASRE", "Ath/AE [-]")));
+        c.ZoneAreas(zones, z, 6 + at);
         c.Number(10 + at, CellNumber(balance, z, "Qh"), 3,
                  c.ZoneLabel(z, T("WbProofDemand", "Qh du justificatif [MJ/m²]")));
     }
