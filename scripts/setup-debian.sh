@@ -18,6 +18,11 @@ packages=(
     libxlsxwriter-dev python3-openpyxl
     # pdftotext for the report tests; the report's font, which carries ☒, ☐ and θ
     poppler-utils fonts-dejavu-core
+    # instruction counts of the benchmarks' figures (callgrind)
+    valgrind
+    # the desktop's file-type tools: desktop-file-validate for a test, xdg-mime and xdg-open for
+    # trying the project files' type by hand
+    desktop-file-utils xdg-utils
 )
 
 if [ "${1:-}" = "--list" ]; then

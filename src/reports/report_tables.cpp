@@ -2,6 +2,7 @@
 
 #include "core/toolbox/error.h"
 
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -491,44 +492,50 @@ TReportTables::TReportTables() {
     for (std::size_t i = 0; i < ReportTableCount; ++i) {
         m_tables[i].SetFields(ReportTableFields(static_cast<TReportTable>(i)));
         for (std::size_t f = 0; f < m_tables[i].FieldCount(); ++f)
-            m_fieldIndex[i].emplace(m_tables[i].Field(f).name, f);
+            m_columns[i].emplace(m_tables[i].Field(f).name, f);
     }
+}
+
+std::size_t TReportTables::Column(TReportTable table, std::string_view field) const {
+    const auto &columns = m_columns[Index(table)];
+    const auto it = columns.find(field);
+    // Any other spelling as the table finds it (letter case ignored), or its error.
+    return it != columns.end() ? it->second : (*this)[table].FieldIndex(field);
 }
 
 void TReportTables::Set(TReportTable table, std::size_t row, std::string_view field,
                         FieldValue value) {
     TMemTable &t = (*this)[table];
-    const FieldDef &f = t.Field(field);
+    const std::size_t index = Column(table, field);
+    const FieldDef &f = t.Field(index);
     if (f.type == FieldType::String)
         if (const auto *text = std::get_if<std::string>(&value))
             value = CutText(*text, static_cast<std::size_t>(f.size));
-    t.SetValue(row, field, std::move(value));
+    t.SetValue(row, index, std::move(value));
 }
 
 std::size_t TReportTables::Append(TReportTable table, const TRowValues &values) {
     TMemTable &t = (*this)[table];
     std::vector<FieldValue> row(t.FieldCount());
-    // The fillers name the values mostly in field order: the field after the last one found is
-    // tried first, by its exact name, before the search that ignores case.
-    std::size_t next = 0;
-    const auto &byName = m_fieldIndex[Index(table)];
-    for (const auto &[name, value] : values) {
-        std::size_t at = 0;
-        if (next < t.FieldCount() && t.Field(next).name == name) {
-            at = next;
-        } else if (const auto it = byName.find(name); it != byName.end()) {
-            at = it->second;
-        } else {
-            at = t.FieldIndex(name);
-        }
-        row[at] = value;
-        next = at + 1;
-    }
+    for (const auto &[name, value] : values)
+        row[Column(table, name)] = value;
     for (std::size_t i = 0; i < row.size(); ++i)
         if (t.Field(i).type == FieldType::String)
             if (const auto *text = std::get_if<std::string>(&row[i]))
                 row[i] = CutText(*text, static_cast<std::size_t>(t.Field(i).size));
     return t.AppendValues(row);
+}
+
+void TReportTables::SetExact(TReportTable table, std::size_t row, std::string_view field,
+                             double value) {
+    auto &columns = m_exact[Index(table)];
+    auto it = columns.find(field);
+    if (it == columns.end())
+        it = columns.emplace(std::string(field), std::vector<double>()).first;
+    std::vector<double> &values = it->second;
+    if (values.size() <= row)
+        values.resize(row + 1, std::numeric_limits<double>::quiet_NaN());
+    values[row] = value;
 }
 
 TMemTable &TReportTables::AddTable(std::string name, const std::vector<FieldDef> &fields,
@@ -565,8 +572,10 @@ void TReportTables::ClearForFilling() {
     for (std::size_t i = 0; i < ReportTableCount; ++i) {
         const auto table = static_cast<TReportTable>(i);
         if (table != TReportTable::ThermalBalanceMinergie && table != TReportTable::MinergieP &&
-            table != TReportTable::MinergiePInformation)
+            table != TReportTable::MinergiePInformation) {
             m_tables[i].Clear();
+            m_exact[i].clear();
+        }
     }
     for (auto &[name, table] : m_added)
         table.Clear();
@@ -574,8 +583,10 @@ void TReportTables::ClearForFilling() {
 
 void TReportTables::ClearMinergie() {
     for (TReportTable table : {TReportTable::ThermalBalanceMinergie, TReportTable::MinergieP,
-                               TReportTable::MinergiePInformation})
+                               TReportTable::MinergiePInformation}) {
         (*this)[table].Clear();
+        m_exact[Index(table)].clear();
+    }
 }
 
 void TReportTables::SetVerdictTexts(std::string respected, std::string notRespected) {

@@ -1,15 +1,14 @@
 #pragma once
 // The report tables: 25 in-memory tables whose names, field order and types are read by the
 // printed reports, the workbook exports and the batch result file.
-#include "core/toolbox/helpers.h"
 #include "core/toolbox/mem_table.h"
 
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,6 +59,11 @@ std::string CutText(std::string_view text, std::size_t size);
 
 using TRowValues = std::vector<std::pair<std::string_view, FieldValue>>;
 
+// The unrounded values behind a table's rounded numbers, by column: one value per row, NaN where
+// none was kept. Totals are taken from them and rounded once, so that a total agrees with the
+// calculation's own figure.
+using TExactColumns = std::map<std::string, std::vector<double>, std::less<>>;
+
 class TReportTables {
 public:
     TReportTables();
@@ -72,6 +76,10 @@ public:
     std::size_t Append(TReportTable table, const TRowValues &values);
     // Sets one value of a row, a text cut to its column's width.
     void Set(TReportTable table, std::size_t row, std::string_view field, FieldValue value);
+
+    // Keeps the unrounded value behind a rounded one of a row.
+    void SetExact(TReportTable table, std::size_t row, std::string_view field, double value);
+    const TExactColumns &Exact(TReportTable table) const { return m_exact[Index(table)]; }
 
     // A table of a later report package, read by its own parts by name and, unless it serves
     // the printed report only, written to the batch file after the standard tables, in the
@@ -100,10 +108,11 @@ private:
     static std::size_t Index(TReportTable table) { return static_cast<std::size_t>(table); }
 
     std::array<TMemTable, ReportTableCount> m_tables;
-    // Each standard table's columns by their exact names, for Append.
-    std::array<std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>,
-               ReportTableCount>
-        m_fieldIndex;
+    std::array<TExactColumns, ReportTableCount> m_exact;
+    // Each table's columns by their names as declared: the fillers name them exactly so, and
+    // a filling appends many rows.
+    std::array<std::map<std::string, std::size_t, std::less<>>, ReportTableCount> m_columns;
+    std::size_t Column(TReportTable table, std::string_view field) const;
     std::vector<std::pair<std::string, TMemTable>> m_added;
     std::vector<std::string> m_reportOnly; // added tables kept out of the batch file
     std::string m_respected = "respectée";

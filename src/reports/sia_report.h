@@ -74,6 +74,8 @@ private:
     void FillInformationSheet(const TWeightedTotals &totals);
     void FillE1Table();
     void AddBalanceRow(TReportTable target, const TThermalBalanceRow &row);
+    // The unrounded energies of the zone's last balance row, from its post-calculation.
+    void KeepExactBalance(TReportTable table, long double limit);
     // Calls the fillers that take part at a point of the pass.
     void CallFillers(TFillPoint point, TFillContext context);
     // MJ to kWh under the comparison norms with the kWh option, else 1.

@@ -526,7 +526,8 @@ TEST_F(ComposedReport, TechnicalReportHoldsTheTablesFigures) {
     std::string row = b.AsString(0, "ZoneName") + "\t" + NumberText(b.AsFloat(0, "SRE"), 1);
     std::string total = "Total\t" + NumberText(b.AsFloat(0, "SRE"), 1);
     for (const char *f : {"Qt", "Qv", "Qi", "Qs", "Qg", "Qh", "CH", "Qww"}) {
-        row += "\t" + NumberText(b.AsFloat(0, f), 1);
+        // The gains' utilisation factor to two decimals, the energies to one.
+        row += "\t" + NumberText(b.AsFloat(0, f), std::string(f) == "Qg" ? 2 : 1);
         total += "\t" + (std::string(f) == "Qg" ? std::string() : NumberText(b.AsFloat(0, f), 1));
     }
     EXPECT_TRUE(HasLine(text, row)) << row;

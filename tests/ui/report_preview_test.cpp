@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSpinBox>
@@ -102,7 +101,7 @@ TEST(ReportPreview, PageBoxIsInertUntilShownThenClamped) {
     ASSERT_GE(n, 4);
     auto *box = window.findChild<QSpinBox *>(QStringLiteral("sePageNum"));
     ASSERT_NE(box, nullptr);
-    auto *preview = window.findChild<QPrintPreviewWidget *>(QStringLiteral("frPreview"));
+    auto *preview = window.findChild<gui::TReportPagesView *>(QStringLiteral("frPreview"));
     ASSERT_NE(preview, nullptr);
     window.show();
     // Shown, but the first layout has not run: the box moves nothing.
@@ -110,7 +109,7 @@ TEST(ReportPreview, PageBoxIsInertUntilShownThenClamped) {
     box->setValue(3);
     EXPECT_EQ(window.CurrentPage(), 1);
     QTRY_VERIFY(!window.Loading());
-    EXPECT_EQ(preview->pageCount(), window.PageCount());
+    EXPECT_EQ(preview->PageCount(), window.PageCount());
     struct Case {
         int Typed, Shown;
     };
@@ -219,7 +218,7 @@ TEST_F(ComposedPreview, PdfHoldsTheTablesNumbersOnThePreviewsPages) {
     window.SetReport(doc);
     window.show();
     QTRY_VERIFY(!window.Loading());
-    EXPECT_EQ(window.findChild<QPrintPreviewWidget *>()->pageCount(), layout.PageCount());
+    EXPECT_EQ(window.findChild<gui::TReportPagesView *>()->PageCount(), layout.PageCount());
     window.close();
 
     const auto text = PdfText(pdf, data.Tmp.Path());
