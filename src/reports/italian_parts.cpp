@@ -55,6 +55,12 @@ std::string PerArea(TReportContext &c) {
     return ReportEnergyUnit(c.Tables);
 }
 
+// "[MJ/m² | m³]" or "[kWh/m² | m³]": the zones' EPi columns hold either.
+std::string PerAreaOrVolume(TReportContext &c) {
+    const std::string unit = ReportEnergyUnit(c.Tables);
+    return unit.substr(0, unit.size() - 1) + " | m\u00B3]";
+}
+
 void ProjectRows(TReportContext &c, std::vector<TBlock> &b) {
     auto &T = c.Text;
     const TMemTable &s = Sheet(c);
@@ -90,15 +96,21 @@ TReportPart BuildFirstCompareItaly2007(TReportContext &c) {
     b.push_back(
         Heading(T("ItalyEPi", "Indice de performance énergétique pour le chauffage EPi"), 2));
     TTableSpec zones;
-    zones.Columns = {Col("ZoneName", T("Zone", "Zone"), -1, 2),
-                     Col("SRE", T("SRE", "SRE [m²]"), 1),
-                     Col("Volume_Brut", T("GrossVolume", "Volume brut [m³]"), 1),
-                     Col("SV", T("ItalyShape", "S/V [1/m]"), 2),
-                     Col("CH", "Qh " + PerArea(c), 1),
-                     Col("nu", T("ItalyEfficiency", "Rendement du générateur [%]"), 2),
-                     Col("FEP", "EPi", 1),
-                     Col("FEPLimite", T("ItalyEPiLimit", "EPi limite"), 1),
-                     Col("sDim", T("Unit", "Unité"), -1)};
+    zones.Columns = {
+        Col("ZoneName", T("Zone", "Zone"), -1, 2),
+        Col("SRE", T("SRE", "SRE [m²]"), 1),
+        Col("Volume_Brut", T("GrossVolume", "Volume brut [m³]"), 1),
+        Col("SV", T("ItalyShape", "S/V [1/m]"), 2),
+        Col("CH", "Qh " + PerArea(c), 1),
+        Col("nu", T("ItalyEfficiency", "Rendement du générateur [%]"), 2),
+        Col("FEP", "EPi " + PerAreaOrVolume(c), 1),
+        Col("FEPLimite", T("ItalyEPiLimit", "EPi limite") + " " + PerAreaOrVolume(c), 1)};
+    // Each zone's EPi is per m² or per m³ by its category.
+    TColumnSpec basis = Col("", T("ItalyBasis", "Rapporté à"), -1);
+    basis.Value = [](const TMemTable &t, std::size_t r) {
+        return std::string(CellBool(t, r, "bOK") ? "m\u00B3" : "m\u00B2");
+    };
+    zones.Columns.push_back(std::move(basis));
     TColumnSpec verdict = Col("", T("Requirement", "Exigence:"), -1, 1.5);
     verdict.Value = [&c](const TMemTable &t, std::size_t r) {
         return Verdict(c, CellBool(t, r, "bDim"));
