@@ -118,9 +118,9 @@ void FillEastCantonsForm(TMemTable &table, const TElement &building, bool export
         return standard && area != 0 ? D(RoundTo(b->Get(id) / area * 100, 1)) : 0.0;
     };
 
-    std::vector<FieldValue> row(table.FieldCount());
-    const auto set = [&](std::string_view field, FieldValue value) {
-        row[table.FieldIndex(field)] = std::move(value);
+    TNamedRow row(table);
+    const auto set = [&row](std::string_view field, FieldValue value) {
+        row.Set(field, std::move(value));
     };
     set("BuildNb", b->Get(B::BuildingNb));
     set("BuildObser", b->Get(B::BuildingObservations));
@@ -152,7 +152,7 @@ void FillEastCantonsForm(TMemTable &table, const TElement &building, bool export
     set("limit", D(EastCantonsLimit(b->Get(B::Type_Perf), totals.Limit, totals.HotWater)));
     set("SurfCapt1sre", perArea(B::SurfCapt1));
     set("SurfCapt2sre", perArea(B::SurfCapt2));
-    table.AppendValues(row);
+    row.Append();
 }
 
 std::unique_ptr<IReportTableFiller> MakeEastCantonsFiller() {

@@ -313,9 +313,9 @@ TItalianZoneFigures AddItalianZoneRow(TMemTable &table, const TElemZoneHeated &z
     std::string dimension = inKWh ? "[kWh/m" : "[MJ/m";
     dimension += perVolume ? "\u00B3]" : "\u00B2]";
 
-    std::vector<FieldValue> row(table.FieldCount());
-    const auto set = [&](std::string_view field, FieldValue value) {
-        row[table.FieldIndex(field)] = std::move(value);
+    TNamedRow row(table);
+    const auto set = [&row](std::string_view field, FieldValue value) {
+        row.Set(field, std::move(value));
     };
     const auto r = [](long double v, int decimals) { return D(RoundTo(v, decimals)); };
     set("ZoneName", CutText(zone.Name(), 20));
@@ -346,7 +346,7 @@ TItalianZoneFigures AddItalianZoneRow(TMemTable &table, const TElemZoneHeated &z
     set("sDim", dimension);
     set("bOK", perVolume);
     set("bDim", RoundTo(fep, 1) <= RoundTo(limit, 1));
-    table.AppendValues(row);
+    row.Append();
     return {RoundTo(fep, 1), RoundTo(limit, 1), perVolume, area, volume};
 }
 
@@ -376,9 +376,9 @@ void AddItalianInfoRow(TMemTable &table, const TElement &building, const TMemTab
     const auto *b = KindCast<const TElemBuilding>(&building);
     if (!b)
         return;
-    std::vector<FieldValue> row(table.FieldCount());
-    const auto set = [&](std::string_view field, FieldValue value) {
-        row[table.FieldIndex(field)] = std::move(value);
+    TNamedRow row(table);
+    const auto set = [&row](std::string_view field, FieldValue value) {
+        row.Set(field, std::move(value));
     };
     for (const TInfoField &i : InfoOrder) {
         if (i.Kind == TInfoKind::Flag)
@@ -421,7 +421,7 @@ void AddItalianInfoRow(TMemTable &table, const TElement &building, const TMemTab
     set("UNIRendEmm", D(emission * 100));
     set("UNIRendGlobal",
         D(ItalianSystemEfficiency(production, regulation, distribution, emission) * 100));
-    table.AppendValues(row);
+    row.Append();
 }
 
 std::unique_ptr<IReportTableFiller> MakeItalianFiller() {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace calv {
 
@@ -29,5 +31,19 @@ inline std::int64_t CellInteger(const TMemTable &t, std::size_t row, std::string
 inline bool CellBool(const TMemTable &t, std::size_t row, std::string_view field) {
     return HasCell(t, row, field) && t.AsBoolean(row, field);
 }
+
+// A row of a package's table, its values set by column name, appended in one step.
+class TNamedRow {
+public:
+    explicit TNamedRow(TMemTable &table) : m_table(table), m_values(table.FieldCount()) {}
+    void Set(std::string_view field, FieldValue value) {
+        m_values[m_table.FieldIndex(field)] = std::move(value);
+    }
+    std::size_t Append() { return m_table.AppendValues(m_values); }
+
+private:
+    TMemTable &m_table;
+    std::vector<FieldValue> m_values;
+};
 
 } // namespace calv

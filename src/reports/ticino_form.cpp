@@ -151,9 +151,9 @@ void FillTicinoSheet(TMemTable &table, const TElement &building) {
     const auto *b = KindCast<const TElemBuilding>(&building);
     if (!b)
         return;
-    std::vector<FieldValue> row(table.FieldCount());
-    const auto set = [&](std::string_view field, FieldValue value) {
-        row[table.FieldIndex(field)] = std::move(value);
+    TNamedRow row(table);
+    const auto set = [&row](std::string_view field, FieldValue value) {
+        row.Set(field, std::move(value));
     };
     const bool newBuilding = b->Get(B::Cat_Trv) == 1;
     set("bNouveau", newBuilding);
@@ -172,7 +172,7 @@ void FillTicinoSheet(TMemTable &table, const TElement &building) {
     const int requirement = b->Get(B::TI_Esigenze);
     for (int i = 0; i < 8; ++i)
         set(Requirements[i], requirement == i + 1);
-    table.AppendValues(row);
+    row.Append();
 }
 
 std::unique_ptr<IReportTableFiller> MakeTicinoFiller() {
