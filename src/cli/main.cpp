@@ -34,7 +34,8 @@ int Usage() {
                  "[--options LIST]\n"
                  "       calvane-cli report PROJECT.bld [--norm N] [--options LIST] "
                  "[--lang fr|de|en|it]\n"
-                 "              (--pdf FILE | --html FILE | --text [FILE] | --tables)\n"
+                 "              ([--models] --pdf FILE | [--models] --html FILE |\n"
+                 "               [--models] --text [FILE] | --tables | --xlsx FILE)\n"
                  "LIST: report options separated by commas, among e1, e2, e2a, kwh, ticino,\n"
                  "      annexg, italy (default e1,e2,e2a; an empty LIST: none)\n"
                  "       calvane-cli batch BATCHLIST [--out PATH]\n"
@@ -194,6 +195,8 @@ int main(int argc, char *argv[]) {
             const bool calc = args[0] == "calc";
             const bool reportCommand = args[0] == "report";
             bool tables = false;
+            bool models = false;
+            std::optional<std::string> workbook;
             std::optional<calv::TReportRequest> request;
             int language = 0;
             calv::TProjectRun run;
@@ -206,6 +209,10 @@ int main(int argc, char *argv[]) {
                     options.Systems = true;
                 } else if (reportCommand && args[i] == "--tables") {
                     tables = true;
+                } else if (reportCommand && args[i] == "--models") {
+                    models = true;
+                } else if (reportCommand && args[i] == "--xlsx" && i + 1 < args.size()) {
+                    workbook = args[++i];
                 } else if (reportCommand && (args[i] == "--pdf" || args[i] == "--html") &&
                            i + 1 < args.size()) {
                     request = calv::TReportRequest{};
@@ -260,14 +267,20 @@ int main(int argc, char *argv[]) {
             if (run.Projects.empty())
                 return Usage();
             if (reportCommand) {
-                // The tables or the report of one project.
-                if (tables == request.has_value() || run.Projects.size() != 1)
+                // The tables, the report or the workbook of one project.
+                const int outputs =
+                    int{tables} + int{request.has_value()} + int{workbook.has_value()};
+                if (outputs != 1 || run.Projects.size() != 1 || (models && !request))
                     return Usage();
                 TSession session;
                 if (tables)
                     return calv::RunReportTables(session.dm, run.Projects.front(), options,
                                                  std::cout, std::cerr);
+                if (workbook)
+                    return calv::RunReportWorkbook(session.dm, run.Projects.front(), options,
+                                                   *workbook, language, std::cerr);
                 request->Language = language;
+                request->Models = models;
 #ifndef CALV_CLI_RENDERS_PDF
                 if (request->Format == calv::TReportFormat::Pdf)
                     calv::cli::HandOverToPdfProgram(argv);

@@ -650,6 +650,9 @@ void TfmMain::Execute(TMainCommand command) {
         m_dm.PreviewReport(false, errorText);
         break;
     }
+    case C::ModelsReport:
+        m_dm.AnnexReport();
+        break;
     case C::ReportE1:
     case C::ReportKWh:
     case C::ReportAnnexG:
