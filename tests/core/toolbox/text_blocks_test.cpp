@@ -2,6 +2,7 @@
 #include "core/toolbox/text_blocks.h"
 #include "core/toolbox/text_file.h"
 #include "support/test_support.h"
+#include "support/toolbox_equivalence.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,7 @@ void ExpectLines(const TBlockText &text, const TCase &c) {
 TEST(BlockText, TokenizesTheBytesOfAFile) {
     for (const TCase &c : Cases()) {
         ExpectLines(TBlockText::FromBytes(c.Bytes), c);
+        EXPECT_EQ(equivalence::FromBytesMismatch(c.Bytes), "") << c.Name;
         // The decoded text cut both ways: through vectors and byte by byte.
         const std::string text(TBlockText::FromBytes(c.Bytes).Text());
         for (TCutWidth width : {TCutWidth::Vectors, TCutWidth::Plain})
@@ -194,50 +196,6 @@ std::string Repeated(const std::string &piece, int times) {
     return text;
 }
 
-// The text cut through masks of the given width gives the tokens of each of its lines
-// tokenized alone, at the same places in its lines.
-void ExpectCutAsLineByLine(const std::string &text, TCutWidth width, const std::string &name) {
-    const TBlockText cut(text, width);
-    const std::vector<std::string> lines = SplitLines(text);
-    ASSERT_EQ(cut.size(), lines.size()) << name;
-    const TBlockText alone = TBlockText::FromLines(lines);
-    std::size_t start = 0, aloneStart = 0; // of line i in either text
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(name + ", line " + std::to_string(i));
-        const TLineToken a = cut.Token(i), b = alone.Token(i);
-        ASSERT_EQ(a.Kind, b.Kind);
-        ASSERT_EQ(a.HasEq, b.HasEq);
-        ASSERT_EQ(a.Line, b.Line);
-        ASSERT_EQ(a.Key, b.Key);
-        ASSERT_EQ(a.Value, b.Value);
-        ASSERT_EQ(cut.EndOf(i), alone.EndOf(i));
-        // The element reader's quick way gives a key line's key and value as Token does, and
-        // the same as the line cut alone (a line is packed when its key and value are near).
-        std::string_view key, value;
-        bool percent = false;
-        if (cut.KeyLine(i, key, value, percent)) {
-            ASSERT_EQ(percent, a.Value.find('%') != std::string_view::npos);
-            ASSERT_EQ(a.Kind, TLineKind::Key);
-            ASSERT_EQ(key.data(), a.Key.data());
-            ASSERT_EQ(key.size(), a.Key.size());
-            ASSERT_EQ(value.data(), a.Value.data());
-            ASSERT_EQ(value.size(), a.Value.size());
-        } else {
-            ASSERT_NE(a.Kind, TLineKind::Key);
-        }
-        std::string_view aloneKey, aloneValue;
-        bool alonePercent = false;
-        ASSERT_EQ(alone.KeyLine(i, aloneKey, aloneValue, alonePercent),
-                  cut.KeyLine(i, key, value, percent));
-        ASSERT_EQ(alonePercent, percent);
-        // At the same place in its line, a blank line too.
-        ASSERT_EQ(cut[i].data() - (cut.Text().data() + start),
-                  alone[i].data() - (alone.Text().data() + aloneStart));
-        start = text.find('\n', start) + 1;
-        aloneStart += lines[i].size() + 1;
-    }
-}
-
 } // namespace
 
 // The file's text is cut through masks of 64 bytes from each line's start (or its first solid
@@ -263,9 +221,7 @@ TEST(BlockText, CutThroughMasksAsLineByLine) {
                 text += pieces[r % std::size(pieces)];
         }
         for (TCutWidth width : {TCutWidth::Vectors, TCutWidth::Plain}) {
-            ExpectCutAsLineByLine(text, width, "text " + std::to_string(n));
-            if (HasFatalFailure())
-                return;
+            ASSERT_EQ(equivalence::CutMismatch(text, width), "") << "text " << n;
         }
     }
 }
@@ -317,8 +273,6 @@ TEST(BlockText, CutAtTheEdgesOfTheMasks) {
             }
     for (const TEdge &e : edges)
         for (TCutWidth width : {TCutWidth::Vectors, TCutWidth::Plain}) {
-            ExpectCutAsLineByLine(e.Text, width, e.Name);
-            if (HasFatalFailure())
-                return;
+            EXPECT_EQ(equivalence::CutMismatch(e.Text, width), "") << e.Name;
         }
 }
