@@ -4,6 +4,7 @@
 #include "datamodule/datamodule.h"
 #include "refdata/gui/reference_windows.h"
 #include "reports/gui/result_windows.h"
+#include "sbem/sbem_engine.h"
 #include "sbem/sbem_reader.h"
 #include "sbem/sbem_report.h"
 #include "ui/file_type.h"
@@ -32,7 +33,9 @@ int main(int argc, char *argv[]) {
         calv::TServicesInstaller installer(dm);
         dm.SBEMImporter = calv::ImportSBEMProject;
         // The report steps and the packages' parts and tables.
-        calv::TProgramReportSteps reportSteps;
+        // The UK engine: CALVANE_SBEM_ENGINE, else the one chosen in the Options menu.
+        calv::TProgramReportSteps reportSteps(
+            [] { return calv::ConfiguredSBEMEngine(calv::ui::DefaultSettingsFile()); });
         dm.SetReportSteps(&reportSteps);
         calv::ui::TfmMain window(dm, services, calv::ui::DefaultSettingsFile());
         calv::refgui::TReferenceWindows referenceWindows(dm, calv::ui::DefaultSettingsFile(),

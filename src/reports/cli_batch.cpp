@@ -56,7 +56,9 @@ int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
     dm.ReportOptions = TReportOptions::AtStart();
     TReportSteps steps;
     IReportSteps *const installed = dm.ReportSteps();
-    dm.SetReportSteps(&steps);
+    // The caller's steps when it installed some (the program's take UK lines to the engine).
+    if (!installed)
+        dm.SetReportSteps(&steps);
     const TBatchOutput before = dm.BatchOutput;
     dm.BatchOutput = output;
     TPrintingObserver observer(out);

@@ -9,11 +9,12 @@ namespace calv {
 
 class TdmCalvane;
 
-// Runs the list with the SIA report module and prints one tab-separated line per list line:
-// its number, the project, the norm key or "project default", then "done" and the result
-// file, or the failure. out: a file for a list of one line, else an existing folder that takes
-// the files (an existing folder also for one line); none: the user folder's bld/calc.
-// 0 when every line is done, 1 when one failed, 2 for an unreadable list or an unusable out.
+// Runs the list with the report steps installed in dm (the report library's when none) and prints
+// one tab-separated line per list line: its number, the project, the norm key or "project default",
+// then "done" and the result file, or the failure. out: a file for a list of one line, else an
+// existing folder that takes the files (an existing folder also for one line); none: the user
+// folder's bld/calc. 0 when every line is done, 1 when one failed, 2 for an unreadable list or an
+// unusable out.
 int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
                     const std::optional<std::string> &outPath, std::ostream &out,
                     std::ostream &err);

@@ -95,8 +95,6 @@ TMenuState ComputeMenuState(const TMenuStateInput &input) {
         state.Enabled[Bit(needsProject)] = open;
     // The uncertainty analysis has no meaning for the external UK engine.
     state.Enabled[Bit(C::Uncertainty)] = open && NormFamilyOf(state.NormRow) != FamilySbem;
-    // The UK report comes from the external engine's own pages.
-    state.Enabled[Bit(C::ReportPreview)] = open && NormFamilyOf(state.NormRow) != FamilySbem;
     state.Enabled[Bit(C::ModelSave)] = input.ModelSelected;
 
     for (const TCommandRow &row : MainCommands)

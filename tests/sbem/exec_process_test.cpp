@@ -3,6 +3,7 @@
 // process, zombie or descriptor behind.
 #include "sbem/exec_process.h"
 
+#include "process_probe.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,6 @@ using namespace calv::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string StandIn = std::string(CALV_TEST_DATA_DIR) + "/sbem/stand-in-engine";
 
 // A POSIX sh script in the folder, executable.
 std::string Script(const TempFolder &folder, const std::string &name, const std::string &body) {
@@ -54,17 +53,6 @@ protected:
         list.insert(list.end(), Extra.begin(), Extra.end());
     }
 };
-
-// Gone: no such process, or a zombie waiting for a parent that is not ours to reap it.
-bool ProcessGone(pid_t pid) {
-    if (::kill(pid, 0) != 0)
-        return errno == ESRCH;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
 
 std::size_t OpenDescriptors() {
     std::size_t n = 0;
@@ -112,7 +100,7 @@ TEST(ExecProcess, ALongOutputComesInPiecesInOrderAndWhole) {
 TEST(ExecProcess, TheTimeOutStopsTheProgramAndEveryProcessItStarted) {
     TempFolder tmp("exec");
     fs::copy_file(std::string(CALV_TEST_DATA_DIR) + "/sbem/office_england.inp", tmp / "office.inp");
-    TRunner run("", StandIn, {tmp.File("office.inp"), "test"});
+    TRunner run("", StandInEngine, {tmp.File("office.inp"), "test"});
     run.Extra = {"CALVANE_STANDIN_BEHAVIOUR=hang", "CALVANE_STANDIN_PIDS=" + tmp.File("pids")};
     run.Record();
     run.WaitMilliseconds = 50;

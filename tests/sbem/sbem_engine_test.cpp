@@ -5,6 +5,7 @@
 #include "sbem/sbem_engine.h"
 #include "sbem/sim_reader.h"
 
+#include "process_probe.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string StandIn = std::string(CALV_TEST_DATA_DIR) + "/sbem/stand-in-engine";
+const std::string &StandIn = StandInEngine;
 const std::string OfficeInput = std::string(CALV_TEST_DATA_DIR) + "/sbem/office_england.inp";
 
-// The stand-in's behaviour while the object lives.
-class TBehaviour {
-public:
-    explicit TBehaviour(const std::string &behaviour) {
-        ::setenv("CALVANE_STANDIN_BEHAVIOUR", behaviour.c_str(), 1);
-    }
-    ~TBehaviour() { ::unsetenv("CALVANE_STANDIN_BEHAVIOUR"); }
-    TBehaviour(const TBehaviour &) = delete;
-    TBehaviour &operator=(const TBehaviour &) = delete;
-};
+using TBehaviour = TStandInBehaviour;
 
 TEST(SBEMEngineRun, EachBehaviourOfTheStandInGivesItsOutcome) {
     TempFolder tmp("engine");

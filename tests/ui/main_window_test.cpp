@@ -63,9 +63,10 @@ TEST(MainMenuState, FollowsTheProjectStateTable) {
          {C::FileNew},
          {C::FileSave},
          0},
-        {"a UK project: its engine draws the diagrams, no uncertainty analysis",
+        {"a UK project: its engine gives the report and draws the diagrams, no uncertainty "
+         "analysis",
          {.ProjectOpen = true, .NormIndex = 6},
-         {C::EnergyFlow, C::MonthlyGraph, C::ElementSummary},
+         {C::ReportPreview, C::EnergyFlow, C::MonthlyGraph, C::ElementSummary},
          {C::Uncertainty},
          6},
         {"an SIA project: every result window",
