@@ -5,9 +5,11 @@
 // data values stay plain text that every renderer escapes, so no project text becomes markup.
 #include "core/toolbox/mem_table.h"
 #include "reports/report_tables.h"
+#include "reports/workbook.h"
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +87,9 @@ struct TReportDocument {
     std::string DateText;
     // "page %d / %d" in the report's language; %d the page, then the count.
     std::string PageText = "page %d / %d";
+    // The workbook the report's preview exports (Minergie or E2.A), its cells from the tables
+    // of the same run.
+    std::optional<TWorkbook> Workbook;
 
     std::string Variable(std::string_view name) const;
     void SetVariable(const std::string &name, const std::string &value);

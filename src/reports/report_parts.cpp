@@ -3,6 +3,8 @@
 #include "building/post_calc.h"
 #include "core/report_translator.h"
 #include "core/translator.h"
+#include "reports/report_cells.h"
+#include "reports/report_packages.h"
 #include "reports/rtf_html.h"
 
 #include <map>
@@ -57,21 +59,15 @@ const char *const Context = "dmReport3SIA380.";
 // ---- reading the tables -----------------------------------------------------------------------
 
 std::string Str(const TMemTable &t, std::size_t row, const char *field) {
-    if (row >= t.RowCount() || !t.FindField(field) || t.IsNull(row, field))
-        return {};
-    return t.AsString(row, field);
+    return CellText(t, row, field);
 }
 
 double Num(const TMemTable &t, std::size_t row, const char *field) {
-    if (row >= t.RowCount() || !t.FindField(field) || t.IsNull(row, field))
-        return 0;
-    return t.AsFloat(row, field);
+    return CellNumber(t, row, field);
 }
 
 bool Bool(const TMemTable &t, std::size_t row, const char *field) {
-    if (row >= t.RowCount() || !t.FindField(field) || t.IsNull(row, field))
-        return false;
-    return t.AsBoolean(row, field);
+    return CellBool(t, row, field);
 }
 
 std::string N(const TMemTable &t, std::size_t row, const char *field, int decimals) {
@@ -82,12 +78,8 @@ const TMemTable &Sheet(TReportContext &c) {
     return c.Tables[TReportTable::InformationSheet];
 }
 
-// The unit of the energy columns: "[MJ/m²]" or "[kWh/m²]".
 std::string EnergyUnit(TReportContext &c) {
-    std::string unit = Str(Sheet(c), 0, "MJkWh");
-    if (unit.empty())
-        unit = "[MJ/m";
-    return unit + "\u00B2]";
+    return ReportEnergyUnit(c.Tables);
 }
 
 TColumnSpec Col(std::string field, std::string header, int decimals = -1,
@@ -245,6 +237,13 @@ TTable BalanceTable(TReportContext &c, TReportTable table, const char *limitFiel
 }
 
 } // namespace
+
+std::string ReportEnergyUnit(const TReportTables &tables) {
+    std::string unit = CellText(tables[TReportTable::InformationSheet], 0, "MJkWh");
+    if (unit.empty())
+        unit = "[MJ/m";
+    return unit + "\u00B2]";
+}
 
 // ---- cover sheets -------------------------------------------------------------------------------
 
@@ -927,6 +926,7 @@ TReportPartRegistry::TReportPartRegistry() {
     Register("frModels", BuildModels);
     Register("frActifSolar", BuildActifSolar);
     Register("frIntermittent", BuildIntermittent);
+    RegisterReportPackages(*this);
 }
 
 void TReportPartRegistry::Register(const std::string &name, TPartBuilder builder) {

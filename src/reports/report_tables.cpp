@@ -357,6 +357,8 @@ const char *TypeName(FieldType type) {
         return "Boolean";
     case FieldType::Blob:
         return "Graphic";
+    case FieldType::Memo:
+        return "Memo";
     default:
         return "String";
     }
@@ -372,6 +374,7 @@ int DataSize(const FieldDef &f) {
     case FieldType::Boolean:
         return 2;
     case FieldType::Blob:
+    case FieldType::Memo:
         return 0;
     default:
         return f.size + 1;
@@ -535,11 +538,14 @@ void TReportTables::SetExact(TReportTable table, std::size_t row, std::string_vi
     values[row] = value;
 }
 
-TMemTable &TReportTables::AddTable(std::string name, const std::vector<FieldDef> &fields) {
+TMemTable &TReportTables::AddTable(std::string name, const std::vector<FieldDef> &fields,
+                                   bool inBatchFile) {
     if (AddedTable(name))
         throw Error("The report table \"" + name + "\" cannot be added twice");
     TMemTable table;
     table.SetFields(fields);
+    if (!inBatchFile)
+        m_reportOnly.push_back(name);
     m_added.emplace_back(std::move(name), std::move(table));
     return m_added.back().second;
 }
@@ -549,6 +555,13 @@ const TMemTable *TReportTables::AddedTable(std::string_view name) const {
         if (n == name)
             return &table;
     return nullptr;
+}
+
+bool TReportTables::InBatchFile(std::string_view name) const {
+    for (const std::string &n : m_reportOnly)
+        if (n == name)
+            return false;
+    return AddedTable(name) != nullptr;
 }
 
 TMemTable *TReportTables::AddedTable(std::string_view name) {

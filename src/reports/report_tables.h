@@ -81,9 +81,13 @@ public:
     void SetExact(TReportTable table, std::size_t row, std::string_view field, double value);
     const TExactColumns &Exact(TReportTable table) const { return m_exact[Index(table)]; }
 
-    // A table of a later report package, read by its own parts by name and written to the batch
-    // file after the standard tables, in the order added. Throws Error for a name already there.
-    TMemTable &AddTable(std::string name, const std::vector<FieldDef> &fields);
+    // A table of a later report package, read by its own parts by name and, unless it serves
+    // the printed report only, written to the batch file after the standard tables, in the
+    // order added. Throws Error for a name already there.
+    TMemTable &AddTable(std::string name, const std::vector<FieldDef> &fields,
+                        bool inBatchFile = true);
+    // Whether the added table of that name goes into the batch file.
+    bool InBatchFile(std::string_view name) const;
     // The added table of that name ("kbmItalie"); nullptr when none was added.
     const TMemTable *AddedTable(std::string_view name) const;
     TMemTable *AddedTable(std::string_view name);
@@ -110,6 +114,7 @@ private:
     std::array<std::map<std::string, std::size_t, std::less<>>, ReportTableCount> m_columns;
     std::size_t Column(TReportTable table, std::string_view field) const;
     std::vector<std::pair<std::string, TMemTable>> m_added;
+    std::vector<std::string> m_reportOnly; // added tables kept out of the batch file
     std::string m_respected = "respectée";
     std::string m_notRespected = "non respectée";
 };

@@ -132,6 +132,21 @@ long double TdmReport3SIA380::EnergyFactor() const {
     return m_project.Options.ComparisonInKWh && comparisonNorm ? MJToKWh : 1;
 }
 
+const std::string &TdmReport3SIA380::BoundaryLabel(int adjacencyCode, long double depth) {
+    auto it = m_boundaryLabels.find({adjacencyCode, depth});
+    if (it == m_boundaryLabels.end())
+        it = m_boundaryLabels
+                 .emplace(std::pair{adjacencyCode, depth},
+                          BoundaryLabelText(adjacencyCode, depth, m_project.Translate))
+                 .first;
+    return it->second;
+}
+
+bool TdmReport3SIA380::ModelsWanted() const {
+    const TReportOptions &o = m_project.Options;
+    return o.ReportE1 || o.AnnexItaly || o.DeclarationTicino || o.AnnexG;
+}
+
 void TdmReport3SIA380::CallFillers(TFillPoint point, TFillContext context) {
     for (const auto &filler : m_fillers)
         filler->Fill(point, context);
@@ -159,6 +174,7 @@ TPassDemands TdmReport3SIA380::FillReportTables(int calculationMode) {
     m_collectorGains = 0;
     m_calculation = {};
     m_calculation.CalculationMode = calculationMode;
+    m_models.Clear();
 
     std::vector<TElemZoneHeated *> zones;
     for (TElement *e : building->HeatedZones())
@@ -195,6 +211,10 @@ TPassDemands TdmReport3SIA380::FillReportTables(int calculationMode) {
             at.Elements = &m_elements;
             at.ZoneFigures = &m_zoneFigures;
             CallFillers(TFillPoint::Zone, at);
+        }
+        if (ModelsWanted()) {
+            m_models.FillWindowModels(m_tables);
+            m_models.FillWallModels(m_tables);
         }
         CallFillers(TFillPoint::Zones, pass);
     }
@@ -435,6 +455,7 @@ void TdmReport3SIA380::FillEnvelopeElements(const TElemZoneHeated &zone) {
             losses += e->HeatLoss(m, &zone);
         long double u = e->MeanU();
         long double b = e->MeanReductionFactor();
+        const std::string model = ModelsWanted() ? m_models.ModelCode(*e, m_tables) : std::string();
         if (u != 0)
             u = RoundTo(u, 3);
         long double area = 0;
@@ -519,7 +540,8 @@ void TdmReport3SIA380::FillEnvelopeElements(const TElemZoneHeated &zone) {
                        {"Area", D(area)},
                        {"B", D(b)},
                        {"AbU", D(abu)},
-                       {"Adjacient", BoundaryLabelText(adjacency, depth, m_project.Translate)},
+                       {"Models", model},
+                       {"Adjacient", BoundaryLabel(adjacency, depth)},
                        {"Orientation", D(orientation)},
                        {"Inclinaison", D(incline)},
                        {"NbElem", std::int64_t{count}},

@@ -197,8 +197,6 @@ protected:
             dm->OpenProject((fs::path(TestDataFolder()) / "reports" / "one_zone.bld").string(), 0));
         dm->SetNorm(norm);
         dm->ReportOptions = TReportOptions::AtStart();
-        // The E2 form is not built yet.
-        dm->ReportOptions.ReportE2 = false;
         const TCalcRequest request = ReportRequestOf(*dm);
         const TReportPartRegistry parts;
         fill = FillReport(ReportProjectOf(*dm), request, parts);
@@ -336,8 +334,8 @@ TEST(ReportCommandLine, PdfOfTheHouseAndFailuresThatWriteNothing) {
         QString::fromStdString((fs::path(ExamplesFolder()) / "house.bld").string());
     const std::string out = (tmp.Path() / "out.pdf").string();
     std::string output;
-    // The options of the start but E2, whose form is not built yet.
-    const QString options = QStringLiteral("e1,e2a");
+    // The options of the start, the E2 form among them.
+    const QString options = QStringLiteral("e1,e2,e2a");
     ASSERT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--options"), options,
                    QStringLiteral("--norm"), QStringLiteral("1"), QStringLiteral("--pdf"),
                    QString::fromStdString(out)},

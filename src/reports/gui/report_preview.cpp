@@ -3,8 +3,10 @@
 #include "core/gui/widget_translator.h"
 #include "core/toolbox/domain_codes.h"
 #include "datamodule/datamodule.h"
+#include "reports/workbook_export.h"
 
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -314,6 +317,7 @@ void TfmPreviewReport::SetReport(const TReportDocument &document) {
     m_preview->SetLayout(m_layout.get());
     if (!m_layout->Finished())
         QTimer::singleShot(0, this, [this] { LayOutMore(); });
+    ReportSet();
 }
 
 void TfmPreviewReport::LayOutMore() {
@@ -406,32 +410,87 @@ void TfmPreviewReport::Print() {
 TfmPreviewReportWithMinergie::TfmPreviewReportWithMinergie(TTranslater *translator, int normIndex,
                                                            bool exportE2A, bool composedReport,
                                                            QWidget *parent)
-    : TfmPreviewReport(nullptr, parent) {
+    : TfmPreviewReport(nullptr, parent), m_texts(translator), m_composed(composedReport) {
     ToolBar()->addSeparator();
-    auto *minergie = Button(ToolBar(), "bbMinergie", QString());
-    minergie->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
-    auto *e2a = Button(ToolBar(), "bbE2A", QStringLiteral(" E2A / RechNach "));
+    m_minergie = Button(ToolBar(), "bbMinergie", QString());
+    m_minergie->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    m_e2a = Button(ToolBar(), "bbE2A", QStringLiteral(" E2A / RechNach "));
     const TNorm norm = NormOf(normIndex);
     // Only a composed report has the tables the workbooks are written from. A tool bar shows
     // its widgets through their actions.
     for (QAction *action : ToolBar()->actions()) {
-        if (ToolBar()->widgetForAction(action) == minergie)
+        if (ToolBar()->widgetForAction(action) == m_minergie)
             action->setVisible(composedReport && IsMinergieNorm(normIndex));
-        if (ToolBar()->widgetForAction(action) == e2a)
+        if (ToolBar()->widgetForAction(action) == m_e2a)
             action->setVisible(composedReport && norm == NormSiaProof && exportE2A);
     }
-    const QString notYet =
-        translator
-            ? ToQ(translator->Translate("WorkbookNotAvailable",
-                                        "L'export vers le classeur n'est pas encore disponible"))
-            : QStringLiteral("L'export vers le classeur n'est pas encore "
-                             "disponible");
-    for (QToolButton *b : {minergie, e2a}) {
+    m_minergie->setToolTip(
+        Text("WorkbookMinergieHint", "Exporter les valeurs vers un classeur Minergie (.xlsx)"));
+    m_e2a->setToolTip(
+        Text("WorkbookE2AHint", "Exporter les valeurs vers un classeur E2.A (.xlsx)"));
+    for (QToolButton *b : {m_minergie, m_e2a})
         b->setEnabled(false);
-        b->setToolTip(notYet);
-    }
+    connect(m_minergie, &QToolButton::clicked, this,
+            [this] { ExportWorkbook(TWorkbookKind::Minergie); });
+    connect(m_e2a, &QToolButton::clicked, this, [this] { ExportWorkbook(TWorkbookKind::E2A); });
+
+    AskWorkbookFile = [this](TWorkbookKind kind, const QString &proposed) {
+        QFileDialog dialog(this);
+        const bool minergie = kind == TWorkbookKind::Minergie;
+        dialog.setObjectName(minergie ? QStringLiteral("dlgOpenMinergie")
+                                      : QStringLiteral("dlgOpenE2A"));
+        dialog.setWindowTitle(minergie ? Text("WorkbookMinergie", "Classeur Minergie")
+                                       : Text("WorkbookE2A", "Classeur E2.A"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
+        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        dialog.selectFile(proposed);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().front()
+                   : QString();
+    };
+    OpenWorkbook = [](const QString &file) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    };
     if (translator)
         TranslateForm(*translator, *this);
+}
+
+QString TfmPreviewReportWithMinergie::Text(const char *key, const char *french) const {
+    return m_texts ? ToQ(m_texts->Translate(key, french)) : QString::fromUtf8(french);
+}
+
+QString TfmPreviewReportWithMinergie::ProposedWorkbookName() const {
+    QString name = ProposedFileName();
+    name.chop(4); // ".pdf"
+    return name + QStringLiteral(".xlsx");
+}
+
+void TfmPreviewReportWithMinergie::ReportSet() {
+    const std::optional<TWorkbook> &workbook = Document().Workbook;
+    m_minergie->setEnabled(m_composed && workbook && workbook->Kind == TWorkbookKind::Minergie);
+    m_e2a->setEnabled(m_composed && workbook && workbook->Kind == TWorkbookKind::E2A);
+}
+
+void TfmPreviewReportWithMinergie::ExportWorkbook(TWorkbookKind kind) {
+    const std::optional<TWorkbook> &workbook = Document().Workbook;
+    if (!m_composed || !workbook || workbook->Kind != kind || !AskWorkbookFile)
+        return;
+    const QString file = AskWorkbookFile(kind, ProposedWorkbookName());
+    if (file.isEmpty())
+        return;
+    try {
+        WriteWorkbook(*workbook, file.toStdString());
+    } catch (const std::exception &e) {
+        if (ShowError)
+            ShowError(QString::fromStdString(e.what()));
+        return;
+    }
+    // The workbook stays open in its program; the user copies its column B.
+    if (OpenWorkbook && !OpenWorkbook(file) && ShowError)
+        ShowError(Text("WorkbookNotOpened",
+                       "Le classeur a été écrit, mais aucun programme ne l'a ouvert :") +
+                  QStringLiteral(" ") + file);
 }
 
 // ---- the picture report

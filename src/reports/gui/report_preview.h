@@ -101,6 +101,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     QToolBar *ToolBar() const { return m_toolBar; }
     TTranslater *Translator() const { return m_translator; }
+    const TReportDocument &Document() const { return m_document; }
+    // Called once a report was set.
+    virtual void ReportSet() {}
 
 private:
     void UpdatePageBox();
@@ -118,12 +121,35 @@ private:
 
 // The preview the data module shows: with the Minergie workbook button under Minergie and
 // Minergie P, and the E2A button under the proof norm with its export option, on composed
-// reports only. The program has no workbook export: both buttons stay disabled and their tool
-// tips say so.
+// reports only. A button works when the report carries the cells of its workbook: it asks for
+// a new .xlsx file, proposing the report's name, writes it and opens it in the desktop's
+// program for workbooks, which the user copies the figures from.
 class TfmPreviewReportWithMinergie : public TfmPreviewReport {
 public:
     TfmPreviewReportWithMinergie(TTranslater *translator, int normIndex, bool exportE2A,
                                  bool composedReport, QWidget *parent = nullptr);
+
+    // The save dialog of the workbook (dlgOpenMinergie or dlgOpenE2A); empty: cancelled.
+    // Replaced by tests.
+    std::function<QString(TWorkbookKind kind, const QString &proposed)> AskWorkbookFile;
+    // Opens the written workbook; false when the desktop has no program for it. Replaced by
+    // tests.
+    std::function<bool(const QString &file)> OpenWorkbook;
+
+    // The report's name with ".xlsx", by the PDF name's rule.
+    QString ProposedWorkbookName() const;
+    void ExportWorkbook(TWorkbookKind kind);
+
+protected:
+    void ReportSet() override;
+
+private:
+    QString Text(const char *key, const char *french) const;
+
+    TTranslater *m_texts;
+    bool m_composed;
+    QToolButton *m_minergie = nullptr;
+    QToolButton *m_e2a = nullptr;
 };
 
 // The picture report: program line, date, title, file line and the picture; a picture wider
