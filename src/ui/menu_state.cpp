@@ -62,6 +62,7 @@ const std::array<TCommandRow, MainCommandCount> MainCommands{{
      true, true},
     {C::WarnIfNotSaved, "meOptions__WarnIfProjectNotSaved", "Prévenir si projet non sauvé", "", "",
      true, true},
+    {C::SbemEngine, "meOptions__SBEMEngine", "Moteur SBEM…", "", ""},
     {C::ViewToolbar, "me__ViewToolbar", "Barre d'&outils", "Ctrl+T", "", true, true},
     {C::ViewClimates, "me__ViewClimates", "Voir &climats...", "", ""},
     {C::ViewSource, "me__ViewSource", "Voir &source...", "", ""},

@@ -5,7 +5,7 @@
 #include "core/kinds.h"
 #include "core/toolbox/domain_codes.h"
 #include "core/toolbox/helpers.h"
-#include "reports/gui/energy_flow_control.h"
+#include "core/gui/energy_flow_control.h"
 #include "reports/gui/result_widgets.h"
 
 #include <QAction>
