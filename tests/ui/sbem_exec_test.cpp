@@ -242,6 +242,16 @@ TEST_F(SBEMExecDialog, OnlyTheReportsThatExistGetATab) {
     EXPECT_EQ(Child<QListWidget>(*dialog, "cklToPrint").count(), 0);
 }
 
+TEST_F(SBEMExecDialog, AFloodingEngineLeavesTheWindowReadable) {
+    // 10 MB on one line of the engine's output: the log keeps a part, the results come.
+    TStandInBehaviour behaviour("flood");
+    auto dialog = Run(1);
+    EXPECT_EQ(dialog->RunState(), 1);
+    EXPECT_EQ(PageShown(*dialog), Results);
+    EXPECT_LT(Child<QPlainTextEdit>(*dialog, "reExecError").toPlainText().size(), 300 * 1024);
+    EXPECT_LE(dialog->EngineOutput().size(), 256u * 1024u);
+}
+
 TEST_F(SBEMExecDialog, AnAbortStopsTheEngineAndClosesTheDialog) {
     TStandInBehaviour behaviour("hang");
     ::setenv("CALVANE_STANDIN_PIDS", tmp.File("pids").c_str(), 1);

@@ -97,7 +97,7 @@ QChartView *ChartView(QWidget *parent, const char *name) {
 // A text file of the engine, at most what can be read comfortably.
 QString ShownFile(const std::string &file) {
     try {
-        std::string text = ReadTextFile(file);
+        std::string text = ReadFileHead(file, ShownOutputLimit + 1);
         const bool cut = text.size() > ShownOutputLimit;
         if (cut)
             text.resize(ShownOutputLimit);
@@ -846,18 +846,20 @@ void TfmSBEMExec::ShowErrors() {
         m_errors->setCurrentIndex(1);
         return;
     }
-    const QString text = ShownFile(errFile);
-    m_errorFile->setPlainText(text);
-    std::vector<std::string> lines;
-    for (const QString &line : text.split(u'\n'))
-        lines.push_back(line.toStdString());
-    const TSBEMErrorSummary summary = ParseErrorSummary(lines);
-    const int found[3] = {summary.Errors, summary.Warnings, summary.CWarnings};
-    for (std::size_t i = 0; i < 3; ++i)
-        if (found[i] >= 0)
-            m_counts[i]->setText(QString::number(found[i]));
-    m_summary->setPlainText(Q(summary.Text()));
+    m_errorFile->setPlainText(ShownFile(errFile));
     m_errors->setCurrentIndex(0);
+    try {
+        // The whole file: its counts come last.
+        const TSBEMErrorSummary summary =
+            ReadSBEMErrorFile(m_inputFile).value_or(TSBEMErrorSummary{});
+        const int found[3] = {summary.Errors, summary.Warnings, summary.CWarnings};
+        for (std::size_t i = 0; i < 3; ++i)
+            if (found[i] >= 0)
+                m_counts[i]->setText(QString::number(found[i]));
+        m_summary->setPlainText(Q(summary.Text()));
+    } catch (const std::exception &e) {
+        m_summary->setPlainText(Q(e.what()));
+    }
 }
 
 // ---- results ------------------------------------------------------------------------------------
