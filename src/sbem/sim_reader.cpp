@@ -231,6 +231,8 @@ void TSBEMSimReader::LoadResults(const std::string &inputFile) {
     BuildingFuels.reset();
     BuildingEndUses.reset();
     CO2Check.reset();
+    // One index of the building's names for all the sections' objects, not a walk each.
+    TNameIndexScope names(m_building);
     for (const auto &[name, co2Only] :
          {std::pair{SimFileName(inputFile), false}, std::pair{SimCsvFileName(inputFile), true}}) {
         FileName = name;
@@ -273,7 +275,7 @@ void TSBEMSimReader::ReadFile(const std::string &fileName, bool co2CheckOnly) {
         const auto objectTable = [&](std::vector<TSBEMObjectTable> &list, std::size_t rows,
                                      std::size_t columns) {
             TElement *element =
-                object.empty() ? nullptr : TElement::FindByName(m_building, object, false);
+                object.empty() ? nullptr : TNameIndexScope::Find(m_building, object);
             if (element)
                 list.push_back({element, ReadTable(file, rows, columns)});
         };
