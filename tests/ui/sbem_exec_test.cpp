@@ -113,6 +113,10 @@ TEST_F(SBEMExecDialog, TheReportsModeShowsTheRatingAndOneTabPerReport) {
     EXPECT_EQ(list.item(0)->checkState(), Qt::Checked);
     // The report without its embedded object, its square metres closed before the paragraph.
     ASSERT_EQ(dialog->Reports().size(), 2u);
+    // The report frames come after the window was translated and speak its language too.
+    EXPECT_EQ(
+        dialog->Reports()[0]->findChild<QToolButton *>(QStringLiteral("la__SBEMSeeFile"))->text(),
+        QStringLiteral("Voir le fichier dans le navigateur"));
     const QString shown = dialog->Reports()[0]->Viewer()->toPlainText();
     EXPECT_TRUE(shown.contains(QStringLiteral("BER 25.436")));
     EXPECT_TRUE(shown.contains(QStringLiteral("120 m2")));

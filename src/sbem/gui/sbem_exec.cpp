@@ -900,6 +900,8 @@ void TfmSBEMExec::ShowHtmlReports() {
             frame->setObjectName(QStringLiteral("frmSBEMExecHTMLReport") +
                                  QString::number(++m_reportCount));
             l->addWidget(frame);
+            // Made after the window was translated: its own texts in the user's language.
+            TranslateFrame(m_dm.Translator(), *frame);
             m_results->addTab(tab, QString());
             frame->LoadReport(file, [this](int percent) { m_progress->setValue(percent); });
             QString caption = frame->Title();
