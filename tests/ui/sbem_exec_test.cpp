@@ -237,6 +237,19 @@ TEST_F(SBEMExecDialog, AMissingEngineIsSaidOnTheOutputPage) {
                     .contains(QString::fromStdString("SBEM program file not found at " + engine)));
 }
 
+TEST_F(SBEMExecDialog, AResultFileThatCannotBeReadIsSaidWithItsName) {
+    // One line of 2 MiB, over the 1 MiB a result line may have: no figure, the reason shown.
+    auto dialog = Run(2, Engine("head -c 2097152 /dev/zero | tr '\\0' 'x' > \"$stem.sim\""));
+    EXPECT_EQ(dialog->RunState(), -1);
+    EXPECT_EQ(PageShown(*dialog), Errors);
+    EXPECT_EQ(Child<QTabWidget>(*dialog, "pcErrors").currentIndex(), 1);
+    EXPECT_EQ(module.Tables.kbmZoneList.RowCount(), 0u);
+    const QString output = Child<QPlainTextEdit>(*dialog, "meerrSBEMOutput").toPlainText();
+    EXPECT_TRUE(output.contains(QString::fromStdString(SimFileName(input))))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("longer than 1048576 bytes")));
+}
+
 TEST_F(SBEMExecDialog, OnlyTheReportsThatExistGetATab) {
     auto dialog =
         Run(1, Engine("\"" + StandInEngine + "\" \"$1\" \"$2\" && rm -f \"$stem\"_*.htm"));
