@@ -131,7 +131,12 @@ TSBEMRunResult RunSBEMEngine(const std::string &engine, const std::string &input
         log(result.Error);
         return result;
     }
-    TExecProcess runner("", engine, {inputFile, "test"});
+    // The engine starts in its own folder: a path relative to ours would not reach it there.
+    std::error_code ec;
+    std::string input = fs::absolute(inputFile, ec).string();
+    if (ec)
+        input = inputFile;
+    TExecProcess runner("", engine, {input, "test"});
     runner.WaitMilliseconds = 100;
     runner.OnError = [&](TExecProcess &, const std::string &text) { log(text); };
     runner.OnLog = [&](TExecProcess &, const std::string &text) { log(text); };

@@ -87,6 +87,22 @@ TEST(SBEMEngineRun, AMissingEngineOrInputIsSaidAndNothingRuns) {
     EXPECT_EQ(log, std::vector<std::string>{"SBEM calculation file not found at " + input});
 }
 
+TEST(SBEMEngineRun, PathsRelativeToTheCurrentFolderReachTheEngineInItsOwn) {
+    TempFolder tmp("engine");
+    fs::create_directories(tmp.Path() / "runs");
+    fs::create_directories(tmp.Path() / "bin");
+    fs::copy_file(OfficeInput, tmp.Path() / "runs" / "office.inp");
+    fs::copy_file(StandIn, tmp.Path() / "bin" / "engine");
+    const fs::path before = fs::current_path();
+    fs::current_path(tmp.Path());
+    TBehaviour behaviour("ok");
+    const TSBEMRunResult r = RunSBEMEngine("bin/engine", "runs/office.inp", 60, {});
+    fs::current_path(before);
+    EXPECT_TRUE(r.Done) << r.Error;
+    EXPECT_EQ(r.ExitStatus, 0);
+    EXPECT_TRUE(fs::exists(tmp.Path() / "runs" / "office.sim"));
+}
+
 TEST(SBEMEngineRun, AHangingEngineEndsAtTheTimeOutOrWhenAborted) {
     TempFolder tmp("engine");
     const std::string input = tmp.File("office.inp");
