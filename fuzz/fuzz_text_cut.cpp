@@ -2,6 +2,7 @@
 // alone; read from its bytes, the text decoded byte by byte through the code-page table.
 #include "support/toolbox_equivalence.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +22,11 @@ void Expect(const std::string &mismatch, const char *how) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     using namespace calv::equivalence;
-    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    // The cut's edges lie within a line's first 64 bytes: the first 16 KiB of a project file
+    // hold them all, and shorter inputs keep the search quick (lines past the table's 64 KiB
+    // reach are the unit tests' cases).
+    const std::string_view bytes(reinterpret_cast<const char *>(data),
+                                 std::min<std::size_t>(size, 16384));
     Expect(FromBytesMismatch(bytes), "read from bytes");
     Expect(CutMismatch(bytes, calv::TCutWidth::Vectors), "cut through vectors");
     Expect(CutMismatch(bytes, calv::TCutWidth::Plain), "cut byte by byte");
