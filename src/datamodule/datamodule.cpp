@@ -526,7 +526,11 @@ void TdmCalvane::SetView() {
 }
 
 void TdmCalvane::FreshOverlay() {
-    // A view handed out before holds the overlay it was given: that one is never changed.
+    // A view handed out before holds the overlay it was given: that one is never changed. An
+    // empty one only this module and its view hold may take the project.
+    if (m_overlay->Empty() && m_overlay.use_count() == 2 && m_view.Overlay() == m_overlay &&
+        m_overlay->Library() == m_library)
+        return;
     m_overlay = NewOverlay(false);
     SetView();
 }

@@ -6,8 +6,10 @@
 #include "refdata/ref_files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -233,22 +235,91 @@ TGlazing &TGlazingList::Item(std::size_t index) const {
     return *m_items[index - below];
 }
 
-int TGlazingList::IndexOf(std::string_view id) const {
-    return IndexOfKey(LowerCase(TrimControls(id)));
+namespace {
+
+// The look-up of a glazing by identifier is asked for by every glazed element of a calculation:
+// both read an identifier (38 ASCII characters) eight bytes at a time.
+std::uint64_t Word(std::string_view text, std::size_t at) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + at, sizeof w);
+    return w;
 }
 
-int TGlazingList::IndexOfKey(const std::string &key) const {
+std::size_t FoldedHash(std::string_view id) {
+    // Bit 5 set folds the letters' case; other characters only hash differently. An
+    // identifier's first and last eight characters tell it apart: those of a GUID are random.
+    constexpr std::uint64_t fold = 0x2020202020202020u;
+    std::uint64_t h = 1469598103934665603u ^ id.size();
+    if (id.size() >= 8) {
+        h = (h ^ (Word(id, 0) | fold)) * 1099511628211u;
+        h ^= h >> 29;
+        h = (h ^ (Word(id, id.size() - 8) | fold)) * 1099511628211u;
+        h ^= h >> 29;
+        return static_cast<std::size_t>(h);
+    }
+    for (const char c : id)
+        h = (h ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211u;
+    return static_cast<std::size_t>(h);
+}
+
+bool SameChar(char a, char b) {
+    if (a == b)
+        return true;
+    const auto lower = static_cast<unsigned char>(a) | 0x20u;
+    return lower == (static_cast<unsigned char>(b) | 0x20u) && lower >= 'a' && lower <= 'z';
+}
+
+bool SameId(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    std::size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8)
+        if (Word(a, i) != Word(b, i))
+            for (std::size_t j = i; j < i + 8; ++j)
+                if (!SameChar(a[j], b[j]))
+                    return false;
+    for (; i < a.size(); ++i)
+        if (!SameChar(a[i], b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int TGlazingList::IndexOf(std::string_view id) const {
+    return IndexOfKey(TrimControlsView(id));
+}
+
+int TGlazingList::IndexOfKey(std::string_view key) const {
     if (m_base)
         if (const int i = m_base->IndexOfKey(key); i >= 0)
             return i;
-    const auto it = m_index.find(key);
-    return it == m_index.end() ? -1 : static_cast<int>(BaseCount() + it->second);
+    std::optional<std::size_t> first;
+    const auto [from, to] = m_index.equal_range(FoldedHash(key));
+    for (auto it = from; it != to; ++it)
+        if ((!first || it->second < *first) && SameId(m_items[it->second]->uqId, key))
+            first = it->second;
+    return first ? static_cast<int>(BaseCount() + *first) : -1;
+}
+
+TGlazing *TGlazingList::FindById(std::string_view key) const {
+    if (m_base)
+        if (TGlazing *g = m_base->FindById(key))
+            return g;
+    TGlazing *found = nullptr;
+    std::size_t first = 0;
+    const auto [from, to] = m_index.equal_range(FoldedHash(key));
+    for (auto it = from; it != to; ++it)
+        if ((!found || it->second < first) && SameId(m_items[it->second]->uqId, key)) {
+            first = it->second;
+            found = m_items[first].get();
+        }
+    return found;
 }
 
 TGlazing *TGlazingList::Find(std::string_view text) const {
-    const int i = IndexOf(text);
-    if (i >= 0)
-        return &Item(static_cast<std::size_t>(i));
+    if (TGlazing *g = FindById(TrimControlsView(text)))
+        return g;
     for (std::size_t n = 0; n < Count(); ++n)
         if (TGlazing &g = Item(n); g.HasName(text))
             return &g;
@@ -258,7 +329,7 @@ TGlazing *TGlazingList::Find(std::string_view text) const {
 TGlazing &TGlazingList::Append(std::unique_ptr<TGlazing> glazing) {
     glazing->Owner = this;
     glazing->Names.resize(m_languageCodes.size());
-    m_index.emplace(LowerCase(glazing->uqId), m_items.size());
+    m_index.emplace(FoldedHash(glazing->uqId), m_items.size());
     m_items.push_back(std::move(glazing));
     return *m_items.back();
 }
@@ -266,7 +337,7 @@ TGlazing &TGlazingList::Append(std::unique_ptr<TGlazing> glazing) {
 void TGlazingList::Reindex() {
     m_index.clear();
     for (std::size_t i = 0; i < m_items.size(); ++i)
-        m_index.emplace(LowerCase(m_items[i]->uqId), i);
+        m_index.emplace(FoldedHash(m_items[i]->uqId), i);
 }
 
 bool TGlazingList::Add(std::unique_ptr<TGlazing> glazing) {

@@ -198,8 +198,9 @@ private:
     // SaveCustom for several glazings, with one read and one write of the user file.
     void SaveCustoms(const std::vector<const TGlazing *> &glazings);
     std::size_t BaseCount() const { return m_base ? m_base->Count() : 0; }
-    // IndexOf of an identifier already trimmed and lower-cased.
-    int IndexOfKey(const std::string &key) const;
+    // IndexOf and the record of an identifier already trimmed.
+    int IndexOfKey(std::string_view key) const;
+    TGlazing *FindById(std::string_view key) const;
     // Takes the record as an own entry; its identifier is known to be new.
     TGlazing &Append(std::unique_ptr<TGlazing> glazing);
     void Reindex();
@@ -213,8 +214,9 @@ private:
     TAString m_languageCodes;
     int m_currentLanguage = 0;
     std::vector<std::unique_ptr<TGlazing>> m_items;
-    // Lower-cased identifier to the place among the own entries.
-    std::unordered_map<std::string, std::size_t> m_index;
+    // The hash of an identifier with ASCII letter case ignored to the places among the own
+    // entries of the identifiers that have it.
+    std::unordered_multimap<std::size_t, std::size_t> m_index;
     std::vector<std::pair<int, std::string>> m_standards;
 };
 
