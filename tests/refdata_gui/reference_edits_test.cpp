@@ -4,24 +4,78 @@
 // again, which then reads the edited values.
 #include "building/building.h"
 #include "core/element.h"
+#include "envelope/envelope.h"
+#include "envelope/walls_roof_floor.h"
 #include "envelope/window.h"
 #include "refdata/gui/glazing_windows.h"
+#include "refdata/gui/material_windows.h"
 #include "refdata_gui/reference_fixture.h"
 #include "reports/gui/months_graphics.h"
 
+#include <QComboBox>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace calv::refgui::test {
 
 namespace {
 
-using ReferenceEdits = ReferenceFixture;
-
 // Series of the monthly chart: 5, the heating demand.
 constexpr int Heating = 5;
+
+class ReferenceEdits : public ReferenceFixture {
+protected:
+    // The house open, its elements of kind E changed by change, and the monthly chart showing
+    // January's heating demand.
+    template <class E, class Change> std::vector<E *> OpenHouse(Change &&change) {
+        EXPECT_TRUE(dm->OpenProject(calv::test::ExamplesFolder() + "/house.bld", 0));
+        TElementList elements;
+        dm->Building()->CollectDescendants(elements);
+        std::vector<E *> changed;
+        for (TElement *e : elements)
+            if (auto *c = dynamic_cast<E *>(e)) {
+                change(*c);
+                changed.push_back(c);
+            }
+        EXPECT_FALSE(changed.empty());
+        months.emplace(*KindCast<TElemBuilding>(dm->Building()), dm->NormIndex(),
+                       &dm->Translator());
+        months->FillMonths();
+        months->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&*months));
+        january = months->Value(Heating, 1);
+        EXPECT_GT(january, 0);
+        before = dm->Library();
+        return changed;
+    }
+
+    // After the window posted its edit: the revision the figures were worked out from is gone,
+    // and the chart, painted again, still shows them.
+    void ExpectOldRevisionGoneAndFiguresKept() {
+        ASSERT_NE(dm->Library(), before);
+        const std::weak_ptr<const TReferenceLibrary> old = before;
+        before.reset();
+        EXPECT_TRUE(old.expired());
+        months->update();
+        QApplication::processEvents();
+        EXPECT_FALSE(months->RenderPanel().isNull());
+        EXPECT_EQ(months->Value(Heating, 1), january);
+    }
+
+    // Worked out again: the edit gives more heating.
+    void ExpectRecalculatedFiguresFollow() {
+        months->FillMonths();
+        EXPECT_GT(months->Value(Heating, 1), january);
+    }
+
+    std::optional<gui::TfmMonthsGraphics> months;
+    long double january = 0;
+    std::shared_ptr<const TReferenceLibrary> before;
+};
 
 } // namespace
 
@@ -38,48 +92,65 @@ TEST_F(ReferenceEdits, AGlazingEditKeepsTheShownFiguresUntilTheyAreWorkedOutAgai
     ASSERT_TRUE(glazings.Post());
     const std::string id = glazings.GetCurrentGlazing()->uqId;
 
-    // The house with it in every window.
-    ASSERT_TRUE(dm->OpenProject(calv::test::ExamplesFolder() + "/house.bld", 0));
-    TElementList elements;
-    dm->Building()->CollectDescendants(elements);
-    std::vector<TElemItemWindow *> windows;
-    for (TElement *e : elements)
-        if (auto *w = dynamic_cast<TElemItemWindow *>(e)) {
-            w->SetGlazing(dm->Glazings().Find(id), false, TSet::Modified);
-            windows.push_back(w);
-        }
-    ASSERT_FALSE(windows.empty());
-    const auto &building = *KindCast<TElemBuilding>(dm->Building());
-    gui::TfmMonthsGraphics months(building, dm->NormIndex(), &dm->Translator());
-    months.FillMonths();
-    months.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&months));
-    const long double january = months.Value(Heating, 1);
-    ASSERT_GT(january, 0);
+    // The house with it in every window; the project holds only its identifier.
+    const auto windows = OpenHouse<TElemItemWindow>(
+        [&](TElemItemWindow &w) { w.SetGlazing(dm->Glazings().Find(id), false, TSet::Modified); });
 
-    // The glazing edited in its window: U 2.8. The revision the figures were worked out from
-    // goes; the project holds only the glazing's identifier.
-    std::shared_ptr<const TReferenceLibrary> before = dm->Library();
+    // The glazing edited in its window: U 2.8.
     glazings.SetCurrentGlazing(dm->Glazings().Find(id));
     glazings.Modify();
     ASSERT_TRUE(glazings.Editing());
     glazings.ValueField("U")->SetValue(2.8L);
     ASSERT_TRUE(glazings.Post());
-    ASSERT_NE(dm->Library(), before);
-    const std::weak_ptr<const TReferenceLibrary> old = before;
-    before.reset();
-    EXPECT_TRUE(old.expired());
+    ExpectOldRevisionGoneAndFiguresKept();
 
-    // The chart shows what it showed, painted again.
-    months.update();
-    QApplication::processEvents();
-    EXPECT_FALSE(months.RenderPanel().isNull());
-    EXPECT_EQ(months.Value(Heating, 1), january);
-    // The windows read the edit, and the figures worked out again follow it: more heating.
+    // The windows read the edit.
     for (const TElemItemWindow *w : windows)
         EXPECT_EQ(w->GetGlazing()->U, 2.8L) << w->Name();
-    months.FillMonths();
-    EXPECT_GT(months.Value(Heating, 1), january);
+    ExpectRecalculatedFiguresFollow();
+}
+
+TEST_F(ReferenceEdits, AMaterialEditKeepsTheShownFiguresUntilTheyAreWorkedOutAgain) {
+    // A material of the user's, as the window adds one: λ 0.05.
+    TfmMaterials materials(*dm, SettingsFile());
+    materials.Add();
+    for (int r = 0; r < materials.Names()->rowCount(); ++r)
+        materials.Names()->item(r, 1)->setText(QStringLiteral("Feutre utilisateur"));
+    materials.Group()->setCurrentIndex(0);
+    materials.ValueField("Conductivity")->SetValue(0.05L);
+    materials.ValueField("Mu_Min")->SetValue(1);
+    materials.ValueField("Mu_Max")->SetValue(2);
+    ASSERT_TRUE(materials.Post());
+    const std::string id = materials.GetCurrentMaterial()->uqId;
+
+    // Every wall of the house made of 0.2 m of it, its U worked out from the layers; the
+    // project holds only the material's identifier.
+    const auto walls = OpenHouse<TElemEnvWalls>([&](TElemEnvWalls &w) {
+        w.Set(TElemEnveloppe::U_Element_Type, TAString{id});
+        w.Set(TElemEnveloppe::U_Element_Width, std::vector<long double>{0.2L});
+        w.Set(TElemEnveloppe::U_Element_calculated, 1);
+    });
+    // A wall to outside air: R = 0.13 + 0.2/0.05 + 0.04 = 4.17 m²K/W, U = 0.240 → 0.24.
+    std::vector<const TElemEnvWalls *> outside;
+    for (const TElemEnvWalls *w : walls)
+        if (w->Get(TElemEnveloppe::Against_P) == 0) {
+            EXPECT_DOUBLE_EQ(w->LayersUValue(), 0.24) << w->Name();
+            outside.push_back(w);
+        }
+    ASSERT_FALSE(outside.empty());
+
+    // The material edited in its window: λ 0.1.
+    materials.SetCurrentMaterial(dm->Materials().Find(id));
+    materials.Modify();
+    ASSERT_TRUE(materials.Editing());
+    materials.ValueField("Conductivity")->SetValue(0.1L);
+    ASSERT_TRUE(materials.Post());
+    ExpectOldRevisionGoneAndFiguresKept();
+
+    // The walls read the edit: R = 0.13 + 0.2/0.1 + 0.04 = 2.17 m²K/W, U = 0.461 → 0.46.
+    for (const TElemEnvWalls *w : outside)
+        EXPECT_DOUBLE_EQ(w->LayersUValue(), 0.46) << w->Name();
+    ExpectRecalculatedFiguresFollow();
 }
 
 } // namespace calv::refgui::test
