@@ -53,9 +53,14 @@ protected:
         return changed;
     }
 
-    // After the window posted its edit: the revision the figures were worked out from is gone,
-    // and the chart, painted again, still shows them.
-    void ExpectOldRevisionGoneAndFiguresKept() {
+    // The window's current record modified to value in field and posted: the revision the
+    // figures were worked out from is gone, and the chart, painted again, still shows them.
+    template <class Window>
+    void PostInWindow(Window &window, const char *field, long double value) {
+        window.Modify();
+        ASSERT_TRUE(window.Editing());
+        window.ValueField(field)->SetValue(value);
+        ASSERT_TRUE(window.Post());
         ASSERT_NE(dm->Library(), before);
         const std::weak_ptr<const TReferenceLibrary> old = before;
         before.reset();
@@ -98,11 +103,7 @@ TEST_F(ReferenceEdits, AGlazingEditKeepsTheShownFiguresUntilTheyAreWorkedOutAgai
 
     // The glazing edited in its window: U 2.8.
     glazings.SetCurrentGlazing(dm->Glazings().Find(id));
-    glazings.Modify();
-    ASSERT_TRUE(glazings.Editing());
-    glazings.ValueField("U")->SetValue(2.8L);
-    ASSERT_TRUE(glazings.Post());
-    ExpectOldRevisionGoneAndFiguresKept();
+    ASSERT_NO_FATAL_FAILURE(PostInWindow(glazings, "U", 2.8L));
 
     // The windows read the edit.
     for (const TElemItemWindow *w : windows)
@@ -141,11 +142,7 @@ TEST_F(ReferenceEdits, AMaterialEditKeepsTheShownFiguresUntilTheyAreWorkedOutAga
 
     // The material edited in its window: λ 0.1.
     materials.SetCurrentMaterial(dm->Materials().Find(id));
-    materials.Modify();
-    ASSERT_TRUE(materials.Editing());
-    materials.ValueField("Conductivity")->SetValue(0.1L);
-    ASSERT_TRUE(materials.Post());
-    ExpectOldRevisionGoneAndFiguresKept();
+    ASSERT_NO_FATAL_FAILURE(PostInWindow(materials, "Conductivity", 0.1L));
 
     // The walls read the edit: R = 0.13 + 0.2/0.1 + 0.04 = 2.17 m²K/W, U = 0.461 → 0.46.
     for (const TElemEnvWalls *w : outside)
