@@ -1,28 +1,26 @@
 #!/usr/bin/env bash
 # Whole-run benchmark of calc over generated variants of the sample house, in one process, on one
 # thread and on every core, against as many separate processes. Run by hand:
-#   bench/variants.sh [CLI] [COUNT] [KIND] [FOLDER]
-#     CLI: build/bench/src/calvane-cli, COUNT: 1000
-#     KIND: house (default) or own: each variant then brings a weather station and a glazing of
-#       its own, which the shipped reference data lacks (the station renamed, the glazing given
-#       another identifier), so that its file's blocks add them for that project
-#     FOLDER: the variants and their list (FOLDER/list.txt) are written there and kept, and
-#       nothing is timed (for `valgrind --tool=callgrind CLI calc --list FOLDER/list.txt`)
+#   bench/variants.sh [CLI] [COUNT] [DIR] [KIND]   (CLI: build/bench/src/calvane-cli, COUNT: 1000)
+# With DIR the variants and their list (DIR/list.txt) are kept there for other measurements
+# (callgrind over the same run); without it (or empty) they go to a temporary folder removed at
+# exit. KIND is house (the default) or own: each variant then brings a weather station and a
+# glazing of its own, which the shipped reference data lacks (the station renamed, the glazing
+# given another identifier), so that its file's blocks add them for that project.
 # Each variant changes the walls' U-value (0.12 to 0.40), the orientation of the facades (turned
 # by 0 to 350 degrees) and the windows' shading factor. The figures go to the standard output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cli=${1:-build/bench/src/calvane-cli}
 count=${2:-1000}
-kind=${3:-house}
-keep=${4:-}
+kind=${4:-house}
 case $kind in
 house | own) ;;
 *) echo "KIND is house or own, not $kind" >&2 && exit 2 ;;
 esac
-if [[ -n $keep ]]; then
-    mkdir -p "$keep"
-    work=$(cd "$keep" && pwd)
+if [[ -n ${3:-} ]]; then
+    mkdir -p "$3"
+    work=$(cd "$3" && pwd)
     rm -f "$work/list.txt"
 else
     work=$(mktemp -d "${TMPDIR:-/tmp}/calv_variants_XXXXXX")
@@ -43,7 +41,6 @@ for ((i = 0; i < count; i++)); do
         { print }' examples/house.bld >"$work/v$i.bld"
     echo "$work/v$i.bld" >>"$work/list.txt"
 done
-[[ -n $keep ]] && exit 0
 
 seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N); \
     awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f s", e - s }'; }
