@@ -9,6 +9,8 @@
 # given another identifier), so that its file's blocks add them for that project.
 # Each variant changes the walls' U-value (0.12 to 0.40), the orientation of the facades (turned
 # by 0 to 350 degrees) and the windows' shading factor. The figures go to the standard output.
+# With CALV_COUNT_INSTRUCTIONS=1, the instructions of the one-thread run too, counted by
+# callgrind (valgrind): a figure the machine's load does not blur, as it blurs the times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cli=${1:-build/bench/src/calvane-cli}
@@ -48,5 +50,11 @@ echo "variants: $count ($kind)"
 echo "one process, one thread:  $(seconds "$cli" calc --list "$work/list.txt")"
 echo "one process, $(nproc) threads: $(seconds "$cli" calc --list "$work/list.txt" --jobs "$(nproc)")"
 echo "separate processes:       $(seconds sh -c "while read -r f; do \"$cli\" calc \"\$f\"; done <\"$work/list.txt\"")"
+if [ "${CALV_COUNT_INSTRUCTIONS:-0}" = 1 ]; then
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
+        "$cli" calc --list "$work/list.txt" >/dev/null 2>&1
+    awk '/^(summary|totals):/ { printf "instructions, one process, one thread: %.1f M\n", $2 / 1e6
+        exit }' "$work/callgrind.out"
+fi
 "$cli" calc --list "$work/list.txt" | awk -F'\t' '$2 == "Total" { print $4 }' | sort -u | wc -l |
     awk '{ print "different totals of Qh: " $1 }'
