@@ -2,27 +2,18 @@
 # Whole-run benchmark of calc over generated variants of the sample house, in one process, on one
 # thread and on every core, against as many separate processes. Run by hand:
 #   bench/variants.sh [CLI] [COUNT]     (CLI: build/bench/src/calvane-cli, COUNT: 1000)
-# Each variant changes the walls' U-value (0.12 to 0.40), the orientation of the facades (turned
-# by 0 to 350 degrees) and the windows' shading factor. The figures go to the standard output.
+# The variants are those of bench/make-variants.sh. The figures go to the standard output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cli=${1:-build/bench/src/calvane-cli}
+cli=$(realpath "${1:-build/bench/src/calvane-cli}")
 count=${2:-1000}
 work=$(mktemp -d "${TMPDIR:-/tmp}/calv_variants_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export CALVANE_DATA=$PWD/data CALVANE_USER=$work/user LC_ALL=C
 
-for ((i = 0; i < count; i++)); do
-    u=$(awk -v i="$i" 'BEGIN { printf "%.3f", 0.12 + (i % 29) * 0.01 }')
-    turn=$(((i * 10) % 360))
-    shade=$(awk -v i="$i" 'BEGIN { printf "%.2f", 0.2 + (i % 7) * 0.1 }')
-    awk -v u="$u" -v turn="$turn" -v shade="$shade" '
-        /^ *U_Value *=/ && $3 + 0 < 1 { sub(/=.*/, "= " u) }
-        /^ *Orientation *=/ { v = ($3 + turn) % 360; sub(/=.*/, "= " v) }
-        /^ *Shd_Factor *=/ { sub(/=.*/, "= " shade) }
-        { print }' examples/house.bld >"$work/v$i.bld"
-    echo "$work/v$i.bld" >>"$work/list.txt"
-done
+bench/make-variants.sh "$count" "$work/v"
+cp "$work/v/list.txt" "$work/list.txt"
+cd "$work"
 
 seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N); \
     awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f s", e - s }'; }
