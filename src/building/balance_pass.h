@@ -1,21 +1,21 @@
 #pragma once
 // One calculation pass: the context of a calculation, filled by its entry point and read by
-// every element it asks. Its building is the root of the element the pass is opened for (not
-// whichever project the installed services hold); it carries the standard in force, the station,
-// the what-if record as it stood when the pass opened, and the standard-values mode in which each
-// heated zone is computed, so that no zone keeps a mode of the calculation after it. While it
-// lives, the room temperature of a zone in a month and its heating power are computed once per
-// mode, however many envelopes and components ask for them, so that a pass costs time linear in
-// the number of elements and every element sees the same figure. Opening a pass resets the
-// cached transmission coefficients of the whole tree. A pass opened while another is open joins
-// it.
+// every element it asks. An entry point given a request opens it from the request and the
+// project: the standard, the period, the station found in the reference data given, the what-if
+// record, the zones' modes, the draws and the month names all come from them, never from the
+// thread. A pass opened by an element outside any other (a window asking one figure) takes them
+// from the project and the data module instead. Its building is the root of the element the
+// pass is opened for (not whichever project the installed services hold). While it lives, the
+// room temperature of a zone in a month and its heating power are computed once per mode,
+// however many envelopes and components ask for them, so that a pass costs time linear in the
+// number of elements and every element sees the same figure. A pass opened while another is
+// open joins it.
 //
-// Threads: the open pass, like the installed services and reference lists, belongs to the thread
-// that opened it. Two calculations of two different projects may run at the same time on two
-// threads, each thread having installed its own data module (services and reference lists)
-// before it reads its project. One project (one element tree) is calculated by one thread at a
-// time: a calculation writes the caches of the elements it reads.
+// Threads: the open pass belongs to the thread that opened it. Two calculations of two
+// different projects may run at the same time on two threads, each opened from its request.
+#include "building/calc_request.h"
 #include "building/results.h"
+#include "core/override_store.h"
 
 #include <array>
 #include <cmath>
@@ -35,6 +35,7 @@ namespace calv {
 class TElement;
 class TElemBuilding;
 class TMeteo;
+struct TReferenceData;
 
 class TCalcPass {
 public:
@@ -44,9 +45,12 @@ public:
         if (m_outermost)
             Open(element);
     }
+    // The pass of an entry point given a request: always a pass of its own, which hides any
+    // pass open on the thread until it closes. Sets no zone's mode: the entry point does.
+    TCalcPass(const TProjectView &project, const TCalcRequest &request);
     ~TCalcPass() {
         if (m_outermost)
-            s_current = nullptr;
+            s_current = m_previous;
     }
     TCalcPass(const TCalcPass &) = delete;
     TCalcPass &operator=(const TCalcPass &) = delete;
@@ -119,11 +123,23 @@ public:
         std::optional<const TMeteo *> Station;
         // The standard in force, read once.
         std::optional<int> Norm;
+        // Whether the pass was opened from a request: then everything above and below that the
+        // request and the project give is filled when it opens.
+        bool FromRequest = false;
+        // The reference data the station and the construction's and glazings' records are found
+        // in; the thread's lists for a pass not opened from a request.
+        const TReferenceData *Reference = nullptr;
+        // The names the results carry: the request's list, or none; a pass not opened from a
+        // request translates them (TranslateMonthNames).
+        const TMonthNameList *RequestMonthNames = nullptr;
+        bool TranslateMonthNames = false;
         // The building's altitude for the calculation (the station's or its own), asked by every
         // heated zone in every month for the heat capacity of air.
         std::optional<long double> CalcAltitude;
         // The calculation period as the services give it, first and last month, read once.
         std::optional<std::pair<int, int>> Period;
+        // The building's own calculation period under the standard in force, read once.
+        std::optional<std::pair<int, int>> BuildingPeriod;
         // The building element (of whatever class stands behind the kind) and the building.
         const TElement *BuildingElement = nullptr;
         const TElemBuilding *Building = nullptr;
@@ -272,6 +288,7 @@ private:
 
     // Opens the outermost pass: its memo becomes the thread's.
     void Open(const TElement &element);
+    void MakeMemo(const TElement *building);
     static std::optional<int> LookUpZoneMode(const TElement &zone);
 
     // Each thread calculates its own project: the open pass is the thread's.
@@ -280,6 +297,9 @@ private:
     // none.
     std::unique_ptr<TMemo> m_memo;
     bool m_outermost;
+    TMemo *m_previous = nullptr;
+    // The request's draws for every element read while the pass is open.
+    std::optional<TDrawSource::TScope> m_draws;
 };
 
 } // namespace calv

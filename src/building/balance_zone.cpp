@@ -22,11 +22,14 @@ bool IntermittentFamily(int family) {
 
 } // namespace
 
+std::string CalcMessage(const std::string &key, const std::string &frenchDefault) {
+    return HasServices() ? TElement::Translate(key, frenchDefault) : frenchDefault;
+}
+
 const TMeteo &CalculationStation() {
     const TMeteo *station = zonectx::Station();
     if (!station)
-        throw Error(HasServices() ? TElement::Translate("staErrNoStation", "Station météo inconnue")
-                                  : std::string("Station météo inconnue"));
+        throw Error(CalcMessage("staErrNoStation", "Station météo inconnue"));
     return *station;
 }
 
@@ -163,9 +166,9 @@ long double TElemZoneHeated::UtilisationFactor(long double gamma, long double /*
 THeatingLimit TElemZoneHeated::HeatingLimit(long double envelopeRatio) const {
     THeatingLimitInputs in;
     const TElemBuilding *building = CurrentBuilding();
-    in.Norm = zonectx::NormIndex();
+    in.Norm = NormOf(zonectx::NormIndex());
     in.CatTrv = zonectx::CatTrv();
-    in.TypePerf = building ? building->Get(TElemBuilding::Type_Perf) : 1;
+    in.TypePerf = building ? building->Get(TElemBuilding::Type_Perf) : PerformanceLimit;
     in.LimitBase = CalcLimitBase();
     in.LimitIncrement = CalcLimitIncrement();
     in.RenovationFactor = CalcRenovationFactor();

@@ -82,7 +82,7 @@ std::string RunProject(TdmCalvane &dm, const TBatchLine &line, IBatchObserver &o
             observer.Log("keep default norm");
         } else {
             observer.Log("change norm to " + BatchNormText(line.Norm));
-            dm.SetNorm(line.Norm);
+            dm.SetRunNorm(line.Norm);
         }
         observer.Log("calculating " + line.Project);
         if (NormFamilyOf(dm.NormIndex()) == FamilySbem) {

@@ -364,8 +364,9 @@ public:
     void ClearMinergieTables() override { m_minergie.reset(); }
     TReportFigures FillReportTables(int calculationMode) override {
         // The months are printed by number: no month names to translate.
-        m_calc = CalculateHeatedZones(*m_dm.Building(), m_dm.NormIndex(), calculationMode,
-                                      TMonthNames::None);
+        TCalcRequest request = OpenProjectRequest(m_dm);
+        request.Mode = static_cast<TCalcMode>(calculationMode);
+        m_calc = CalculateHeatedZones(OpenProjectView(m_dm), request);
         return {m_calc.Total().HeatingDemand, 0};
     }
     void WriteMinergieComparison(long double, long double minergieFigure) override {
@@ -511,7 +512,7 @@ std::optional<int> PrepareProject(TdmCalvane &dm, const std::string &fileName,
             err << "calvane-cli: --norm takes a standard from 0 to " << NormCount - 1 << '\n';
             return 2;
         }
-        dm.SetNorm(*options.Norm);
+        dm.SetRunNorm(*options.Norm);
     }
     return std::nullopt;
 }

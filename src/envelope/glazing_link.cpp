@@ -1,9 +1,9 @@
 #include "envelope/glazing_link.h"
 
+#include "building/calc_reference.h"
 #include "core/element_io.h"
 #include "core/services.h"
 #include "refdata/glazing.h"
-#include "refdata/ref_data.h"
 
 namespace calv {
 
@@ -30,7 +30,7 @@ void TGlazingLink::Resolve() const {
     if (m_followModel || m_generation == generation)
         return;
     m_glazing = nullptr;
-    const TGlazingList *list = RefData().Glazings;
+    const TGlazingList *list = CalcGlazings();
     if (m_id.empty() || !list)
         return; // looked up again once a list is there
     m_glazing = list->Find(m_id);

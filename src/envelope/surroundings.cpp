@@ -2,6 +2,7 @@
 
 #include "building/balance_pass.h"
 #include "building/building.h"
+#include "building/calc_reference.h"
 #include "building/heated_zone.h"
 #include "building/zone.h"
 #include "building/zone_other.h"
@@ -11,7 +12,6 @@
 #include "core/toolbox/physics.h"
 #include "core/toolbox/physics_tables.h"
 #include "refdata/meteo.h"
-#include "refdata/ref_data.h"
 
 #include <cstdint>
 
@@ -61,7 +61,7 @@ const TMeteo *Station() {
         std::string name = "Lausanne";
         if (const TElement *b = Building())
             b->PropertyTextOf("Station", name);
-        return RefData().FindStation(TrimBlanks(name));
+        return FindCalcStation(CalcReference(), TrimBlanks(name));
     });
 }
 

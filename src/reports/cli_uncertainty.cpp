@@ -49,7 +49,7 @@ int RunUncertaintyCommand(TdmCalvane &dm, const std::string &fileName,
     TBuildingCalculation entered;
     TUncertaintyResult result;
     try {
-        entered = CalculateHeatedZones(*dm.Building(), dm.NormIndex(), dm.CalculationMode());
+        entered = CalculateHeatedZones(OpenProjectView(dm), OpenProjectRequest(dm));
         TUncertaintySource source{dm.Settings(), fileName, dm.NormIndex(), {}};
         source.Settings.WriteUserFiles = false;
         TUncertaintyOptions run;

@@ -94,8 +94,8 @@ std::uint64_t RunSeed(std::uint64_t seed, int run) {
     return mix(mix(seed) ^ static_cast<std::uint64_t>(run));
 }
 
-int ResultZoneMode(int calculationMode) {
-    return calculationMode == 2 || calculationMode == 3 ? 1 : calculationMode;
+TCalcMode ResultZoneMode(TCalcMode calculationMode) {
+    return IsMinergieMode(calculationMode) ? ModeProof : calculationMode;
 }
 
 TUncertaintyRun UncertaintyRun(TdmCalvane &dm, std::uint64_t seed, int run) {
@@ -108,7 +108,7 @@ TUncertaintyRun UncertaintyRun(TdmCalvane &dm, std::uint64_t seed, int run) {
     } off{dm};
     dm.BeginUncertaintyAnalysis(RunSeed(seed, run));
     dm.StartOverrides(true);
-    const int mode = ResultZoneMode(dm.CalculationMode());
+    const int mode = ResultZoneMode(CalcModeOf(dm.NormIndex()));
     TUncertaintyRun out;
     TCalcPass pass(*building);
     std::vector<const TElemZoneHeated *> zones;
@@ -149,7 +149,7 @@ struct TWorkerProject {
         if (Dm.Building() == nullptr)
             throw Error("\"" + source.ProjectFile + "\" could not be opened");
         if (source.Norm)
-            Dm.SetNorm(*source.Norm);
+            Dm.SetRunNorm(*source.Norm);
     }
 };
 

@@ -56,8 +56,9 @@ TSpread SpreadOf(std::span<const long double> values);
 // The seed of run r of an analysis seeded with seed.
 std::uint64_t RunSeed(std::uint64_t seed, int run);
 
-// The zone mode of the result windows: the calculation mode, 2 and 3 taken as 1.
-int ResultZoneMode(int calculationMode);
+// The zone mode of the result windows: the calculation mode, the Minergie modes taken as the
+// proof's.
+TCalcMode ResultZoneMode(TCalcMode calculationMode);
 
 // One perturbed run of the data module's open project (which must be installed as the calling
 // thread's services): the overrides on, drawn from RunSeed(seed, run), then off again, also

@@ -29,7 +29,7 @@ int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outN
             std::ostream &out, std::ostream &err) {
     if (!OpenForCommand(dm, fileName, err))
         return 1;
-    dm.SetNorm(SbemNormIndex);
+    dm.SetRunNorm(SbemNormIndex);
     if (!dm.IsReadyForCalculus(false)) {
         for (const auto &m : dm.CheckMessages())
             err << m << '\n';
