@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <stdexcept>
 
 namespace calv {
 
@@ -17,21 +19,93 @@ namespace {
 std::atomic<std::uint64_t> g_serial{0};
 } // namespace
 
-void TCalcPass::MakeMemo(const TElement *building) {
+namespace {
+
+// The elements of the tree in their order, the root first.
+void Gather(const TElement &element, std::vector<const TElement *> &out) {
+    out.push_back(&element);
+    for (const auto &child : element.Children())
+        Gather(*child, out);
+}
+
+// Serial numbers spread wider than this over a tree are not kept in a table: its elements then
+// work their figures out at every ask, as models do.
+constexpr std::uint64_t SerialSpread = 8;
+
+} // namespace
+
+void TCalcPass::MakeMemo(const TElement &root, const TElement *building) {
     m_memo = std::make_unique<TMemo>();
-    m_memo->Serial = ++g_serial;
-    m_memo->BuildingElement = building;
-    m_memo->Building = dynamic_cast<const TElemBuilding *>(building);
+    TMemo &memo = *m_memo;
+    memo.Serial = ++g_serial;
+    memo.BuildingElement = building;
+    memo.Building = dynamic_cast<const TElemBuilding *>(building);
+
+    std::vector<const TElement *> elements;
+    Gather(root, elements);
+    std::uint64_t first = elements.front()->Serial(), last = first;
+    for (const TElement *e : elements) {
+        first = std::min(first, e->Serial());
+        last = std::max(last, e->Serial());
+    }
+    if (last - first >= SerialSpread * elements.size() + 4096)
+        return;
+    memo.FirstSerial = first;
+    memo.BySerial.assign(static_cast<std::size_t>(last - first + 1), 0);
+    memo.Elements.reserve(elements.size());
+    std::uint32_t counts[5] = {};
+    for (const TElement *e : elements) {
+        std::uint32_t &place = memo.BySerial[static_cast<std::size_t>(e->Serial() - first)];
+        if (place != 0)
+            continue; // two elements of one number (made by two data modules): neither keeps
+        TMemo::TElementFigures figures;
+        figures.Element = e;
+        if (e->IsA(eltElemEnveloppe))
+            figures.Kind = TMemo::TKind::Envelope;
+        else if (e->IsA(eltElemItem))
+            figures.Kind = TMemo::TKind::Item;
+        else if (e->IsA(eltElemZoneHeated))
+            figures.Kind = TMemo::TKind::HeatedZone;
+        else if (e->IsA(eltElemZoneOther))
+            figures.Kind = TMemo::TKind::UnheatedZone;
+        figures.KindIndex = counts[static_cast<std::size_t>(figures.Kind)]++;
+        memo.Elements.push_back(figures);
+        place = static_cast<std::uint32_t>(memo.Elements.size());
+    }
+    memo.Envelopes.resize(counts[static_cast<std::size_t>(TMemo::TKind::Envelope)]);
+    memo.Items.resize(counts[static_cast<std::size_t>(TMemo::TKind::Item)]);
+    memo.HeatedZones.resize(counts[static_cast<std::size_t>(TMemo::TKind::HeatedZone)]);
+    memo.UnheatedZones.resize(counts[static_cast<std::size_t>(TMemo::TKind::UnheatedZone)]);
+}
+
+bool SameBits(long double a, long double b) {
+    // The ten bytes of the x87 value; the padding after them is not the value's.
+    static_assert(sizeof(long double) >= 10);
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+bool SameBits(const TAHeatingPower &a, const TAHeatingPower &b) {
+    return SameBits(a.HTie, b.HTie) && SameBits(a.HTiue, b.HTiue) && SameBits(a.HTig, b.HTig) &&
+           SameBits(a.HTij, b.HTij) && SameBits(a.HVentilation, b.HVentilation) &&
+           SameBits(a.HWindowsDoors, b.HWindowsDoors) && SameBits(a.fRH, b.fRH) &&
+           SameBits(a.BoostPower, b.BoostPower) && SameBits(a.TotalPower, b.TotalPower) &&
+           SameBits(a.WaterPower, b.WaterPower) &&
+           SameBits(a.DesignTemperature, b.DesignTemperature);
+}
+
+void TCalcPass::KeptValueDiffers() {
+    throw std::logic_error("a value the calculation kept differs from what its inputs give now");
 }
 
 void TCalcPass::Open(const TElement &element) {
     const TElement &root = element.Root();
+    // The windows show cached coefficients between calculations: each calculation renews them.
     root.ResetCachesTree();
     const TElement *building = &root;
     if (!root.IsA(eltElemBuilding))
         // A model calculates under the open project's building.
         building = HasServices() ? Services().Building() : nullptr;
-    MakeMemo(building);
+    MakeMemo(root, building);
     if (m_memo->Building)
         m_memo->WhatIf = m_memo->Building->Variation;
     m_memo->Reference = &RefData();
@@ -42,8 +116,7 @@ void TCalcPass::Open(const TElement &element) {
 TCalcPass::TCalcPass(const TProjectView &project, const TCalcRequest &request)
     : m_outermost(true), m_previous(s_current) {
     const TElemBuilding &building = project.Building;
-    building.ResetCachesTree();
-    MakeMemo(&building);
+    MakeMemo(building, &building);
     TMemo &memo = *m_memo;
     memo.FromRequest = true;
     memo.Reference = &project.Reference;

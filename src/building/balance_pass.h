@@ -15,6 +15,7 @@
 // different projects may run at the same time on two threads, each opened from its request.
 #include "building/calc_request.h"
 #include "building/results.h"
+#include "core/element.h"
 #include "core/override_store.h"
 
 #include <array>
@@ -29,13 +30,22 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace calv {
 
-class TElement;
+class IZoneEnvelope;
 class TElemBuilding;
 class TMeteo;
 struct TReferenceData;
+
+// On (the build switch CALV_MEMO_CHECK), every value a pass finds kept is worked out again and
+// compared bit for bit: a kept value that differs from what its inputs give stops the program.
+#ifdef CALV_MEMO_CHECK
+inline constexpr bool MemoCheck = true;
+#else
+inline constexpr bool MemoCheck = false;
+#endif
 
 class TCalcPass {
 public:
@@ -58,8 +68,11 @@ public:
     // The memo of the open pass; nullptr when none is open.
     struct TMemo {
         // A value by month, -1 to 12, each computed once.
+        // The values are read only once known: they are left as they come, so that a pass's
+        // room for every element costs no clearing.
         struct TMonthly {
-            std::array<long double, 14> Values{};
+            TMonthly() {}
+            std::array<long double, 14> Values;
             std::uint16_t Known = 0;
         };
         // Room temperatures by zone, standard-values mode and intermittent correction.
@@ -155,8 +168,176 @@ public:
         // The translated month names (1 to 12) every zone's results carry, each translated once.
         std::array<std::string, 13> MonthNames{};
         std::uint16_t MonthNamesKnown = 0;
+
+        // ---- what the pass keeps of each element of its project ------------------------------
+        // Elements keep nothing of a calculation: what it works out once is kept here, found by
+        // the element's serial number, so that several calculations may read one project at
+        // once. An element outside the project (a model) has nothing kept and works its
+        // figures out at every ask.
+        enum class TKind : std::uint8_t { Other, Envelope, Item, HeatedZone, UnheatedZone };
+        // An envelope's inputs that do not change while the pass is open, each read at its first
+        // ask (an uncertainty run draws inputs in the order they are read).
+        struct TEnvelopeFigures {
+            TEnvelopeFigures() {}
+            bool InputsRead = false;
+            int Against = 0;           // "Against_P"
+            int Code = 0;              // AdjacencyCode
+            TElement *Owner = nullptr; // OwningZone
+            // The reduction factor when the same in every month (all but an unheated zone
+            // behind), known once FactorKnown; else by month in Factors.
+            bool FactorKnown = false;
+            bool MonthlyFactor = false;
+            long double Factor = 0;
+            TMonthly Factors;
+            bool NetAreaKnown = false;
+            long double NetArea = 0;
+            bool MeanFactorKnown = false;
+            long double MeanFactor = 0;
+            bool AzimuthKnown = false;
+            bool TiltKnown = false;
+            long double Azimuth = 0;
+            long double Tilt = 0;
+            // The pass's row of irradiations of the plane, found at the first ask.
+            TMonthly *Irradiations = nullptr;
+        };
+        // A glazed component's geometric shading (the fraction, then the horizon, overhang and
+        // fin factors) and a window's inputs of its solar gains.
+        struct TItemFigures {
+            TItemFigures() {}
+            bool GeometricKnown = false;
+            std::array<long double, 4> Geometric;
+            bool GainsKnown = false;
+            std::array<long double, 12> Gains;
+        };
+        // A heated zone's mean daily outdoor-air volumes of a month, m³ per day.
+        struct TDayVolumes {
+            long double Day;
+            long double Night;
+        };
+        struct TDayVolumesKept {
+            TDayVolumesKept() {}
+            std::array<TDayVolumes, 12> Values;
+            std::uint16_t Known = 0;
+        };
+        struct THeatedZoneFigures {
+            THeatedZoneFigures() {}
+            // By month for each mode of TCalcMode, uncorrected and corrected for intermittent
+            // heating (2 × mode + corrected).
+            std::array<TMonthly, 8> RoomTemperatures;
+            // By month (1 to 12, at 0 to 11) for each mode of TCalcMode.
+            std::array<TDayVolumesKept, 4> DayVolumes;
+            // The floor areas, the volume and the infiltration flow, each at its place.
+            TMonthly Figures;
+        };
+        // What an unheated zone's b reads of the envelopes around it that is the same in every
+        // month: its own envelopes in their order and the sum of the others' total H.
+        struct TUnheatedZoneFigures {
+            TUnheatedZoneFigures() {}
+            bool CouplingsKnown = false;
+            long double HIn = 0;
+            std::vector<const IZoneEnvelope *> Inside;
+            TMonthly BFactors;
+        };
+        struct TElementFigures {
+            const TElement *Element = nullptr;
+            TKind Kind = TKind::Other;
+            bool HKnown = false;
+            std::uint32_t KindIndex = 0; // its place in the kind's list
+            long double H = 0;           // TransmissionCoefficient
+        };
+        std::vector<TElementFigures> Elements;
+        std::vector<TEnvelopeFigures> Envelopes;
+        std::vector<TItemFigures> Items;
+        std::vector<THeatedZoneFigures> HeatedZones;
+        std::vector<TUnheatedZoneFigures> UnheatedZones;
+        // Serial number - FirstSerial → place in Elements + 1; 0 for none.
+        std::uint64_t FirstSerial = 0;
+        std::vector<std::uint32_t> BySerial;
+        // The unheated zones whose temperature a component's shading is asking for, innermost
+        // last.
+        std::vector<const TElement *> ZonesInProgress;
+        // The room temperature last asked of a zone without the intermittent correction, with
+        // the count of mode changes it was worked out under: the envelopes of a zone ask in turn
+        // for the same month.
+        struct TLastRoomTemperature {
+            const TElement *Zone = nullptr;
+            int Month = 0;
+            std::uint64_t ModeChanges = 0;
+            long double Value = 0;
+        };
+        TLastRoomTemperature LastRoomTemperature;
+        // The geometric shadings worked out in the pass, the last few by their inputs: the
+        // components of a project mostly share their place and geometry.
+        struct TShadingKept {
+            std::array<long double, 17> Inputs;
+            std::array<long double, 4> Result;
+        };
+        std::array<TShadingKept, 8> Shadings;
+        std::size_t ShadingsUsed = 0;
+        std::size_t ShadingsNext = 0;
+        // Under MemoCheck: a value being worked out again, whose own asks are not checked.
+        int Checking = 0;
     };
     static TMemo *Current() { return s_current; }
+    // What the open pass keeps of the element; nullptr outside a pass or for an element outside
+    // its project.
+    static TMemo::TElementFigures *FiguresOf(const TElement &element) {
+        TMemo *memo = s_current;
+        if (!memo)
+            return nullptr;
+        const std::uint64_t at = element.Serial() - memo->FirstSerial;
+        if (at >= memo->BySerial.size())
+            return nullptr;
+        const std::uint32_t place = memo->BySerial[at];
+        if (place == 0)
+            return nullptr;
+        TMemo::TElementFigures &figures = memo->Elements[place - 1];
+        return figures.Element == &element ? &figures : nullptr;
+    }
+    static TMemo::TEnvelopeFigures *EnvelopeFiguresOf(const TElement &element) {
+        TMemo::TElementFigures *f = FiguresOf(element);
+        return f && f->Kind == TMemo::TKind::Envelope ? &s_current->Envelopes[f->KindIndex]
+                                                      : nullptr;
+    }
+    static TMemo::TItemFigures *ItemFiguresOf(const TElement &element) {
+        TMemo::TElementFigures *f = FiguresOf(element);
+        return f && f->Kind == TMemo::TKind::Item ? &s_current->Items[f->KindIndex] : nullptr;
+    }
+    static TMemo::THeatedZoneFigures *HeatedZoneFiguresOf(const TElement &element) {
+        TMemo::TElementFigures *f = FiguresOf(element);
+        return f && f->Kind == TMemo::TKind::HeatedZone ? &s_current->HeatedZones[f->KindIndex]
+                                                        : nullptr;
+    }
+    static TMemo::TUnheatedZoneFigures *UnheatedZoneFiguresOf(const TElement &element) {
+        TMemo::TElementFigures *f = FiguresOf(element);
+        return f && f->Kind == TMemo::TKind::UnheatedZone ? &s_current->UnheatedZones[f->KindIndex]
+                                                          : nullptr;
+    }
+    // The element's heat-loss coefficient, worked out once per pass; outside a pass kept in the
+    // element's own cache (what an editor shows between two resets).
+    template <class Compute>
+    static long double KeptH(const TElement &element, long double &cache, Compute &&compute) {
+        if (TMemo::TElementFigures *f = FiguresOf(element)) {
+            if (!f->HKnown) {
+                f->H = compute();
+                f->HKnown = true;
+            } else {
+                Check(f->H, compute);
+            }
+            return f->H;
+        }
+        if (s_current)
+            return compute();
+        if (cache == -1)
+            cache = compute();
+        return cache;
+    }
+    // A value kept in a slot of the pass's figures: under MemoCheck worked out again and
+    // compared bit for bit; nothing otherwise.
+    template <class T, class Compute> static void Check(const T &kept, Compute &&compute) {
+        if constexpr (MemoCheck)
+            CheckAgain(kept, std::forward<Compute>(compute));
+    }
     // The building of the open pass: the root of the element it was opened for when that is a
     // building; nullptr outside a pass or when the root is no building (a model).
     static const TElemBuilding *Building();
@@ -181,8 +362,11 @@ public:
         if (!memo)
             return compute();
         Map &values = memo->*map;
-        if (const auto found = values.find(key); found != values.end())
-            return found->second;
+        if (const auto found = values.find(key); found != values.end()) {
+            const auto kept = found->second;
+            Check(kept, compute);
+            return kept;
+        }
         const auto value = compute();
         values.emplace(key, value);
         return value;
@@ -207,24 +391,6 @@ public:
         if (!memo || month < -1 || month > 12)
             return compute();
         return InSlot((memo->*map)[key], month, std::forward<Compute>(compute));
-    }
-    // A monthly value an element keeps itself for one pass, the pass's number beside it.
-    struct TElementMonthly {
-        TMemo::TMonthly Values;
-        std::uint64_t Serial = 0;
-    };
-    // The value of month (-1 to 12) in slot, computed once per pass; computed each time outside a
-    // pass.
-    template <class Compute>
-    static long double InElementSlot(TElementMonthly &slot, int month, Compute &&compute) {
-        const TMemo *memo = Current();
-        if (!memo || month < -1 || month > 12)
-            return compute();
-        if (slot.Serial != memo->Serial) {
-            slot.Serial = memo->Serial;
-            slot.Values.Known = 0;
-        }
-        return InSlot(slot.Values, month, std::forward<Compute>(compute));
     }
     // The temperature inside (or outside) envelope in month as seen from zone, computed once per
     // pass while no zone's standard-values mode changes; computed each time outside a pass or
@@ -282,13 +448,18 @@ private:
         if ((slot.Known & bit) == 0) {
             slot.Values[index] = compute();
             slot.Known = static_cast<std::uint16_t>(slot.Known | bit);
+        } else {
+            Check(slot.Values[index], compute);
         }
         return slot.Values[index];
     }
 
     // Opens the outermost pass: its memo becomes the thread's.
     void Open(const TElement &element);
-    void MakeMemo(const TElement *building);
+    // A memo for the tree under root, with room kept for each of its elements.
+    void MakeMemo(const TElement &root, const TElement *building);
+    template <class T, class Compute> static void CheckAgain(const T &kept, Compute &&compute);
+    [[noreturn]] static void KeptValueDiffers();
     static std::optional<int> LookUpZoneMode(const TElement &zone);
 
     // Each thread calculates its own project: the open pass is the thread's.
@@ -301,5 +472,32 @@ private:
     // The request's draws for every element read while the pass is open.
     std::optional<TDrawSource::TScope> m_draws;
 };
+
+// The bits of two kept values: long doubles by their ten value bytes (the padding is not
+// compared), records field by field.
+bool SameBits(long double a, long double b);
+bool SameBits(const TAHeatingPower &a, const TAHeatingPower &b);
+template <class T, std::size_t N>
+bool SameBits(const std::array<T, N> &a, const std::array<T, N> &b) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (!SameBits(a[i], b[i]))
+            return false;
+    return true;
+}
+
+template <class T, class Compute> void TCalcPass::CheckAgain(const T &kept, Compute &&compute) {
+    TMemo *memo = s_current;
+    // What a check works out asks for kept values itself: those are not checked again, so that
+    // a check costs one working-out and not one per level.
+    if (!memo || memo->Checking > 0)
+        return;
+    ++memo->Checking;
+    struct TDone {
+        TMemo *Memo;
+        ~TDone() { --Memo->Checking; }
+    } done{memo};
+    if (!SameBits(static_cast<T>(compute()), kept))
+        KeptValueDiffers();
+}
 
 } // namespace calv

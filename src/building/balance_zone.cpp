@@ -47,15 +47,13 @@ long double TElemZoneHeated::RoomTemperature(int month, bool skipIntermittent) c
         t += HeatingControlSupplement(family, Get(Htg_Reg));
         return corrected ? IntermittentTemperature(t, month) : t;
     };
-    // A pass is open here, so the temperature is computed once per month: in the zone for the
-    // modes there are, in the pass for any other.
-    if (mode >= ModeProjectValues && mode <= ModeMinergieP) {
-        if (!m_roomTemperatures)
-            m_roomTemperatures = std::make_unique<TRoomTemperatures>();
-        return TCalcPass::InElementSlot(
-            (*m_roomTemperatures)[static_cast<std::size_t>(2 * mode + (corrected ? 1 : 0))], month,
-            compute);
-    }
+    // A pass is open here, so the temperature is computed once per month: in the zone's figures
+    // for the modes there are, in the pass's map for any other.
+    if (mode >= ModeProjectValues && mode <= ModeMinergieP && month >= -1 && month <= 12)
+        if (TCalcPass::TMemo::THeatedZoneFigures *figures = TCalcPass::HeatedZoneFiguresOf(*this))
+            return TCalcPass::InRow(
+                figures->RoomTemperatures[static_cast<std::size_t>(2 * mode + (corrected ? 1 : 0))],
+                month, compute);
     return TCalcPass::MemoizedMonthly(&TCalcPass::TMemo::RoomTemperatures, {this, mode, corrected},
                                       month, compute);
 }

@@ -93,7 +93,7 @@ long double TLayeredConstruction::LayersUValue(int exteriorKind, int surfaceClas
 std::optional<long double> TLayersUMemo::Find(const TMaterialList &materials, const Variant &types,
                                               const Variant &widths,
                                               const TConstructionConditions &conditions) const {
-    const TKept *k = m_kept.Value.get();
+    const std::shared_ptr<const TKept> k = m_kept.load(std::memory_order_acquire);
     if (k == nullptr || k->Materials != &materials || k->Revision != materials.Revision() ||
         !SameConditions(k->Conditions, conditions) || !SameStored(k->Types, types) ||
         !SameStored(k->Widths, widths))
@@ -103,9 +103,9 @@ std::optional<long double> TLayersUMemo::Find(const TMaterialList &materials, co
 
 void TLayersUMemo::Keep(const TMaterialList &materials, const Variant &types, const Variant &widths,
                         const TConstructionConditions &conditions, long double u) {
-    if (!m_kept.Value)
-        m_kept.Value = std::make_unique<TKept>();
-    *m_kept.Value = {&materials, materials.Revision(), types, widths, conditions, u};
+    m_kept.store(std::make_shared<const TKept>(
+                     TKept{&materials, materials.Revision(), types, widths, conditions, u}),
+                 std::memory_order_release);
 }
 
 long double TLayeredConstruction::LayersCm() const {
