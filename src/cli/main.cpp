@@ -40,7 +40,7 @@ int Usage() {
                  "       calvane-cli sbem PROJECT.bld OUT.inp\n"
                  "       calvane-cli import-sbem INPUT.inp OUT.bld\n"
                  "       calvane-cli uncertainty PROJECT.bld [--runs N] [--seed S] [--threads T] "
-                 "[--norm N] [--histogram]\n";
+                 "[--norm N] [--options LIST] [--histogram]\n";
     return 2;
 }
 
@@ -113,6 +113,14 @@ int Uncertainty(const std::vector<std::string> &args) {
                 options.Threads = static_cast<unsigned>(number);
             else
                 options.Norm = number;
+        } else if (args[i] == "--options" && valued) {
+            std::string error;
+            const auto report = calv::ParseReportOptions(args[++i], error);
+            if (!report) {
+                std::cerr << "calvane-cli: " << error << "\n";
+                return 2;
+            }
+            options.Report = *report;
         } else {
             return Usage();
         }
