@@ -1,5 +1,7 @@
 #include "building/balance.h"
 
+#include "building/balance_pass.h"
+
 #include "building/envelope_contract.h"
 #include "building/transmission_loss.h"
 #include "core/toolbox/helpers.h"
@@ -127,9 +129,9 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
         row.H = e->TransmissionCoefficient();
         rows.Rows.push_back(row);
     }
-    TElementList own;
-    zone.CollectDescendants(own);
-    rows.ZoneDescendants = own == elements;
+    TElementList scratch;
+    const TElementList &own = TCalcPass::ZoneDescendants(zone, scratch);
+    rows.ZoneDescendants = &own == &elements || own == elements;
     rows.Reduced.resize(rows.Rows.size());
     return rows;
 }

@@ -42,6 +42,7 @@ void TCalcPass::MakeMemo(const TElement &root, const TElement *building) {
     memo.Building = dynamic_cast<const TElemBuilding *>(building);
 
     std::vector<const TElement *> elements;
+    elements.reserve(static_cast<std::size_t>(root.CountDescendants()) + 1);
     Gather(root, elements);
     std::uint64_t first = elements.front()->Serial(), last = first;
     for (const TElement *e : elements) {

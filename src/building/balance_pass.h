@@ -228,6 +228,9 @@ public:
             std::array<TDayVolumesKept, 4> DayVolumes;
             // The floor areas, the volume and the infiltration flow, each at its place.
             TMonthly Figures;
+            // The zone's collected descendants (CollectDescendants), the same all pass long.
+            bool DescendantsKnown = false;
+            TElementList Descendants;
         };
         // What an unheated zone's b reads of the envelopes around it that is the same in every
         // month: its own envelopes in their order and the sum of the others' total H.
@@ -237,6 +240,8 @@ public:
             long double HIn = 0;
             std::vector<const IZoneEnvelope *> Inside;
             TMonthly BFactors;
+            bool DescendantsKnown = false;
+            TElementList Descendants;
         };
         struct TElementFigures {
             const TElement *Element = nullptr;
@@ -253,6 +258,11 @@ public:
         // Serial number - FirstSerial → place in Elements + 1; 0 for none.
         std::uint64_t FirstSerial = 0;
         std::vector<std::uint32_t> BySerial;
+        // The envelope and the heated zone whose figures were found last.
+        const TElement *LastEnvelope = nullptr;
+        TEnvelopeFigures *LastEnvelopeFigures = nullptr;
+        const TElement *LastHeatedZone = nullptr;
+        THeatedZoneFigures *LastHeatedZoneFigures = nullptr;
         // The unheated zones whose temperature a component's shading is asking for, innermost
         // last.
         std::vector<const TElement *> ZonesInProgress;
@@ -294,24 +304,67 @@ public:
         TMemo::TElementFigures &figures = memo->Elements[place - 1];
         return figures.Element == &element ? &figures : nullptr;
     }
+    // An envelope is asked many times in a row (its b, its sides, its plane): the last one
+    // found is kept.
     static TMemo::TEnvelopeFigures *EnvelopeFiguresOf(const TElement &element) {
+        TMemo *memo = s_current;
+        if (memo && memo->LastEnvelope == &element)
+            return memo->LastEnvelopeFigures;
         TMemo::TElementFigures *f = FiguresOf(element);
-        return f && f->Kind == TMemo::TKind::Envelope ? &s_current->Envelopes[f->KindIndex]
-                                                      : nullptr;
+        if (!f || f->Kind != TMemo::TKind::Envelope)
+            return nullptr;
+        memo->LastEnvelope = &element;
+        memo->LastEnvelopeFigures = &memo->Envelopes[f->KindIndex];
+        return memo->LastEnvelopeFigures;
     }
     static TMemo::TItemFigures *ItemFiguresOf(const TElement &element) {
         TMemo::TElementFigures *f = FiguresOf(element);
         return f && f->Kind == TMemo::TKind::Item ? &s_current->Items[f->KindIndex] : nullptr;
     }
     static TMemo::THeatedZoneFigures *HeatedZoneFiguresOf(const TElement &element) {
+        TMemo *memo = s_current;
+        if (memo && memo->LastHeatedZone == &element)
+            return memo->LastHeatedZoneFigures;
         TMemo::TElementFigures *f = FiguresOf(element);
-        return f && f->Kind == TMemo::TKind::HeatedZone ? &s_current->HeatedZones[f->KindIndex]
-                                                        : nullptr;
+        if (!f || f->Kind != TMemo::TKind::HeatedZone)
+            return nullptr;
+        memo->LastHeatedZone = &element;
+        memo->LastHeatedZoneFigures = &memo->HeatedZones[f->KindIndex];
+        return memo->LastHeatedZoneFigures;
     }
     static TMemo::TUnheatedZoneFigures *UnheatedZoneFiguresOf(const TElement &element) {
         TMemo::TElementFigures *f = FiguresOf(element);
         return f && f->Kind == TMemo::TKind::UnheatedZone ? &s_current->UnheatedZones[f->KindIndex]
                                                           : nullptr;
+    }
+    // A zone's collected descendants (CollectDescendants), gathered once per pass: the tree does
+    // not change while a pass is open. Outside a pass, or for another element, gathered into
+    // scratch.
+    static const TElementList &ZoneDescendants(const TElement &zone, TElementList &scratch) {
+        TElementList *kept = nullptr;
+        bool *known = nullptr;
+        if (TMemo::THeatedZoneFigures *heated = HeatedZoneFiguresOf(zone)) {
+            kept = &heated->Descendants;
+            known = &heated->DescendantsKnown;
+        } else if (TMemo::TUnheatedZoneFigures *other = UnheatedZoneFiguresOf(zone)) {
+            kept = &other->Descendants;
+            known = &other->DescendantsKnown;
+        }
+        if (!kept) {
+            scratch.clear();
+            zone.CollectDescendants(scratch);
+            return scratch;
+        }
+        if (!*known) {
+            zone.CollectDescendants(*kept);
+            *known = true;
+        } else if constexpr (MemoCheck) {
+            scratch.clear();
+            zone.CollectDescendants(scratch);
+            if (scratch != *kept)
+                KeptValueDiffers();
+        }
+        return *kept;
     }
     // The element's heat-loss coefficient, worked out once per pass; outside a pass kept in the
     // element's own cache (what an editor shows between two resets).

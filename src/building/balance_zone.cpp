@@ -147,7 +147,8 @@ TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TBalanceElement
 }
 
 long double TElemZoneHeated::HeatLossCoefficient(int month) const {
-    return calv::HeatLossCoefficient(month, Descendants());
+    TElementList scratch;
+    return calv::HeatLossCoefficient(month, TCalcPass::ZoneDescendants(*this, scratch));
 }
 
 long double TElemZoneHeated::TimeConstant(int month) const {
@@ -205,7 +206,8 @@ TAHeatingPower TElemZoneHeated::CalcHeatingPower() const {
         AnnualMeanFactor(roomTemperature, station.AnnualMeanTemperature(), power.DesignTemperature);
     in.RoomTemperature1 = RoomTemperature(1, true);
     in.DesignTemperature = power.DesignTemperature;
-    AddTransmissionCoefficients(power, *this, Descendants(), in);
+    TElementList scratch;
+    AddTransmissionCoefficients(power, *this, TCalcPass::ZoneDescendants(*this, scratch), in);
 
     TPowerTotalsInputs totals;
     totals.TemperatureDifference = roomTemperature - power.DesignTemperature;

@@ -76,7 +76,8 @@ TElemZoneHeated::TInfiltration TElemZoneHeated::InfiltrationParams() const {
     switch (zonectx::NormFamily()) {
     case FamilySia: {
         long double outsideArea = 0;
-        for (TElement *e : Descendants())
+        TElementList scratch;
+        for (TElement *e : TCalcPass::ZoneDescendants(*this, scratch))
             if (const IZoneEnvelope *envelope = AsEnvelope(e);
                 envelope && (envelope->GetAgainst_P() & AdjacencyMask) == adjOutside)
                 outsideArea += envelope->GetArea_B();

@@ -153,7 +153,8 @@ TElemZoneOther::WorkedOutBFactor(int month, TCalcPass::TMemo::TUnheatedZoneFigur
         hIn = figures->HIn;
     } else {
         std::vector<const IZoneEnvelope *> inside;
-        for (TElement *e : Descendants()) {
+        TElementList scratch;
+        for (TElement *e : TCalcPass::ZoneDescendants(*this, scratch)) {
             const IZoneEnvelope *envelope = AsEnvelope(e);
             if (!envelope)
                 continue;
@@ -186,7 +187,8 @@ long double TElemZoneOther::MonthTemperature(int month) const {
     long double hIn = 0;
     long double sIn = 0;
     long double gains = PersonGains(month) + ElectricityGains(month);
-    for (TElement *e : Descendants()) {
+    TElementList scratch;
+    for (TElement *e : TCalcPass::ZoneDescendants(*this, scratch)) {
         const bool inside = e->IsWithin(*this);
         if (const IZoneEnvelope *envelope = AsEnvelope(e)) {
             if (inside) {

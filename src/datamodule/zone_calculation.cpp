@@ -91,8 +91,8 @@ TBuildingCalculation CalculateHeatedZones(const TProjectView &project,
     for (const TElemZoneHeated *zone : zones) {
         if (inTurn)
             TCalcPass::SetZoneMode(*zone, request.Mode);
-        TElementList elements;
-        zone->CollectDescendants(elements);
+        TElementList scratch;
+        const TElementList &elements = TCalcPass::ZoneDescendants(*zone, scratch);
         TZoneCalculation z;
         z.Zone = zone;
         z.Name = zone->Name();

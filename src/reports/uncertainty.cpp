@@ -122,9 +122,9 @@ TUncertaintyRun UncertaintyRun(const TProjectView &project, const TCalcRequest &
     long double areaSum = 0, weighted = 0;
     int index = 0;
     for (const TElemZoneHeated *zone : zones) {
-        TElementList elements;
-        zone->CollectDescendants(elements);
-        const TZoneTotals totals = PostCalculateZoneTotals(*zone, index++, elements);
+        TElementList scratch;
+        const TZoneTotals totals =
+            PostCalculateZoneTotals(*zone, index++, TCalcPass::ZoneDescendants(*zone, scratch));
         out.Zones.push_back(totals);
         areaSum += totals.ReferenceArea;
         weighted += totals.ReferenceArea * totals.HeatingDemand;
