@@ -2,7 +2,7 @@
 
 #include "datamodule/batch_run.h"
 #include "datamodule/datamodule.h"
-#include "reports/report_factory.h"
+#include "reports/report_steps.h"
 
 #include <exception>
 #include <filesystem>
@@ -54,8 +54,9 @@ int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
     }
     // The report options the program starts with.
     dm.ReportOptions = TReportOptions::AtStart();
-    TReportModuleFactory factory(dm);
-    dm.SetReportModuleFactory(&factory);
+    TReportSteps steps;
+    IReportSteps *const installed = dm.ReportSteps();
+    dm.SetReportSteps(&steps);
     const TBatchOutput before = dm.BatchOutput;
     dm.BatchOutput = output;
     TPrintingObserver observer(out);
@@ -63,11 +64,11 @@ int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
     try {
         results = RunBatchList(dm, lines, observer);
     } catch (...) {
-        dm.SetReportModuleFactory(nullptr);
+        dm.SetReportSteps(installed);
         dm.BatchOutput = before;
         throw;
     }
-    dm.SetReportModuleFactory(nullptr);
+    dm.SetReportSteps(installed);
     dm.BatchOutput = before;
     for (const TBatchResult &r : results)
         if (!r.Done)
