@@ -8,6 +8,7 @@
 #include "refdata/ref_data.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <stdexcept>
@@ -32,10 +33,31 @@ void Gather(const TElement &element, std::vector<const TElement *> &out) {
 // work their figures out at every ask, as models do.
 constexpr std::uint64_t SerialSpread = 8;
 
+// The kind of figures an element of each class gets, worked out once for every class.
+TCalcPass::TMemo::TKind FiguresKindOf(TElementType type) {
+    using TKind = TCalcPass::TMemo::TKind;
+    static const std::array<TKind, ElementTypeCount> kinds = [] {
+        std::array<TKind, ElementTypeCount> out{};
+        for (int k = 0; k < ElementTypeCount; ++k) {
+            const auto t = static_cast<TElementType>(k);
+            out[static_cast<std::size_t>(k)] = KindInherits(t, eltElemEnveloppe) ? TKind::Envelope
+                                               : KindInherits(t, eltElemItem)     ? TKind::Item
+                                               : KindInherits(t, eltElemZoneHeated)
+                                                   ? TKind::HeatedZone
+                                               : KindInherits(t, eltElemZoneOther) ? TKind::UnheatedZone
+                                                                                   : TKind::Other;
+        }
+        return out;
+    }();
+    const auto k = static_cast<std::size_t>(type);
+    return k < kinds.size() ? kinds[k] : TKind::Other;
+}
+
 } // namespace
 
 void TCalcPass::MakeMemo(const TElement &root, const TElement *building) {
-    m_memo = std::make_unique<TMemo>();
+    // Default-initialised: the kept values are read only once known.
+    m_memo.reset(new TMemo);
     TMemo &memo = *m_memo;
     memo.Serial = ++g_serial;
     memo.BuildingElement = building;
@@ -61,14 +83,7 @@ void TCalcPass::MakeMemo(const TElement &root, const TElement *building) {
             continue; // two elements of one number (made by two data modules): neither keeps
         TMemo::TElementFigures figures;
         figures.Element = e;
-        if (e->IsA(eltElemEnveloppe))
-            figures.Kind = TMemo::TKind::Envelope;
-        else if (e->IsA(eltElemItem))
-            figures.Kind = TMemo::TKind::Item;
-        else if (e->IsA(eltElemZoneHeated))
-            figures.Kind = TMemo::TKind::HeatedZone;
-        else if (e->IsA(eltElemZoneOther))
-            figures.Kind = TMemo::TKind::UnheatedZone;
+        figures.Kind = FiguresKindOf(e->ElementType());
         figures.KindIndex = counts[static_cast<std::size_t>(figures.Kind)]++;
         memo.Elements.push_back(figures);
         place = static_cast<std::uint32_t>(memo.Elements.size());

@@ -7,6 +7,7 @@
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace calv {
@@ -102,14 +103,38 @@ std::optional<long double> TOverrideStore::Find(const std::string &key) const {
 
 void TDrawSource::Start(std::uint64_t seed) {
     m_generator.seed(seed);
-    m_values.clear();
+    m_count = 0;
+    if (++m_run == 0) {
+        // After 2^32 runs the numbers come round: the slots are cleared once.
+        std::fill(m_slots.begin(), m_slots.end(), TSlot{});
+        m_run = 1;
+    }
+}
+
+std::size_t TDrawSource::SlotOf(const TElement *element, int index) const {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = (std::hash<const void *>()(element) * 31U + static_cast<std::size_t>(index)) *
+                     0x9E3779B97F4A7C15ULL >> 32U;
+    for (at &= mask;; at = (at + 1) & mask) {
+        const TSlot &slot = m_slots[at];
+        if (slot.Run != m_run || (slot.Element == element && slot.Index == index))
+            return at;
+    }
+}
+
+void TDrawSource::Grow() {
+    std::vector<TSlot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    for (const TSlot &slot : old)
+        if (slot.Run == m_run)
+            m_slots[SlotOf(slot.Element, slot.Index)] = slot;
 }
 
 std::optional<long double> TDrawSource::Find(const TElement &element, int index) const {
-    const auto it = m_values.find({&element, index});
-    if (it == m_values.end())
+    const TSlot &slot = m_slots[SlotOf(&element, index)];
+    if (slot.Run != m_run)
         return std::nullopt;
-    return it->second;
+    return slot.Value;
 }
 
 const TDrawSource::TRow &TDrawSource::RowOf(const TElement &element, const PropDecl &decl) {
@@ -133,7 +158,12 @@ void TDrawSource::Draw(const TElement &element, int index, const PropDecl &decl,
     }
     if (!std::isfinite(drawn))
         return;
-    m_values[{&element, index}] = drawn;
+    if (2 * (m_count + 1) > m_slots.size())
+        Grow();
+    TSlot &slot = m_slots[SlotOf(&element, index)];
+    if (slot.Run != m_run)
+        ++m_count;
+    slot = {&element, index, m_run, drawn};
     value = drawn;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace calv {
 
@@ -77,7 +78,7 @@ public:
 
     // A fresh run: the draws forgotten, the generator seeded.
     void Start(std::uint64_t seed);
-    std::size_t Count() const { return m_values.size(); }
+    std::size_t Count() const { return m_count; }
 
     // The value drawn in this run for the property at index of element.
     std::optional<long double> Find(const TElement &element, int index) const;
@@ -116,9 +117,23 @@ private:
     // The row of the table of uncertain inputs for a property of a class, looked up once.
     const TRow &RowOf(const TElement &element, const PropDecl &decl);
 
+    // The draws of the run in an open table (a power of two of slots, linear probing): a run
+    // draws a few hundred inputs and reads them many times. A slot belongs to the run whose
+    // number it holds, so that a new run forgets the draws without clearing the table.
+    struct TSlot {
+        const TElement *Element = nullptr;
+        int Index = 0;
+        std::uint32_t Run = 0;
+        long double Value = 0;
+    };
+    std::size_t SlotOf(const TElement *element, int index) const;
+    void Grow();
+
     static inline thread_local TDrawSource *s_current = nullptr;
     std::mt19937_64 m_generator;
-    std::unordered_map<std::pair<const TElement *, int>, long double, TKeyHash> m_values;
+    std::vector<TSlot> m_slots = std::vector<TSlot>(256);
+    std::size_t m_count = 0;
+    std::uint32_t m_run = 1;
     std::unordered_map<std::pair<const void *, int>, TRow, TKeyHash> m_rows;
 };
 
