@@ -7,6 +7,7 @@
 #include "core/services.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
+#include "datamodule/zone_calculation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,9 @@ TUncertaintyResult RunUncertaintyAnalysis(const TUncertaintySource &source,
 
 TUncertaintyResult RunUncertaintyAnalysis(const TProjectView &project, const TCalcRequest &request,
                                           const TUncertaintyOptions &options) {
+    // A glazing link finds its record at its first ask, and the layers' U is kept at its first
+    // working-out: one calculation on this thread makes them, so that the workers only read.
+    CalculateHeatedZones(project, request);
     const int total = std::max(options.Runs, 0);
     unsigned threads = options.Threads == 0 ? std::thread::hardware_concurrency() : options.Threads;
     threads = std::clamp<unsigned>(threads, 1, std::max(1, total));
