@@ -304,33 +304,19 @@ public:
         TMemo::TElementFigures &figures = memo->Elements[place - 1];
         return figures.Element == &element ? &figures : nullptr;
     }
-    // An envelope is asked many times in a row (its b, its sides, its plane): the last one
-    // found is kept.
+    // An envelope is asked many times in a row (its b, its sides, its plane), a zone too: the
+    // last one found is kept.
     static TMemo::TEnvelopeFigures *EnvelopeFiguresOf(const TElement &element) {
-        TMemo *memo = s_current;
-        if (memo && memo->LastEnvelope == &element)
-            return memo->LastEnvelopeFigures;
-        TMemo::TElementFigures *f = FiguresOf(element);
-        if (!f || f->Kind != TMemo::TKind::Envelope)
-            return nullptr;
-        memo->LastEnvelope = &element;
-        memo->LastEnvelopeFigures = &memo->Envelopes[f->KindIndex];
-        return memo->LastEnvelopeFigures;
+        return LastFiguresOf(element, TMemo::TKind::Envelope, &TMemo::Envelopes,
+                             &TMemo::LastEnvelope, &TMemo::LastEnvelopeFigures);
     }
     static TMemo::TItemFigures *ItemFiguresOf(const TElement &element) {
         TMemo::TElementFigures *f = FiguresOf(element);
         return f && f->Kind == TMemo::TKind::Item ? &s_current->Items[f->KindIndex] : nullptr;
     }
     static TMemo::THeatedZoneFigures *HeatedZoneFiguresOf(const TElement &element) {
-        TMemo *memo = s_current;
-        if (memo && memo->LastHeatedZone == &element)
-            return memo->LastHeatedZoneFigures;
-        TMemo::TElementFigures *f = FiguresOf(element);
-        if (!f || f->Kind != TMemo::TKind::HeatedZone)
-            return nullptr;
-        memo->LastHeatedZone = &element;
-        memo->LastHeatedZoneFigures = &memo->HeatedZones[f->KindIndex];
-        return memo->LastHeatedZoneFigures;
+        return LastFiguresOf(element, TMemo::TKind::HeatedZone, &TMemo::HeatedZones,
+                             &TMemo::LastHeatedZone, &TMemo::LastHeatedZoneFigures);
     }
     static TMemo::TUnheatedZoneFigures *UnheatedZoneFiguresOf(const TElement &element) {
         TMemo::TElementFigures *f = FiguresOf(element);
@@ -512,6 +498,20 @@ private:
     // A memo for the tree under root, with room kept for each of its elements.
     void MakeMemo(const TElement &root, const TElement *building);
     template <class T, class Compute> static void CheckAgain(const T &kept, Compute &&compute);
+    // The element's figures of kind in list, found through the last element asked for.
+    template <class T>
+    static T *LastFiguresOf(const TElement &element, TMemo::TKind kind, std::vector<T> TMemo::*list,
+                            const TElement *TMemo::*lastElement, T *TMemo::*lastFigures) {
+        TMemo *memo = s_current;
+        if (memo && memo->*lastElement == &element)
+            return memo->*lastFigures;
+        TMemo::TElementFigures *f = FiguresOf(element);
+        if (!f || f->Kind != kind)
+            return nullptr;
+        memo->*lastElement = &element;
+        memo->*lastFigures = &(memo->*list)[f->KindIndex];
+        return memo->*lastFigures;
+    }
     [[noreturn]] static void KeptValueDiffers();
     static std::optional<int> LookUpZoneMode(const TElement &zone);
 
