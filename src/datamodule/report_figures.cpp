@@ -34,18 +34,4 @@ TReportFigures FillReportFigures(const TProjectView &project, const TCalcRequest
     return figures;
 }
 
-TRequestNorm::TRequestNorm(TElement &building, int norm) : m_building(building) {
-    const int index = building.Props().IndexOfKey("NormForCalculus");
-    if (index < 0 || building.EffectiveNumber(index) == norm)
-        return;
-    m_index = index;
-    m_saved = building.Property(index);
-    building.SetPropertyVariant(index, Variant(static_cast<std::int32_t>(norm)), TSet::None);
-}
-
-TRequestNorm::~TRequestNorm() {
-    if (m_index >= 0)
-        m_building.Property(m_index) = m_saved;
-}
-
 } // namespace calv

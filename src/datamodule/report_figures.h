@@ -38,20 +38,4 @@ struct TReportFigures {
 // project is left as it was. Throws Error as CalculateHeatedZones does.
 TReportFigures FillReportFigures(const TProjectView &project, const TCalcRequest &request);
 
-// While it lives the building stands under the request's standard; afterwards its standard is
-// exactly what it was, neither marked modified nor notified. The calculation entry points read
-// the standard from the building; a request for another one goes through this.
-class TRequestNorm {
-public:
-    TRequestNorm(TElement &building, int norm);
-    ~TRequestNorm();
-    TRequestNorm(const TRequestNorm &) = delete;
-    TRequestNorm &operator=(const TRequestNorm &) = delete;
-
-private:
-    TElement &m_building;
-    int m_index = -1; // of "NormForCalculus"; -1: nothing to put back
-    TZorvProperty m_saved;
-};
-
 } // namespace calv
