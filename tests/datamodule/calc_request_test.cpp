@@ -146,6 +146,35 @@ TEST(CalcRequest, EachStandardAskedForIsCalculatedAndTheProjectIsLeftAsItWas) {
 }
 
 TEST(CalcRequest, NeedsNoServicesNorReferenceListsOnItsThread) {
+    // Every example under every standard, on a thread with nothing installed, against the same
+    // request on this thread, whose services and lists a stray read would find.
+    for (const fs::path &example : Examples()) {
+        TReferenceDataModule session("request", false);
+        TdmCalvane &dm = *session.Dm;
+        ASSERT_TRUE(dm.OpenProject(example.string(), 0));
+        const TProjectView view = OpenProjectView(dm);
+        for (int norm = 0; norm <= NormItalian; ++norm) {
+            SCOPED_TRACE(example.filename().string() + " under " + std::to_string(norm));
+            const TCalcRequest request = TCalcRequest::For(view.Building, NormOf(norm));
+            const TOutcome expected = Calculate(view, request);
+            bool bare = false;
+            TOutcome got;
+            std::thread([&] {
+                bare = !HasServices() && RefData().Stations == nullptr &&
+                       RefData().Materials == nullptr && RefData().Glazings == nullptr;
+                got = Calculate(view, request);
+            }).join();
+            ASSERT_TRUE(bare);
+            ASSERT_EQ(got.Calc.has_value(), expected.Calc.has_value()) << got.Refusal;
+            EXPECT_EQ(got.Refusal, expected.Refusal);
+            if (got.Calc) {
+                EXPECT_EQ(Bits(*got.Calc), Bits(*expected.Calc));
+            }
+        }
+    }
+}
+
+TEST(CalcRequest, MonthNamesAreTheRequestsOrNone) {
     TReferenceDataModule session("request", false);
     TdmCalvane &dm = *session.Dm;
     ASSERT_TRUE(dm.OpenProject(ExamplesFolder() + "/house.bld", 0));
@@ -156,27 +185,23 @@ TEST(CalcRequest, NeedsNoServicesNorReferenceListsOnItsThread) {
     TCalcRequest named = TCalcRequest::For(view.Building, NormCen);
     named.MonthNames = &names;
     const TCalcRequest plain = TCalcRequest::For(view.Building, NormSiaProof);
-    const TBuildingCalculation expectedNamed = CalculateHeatedZones(view, named);
-    const TBuildingCalculation expectedPlain = CalculateHeatedZones(view, plain);
-
-    bool bare = false;
     TOutcome gotNamed, gotPlain;
+    // On a thread without the dictionary: the names come from the request alone.
     std::thread([&] {
-        bare = !HasServices() && RefData().Stations == nullptr && RefData().Materials == nullptr &&
-               RefData().Glazings == nullptr;
         gotNamed = Calculate(view, named);
         gotPlain = Calculate(view, plain);
     }).join();
-    ASSERT_TRUE(bare);
     ASSERT_TRUE(gotNamed.Calc) << gotNamed.Refusal;
     ASSERT_TRUE(gotPlain.Calc) << gotPlain.Refusal;
-    EXPECT_EQ(Bits(*gotNamed.Calc), Bits(expectedNamed));
-    EXPECT_EQ(Bits(*gotPlain.Calc), Bits(expectedPlain));
-    // The names are the request's; without, none.
     const TDataForPostCalculusMonths &months = gotNamed.Calc->Zones.at(0).Result.Months;
     EXPECT_EQ(months.MonthNames[1], "m1");
     EXPECT_EQ(months.MonthNames[12], "m12");
     EXPECT_EQ(gotPlain.Calc->Zones.at(0).Result.Months.MonthNames[1], "");
+    // A named calculation's figures are the plain one's under the same standard.
+    TCalcRequest cen = named;
+    cen.MonthNames = nullptr;
+    const TBuildingCalculation unnamed = CalculateHeatedZones(view, cen);
+    EXPECT_EQ(gotNamed.Calc->Total().HeatingDemand, unnamed.Total().HeatingDemand);
 }
 
 TEST(CalcRequest, TwoProjectsOnTwoThreadsGiveWhatEachGivesAlone) {
