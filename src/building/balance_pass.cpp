@@ -40,12 +40,12 @@ TCalcPass::TMemo::TKind FiguresKindOf(TElementType type) {
         std::array<TKind, ElementTypeCount> out{};
         for (int k = 0; k < ElementTypeCount; ++k) {
             const auto t = static_cast<TElementType>(k);
-            out[static_cast<std::size_t>(k)] = KindInherits(t, eltElemEnveloppe) ? TKind::Envelope
-                                               : KindInherits(t, eltElemItem)     ? TKind::Item
-                                               : KindInherits(t, eltElemZoneHeated)
-                                                   ? TKind::HeatedZone
-                                               : KindInherits(t, eltElemZoneOther) ? TKind::UnheatedZone
-                                                                                   : TKind::Other;
+            out[static_cast<std::size_t>(k)] =
+                KindInherits(t, eltElemEnveloppe)    ? TKind::Envelope
+                : KindInherits(t, eltElemItem)       ? TKind::Item
+                : KindInherits(t, eltElemZoneHeated) ? TKind::HeatedZone
+                : KindInherits(t, eltElemZoneOther)  ? TKind::UnheatedZone
+                                                     : TKind::Other;
         }
         return out;
     }();

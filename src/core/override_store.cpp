@@ -114,7 +114,8 @@ void TDrawSource::Start(std::uint64_t seed) {
 std::size_t TDrawSource::SlotOf(const TElement *element, int index) const {
     const std::size_t mask = m_slots.size() - 1;
     std::size_t at = (std::hash<const void *>()(element) * 31U + static_cast<std::size_t>(index)) *
-                     0x9E3779B97F4A7C15ULL >> 32U;
+                         0x9E3779B97F4A7C15ULL >>
+                     32U;
     for (at &= mask;; at = (at + 1) & mask) {
         const TSlot &slot = m_slots[at];
         if (slot.Run != m_run || (slot.Element == element && slot.Index == index))
