@@ -403,7 +403,7 @@ void BM_FullCalculation(benchmark::State &state) {
         std::size_t zones = 0;
         for (auto _ : state) {
             const TBuildingCalculation r =
-                CalculateHeatedZones(*dm.Building(), dm.NormIndex(), dm.CalculationMode());
+                CalculateHeatedZones(OpenProjectView(dm), OpenProjectRequest(dm));
             zones = r.Zones.size();
             benchmark::DoNotOptimize(r.AreaSum);
         }
@@ -518,7 +518,7 @@ void BM_SolarBalance(benchmark::State &state) {
                 if (!building || !tank)
                     throw Error("The generated project holds no solar storage");
                 const TBuildingCalculation r =
-                    CalculateHeatedZones(*dm.Building(), dm.NormIndex(), dm.CalculationMode());
+                    CalculateHeatedZones(OpenProjectView(dm), OpenProjectRequest(dm));
                 std::array<long double, 12> demand{};
                 for (std::size_t i = 0; i < 12; ++i)
                     demand[i] = r.Sums[9][i];

@@ -2,11 +2,19 @@
 # standards 0 to 5 (and the project's own), each with and without the monthly balance, and
 # compares what it prints (output, messages, exit status) byte for byte with the texts kept in
 # tests/data/calc_output, one file per project. With GENERATOR, the projects the benchmarks
-# generate are written by it into the folder GENERATED and compared likewise. A change of the
-# calculation's plumbing must leave every figure as it was; a change of figures rewrites the
-# texts on purpose (-DWRITE=ON).
+# generate are written by it into the folder GENERATED and compared likewise.
+#
+# The kept texts detect a change; they are not a reference: they hold what the program printed
+# when they were written, right or wrong. Figures that are right by the formulas are the cases
+# of tests/data/cases, worked by hand. A change of the calculation's plumbing must leave every
+# text as it is; a change of figures rewrites the texts on purpose, with the reason, which is
+# kept in tests/data/calc_output/regenerated.log beside the texts' fingerprint, so that the
+# commit says why and texts changed otherwise are refused:
 #   cmake -DCLI=... -DDATA=... -DUSER=... -DSOURCE=... [-DGENERATOR=... -DGENERATED=...]
-#         [-DWRITE=ON] -P calc_output_unchanged.cmake
+#         [-DWRITE=ON -DREASON="why the figures changed"] -P calc_output_unchanged.cmake
+if(WRITE AND NOT REASON)
+    message(FATAL_ERROR "Rewriting the kept texts needs -DREASON=\"why the figures changed\"")
+endif()
 file(REMOVE_RECURSE ${USER})
 file(MAKE_DIRECTORY ${USER})
 file(GLOB projects ${SOURCE}/examples/*.bld ${SOURCE}/tests/data/projects/*.bld)
@@ -69,4 +77,28 @@ foreach(project IN LISTS projects)
 endforeach()
 if(failed)
     message(FATAL_ERROR "calc prints otherwise than before:\n${failed}")
+endif()
+
+# The fingerprint of every kept text, and the last one the log gives a reason for.
+file(GLOB kept ${SOURCE}/tests/data/calc_output/*.txt)
+list(SORT kept)
+set(fingerprints "")
+foreach(f IN LISTS kept)
+    get_filename_component(name ${f} NAME)
+    file(SHA256 ${f} sum)
+    string(APPEND fingerprints "${name} ${sum}\n")
+endforeach()
+string(SHA256 fingerprint "${fingerprints}")
+set(log ${SOURCE}/tests/data/calc_output/regenerated.log)
+if(WRITE)
+    string(REPLACE "\n" " " reason "${REASON}")
+    file(APPEND ${log} "${fingerprint} ${reason}\n")
+else()
+    file(STRINGS ${log} entries)
+    list(GET entries -1 last)
+    string(REGEX MATCH "^[0-9a-f]+" logged "${last}")
+    if(NOT logged STREQUAL fingerprint)
+        message(FATAL_ERROR "The kept texts of tests/data/calc_output changed without a reason in "
+                            "regenerated.log: rewrite them with -DWRITE=ON -DREASON=\"...\"")
+    endif()
 endif()

@@ -1,5 +1,7 @@
 #include "building/balance.h"
 
+#include "building/balance_pass.h"
+
 #include "building/envelope_contract.h"
 #include "building/transmission_loss.h"
 #include "core/toolbox/helpers.h"
@@ -127,9 +129,9 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
         row.H = e->TransmissionCoefficient();
         rows.Rows.push_back(row);
     }
-    TElementList own;
-    zone.CollectDescendants(own);
-    rows.ZoneDescendants = own == elements;
+    TElementList scratch;
+    const TElementList &own = TCalcPass::ZoneDescendants(zone, scratch);
+    rows.ZoneDescendants = &own == &elements || own == elements;
     rows.Reduced.resize(rows.Rows.size());
     return rows;
 }
@@ -276,14 +278,14 @@ THeatingLimit HeatingLimit(const THeatingLimitInputs &in) {
     THeatingLimit r;
     bool isNew = false;
     switch (in.CatTrv) {
-    case 1: // new building
-    case 3: // extension of an existing building
+    case WorksNew:
+    case WorksExtension:
         r.Base = in.LimitBase;
         r.Increment = in.LimitIncrement;
         isNew = true;
         break;
-    case 2: // transformation
-    case 4: // change of use
+    case WorksTransformation:
+    case WorksChangeOfUse:
         r.Base = in.LimitBase * in.RenovationFactor;
         r.Increment = in.LimitIncrement * in.RenovationFactor;
         break;
@@ -293,17 +295,17 @@ THeatingLimit HeatingLimit(const THeatingLimitInputs &in) {
     r.ClimateCorrection =
         1 + in.TemperatureCorrection * (in.ReferenceTemperature - in.AnnualMeanTemperature);
     long double limit = (r.Base + r.Increment * in.EnvelopeRatio) * r.ClimateCorrection;
-    constexpr int normSiaMin = 2, normSiaMinP = 3;
-    if (in.Norm != normSiaMin && in.Norm != normSiaMinP) {
+    // The Minergie labels take the limit as it is, whatever the performance asked for.
+    if (!IsMinergieNorm(in.Norm)) {
         switch (in.TypePerf) {
-        case 2: // target value
+        case PerformanceTarget:
             limit *= 0.6L;
             break;
-        case 3: // Vaud
+        case PerformanceVaud:
             if (isNew)
                 limit *= 0.8L;
             break;
-        case 4: // Mopec 2
+        case PerformanceMopec2:
             if (isNew)
                 limit -= 0.2L * (in.HotWaterDemandPeriod + limit);
             break;

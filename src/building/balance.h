@@ -7,6 +7,7 @@
 #include "building/results.h"
 #include "core/element.h"
 
+#include <string>
 #include <vector>
 
 namespace calv {
@@ -107,9 +108,9 @@ long double HeatingControlSupplement(int family, int htgReg);
 // ---- limit -------------------------------------------------------------------------------------
 
 struct THeatingLimitInputs {
-    int Norm = 0;     // norm index 0..6
-    int CatTrv = 0;   // type of works
-    int TypePerf = 0; // limit, target, Vaud, Mopec 2
+    TNorm Norm = NormSiaComparison;
+    int CatTrv = 0;   // type of works, TWorks
+    int TypePerf = 0; // TPerformance
     long double LimitBase = 0;
     long double LimitIncrement = 0;
     long double RenovationFactor = 0;
@@ -137,6 +138,10 @@ class TMeteo;
 // The weather station of the current building; throws Error when it is unknown, so that no
 // calculation runs on a partly filled record.
 const TMeteo &CalculationStation();
+
+// The text of an error a calculation raises: in the user's language where the thread has the
+// data module's services, in French otherwise. No figure is ever translated.
+std::string CalcMessage(const std::string &key, const std::string &frenchDefault);
 
 // The months of a calculation period in order: first..last, a last month before the first
 // running past December (10..4 gives 10, 11, 12, 1, 2, 3, 4). None when a month lies outside

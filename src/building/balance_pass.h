@@ -1,21 +1,22 @@
 #pragma once
 // One calculation pass: the context of a calculation, filled by its entry point and read by
-// every element it asks. Its building is the root of the element the pass is opened for (not
-// whichever project the installed services hold); it carries the standard in force, the station,
-// the what-if record as it stood when the pass opened, and the standard-values mode in which each
-// heated zone is computed, so that no zone keeps a mode of the calculation after it. While it
-// lives, the room temperature of a zone in a month and its heating power are computed once per
-// mode, however many envelopes and components ask for them, so that a pass costs time linear in
-// the number of elements and every element sees the same figure. Opening a pass resets the
-// cached transmission coefficients of the whole tree. A pass opened while another is open joins
-// it.
+// every element it asks. An entry point given a request opens it from the request and the
+// project: the standard, the period, the station found in the reference data given, the what-if
+// record, the zones' modes, the draws and the month names all come from them, never from the
+// thread. A pass opened by an element outside any other (a window asking one figure) takes them
+// from the project and the data module instead. Its building is the root of the element the
+// pass is opened for (not whichever project the installed services hold). While it lives, the
+// room temperature of a zone in a month and its heating power are computed once per mode,
+// however many envelopes and components ask for them, so that a pass costs time linear in the
+// number of elements and every element sees the same figure. A pass opened while another is
+// open joins it.
 //
-// Threads: the open pass, like the installed services and reference lists, belongs to the thread
-// that opened it. Two calculations of two different projects may run at the same time on two
-// threads, each thread having installed its own data module (services and reference lists)
-// before it reads its project. One project (one element tree) is calculated by one thread at a
-// time: a calculation writes the caches of the elements it reads.
+// Threads: the open pass belongs to the thread that opened it. Two calculations of two
+// different projects may run at the same time on two threads, each opened from its request.
+#include "building/calc_request.h"
 #include "building/results.h"
+#include "core/element.h"
+#include "core/override_store.h"
 
 #include <array>
 #include <cmath>
@@ -29,12 +30,22 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace calv {
 
-class TElement;
+class IZoneEnvelope;
 class TElemBuilding;
 class TMeteo;
+class TReferenceView;
+
+// On (the build switch CALV_MEMO_CHECK), every value a pass finds kept is worked out again and
+// compared bit for bit: a kept value that differs from what its inputs give stops the program.
+#ifdef CALV_MEMO_CHECK
+inline constexpr bool MemoCheck = true;
+#else
+inline constexpr bool MemoCheck = false;
+#endif
 
 class TCalcPass {
 public:
@@ -44,9 +55,12 @@ public:
         if (m_outermost)
             Open(element);
     }
+    // The pass of an entry point given a request: always a pass of its own, which hides any
+    // pass open on the thread until it closes. Sets no zone's mode: the entry point does.
+    TCalcPass(const TProjectView &project, const TCalcRequest &request);
     ~TCalcPass() {
         if (m_outermost)
-            s_current = nullptr;
+            s_current = m_previous;
     }
     TCalcPass(const TCalcPass &) = delete;
     TCalcPass &operator=(const TCalcPass &) = delete;
@@ -54,8 +68,11 @@ public:
     // The memo of the open pass; nullptr when none is open.
     struct TMemo {
         // A value by month, -1 to 12, each computed once.
+        // The values are read only once known: they are left as they come, so that a pass's
+        // room for every element costs no clearing.
         struct TMonthly {
-            std::array<long double, 14> Values{};
+            TMonthly() {}
+            std::array<long double, 14> Values;
             std::uint16_t Known = 0;
         };
         // Room temperatures by zone, standard-values mode and intermittent correction.
@@ -119,11 +136,23 @@ public:
         std::optional<const TMeteo *> Station;
         // The standard in force, read once.
         std::optional<int> Norm;
+        // Whether the pass was opened from a request: then everything above and below that the
+        // request and the project give is filled when it opens.
+        bool FromRequest = false;
+        // The reference data the station and the construction's and glazings' records are found
+        // in; the thread's lists for a pass not opened from a request.
+        const TReferenceView *Reference = nullptr;
+        // The names the results carry: the request's list, or none; a pass not opened from a
+        // request translates them (TranslateMonthNames).
+        const TMonthNameList *RequestMonthNames = nullptr;
+        bool TranslateMonthNames = false;
         // The building's altitude for the calculation (the station's or its own), asked by every
         // heated zone in every month for the heat capacity of air.
         std::optional<long double> CalcAltitude;
         // The calculation period as the services give it, first and last month, read once.
         std::optional<std::pair<int, int>> Period;
+        // The building's own calculation period under the standard in force, read once.
+        std::optional<std::pair<int, int>> BuildingPeriod;
         // The building element (of whatever class stands behind the kind) and the building.
         const TElement *BuildingElement = nullptr;
         const TElemBuilding *Building = nullptr;
@@ -139,8 +168,215 @@ public:
         // The translated month names (1 to 12) every zone's results carry, each translated once.
         std::array<std::string, 13> MonthNames{};
         std::uint16_t MonthNamesKnown = 0;
+
+        // ---- what the pass keeps of each element of its project ------------------------------
+        // Elements keep nothing of a calculation: what it works out once is kept here, found by
+        // the element's serial number, so that several calculations may read one project at
+        // once. An element outside the project (a model) has nothing kept and works its
+        // figures out at every ask.
+        enum class TKind : std::uint8_t { Other, Envelope, Item, HeatedZone, UnheatedZone };
+        // An envelope's inputs that do not change while the pass is open, each read at its first
+        // ask (an uncertainty run draws inputs in the order they are read).
+        struct TEnvelopeFigures {
+            TEnvelopeFigures() {}
+            bool InputsRead = false;
+            int Against = 0;           // "Against_P"
+            int Code = 0;              // AdjacencyCode
+            TElement *Owner = nullptr; // OwningZone
+            // The reduction factor when the same in every month (all but an unheated zone
+            // behind), known once FactorKnown; else by month in Factors.
+            bool FactorKnown = false;
+            bool MonthlyFactor = false;
+            long double Factor = 0;
+            TMonthly Factors;
+            bool NetAreaKnown = false;
+            long double NetArea = 0;
+            bool MeanFactorKnown = false;
+            long double MeanFactor = 0;
+            bool AzimuthKnown = false;
+            bool TiltKnown = false;
+            long double Azimuth = 0;
+            long double Tilt = 0;
+            // The pass's row of irradiations of the plane, found at the first ask.
+            TMonthly *Irradiations = nullptr;
+        };
+        // A glazed component's geometric shading (the fraction, then the horizon, overhang and
+        // fin factors) and a window's inputs of its solar gains.
+        struct TItemFigures {
+            TItemFigures() {}
+            bool GeometricKnown = false;
+            std::array<long double, 4> Geometric;
+            bool GainsKnown = false;
+            std::array<long double, 12> Gains;
+        };
+        // A heated zone's mean daily outdoor-air volumes of a month, m³ per day.
+        struct TDayVolumes {
+            long double Day;
+            long double Night;
+        };
+        struct TDayVolumesKept {
+            TDayVolumesKept() {}
+            std::array<TDayVolumes, 12> Values;
+            std::uint16_t Known = 0;
+        };
+        struct THeatedZoneFigures {
+            THeatedZoneFigures() {}
+            // By month for each mode of TCalcMode, uncorrected and corrected for intermittent
+            // heating (2 × mode + corrected).
+            std::array<TMonthly, 8> RoomTemperatures;
+            // By month (1 to 12, at 0 to 11) for each mode of TCalcMode.
+            std::array<TDayVolumesKept, 4> DayVolumes;
+            // The floor areas, the volume and the infiltration flow, each at its place.
+            TMonthly Figures;
+            // The zone's collected descendants (CollectDescendants), the same all pass long.
+            bool DescendantsKnown = false;
+            TElementList Descendants;
+        };
+        // What an unheated zone's b reads of the envelopes around it that is the same in every
+        // month: its own envelopes in their order and the sum of the others' total H.
+        struct TUnheatedZoneFigures {
+            TUnheatedZoneFigures() {}
+            bool CouplingsKnown = false;
+            long double HIn = 0;
+            std::vector<const IZoneEnvelope *> Inside;
+            TMonthly BFactors;
+            bool DescendantsKnown = false;
+            TElementList Descendants;
+        };
+        struct TElementFigures {
+            const TElement *Element = nullptr;
+            TKind Kind = TKind::Other;
+            bool HKnown = false;
+            std::uint32_t KindIndex = 0; // its place in the kind's list
+            long double H = 0;           // TransmissionCoefficient
+        };
+        std::vector<TElementFigures> Elements;
+        std::vector<TEnvelopeFigures> Envelopes;
+        std::vector<TItemFigures> Items;
+        std::vector<THeatedZoneFigures> HeatedZones;
+        std::vector<TUnheatedZoneFigures> UnheatedZones;
+        // Serial number - FirstSerial → place in Elements + 1; 0 for none.
+        std::uint64_t FirstSerial = 0;
+        std::vector<std::uint32_t> BySerial;
+        // The envelope and the heated zone whose figures were found last.
+        const TElement *LastEnvelope = nullptr;
+        TEnvelopeFigures *LastEnvelopeFigures = nullptr;
+        const TElement *LastHeatedZone = nullptr;
+        THeatedZoneFigures *LastHeatedZoneFigures = nullptr;
+        // The unheated zones whose temperature a component's shading is asking for, innermost
+        // last.
+        std::vector<const TElement *> ZonesInProgress;
+        // The room temperature last asked of a zone without the intermittent correction, with
+        // the count of mode changes it was worked out under: the envelopes of a zone ask in turn
+        // for the same month.
+        struct TLastRoomTemperature {
+            const TElement *Zone = nullptr;
+            int Month = 0;
+            std::uint64_t ModeChanges = 0;
+            long double Value = 0;
+        };
+        TLastRoomTemperature LastRoomTemperature;
+        // The geometric shadings worked out in the pass, the last few by their inputs: the
+        // components of a project mostly share their place and geometry.
+        struct TShadingKept {
+            std::array<long double, 17> Inputs;
+            std::array<long double, 4> Result;
+        };
+        std::array<TShadingKept, 8> Shadings;
+        std::size_t ShadingsUsed = 0;
+        std::size_t ShadingsNext = 0;
+        // Under MemoCheck: a value being worked out again, whose own asks are not checked.
+        int Checking = 0;
     };
     static TMemo *Current() { return s_current; }
+    // What the open pass keeps of the element; nullptr outside a pass or for an element outside
+    // its project.
+    static TMemo::TElementFigures *FiguresOf(const TElement &element) {
+        TMemo *memo = s_current;
+        if (!memo)
+            return nullptr;
+        const std::uint64_t at = element.Serial() - memo->FirstSerial;
+        if (at >= memo->BySerial.size())
+            return nullptr;
+        const std::uint32_t place = memo->BySerial[at];
+        if (place == 0)
+            return nullptr;
+        TMemo::TElementFigures &figures = memo->Elements[place - 1];
+        return figures.Element == &element ? &figures : nullptr;
+    }
+    // An envelope is asked many times in a row (its b, its sides, its plane), a zone too: the
+    // last one found is kept.
+    static TMemo::TEnvelopeFigures *EnvelopeFiguresOf(const TElement &element) {
+        return LastFiguresOf(element, TMemo::TKind::Envelope, &TMemo::Envelopes,
+                             &TMemo::LastEnvelope, &TMemo::LastEnvelopeFigures);
+    }
+    static TMemo::TItemFigures *ItemFiguresOf(const TElement &element) {
+        TMemo::TElementFigures *f = FiguresOf(element);
+        return f && f->Kind == TMemo::TKind::Item ? &s_current->Items[f->KindIndex] : nullptr;
+    }
+    static TMemo::THeatedZoneFigures *HeatedZoneFiguresOf(const TElement &element) {
+        return LastFiguresOf(element, TMemo::TKind::HeatedZone, &TMemo::HeatedZones,
+                             &TMemo::LastHeatedZone, &TMemo::LastHeatedZoneFigures);
+    }
+    static TMemo::TUnheatedZoneFigures *UnheatedZoneFiguresOf(const TElement &element) {
+        TMemo::TElementFigures *f = FiguresOf(element);
+        return f && f->Kind == TMemo::TKind::UnheatedZone ? &s_current->UnheatedZones[f->KindIndex]
+                                                          : nullptr;
+    }
+    // A zone's collected descendants (CollectDescendants), gathered once per pass: the tree does
+    // not change while a pass is open. Outside a pass, or for another element, gathered into
+    // scratch.
+    static const TElementList &ZoneDescendants(const TElement &zone, TElementList &scratch) {
+        TElementList *kept = nullptr;
+        bool *known = nullptr;
+        if (TMemo::THeatedZoneFigures *heated = HeatedZoneFiguresOf(zone)) {
+            kept = &heated->Descendants;
+            known = &heated->DescendantsKnown;
+        } else if (TMemo::TUnheatedZoneFigures *other = UnheatedZoneFiguresOf(zone)) {
+            kept = &other->Descendants;
+            known = &other->DescendantsKnown;
+        }
+        if (!kept) {
+            scratch.clear();
+            zone.CollectDescendants(scratch);
+            return scratch;
+        }
+        if (!*known) {
+            zone.CollectDescendants(*kept);
+            *known = true;
+        } else if constexpr (MemoCheck) {
+            scratch.clear();
+            zone.CollectDescendants(scratch);
+            if (scratch != *kept)
+                KeptValueDiffers();
+        }
+        return *kept;
+    }
+    // The element's heat-loss coefficient, worked out once per pass; outside a pass kept in the
+    // element's own cache (what an editor shows between two resets).
+    template <class Compute>
+    static long double KeptH(const TElement &element, long double &cache, Compute &&compute) {
+        if (TMemo::TElementFigures *f = FiguresOf(element)) {
+            if (!f->HKnown) {
+                f->H = compute();
+                f->HKnown = true;
+            } else {
+                Check(f->H, compute);
+            }
+            return f->H;
+        }
+        if (s_current)
+            return compute();
+        if (cache == -1)
+            cache = compute();
+        return cache;
+    }
+    // A value kept in a slot of the pass's figures: under MemoCheck worked out again and
+    // compared bit for bit; nothing otherwise.
+    template <class T, class Compute> static void Check(const T &kept, Compute &&compute) {
+        if constexpr (MemoCheck)
+            CheckAgain(kept, std::forward<Compute>(compute));
+    }
     // The building of the open pass: the root of the element it was opened for when that is a
     // building; nullptr outside a pass or when the root is no building (a model).
     static const TElemBuilding *Building();
@@ -165,8 +401,11 @@ public:
         if (!memo)
             return compute();
         Map &values = memo->*map;
-        if (const auto found = values.find(key); found != values.end())
-            return found->second;
+        if (const auto found = values.find(key); found != values.end()) {
+            const auto kept = found->second;
+            Check(kept, compute);
+            return kept;
+        }
         const auto value = compute();
         values.emplace(key, value);
         return value;
@@ -191,24 +430,6 @@ public:
         if (!memo || month < -1 || month > 12)
             return compute();
         return InSlot((memo->*map)[key], month, std::forward<Compute>(compute));
-    }
-    // A monthly value an element keeps itself for one pass, the pass's number beside it.
-    struct TElementMonthly {
-        TMemo::TMonthly Values;
-        std::uint64_t Serial = 0;
-    };
-    // The value of month (-1 to 12) in slot, computed once per pass; computed each time outside a
-    // pass.
-    template <class Compute>
-    static long double InElementSlot(TElementMonthly &slot, int month, Compute &&compute) {
-        const TMemo *memo = Current();
-        if (!memo || month < -1 || month > 12)
-            return compute();
-        if (slot.Serial != memo->Serial) {
-            slot.Serial = memo->Serial;
-            slot.Values.Known = 0;
-        }
-        return InSlot(slot.Values, month, std::forward<Compute>(compute));
     }
     // The temperature inside (or outside) envelope in month as seen from zone, computed once per
     // pass while no zone's standard-values mode changes; computed each time outside a pass or
@@ -266,12 +487,32 @@ private:
         if ((slot.Known & bit) == 0) {
             slot.Values[index] = compute();
             slot.Known = static_cast<std::uint16_t>(slot.Known | bit);
+        } else {
+            Check(slot.Values[index], compute);
         }
         return slot.Values[index];
     }
 
     // Opens the outermost pass: its memo becomes the thread's.
     void Open(const TElement &element);
+    // A memo for the tree under root, with room kept for each of its elements.
+    void MakeMemo(const TElement &root, const TElement *building);
+    template <class T, class Compute> static void CheckAgain(const T &kept, Compute &&compute);
+    // The element's figures of kind in list, found through the last element asked for.
+    template <class T>
+    static T *LastFiguresOf(const TElement &element, TMemo::TKind kind, std::vector<T> TMemo::*list,
+                            const TElement *TMemo::*lastElement, T *TMemo::*lastFigures) {
+        TMemo *memo = s_current;
+        if (memo && memo->*lastElement == &element)
+            return memo->*lastFigures;
+        TMemo::TElementFigures *f = FiguresOf(element);
+        if (!f || f->Kind != kind)
+            return nullptr;
+        memo->*lastElement = &element;
+        memo->*lastFigures = &(memo->*list)[f->KindIndex];
+        return memo->*lastFigures;
+    }
+    [[noreturn]] static void KeptValueDiffers();
     static std::optional<int> LookUpZoneMode(const TElement &zone);
 
     // Each thread calculates its own project: the open pass is the thread's.
@@ -280,6 +521,36 @@ private:
     // none.
     std::unique_ptr<TMemo> m_memo;
     bool m_outermost;
+    TMemo *m_previous = nullptr;
+    // The request's draws for every element read while the pass is open.
+    std::optional<TDrawSource::TScope> m_draws;
 };
+
+// The bits of two kept values: long doubles by their ten value bytes (the padding is not
+// compared), records field by field.
+bool SameBits(long double a, long double b);
+bool SameBits(const TAHeatingPower &a, const TAHeatingPower &b);
+template <class T, std::size_t N>
+bool SameBits(const std::array<T, N> &a, const std::array<T, N> &b) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (!SameBits(a[i], b[i]))
+            return false;
+    return true;
+}
+
+template <class T, class Compute> void TCalcPass::CheckAgain(const T &kept, Compute &&compute) {
+    TMemo *memo = s_current;
+    // What a check works out asks for kept values itself: those are not checked again, so that
+    // a check costs one working-out and not one per level.
+    if (!memo || memo->Checking > 0)
+        return;
+    ++memo->Checking;
+    struct TDone {
+        TMemo *Memo;
+        ~TDone() { --Memo->Checking; }
+    } done{memo};
+    if (!SameBits(static_cast<T>(compute()), kept))
+        KeptValueDiffers();
+}
 
 } // namespace calv

@@ -22,11 +22,14 @@ bool IntermittentFamily(int family) {
 
 } // namespace
 
+std::string CalcMessage(const std::string &key, const std::string &frenchDefault) {
+    return HasServices() ? TElement::Translate(key, frenchDefault) : frenchDefault;
+}
+
 const TMeteo &CalculationStation() {
     const TMeteo *station = zonectx::Station();
     if (!station)
-        throw Error(HasServices() ? TElement::Translate("staErrNoStation", "Station météo inconnue")
-                                  : std::string("Station météo inconnue"));
+        throw Error(CalcMessage("staErrNoStation", "Station météo inconnue"));
     return *station;
 }
 
@@ -44,15 +47,13 @@ long double TElemZoneHeated::RoomTemperature(int month, bool skipIntermittent) c
         t += HeatingControlSupplement(family, Get(Htg_Reg));
         return corrected ? IntermittentTemperature(t, month) : t;
     };
-    // A pass is open here, so the temperature is computed once per month: in the zone for the
-    // modes there are, in the pass for any other.
-    if (mode >= ModeProjectValues && mode <= ModeMinergieP) {
-        if (!m_roomTemperatures)
-            m_roomTemperatures = std::make_unique<TRoomTemperatures>();
-        return TCalcPass::InElementSlot(
-            (*m_roomTemperatures)[static_cast<std::size_t>(2 * mode + (corrected ? 1 : 0))], month,
-            compute);
-    }
+    // A pass is open here, so the temperature is computed once per month: in the zone's figures
+    // for the modes there are, in the pass's map for any other.
+    if (mode >= ModeProjectValues && mode <= ModeMinergieP && month >= -1 && month <= 12)
+        if (TCalcPass::TMemo::THeatedZoneFigures *figures = TCalcPass::HeatedZoneFiguresOf(*this))
+            return TCalcPass::InRow(
+                figures->RoomTemperatures[static_cast<std::size_t>(2 * mode + (corrected ? 1 : 0))],
+                month, compute);
     return TCalcPass::MemoizedMonthly(&TCalcPass::TMemo::RoomTemperatures, {this, mode, corrected},
                                       month, compute);
 }
@@ -146,7 +147,8 @@ TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TBalanceElement
 }
 
 long double TElemZoneHeated::HeatLossCoefficient(int month) const {
-    return calv::HeatLossCoefficient(month, Descendants());
+    TElementList scratch;
+    return calv::HeatLossCoefficient(month, TCalcPass::ZoneDescendants(*this, scratch));
 }
 
 long double TElemZoneHeated::TimeConstant(int month) const {
@@ -163,9 +165,9 @@ long double TElemZoneHeated::UtilisationFactor(long double gamma, long double /*
 THeatingLimit TElemZoneHeated::HeatingLimit(long double envelopeRatio) const {
     THeatingLimitInputs in;
     const TElemBuilding *building = CurrentBuilding();
-    in.Norm = zonectx::NormIndex();
+    in.Norm = NormOf(zonectx::NormIndex());
     in.CatTrv = zonectx::CatTrv();
-    in.TypePerf = building ? building->Get(TElemBuilding::Type_Perf) : 1;
+    in.TypePerf = building ? building->Get(TElemBuilding::Type_Perf) : PerformanceLimit;
     in.LimitBase = CalcLimitBase();
     in.LimitIncrement = CalcLimitIncrement();
     in.RenovationFactor = CalcRenovationFactor();
@@ -204,7 +206,8 @@ TAHeatingPower TElemZoneHeated::CalcHeatingPower() const {
         AnnualMeanFactor(roomTemperature, station.AnnualMeanTemperature(), power.DesignTemperature);
     in.RoomTemperature1 = RoomTemperature(1, true);
     in.DesignTemperature = power.DesignTemperature;
-    AddTransmissionCoefficients(power, *this, Descendants(), in);
+    TElementList scratch;
+    AddTransmissionCoefficients(power, *this, TCalcPass::ZoneDescendants(*this, scratch), in);
 
     TPowerTotalsInputs totals;
     totals.TemperatureDifference = roomTemperature - power.DesignTemperature;

@@ -1,11 +1,11 @@
 #include "building/building.h"
 
 #include "building/balance_pass.h"
+#include "building/calc_reference.h"
 #include "core/element_io.h"
 #include "core/toolbox/helpers.h"
 #include "refdata/meteo.h"
 #include "refdata/ncm.h"
-#include "refdata/ref_data.h"
 
 #include <algorithm>
 
@@ -120,7 +120,7 @@ bool TElemBuilding::CheckSelf(int normIndex, TMessageList *messages) const {
         AddCheckMessage(CountOfKind(Children(), eltElemSysHVAC) == 0, failed, messages,
                         "InvalidSBEMNbHVSC", "At least one HVAC is needed in %s");
     } else {
-        AddCheckMessage(RefData().FindStation(Get(Station)) == nullptr, failed, messages,
+        AddCheckMessage(FindCalcStation(CalcReference(), Get(Station)) == nullptr, failed, messages,
                         "MissingMeteo", "Il n'y a pas de station météo definis");
     }
     return failed;
@@ -129,6 +129,14 @@ bool TElemBuilding::CheckSelf(int normIndex, TMessageList *messages) const {
 // ---- standard and period -----------------------------------------------------------------------
 
 int TElemBuilding::Norm() const {
+    // The standard a calculation was asked for; else one the data module runs this project
+    // under without storing it; else the project's own.
+    if (const TCalcPass::TMemo *memo = TCalcPass::Current();
+        memo && memo->FromRequest && memo->Building == this)
+        return *memo->Norm;
+    if (HasServices() && Services().Building() == this)
+        if (const std::optional<int> run = Services().RunNorm())
+            return *run;
     return Get(NormForCalculus);
 }
 
@@ -145,16 +153,22 @@ void TElemBuilding::NormAndFamily(std::uint8_t &norm, std::uint8_t &family) cons
 long double TElemBuilding::CalcAltitude() const {
     if (!UsesWholeYearAndStation(Norm()))
         return Get(Altitude);
-    const TMeteo *station = RefData().FindStation(Get(Station));
+    const TMeteo *station = FindCalcStation(CalcReference(), Get(Station));
     return station ? station->Altitude : 0;
 }
 
+TCalcPeriod TElemBuilding::PeriodUnder(int norm) const {
+    if (UsesWholeYearAndStation(norm))
+        return {1, 12};
+    return {Get(period_First_Month), Get(period_Last_Month)};
+}
+
 int TElemBuilding::CalcFirstMonth() const {
-    return UsesWholeYearAndStation(Norm()) ? 1 : Get(period_First_Month);
+    return PeriodUnder(Norm()).First;
 }
 
 int TElemBuilding::CalcLastMonth() const {
-    return UsesWholeYearAndStation(Norm()) ? 12 : Get(period_Last_Month);
+    return PeriodUnder(Norm()).Last;
 }
 
 // ---- lookups -----------------------------------------------------------------------------------
@@ -167,7 +181,8 @@ const TElemBuilding *CurrentBuilding() {
 
 std::string TElemBuilding::StationText() {
     const TElemBuilding *building = CurrentBuilding();
-    const TMeteo *station = building ? RefData().FindStation(building->Get(Station)) : nullptr;
+    const TMeteo *station =
+        building ? FindCalcStation(CalcReference(), building->Get(Station)) : nullptr;
     return station ? station->Country : std::string();
 }
 
@@ -193,6 +208,25 @@ void LoadChildElements(TElemBuilding &building, TLineSource &file) {
         TElement *model = FindBeginLineModel(begin.ModelRef, kind, Services().FileVersion());
         CreateFromText(kind, building, file, model);
     }
+}
+
+} // namespace calv
+
+// ---- requests
+// ------------------------------------------------------------------------------------
+
+namespace calv {
+
+TCalcRequest TCalcRequest::For(const TElemBuilding &building, TNorm norm) {
+    TCalcRequest request;
+    request.Norm = norm;
+    request.Mode = CalcModeOf(norm);
+    request.WhatIf = building.Variation;
+    return request;
+}
+
+TCalcPeriod RequestPeriod(const TElemBuilding &building, const TCalcRequest &request) {
+    return request.Period ? *request.Period : building.PeriodUnder(request.Norm);
 }
 
 } // namespace calv

@@ -3,6 +3,7 @@
 // addresses, the standard in force, the weather station, the altitude, the calculation period
 // and the inputs of the cantonal, Ticino, Italian and UK SBEM documents, and it decides which
 // element kinds may stand below it under the standard.
+#include "building/calc_request.h"
 #include "building/results.h"
 #include "core/element.h"
 
@@ -569,6 +570,8 @@ public:
     bool CheckSelf(int normIndex, TMessageList *messages) const override;
 
     // ---- standard and period -------------------------------------------------------------------
+    // The standard of the calculation open on this building, else the one the data module runs
+    // the project under for the while (never stored), else the stored "NormForCalculus".
     int Norm() const;
     // 0 SIA 380/1, 1 EN 13790, 2 Italian, 3 UK SBEM.
     int NormFamily() const;
@@ -579,6 +582,9 @@ public:
     // 1..12; a first month after the last one describes a period over the turn of the year.
     int CalcFirstMonth() const;
     int CalcLastMonth() const;
+    // The calculation period under that standard: the whole year under the proof and the
+    // Minergie labels, else the building's heating period as stored.
+    TCalcPeriod PeriodUnder(int norm) const;
 
     // ---- lookups -------------------------------------------------------------------------------
     // The country of the station named by the current building of the data module (not

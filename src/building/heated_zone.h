@@ -6,7 +6,6 @@
 #include "building/intermittent.h"
 #include "building/results.h"
 #include "building/zone.h"
-#include "core/toolbox/not_copied.h"
 
 #include <array>
 #include <cstdint>
@@ -454,36 +453,29 @@ private:
     // Test 5 of the check.
     bool IntermittentIncomplete() const;
     // Mean daily outdoor-air volumes of the month, m³ per day.
-    struct TDayVolumes {
-        long double Day = 0;
-        long double Night = 0;
-    };
+    using TDayVolumes = TCalcPass::TMemo::TDayVolumes;
     TDayVolumes DayVolumes(int month, bool forPower) const;
-    // The day volumes of the pass by month (1 to 12) for each mode of TCalcMode: the month's
-    // balance asks for them and the heating power again. Made at the first ask.
-    struct TDayVolumesKept {
-        std::array<TDayVolumes, 12> Values{};
-        std::uint16_t Known = 0;
-        std::uint64_t Serial = 0;
-    };
-    mutable TNotCopied<std::unique_ptr<std::array<TDayVolumesKept, 4>>> m_dayVolumes;
 
     std::optional<std::uint8_t> m_standardValuesMode;
-    // The room temperatures of the pass by month, for each mode of TCalcMode, uncorrected and
-    // corrected for intermittent heating: asked by every envelope of the zone in every month.
-    // Made at the first ask; a zone never calculated holds none.
-    using TRoomTemperatures = std::array<TCalcPass::TElementMonthly, 8>;
-    mutable std::unique_ptr<TRoomTemperatures> m_roomTemperatures;
-    // The floor areas and the volume of the pass, read from the storey lists, and the
-    // infiltration flow: each in its slot (the figure's number - 1).
+    // The floor areas, the volume and the infiltration flow: each at its place in the figures
+    // the pass keeps for the zone (the figure's number - 1).
     enum : int {
         FigureGrossFloorArea,
         FigureNetVolume,
         FigureEnergyReferenceArea,
         FigureInfiltrationFlow
     };
-    mutable TCalcPass::TElementMonthly m_figures;
+    // The figure, worked out once per pass; every time outside one.
+    template <class Compute> long double KeptFigure(int figure, Compute &&compute) const;
     long double WorkedOutInfiltrationFlow() const;
 };
+
+template <class Compute>
+long double TElemZoneHeated::KeptFigure(int figure, Compute &&compute) const {
+    TCalcPass::TMemo::THeatedZoneFigures *kept = TCalcPass::HeatedZoneFiguresOf(*this);
+    if (!kept)
+        return compute();
+    return TCalcPass::InRow(kept->Figures, figure - 1, std::forward<Compute>(compute));
+}
 
 } // namespace calv

@@ -76,7 +76,8 @@ TElemZoneHeated::TInfiltration TElemZoneHeated::InfiltrationParams() const {
     switch (zonectx::NormFamily()) {
     case FamilySia: {
         long double outsideArea = 0;
-        for (TElement *e : Descendants())
+        TElementList scratch;
+        for (TElement *e : TCalcPass::ZoneDescendants(*this, scratch))
             if (const IZoneEnvelope *envelope = AsEnvelope(e);
                 envelope && (envelope->GetAgainst_P() & AdjacencyMask) == adjOutside)
                 outsideArea += envelope->GetArea_B();
@@ -104,8 +105,7 @@ TElemZoneHeated::TInfiltration TElemZoneHeated::InfiltrationParams() const {
 
 long double TElemZoneHeated::InfiltrationFlow() const {
     // The same in every month: the zone keeps it for the pass with its floor areas.
-    return TCalcPass::InElementSlot(m_figures, FigureInfiltrationFlow - 1,
-                                    [this] { return WorkedOutInfiltrationFlow(); });
+    return KeptFigure(FigureInfiltrationFlow, [this] { return WorkedOutInfiltrationFlow(); });
 }
 
 long double TElemZoneHeated::WorkedOutInfiltrationFlow() const {
@@ -128,21 +128,18 @@ TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPowe
     const long double volume = NetVolume();
     // The volumes depend on the zone's mode, which may be set within a pass, and on the pass's
     // standard and station; the power's Luxembourg rate is worked out each time.
-    TDayVolumesKept *kept = nullptr;
+    TCalcPass::TMemo::TDayVolumesKept *kept = nullptr;
     std::uint16_t bit = 0;
-    const TCalcPass::TMemo *memo = TCalcPass::Current();
-    if (const int mode = memo && month >= 1 && month <= 12 ? StandardValuesMode() : -1;
+    bool found = false;
+    TCalcPass::TMemo::THeatedZoneFigures *figures =
+        month >= 1 && month <= 12 ? TCalcPass::HeatedZoneFiguresOf(*this) : nullptr;
+    if (const int mode = figures ? StandardValuesMode() : -1;
         mode >= ModeProjectValues && mode <= ModeMinergieP) {
-        if (!m_dayVolumes.Value)
-            m_dayVolumes.Value = std::make_unique<std::array<TDayVolumesKept, 4>>();
-        kept = &(*m_dayVolumes.Value)[static_cast<std::size_t>(mode - ModeProjectValues)];
-        if (kept->Serial != memo->Serial) {
-            kept->Serial = memo->Serial;
-            kept->Known = 0;
-        }
+        kept = &figures->DayVolumes[static_cast<std::size_t>(mode - ModeProjectValues)];
         bit = static_cast<std::uint16_t>(1U << static_cast<unsigned>(month - 1));
-        if ((kept->Known & bit) != 0 &&
-            !(forPower && zonectx::Luxembourg() && zonectx::NormIndex() == NormSiaProof))
+        found = (kept->Known & bit) != 0 &&
+                !(forPower && zonectx::Luxembourg() && zonectx::NormIndex() == NormSiaProof);
+        if (found && !MemoCheck)
             return kept->Values[static_cast<std::size_t>(month - 1)];
     }
     long double day = 0;
@@ -172,6 +169,14 @@ TElemZoneHeated::TDayVolumes TElemZoneHeated::DayVolumes(int month, bool forPowe
     const long double use = occupancy - together;
     const long double off = 24 - occupancy - mechOff;
     const TDayVolumes volumes{mech * together + day * use, mech * mechOff + night * off};
+    if (found) {
+        // Worked out again under MemoCheck: what was kept must be what the inputs give.
+        const TDayVolumes &k = kept->Values[static_cast<std::size_t>(month - 1)];
+        TCalcPass::Check(std::array<long double, 2>{k.Day, k.Night}, [&] {
+            return std::array<long double, 2>{volumes.Day, volumes.Night};
+        });
+        return k;
+    }
     if (kept && !luxembourgPower) {
         kept->Values[static_cast<std::size_t>(month - 1)] = volumes;
         kept->Known = static_cast<std::uint16_t>(kept->Known | bit);

@@ -53,18 +53,15 @@ long double HeightAt(const std::vector<long double> &heights, std::size_t i) {
 } // namespace
 
 long double TElemZoneHeated::GrossFloorArea() const {
-    return TCalcPass::InElementSlot(m_figures, FigureGrossFloorArea - 1,
-                                    [this] { return ComputedGrossFloorArea(); });
+    return KeptFigure(FigureGrossFloorArea, [this] { return ComputedGrossFloorArea(); });
 }
 
 long double TElemZoneHeated::NetVolume() const {
-    return TCalcPass::InElementSlot(m_figures, FigureNetVolume - 1,
-                                    [this] { return ComputedNetVolume(); });
+    return KeptFigure(FigureNetVolume, [this] { return ComputedNetVolume(); });
 }
 
 long double TElemZoneHeated::EnergyReferenceArea() const {
-    return TCalcPass::InElementSlot(m_figures, FigureEnergyReferenceArea - 1,
-                                    [this] { return ComputedEnergyReferenceArea(); });
+    return KeptFigure(FigureEnergyReferenceArea, [this] { return ComputedEnergyReferenceArea(); });
 }
 
 long double TElemZoneHeated::ComputedGrossFloorArea() const {

@@ -160,9 +160,14 @@ std::string MonthName(int month) {
 
 namespace {
 
-// MonthName, translated once per pass: every zone's results carry the twelve names.
+// The month's name in the results: the request's, or translated once per pass opened by an
+// element (every zone's results carry the twelve names).
 std::string PassMonthName(int month) {
     TCalcPass::TMemo *memo = TCalcPass::Current();
+    if (memo && memo->FromRequest)
+        return memo->RequestMonthNames && month >= 1 && month <= 12
+                   ? (*memo->RequestMonthNames)[static_cast<std::size_t>(month - 1)]
+                   : std::string();
     if (!memo || month < 1 || month > 12)
         return MonthName(month);
     const auto bit = static_cast<std::uint16_t>(1U << month);
@@ -176,9 +181,16 @@ std::string PassMonthName(int month) {
 
 } // namespace
 
+TMonthNameList TranslatedMonthNames() {
+    TMonthNameList names;
+    for (std::size_t m = 0; m < names.size(); ++m)
+        names[m] = MonthName(static_cast<int>(m + 1));
+    return names;
+}
+
 TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
                               const TElementList &elements, TMonthlySums &sums,
-                              long double &areaSum, TMonthNames monthNames) {
+                              long double &areaSum) {
     TCalcPass pass(zone);
     TPostCalcInputs in;
     in.Family = zonectx::NormFamily();
@@ -197,8 +209,7 @@ TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
     const TBalanceElements rows = BalanceElements(zone, elements, in.Family);
     for (const int m : in.Months) {
         in.Balance[static_cast<std::size_t>(m)] = zone.CalcMonthBalance(m, rows);
-        if (monthNames == TMonthNames::Translated)
-            in.MonthNames[static_cast<std::size_t>(m)] = PassMonthName(m);
+        in.MonthNames[static_cast<std::size_t>(m)] = PassMonthName(m);
     }
     in.HotWaterDemandPeriod = zone.HotWaterDemandPeriod();
     in.ZoneIndex = zoneIndex;

@@ -3,6 +3,7 @@
 // kind, the utilisation factor recomputed with the zone's own time constant, the heating demand,
 // the totals over the calculation period, the final energy and the absolute monthly sums that
 // several zones add into.
+#include "building/calc_request.h"
 #include "building/results.h"
 #include "core/element.h"
 
@@ -43,17 +44,14 @@ class TElemZoneHeated;
 // ---- the entries of the reports, result windows and uncertainty runs -------------------------
 // Each expects the zone's StandardValuesMode set by the caller and opens a calculation pass.
 // elements: the zone's collected descendants (CollectDescendants). Throws Error when the
-// building's weather station is unknown.
-
-// Whether the results carry the names of the months in the user's language, which the reports
-// and windows show; a caller that prints month numbers asks for none, and so translates nothing.
-enum class TMonthNames { Translated, None };
+// building's weather station is unknown. The results carry the month names of the request the
+// open pass was opened from (none without), or, in a pass opened by an element, the names in
+// the user's language.
 
 // The full post-calculation of one zone; adds into sums and adds AE to areaSum.
 TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
                               const TElementList &elements, TMonthlySums &sums,
-                              long double &areaSum,
-                              TMonthNames monthNames = TMonthNames::Translated);
+                              long double &areaSum);
 
 // One row of the report's annual thermal-balance tables, MJ/m² rounded to one decimal.
 struct TThermalBalanceRow {
@@ -139,5 +137,7 @@ TZoneTotals PostCalculateZoneTotals(const TElemZoneHeated &zone, int zoneIndex,
 
 // The translated month name, "Janvier" .. "Décembre" in French; empty outside 1..12.
 std::string MonthName(int month);
+// The twelve, translated by the installed services (French without any).
+TMonthNameList TranslatedMonthNames();
 
 } // namespace calv

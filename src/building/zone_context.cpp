@@ -1,10 +1,10 @@
 // What the zones read of the project's building, in one place.
 #include "building/balance_pass.h"
 #include "building/building.h"
+#include "building/calc_reference.h"
 #include "building/zone.h"
 
 #include "refdata/meteo.h"
-#include "refdata/ref_data.h"
 
 namespace calv::zonectx {
 
@@ -32,7 +32,7 @@ int NormFamily() {
 const TMeteo *Station() {
     return TCalcPass::Station([] {
         const TElemBuilding *b = Building();
-        return b ? RefData().FindStation(b->Get(TElemBuilding::Station)) : nullptr;
+        return b ? FindCalcStation(CalcReference(), b->Get(TElemBuilding::Station)) : nullptr;
     });
 }
 
@@ -72,16 +72,27 @@ std::string BuildingSBEMBldType() {
     return b ? b->Get(TElemBuilding::SBEMBldType) : std::string();
 }
 
+namespace {
+
+// The period the pass was opened for, or the building's under its standard, read once per pass.
+std::pair<int, int> Period() {
+    return TCalcPass::Once(&TCalcPass::TMemo::BuildingPeriod, [] {
+        if (const TElemBuilding *b = Building())
+            return std::pair<int, int>(b->CalcFirstMonth(), b->CalcLastMonth());
+        return HasServices()
+                   ? std::pair<int, int>(Services().CalcFirstMonth(), Services().CalcLastMonth())
+                   : std::pair<int, int>(1, 12);
+    });
+}
+
+} // namespace
+
 int CalcFirstMonth() {
-    if (const TElemBuilding *b = Building())
-        return b->CalcFirstMonth();
-    return HasServices() ? Services().CalcFirstMonth() : 1;
+    return Period().first;
 }
 
 int CalcLastMonth() {
-    if (const TElemBuilding *b = Building())
-        return b->CalcLastMonth();
-    return HasServices() ? Services().CalcLastMonth() : 12;
+    return Period().second;
 }
 
 } // namespace calv::zonectx

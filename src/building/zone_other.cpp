@@ -135,36 +135,43 @@ long double TElemZoneOther::ElectricityGains(int month) const {
 
 long double TElemZoneOther::BFactor(int month) const {
     // Every element against the zone asks for it in every month: once per pass and month.
-    return TCalcPass::InElementSlot(m_bFactors, month, [&] {
-        long double hOut = VentilationCoefficient(month);
-        long double hIn = 0;
-        const TCalcPass::TMemo *memo = TCalcPass::Current();
-        if (memo && m_couplings.Value.Serial == memo->Serial) {
-            // The same envelopes in the same order; the H beside the zone is kept.
-            for (const IZoneEnvelope *envelope : m_couplings.Value.Inside)
+    TCalcPass::TMemo::TUnheatedZoneFigures *figures = TCalcPass::UnheatedZoneFiguresOf(*this);
+    if (!figures || month < -1 || month > 12)
+        return WorkedOutBFactor(month, nullptr);
+    return TCalcPass::InRow(figures->BFactors, month,
+                            [&] { return WorkedOutBFactor(month, figures); });
+}
+
+long double
+TElemZoneOther::WorkedOutBFactor(int month, TCalcPass::TMemo::TUnheatedZoneFigures *figures) const {
+    long double hOut = VentilationCoefficient(month);
+    long double hIn = 0;
+    if (figures && figures->CouplingsKnown) {
+        // The same envelopes in the same order; the H beside the zone is kept.
+        for (const IZoneEnvelope *envelope : figures->Inside)
+            hOut += envelope->ReducedCoefficient(month);
+        hIn = figures->HIn;
+    } else {
+        std::vector<const IZoneEnvelope *> inside;
+        TElementList scratch;
+        for (TElement *e : TCalcPass::ZoneDescendants(*this, scratch)) {
+            const IZoneEnvelope *envelope = AsEnvelope(e);
+            if (!envelope)
+                continue;
+            if (e->IsWithin(*this)) {
                 hOut += envelope->ReducedCoefficient(month);
-            hIn = m_couplings.Value.HIn;
-        } else {
-            std::vector<const IZoneEnvelope *> inside;
-            for (TElement *e : Descendants()) {
-                const IZoneEnvelope *envelope = AsEnvelope(e);
-                if (!envelope)
-                    continue;
-                if (e->IsWithin(*this)) {
-                    hOut += envelope->ReducedCoefficient(month);
-                    inside.push_back(envelope);
-                } else {
-                    hIn += envelope->TotalTransmissionCoefficient();
-                }
-            }
-            if (memo) {
-                m_couplings.Value.Serial = memo->Serial;
-                m_couplings.Value.HIn = hIn;
-                m_couplings.Value.Inside = std::move(inside);
+                inside.push_back(envelope);
+            } else {
+                hIn += envelope->TotalTransmissionCoefficient();
             }
         }
-        return hOut + hIn != 0 ? hOut / (hOut + hIn) : 0;
-    });
+        if (figures) {
+            figures->CouplingsKnown = true;
+            figures->HIn = hIn;
+            figures->Inside = std::move(inside);
+        }
+    }
+    return hOut + hIn != 0 ? hOut / (hOut + hIn) : 0;
 }
 
 long double TElemZoneOther::MonthTemperature(int month) const {
@@ -180,7 +187,8 @@ long double TElemZoneOther::MonthTemperature(int month) const {
     long double hIn = 0;
     long double sIn = 0;
     long double gains = PersonGains(month) + ElectricityGains(month);
-    for (TElement *e : Descendants()) {
+    TElementList scratch;
+    for (TElement *e : TCalcPass::ZoneDescendants(*this, scratch)) {
         const bool inside = e->IsWithin(*this);
         if (const IZoneEnvelope *envelope = AsEnvelope(e)) {
             if (inside) {

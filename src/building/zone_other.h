@@ -4,7 +4,6 @@
 // of heated zones facing one point to it and ask it for the monthly reduction factor b.
 #include "building/balance_pass.h"
 #include "building/zone.h"
-#include "core/toolbox/not_copied.h"
 
 #include <cstdint>
 #include <vector>
@@ -60,17 +59,9 @@ protected:
 private:
     // max(minimum, mean − (annual mean − month) / 28); 0 without a mean rate or a station.
     long double TemperatureFollowingRate(int month) const;
-
-    // What BFactor reads of the envelopes around the zone that is the same in every month,
-    // kept for one calculation pass: the envelopes of the zone's own (in their order) and the
-    // sum of the total H of those of the zones beside it. A copied zone starts without.
-    struct TCouplings {
-        std::uint64_t Serial = 0;
-        long double HIn = 0;
-        std::vector<const IZoneEnvelope *> Inside;
-    };
-    mutable TNotCopied<TCouplings> m_couplings;
-    mutable TCalcPass::TElementMonthly m_bFactors;
+    // b of the month as worked out from the envelopes; the pass's figures keep the envelopes
+    // when given.
+    long double WorkedOutBFactor(int month, TCalcPass::TMemo::TUnheatedZoneFigures *figures) const;
 };
 
 class TElemZoneNotHeated : public TKind<TElemZoneNotHeated, TElemZoneOther, eltElemZoneNotHeated> {

@@ -53,7 +53,7 @@ int Usage() {
                  "              (the engine: --engine, else CALVANE_SBEM_ENGINE; S: seconds, "
                  "default 120)\n"
                  "       calvane-cli uncertainty PROJECT.bld [--runs N] [--seed S] [--threads T] "
-                 "[--norm N] [--histogram]\n"
+                 "[--norm N] [--options LIST] [--histogram]\n"
                  "       calvane-cli update-pack DEST --version M.m.b --key SECRET [--min-build N] "
                  "[--beta]\n"
                  "              [--info LANG=TEXT]... [--base DIR] FILE...\n"
@@ -109,6 +109,19 @@ int Info(const std::string &fileName) {
     return 0;
 }
 
+// The report options of "--options LIST" into report; false, with the message printed, for a
+// list that names an unknown option.
+bool ReadReportOptions(const std::string &list, calv::TReportOptions &report) {
+    std::string error;
+    const auto read = calv::ParseReportOptions(list, error);
+    if (!read) {
+        std::cerr << "calvane-cli: " << error << "\n";
+        return false;
+    }
+    report = *read;
+    return true;
+}
+
 // The uncertainty analysis; 2 for arguments it does not take.
 int Uncertainty(const std::vector<std::string> &args) {
     calv::TUncertaintyCliOptions options;
@@ -134,6 +147,9 @@ int Uncertainty(const std::vector<std::string> &args) {
                 options.Threads = static_cast<unsigned>(number);
             else
                 options.Norm = number;
+        } else if (args[i] == "--options" && valued) {
+            if (!ReadReportOptions(args[++i], options.Report))
+                return 2;
         } else {
             return Usage();
         }
@@ -294,13 +310,8 @@ int main(int argc, char *argv[]) {
                         return Usage();
                     options.Norm = norm;
                 } else if (args[i] == "--options" && i + 1 < args.size()) {
-                    std::string error;
-                    const auto report = calv::ParseReportOptions(args[++i], error);
-                    if (!report) {
-                        std::cerr << "calvane-cli: " << error << "\n";
+                    if (!ReadReportOptions(args[++i], options.Report))
                         return 2;
-                    }
-                    options.Report = *report;
                 } else if (args[i] == "--jobs" && i + 1 < args.size()) {
                     if (!calv::TryTextToInt(args[++i], run.Jobs) || run.Jobs < 1)
                         return Usage();

@@ -402,6 +402,7 @@ private:
     [[noreturn]] void RefuseSetter(const PropDecl &decl) const;
     // Get of an uncertain input during an uncertainty run.
     long double DrawnReal(PropId<Real> id) const;
+    long double DrawnReal(TDrawSource &draws, PropId<Real> id) const;
 
     std::string m_guid;
     std::vector<std::unique_ptr<TElement>> m_children;
@@ -535,9 +536,14 @@ typename Tag::Value TElement::Resolved(const PropId<Tag> &id, const TZorvPropert
     if constexpr (std::is_same_v<Tag, Real>) {
         // Outside an uncertainty run no override key is built, and while no run is active
         // anywhere the services are not asked.
-        if (id.Decl->Uncertain && TOverrideStore::AnyActive() && HasServices() &&
-            Services().OverridesActive())
-            return DrawnReal(id);
+        if (id.Decl->Uncertain && TOverrideStore::AnyActive()) {
+            // The draws given to the calculation open on this thread come first; else those of
+            // the services' run, if one is active.
+            if (TDrawSource *draws = TDrawSource::Current())
+                return DrawnReal(*draws, id);
+            if (HasServices() && Services().OverridesActive())
+                return DrawnReal(id);
+        }
     }
     if (m_model && p.Inherited)
         return m_model->Get(id);

@@ -45,6 +45,17 @@ long double TElement::DrawnReal(PropId<Real> id) const {
     return value;
 }
 
+long double TElement::DrawnReal(TDrawSource &draws, PropId<Real> id) const {
+    if (const std::optional<long double> drawn = draws.Find(*this, id.Index))
+        return *drawn;
+    // The model is drawn before the elements that follow it.
+    const TZorvProperty &p = m_props[static_cast<std::size_t>(id.Index)];
+    long double value =
+        (m_model && p.Inherited) ? m_model->Get(id) : Real::Load(p.Value, id.Decl->Fallback());
+    draws.Draw(*this, id.Index, *id.Decl, value);
+    return value;
+}
+
 std::string TElement::OverrideKey(std::string_view propertyKey) const {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%08llX", static_cast<unsigned long long>(m_serial));

@@ -87,7 +87,7 @@ std::string RunProject(TdmCalvane &dm, const TBatchLine &line, IBatchObserver &o
             observer.Log("keep default norm");
         } else {
             observer.Log("change norm to " + BatchNormText(line.Norm));
-            dm.SetNorm(line.Norm);
+            dm.SetRunNorm(line.Norm);
         }
         observer.Log("calculating " + line.Project);
         // A UK line runs the external engine: its ".sim" is the line's result file.

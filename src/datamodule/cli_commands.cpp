@@ -478,7 +478,7 @@ std::optional<int> PrepareProject(TdmCalvane &dm, const std::string &fileName,
             err << "calvane-cli: --norm takes a standard from 0 to " << NormCount - 1 << '\n';
             return 2;
         }
-        dm.SetNorm(*options.Norm);
+        dm.SetRunNorm(*options.Norm);
     }
     return std::nullopt;
 }
@@ -512,7 +512,7 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
         // The months are printed by number: no month names to translate.
         const TCalcRequest request = ReportRequestOf(dm);
         try {
-            const TReportFigures figures = FillReportFigures(*dm.Building(), request);
+            const TReportFigures figures = FillReportFigures(OpenProjectView(dm), request);
             TCalcTable(*dm.Building(), request, options, out).Print(figures);
             return 0;
         } catch (const std::exception &e) {

@@ -982,6 +982,7 @@ bool TdmCalvane::CloseProject(bool ask) {
     CloseElementList();
     m_building->CloseEditors();
     m_building.reset();
+    m_runNorm.reset();
     m_guids.Clear();
     m_models->CloseEditors();
     m_models->Clear();
@@ -1256,7 +1257,13 @@ std::string TdmCalvane::PropertyText(const std::string &key) const {
 }
 
 int TdmCalvane::NormIndex() const {
-    return m_building ? TextToIntDef(PropertyText("NormForCalculus"), 0) : 0;
+    if (!m_building)
+        return 0;
+    return m_runNorm ? *m_runNorm : TextToIntDef(PropertyText("NormForCalculus"), 0);
+}
+
+void TdmCalvane::SetRunNorm(std::optional<int> normIndex) {
+    m_runNorm = m_building ? normIndex : std::nullopt;
 }
 
 int TdmCalvane::CalcFirstMonth() {

@@ -24,27 +24,14 @@ std::optional<long double> TReportFigures::MinergieDemand() const {
     return Passes.front().Calculation.Total().HeatingDemand;
 }
 
-TReportFigures FillReportFigures(TElement &building, const TCalcRequest &request) {
-    const TRequestNorm norm(building, request.Norm);
+TReportFigures FillReportFigures(const TProjectView &project, const TCalcRequest &request) {
     TReportFigures figures;
-    for (const TCalcMode mode : ReportPassModes(request))
-        figures.Passes.push_back(
-            {mode, CalculateHeatedZones(building, request.Norm, mode, request.MonthNames)});
+    for (const TCalcMode mode : ReportPassModes(request)) {
+        TCalcRequest pass = request;
+        pass.Mode = mode;
+        figures.Passes.push_back({mode, CalculateHeatedZones(project, pass)});
+    }
     return figures;
-}
-
-TRequestNorm::TRequestNorm(TElement &building, int norm) : m_building(building) {
-    const int index = building.Props().IndexOfKey("NormForCalculus");
-    if (index < 0 || building.EffectiveNumber(index) == norm)
-        return;
-    m_index = index;
-    m_saved = building.Property(index);
-    building.SetPropertyVariant(index, Variant(static_cast<std::int32_t>(norm)), TSet::None);
-}
-
-TRequestNorm::~TRequestNorm() {
-    if (m_index >= 0)
-        m_building.Property(m_index) = m_saved;
 }
 
 } // namespace calv

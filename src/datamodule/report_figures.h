@@ -34,24 +34,8 @@ struct TReportFigures {
     std::optional<long double> MinergieDemand() const;
 };
 
-// Every pass of the request over the building's heated zones, without the report tables.
-// Throws Error as CalculateHeatedZones does.
-TReportFigures FillReportFigures(TElement &building, const TCalcRequest &request);
-
-// While it lives the building stands under the request's standard; afterwards its standard is
-// exactly what it was, neither marked modified nor notified. The calculation entry points read
-// the standard from the building; a request for another one goes through this.
-class TRequestNorm {
-public:
-    TRequestNorm(TElement &building, int norm);
-    ~TRequestNorm();
-    TRequestNorm(const TRequestNorm &) = delete;
-    TRequestNorm &operator=(const TRequestNorm &) = delete;
-
-private:
-    TElement &m_building;
-    int m_index = -1; // of "NormForCalculus"; -1: nothing to put back
-    TZorvProperty m_saved;
-};
+// Every pass of the request over the project's heated zones, without the report tables; the
+// project is left as it was. Throws Error as CalculateHeatedZones does.
+TReportFigures FillReportFigures(const TProjectView &project, const TCalcRequest &request);
 
 } // namespace calv

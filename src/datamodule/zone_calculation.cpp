@@ -2,11 +2,13 @@
 
 #include "building/balance.h"
 #include "building/balance_pass.h"
+#include "building/building.h"
 #include "building/heated_zone.h"
 #include "building/post_calc.h"
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
 #include "datamodule/balance_table.h"
+#include "datamodule/datamodule.h"
 
 #include <cmath>
 #include <utility>
@@ -34,10 +36,10 @@ void RequireFiniteFigures(const TZoneCalculation &z) {
               &m.MonthGains, &m.MonthUtilisation, &m.MonthHeating})
             finite = finite && (!z.Result.InPeriod[i] || Plausible((*table)[i]));
     if (!finite)
-        throw Error(FormatText(TElement::Translate("NonFiniteResult",
-                                                   "Le calcul de %s donne des valeurs infinies "
-                                                   "ou démesurées : vérifiez ses valeurs"),
-                               {Variant(z.Name)}));
+        throw Error(
+            FormatText(CalcMessage("NonFiniteResult", "Le calcul de %s donne des valeurs infinies "
+                                                      "ou démesurées : vérifiez ses valeurs"),
+                       {Variant(z.Name)}));
 }
 
 } // namespace
@@ -59,26 +61,38 @@ TZoneCalculation TBuildingCalculation::Total() const {
     return total;
 }
 
-TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int calculationMode,
-                                          TMonthNames monthNames) {
+TProjectView OpenProjectView(TdmCalvane &dm) {
+    const auto *building = dynamic_cast<const TElemBuilding *>(dm.Building());
+    if (!building)
+        throw Error("No building");
+    return {*building, dm.ReferenceData()};
+}
+
+TCalcRequest OpenProjectRequest(TdmCalvane &dm) {
+    return TCalcRequest::For(OpenProjectView(dm).Building, NormOf(dm.NormIndex()));
+}
+
+TBuildingCalculation CalculateHeatedZones(const TProjectView &project,
+                                          const TCalcRequest &request) {
     TBuildingCalculation out;
-    out.CalculationMode = calculationMode;
-    std::vector<TElemZoneHeated *> zones;
-    for (const auto &child : building.Children())
-        if (auto *zone = dynamic_cast<TElemZoneHeated *>(child.get()))
+    out.CalculationMode = request.Mode;
+    std::vector<const TElemZoneHeated *> zones;
+    for (const auto &child : project.Building.Children())
+        if (const auto *zone = dynamic_cast<const TElemZoneHeated *>(child.get()))
             zones.push_back(zone);
     // One pass: room temperatures and heating powers are computed once for all zones. The
-    // other zones are seen in the standard's own mode until their turn comes; the modes live in
-    // the pass, so that no zone keeps them afterwards.
-    TCalcPass pass(building);
+    // modes live in the pass, so that no zone keeps them afterwards.
+    TCalcPass pass(project, request);
+    const bool inTurn = request.ZoneModes == TZoneModes::InTurn;
     for (const TElemZoneHeated *zone : zones)
-        TCalcPass::SetZoneMode(*zone, CalcModeOf(normIndex));
-    const bool sia = NormFamilyOf(normIndex) == FamilySia;
+        TCalcPass::SetZoneMode(*zone, inTurn ? CalcModeOf(request.Norm) : request.Mode);
+    const bool sia = NormFamilyOf(request.Norm) == FamilySia;
     int index = 0;
-    for (TElemZoneHeated *zone : zones) {
-        TCalcPass::SetZoneMode(*zone, calculationMode);
-        TElementList elements;
-        zone->CollectDescendants(elements);
+    for (const TElemZoneHeated *zone : zones) {
+        if (inTurn)
+            TCalcPass::SetZoneMode(*zone, request.Mode);
+        TElementList scratch;
+        const TElementList &elements = TCalcPass::ZoneDescendants(*zone, scratch);
         TZoneCalculation z;
         z.Zone = zone;
         z.Name = zone->Name();
@@ -88,7 +102,7 @@ TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int
             z.HasLimit = true;
             z.Limit = zone->HeatingLimit(ae != 0 ? ath / ae : 0).Limit;
         }
-        z.Result = PostCalculateZone(*zone, index++, elements, out.Sums, out.AreaSum, monthNames);
+        z.Result = PostCalculateZone(*zone, index++, elements, out.Sums, out.AreaSum);
         z.ReferenceArea = z.Result.Totals.ReferenceArea;
         z.HeatingDemand = z.Result.Totals.QHeating;
         z.HeatingPower = z.Result.Power.TotalPower;

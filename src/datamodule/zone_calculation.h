@@ -2,6 +2,7 @@
 // The heated zones of the open building calculated as the SIA report's zone step does it: each
 // zone's descendants, its envelope ratio, its limit (SIA family only) and its post-calculation.
 // The command-line tool and the benchmarks drive the engine through it.
+#include "building/calc_request.h"
 #include "building/post_calc.h"
 #include "building/results.h"
 
@@ -34,11 +35,18 @@ struct TBuildingCalculation {
     TZoneCalculation Total() const;
 };
 
-// Every heated zone of the building in the calculation mode: every heated zone is first set to
-// the standard's own mode, then each to the given one as its turn comes. Throws Error when the
-// building's station is unknown.
-// monthNames: whether each zone's results carry the translated month names.
-TBuildingCalculation CalculateHeatedZones(TElement &building, int normIndex, int calculationMode,
-                                          TMonthNames monthNames = TMonthNames::Translated);
+class TdmCalvane;
+
+// The data module's open project with the reference data it holds; throws Error without a
+// building.
+TProjectView OpenProjectView(TdmCalvane &dm);
+// The request for it under the standard the module calculates it under (NormIndex), in that
+// standard's own mode, with the building's what-if record.
+TCalcRequest OpenProjectRequest(TdmCalvane &dm);
+
+// Every heated zone of the project's building calculated as the request asks, in the
+// building's order (TZoneModes says how the other zones stand meanwhile). The project is not
+// changed. Throws Error when the building's station is not in the reference data given.
+TBuildingCalculation CalculateHeatedZones(const TProjectView &project, const TCalcRequest &request);
 
 } // namespace calv

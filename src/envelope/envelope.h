@@ -248,47 +248,18 @@ private:
     // Gross area less the components' areas, as computed.
     long double ComputedNetArea() const;
 
-    // What the envelope's figures read that does not change while a calculation pass is open:
-    // asked by the zone, by every component under it and by the zones behind it in every month,
-    // each read once per pass.
-    struct TPassInputs {
-        std::uint64_t Serial = 0;
-        int Against = 0;           // "Against_P"
-        int Code = 0;              // AdjacencyCode
-        TElement *Owner = nullptr; // OwningZone
-        // The reduction factor when the same in every month (all but an unheated zone behind),
-        // known once FactorKnown.
-        bool FactorKnown = false;
-        bool MonthlyFactor = false;
-        long double Factor = 0;
-        // Read at their first ask in the pass (Area_B is drawn in an uncertainty run).
-        bool NetAreaKnown = false;
-        long double NetArea = 0;
-        bool MeanFactorKnown = false;
-        long double MeanFactor = 0;
-        bool AzimuthKnown = false;
-        bool TiltKnown = false;
-        long double Azimuth = 0;
-        long double Tilt = 0;
-        // The pass's row of irradiations of the plane, found at the first ask.
-        TCalcPass::TMemo::TMonthly *Irradiations = nullptr;
-    };
-    // The inputs of the open pass, read anew at its first ask; nullptr outside a pass.
+    // The inputs the open pass keeps for the envelope, read at their first ask; nullptr
+    // outside a pass or for an envelope outside its project.
+    using TPassInputs = TCalcPass::TMemo::TEnvelopeFigures;
     TPassInputs *PassInputs() const {
-        const TCalcPass::TMemo *memo = TCalcPass::Current();
-        if (!memo)
-            return nullptr;
-        if (m_pass.Serial != memo->Serial)
-            ReadPassInputs(memo->Serial);
-        return &m_pass;
+        TPassInputs *in = TCalcPass::EnvelopeFiguresOf(*this);
+        if (in && !in->InputsRead)
+            ReadPassInputs(*in);
+        return in;
     }
-    void ReadPassInputs(std::uint64_t serial) const;
+    void ReadPassInputs(TPassInputs &in) const;
 
     std::array<long double, 4> m_legacyAirChange{};
-    // The reduction factor by month against an unheated zone, kept for the open calculation
-    // pass: asked by every component under the envelope and by the zone in every month.
-    mutable TCalcPass::TElementMonthly m_factors;
-    mutable TPassInputs m_pass;
     // The layers' U, kept while nothing it is worked out from changes.
     mutable TLayersUMemo m_layersU;
 };

@@ -77,12 +77,11 @@ long double UnheatedSpaceFactor(int subKind) {
 
 // ---- U, H, b ---------------------------------------------------------------------------------
 
-void TElemEnveloppe::ReadPassInputs(std::uint64_t serial) const {
-    m_pass = {};
-    m_pass.Serial = serial;
-    m_pass.Against = Get(Against_P);
-    m_pass.Code = ComputedAdjacencyCode();
-    m_pass.Owner = OwningZone();
+void TElemEnveloppe::ReadPassInputs(TPassInputs &in) const {
+    in.InputsRead = true;
+    in.Against = Get(Against_P);
+    in.Code = ComputedAdjacencyCode();
+    in.Owner = OwningZone();
 }
 
 int TElemEnveloppe::GetAgainst_P() const {
@@ -102,6 +101,8 @@ long double TElemEnveloppe::NetArea() const {
     if (!in->NetAreaKnown) {
         in->NetArea = ComputedNetArea();
         in->NetAreaKnown = true;
+    } else {
+        TCalcPass::Check(in->NetArea, [this] { return ComputedNetArea(); });
     }
     return in->NetArea;
 }
@@ -120,9 +121,8 @@ long double TElemEnveloppe::UValue() const {
 }
 
 long double TElemEnveloppe::TransmissionCoefficient() const {
-    if (m_cachedH == -1)
-        m_cachedH = UValue() * NetArea() + Get(Length) * Get(U_Value_Lin);
-    return m_cachedH;
+    return TCalcPass::KeptH(
+        *this, m_cachedH, [this] { return UValue() * NetArea() + Get(Length) * Get(U_Value_Lin); });
 }
 
 long double TElemEnveloppe::MeanU() const {
@@ -160,21 +160,29 @@ long double TElemEnveloppe::ReductionFactor(int month) const {
         if (!in->MonthlyFactor)
             in->Factor = ComputedReductionFactor(month);
         in->FactorKnown = true;
+    } else if (!in->MonthlyFactor) {
+        TCalcPass::Check(in->Factor, [&] { return ComputedReductionFactor(month); });
     }
     if (!in->MonthlyFactor)
         return in->Factor;
-    return TCalcPass::InElementSlot(m_factors, month,
-                                    [&] { return ComputedReductionFactor(month); });
+    if (month < -1 || month > 12)
+        return ComputedReductionFactor(month);
+    return TCalcPass::InRow(in->Factors, month, [&] { return ComputedReductionFactor(month); });
 }
 
 long double TElemEnveloppe::MeanReductionFactor() const {
     TPassInputs *in = PassInputs();
     if (!in)
         return TCalcPass::MeanReductionFactor(*this);
-    if (!in->MeanFactorKnown) {
+    const auto mean = [this] {
         const auto [first, last] = TCalcPass::Period();
-        in->MeanFactor = MeanReductionFactorOver(first, last);
+        return MeanReductionFactorOver(first, last);
+    };
+    if (!in->MeanFactorKnown) {
+        in->MeanFactor = mean();
         in->MeanFactorKnown = true;
+    } else {
+        TCalcPass::Check(in->MeanFactor, mean);
     }
     return in->MeanFactor;
 }
@@ -345,6 +353,8 @@ long double TElemEnveloppe::PlaneAzimuth() const {
     if (!in->AzimuthKnown) {
         in->Azimuth = AbsoluteOrientation();
         in->AzimuthKnown = true;
+    } else {
+        TCalcPass::Check(in->Azimuth, [this] { return AbsoluteOrientation(); });
     }
     return in->Azimuth;
 }
@@ -357,6 +367,8 @@ long double TElemEnveloppe::PlaneTilt() const {
     if (!in->TiltKnown) {
         in->Tilt = Get(Incline);
         in->TiltKnown = true;
+    } else {
+        TCalcPass::Check(in->Tilt, [this] { return Get(Incline); });
     }
     return in->Tilt;
 }

@@ -1,9 +1,9 @@
 #include "envelope/glazing_link.h"
 
+#include "building/calc_reference.h"
 #include "core/element_io.h"
 #include "core/services.h"
 #include "refdata/glazing.h"
-#include "refdata/ref_data.h"
 
 namespace calv {
 
@@ -21,7 +21,7 @@ void TGlazingLink::Read(const std::string &value) {
 }
 
 const TGlazing *TGlazingLink::Glazing() const {
-    const TGlazingList *list = RefData().Glazings();
+    const TGlazingList *list = CalcGlazings();
     if (m_followModel || m_id.empty() || !list)
         return nullptr;
     if (const TGlazing *g = list->Find(m_id))
@@ -31,7 +31,7 @@ const TGlazing *TGlazingLink::Glazing() const {
 }
 
 std::string TGlazingLink::ReplacedId() const {
-    const TGlazingList *list = RefData().Glazings();
+    const TGlazingList *list = CalcGlazings();
     if (m_followModel || m_id.empty() || !list || list->Find(m_id))
         return {};
     return m_id;

@@ -168,28 +168,22 @@ TShadingPlace TElemItem::ShadingPlace() const {
     return {NormFamily(), Tilt() == 0, envctx::StationLatitude(*this), Azimuth()};
 }
 
-TElemItem::TPassFigures *TElemItem::PassFigures(std::uint64_t &serial) const {
-    const TCalcPass::TMemo *memo = TCalcPass::Current();
-    if (!memo)
-        return nullptr;
-    serial = memo->Serial;
-    if (!m_passFigures.Value)
-        m_passFigures.Value = std::make_unique<TPassFigures>();
-    return m_passFigures.Value.get();
-}
-
 long double TElemItem::GeometricShadingOf(const TShadingProps &props, TShadingParts &parts) const {
     // The same in every month: computed once per calculation pass.
-    std::uint64_t serial = 0;
-    TPassFigures *figures = PassFigures(serial);
+    TCalcPass::TMemo::TItemFigures *figures = TCalcPass::ItemFiguresOf(*this);
     if (!figures)
         return GeometricShading(*this, props, ShadingPlace(), parts);
-    std::array<long double, 4> &shading = figures->Geometric;
-    if (figures->GeometricSerial != serial) {
+    const auto workedOut = [&] {
         TShadingParts p;
         const long double fraction = GeometricShading(*this, props, ShadingPlace(), p);
-        shading = {fraction, p.Horizon, p.Overhang, p.Fins};
-        figures->GeometricSerial = serial;
+        return std::array<long double, 4>{fraction, p.Horizon, p.Overhang, p.Fins};
+    };
+    std::array<long double, 4> &shading = figures->Geometric;
+    if (!figures->GeometricKnown) {
+        shading = workedOut();
+        figures->GeometricKnown = true;
+    } else {
+        TCalcPass::Check(shading, workedOut);
     }
     parts = {shading[1], shading[2], shading[3]};
     return shading[0];
@@ -205,20 +199,19 @@ long double TElemItem::ShadedFractionOf(int month, const TShadingProps &props,
 
 namespace {
 
-// The unheated zones whose temperature a component's shading is asking for, innermost last.
-thread_local std::vector<const TElement *> zonesInProgress;
-
+// The unheated zones whose temperature a component's shading is asking for are kept by the
+// pass, innermost last.
 class TTemperatureGuard {
 public:
-    explicit TTemperatureGuard(const TElement &zone) {
-        m_entered = std::find(zonesInProgress.begin(), zonesInProgress.end(), &zone) ==
-                    zonesInProgress.end();
+    TTemperatureGuard(std::vector<const TElement *> &inProgress, const TElement &zone)
+        : m_inProgress(inProgress) {
+        m_entered = std::find(inProgress.begin(), inProgress.end(), &zone) == inProgress.end();
         if (m_entered)
-            zonesInProgress.push_back(&zone);
+            inProgress.push_back(&zone);
     }
     ~TTemperatureGuard() {
         if (m_entered)
-            zonesInProgress.pop_back();
+            m_inProgress.pop_back();
     }
     TTemperatureGuard(const TTemperatureGuard &) = delete;
     TTemperatureGuard &operator=(const TTemperatureGuard &) = delete;
@@ -226,6 +219,7 @@ public:
     bool Entered() const { return m_entered; }
 
 private:
+    std::vector<const TElement *> &m_inProgress;
     bool m_entered = false;
 };
 
@@ -245,7 +239,8 @@ long double TElemItem::ShadingIrradiancePerKelvin(int month) const {
         // take this shaded fraction: while that temperature is being worked out, the component
         // answers as for a room no warmer than outside (the fraction at high irradiance).
         outside = e->OutsideTemperature(month, nullptr);
-        const TTemperatureGuard guard(*zone);
+        const TCalcPass pass(*this);
+        const TTemperatureGuard guard(TCalcPass::Current()->ZonesInProgress, *zone);
         inside = guard.Entered() ? envctx::MonthTemperature(*zone, month) : outside;
     }
     return IrradiancePerKelvin(PlaneIrradiation(month), inside - outside, DaysPerMonth[month]);

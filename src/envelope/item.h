@@ -5,7 +5,6 @@
 // envelope at every call, so a component moved to another envelope answers at once.
 #include "building/envelope_contract.h"
 #include "core/element.h"
-#include "core/toolbox/not_copied.h"
 #include "core/toolbox/physics.h"
 #include "envelope/shading.h"
 
@@ -108,23 +107,6 @@ protected:
     long double ShadingIrradiancePerKelvin(int month) const;
     // "Shd_Hor_model" of a copy: 1 when this component lies horizontally.
     void CopyHorizontalFlag(TElement &dest, const PropId<Real> &horizontalModel) const;
-
-    // What a glazed component works out once per calculation pass, each kept with the pass's
-    // number: its geometric shading (the fraction, then the horizon, overhang and fin factors)
-    // and a window's inputs of its solar gains.
-    struct TPassFigures {
-        std::uint64_t GeometricSerial = 0;
-        std::array<long double, 4> Geometric{};
-        std::uint64_t GainsSerial = 0;
-        std::array<long double, 12> Gains{};
-    };
-    // The component's figures, made at its first ask in a pass and kept for the next passes;
-    // nullptr outside a pass (serial: the open pass's number).
-    TPassFigures *PassFigures(std::uint64_t &serial) const;
-
-private:
-    // Nothing until a pass asks; a copied component starts without.
-    mutable TNotCopied<std::unique_ptr<TPassFigures>> m_passFigures;
 };
 
 } // namespace calv

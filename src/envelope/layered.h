@@ -5,11 +5,11 @@
 // roller-blind boxes and transparent-insulation walls all store it under the same keys; each
 // class names its own handles once in a TLayerHandles and uses the operations below.
 #include "core/element.h"
-#include "core/toolbox/not_copied.h"
 #include "refdata/construction.h"
 #include "refdata/material.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,10 +45,16 @@ struct TLayerHandles {
 // passes of the calculation and the report each ask it) with everything it was worked out from:
 // the two stored lists (the model's while they follow it), the conditions, and the material list
 // (a list never changes once shared: an edit makes another). Anything different and it is worked
-// out anew. Empty until first kept (an
-// element that is never calculated pays a pointer); a copied element starts empty.
+// out anew. Empty until first kept; a copied element starts empty. What is kept is read and
+// replaced whole, so that calculations on several threads may read one project.
 class TLayersUMemo {
 public:
+    TLayersUMemo() = default;
+    TLayersUMemo(const TLayersUMemo &) {}
+    TLayersUMemo &operator=(const TLayersUMemo &) {
+        m_kept.store(nullptr);
+        return *this;
+    }
     // The kept U when every input is the same, bit for bit.
     std::optional<long double> Find(const TMaterialList &materials, const Variant &types,
                                     const Variant &widths,
@@ -63,7 +69,7 @@ private:
         TConstructionConditions Conditions;
         long double U = -1;
     };
-    TNotCopied<std::unique_ptr<TKept>> m_kept;
+    std::atomic<std::shared_ptr<const TKept>> m_kept;
 };
 
 // An element's layered construction, read through its getters (so a model's layers while the

@@ -1,5 +1,7 @@
 #include "envelope/opaque_item.h"
 
+#include "building/balance_pass.h"
+
 #include "core/sbem_io.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics_tables.h"
@@ -90,9 +92,9 @@ long double TElemItemOpaque::UValue() const {
 }
 
 long double TElemItemOpaque::TransmissionCoefficient() const {
-    if (m_cachedH == -1)
-        m_cachedH = Count() * (UValue() * ItemArea() + Get(Opaque().Length) * Get(Opaque().Psi));
-    return m_cachedH;
+    return TCalcPass::KeptH(*this, m_cachedH, [this] {
+        return Count() * (UValue() * ItemArea() + Get(Opaque().Length) * Get(Opaque().Psi));
+    });
 }
 
 long double TElemItemOpaque::MeanU() const {

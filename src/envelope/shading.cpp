@@ -1,5 +1,7 @@
 #include "envelope/shading.h"
 
+#include "building/balance_pass.h"
+
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics_tables.h"
 
@@ -17,15 +19,6 @@ struct TGeometricInputs {
     int Family = 0;
     bool Horizontal = false;
     std::array<long double, 15> Values{};
-    // The same bits but for NaN, which never matches; -0 and 0 apart.
-    bool operator==(const TGeometricInputs &o) const {
-        if (Family != o.Family || Horizontal != o.Horizontal)
-            return false;
-        for (std::size_t i = 0; i < Values.size(); ++i)
-            if (!(Values[i] == o.Values[i]) || std::signbit(Values[i]) != std::signbit(o.Values[i]))
-                return false;
-        return true;
-    }
 };
 
 enum : std::size_t {
@@ -44,12 +37,6 @@ enum : std::size_t {
     GeoDeltaLFin,
     GeoRFin,
     GeoDeltaRFin
-};
-
-struct TGeometricShading {
-    TGeometricInputs Inputs;
-    long double Fraction = 0;
-    TShadingParts Parts;
 };
 
 long double WorkOutGeometricShading(const TGeometricInputs &in, TShadingParts &parts) {
@@ -80,23 +67,41 @@ long double GeometricShading(const TElement &e, const TShadingProps &p, const TS
                  e.Get(p.HorN),           e.Get(p.WinHeight),  e.Get(p.DeltaH),
                  e.Get(p.OverhangLength), e.Get(p.WinWidth),   e.Get(p.LFinLength),
                  e.Get(p.DeltaLFin),      e.Get(p.RFinLength), e.Get(p.DeltaRFin)};
+    TCalcPass::TMemo *memo = TCalcPass::Current();
+    if (!memo)
+        return WorkOutGeometricShading(in, parts);
     // A pure function of its inputs, which the components of a project mostly share (the same
-    // place and the default geometry): the last few are kept.
-    constexpr std::size_t kept = 8;
-    thread_local std::array<TGeometricShading, kept> last;
-    thread_local std::size_t used = 0, next = 0;
-    for (std::size_t i = 0; i < used; ++i)
-        if (last[i].Inputs == in) {
-            parts = last[i].Parts;
-            return last[i].Fraction;
+    // place and the default geometry): the pass keeps the last few.
+    std::array<long double, 17> key;
+    key[0] = in.Family;
+    key[1] = in.Horizontal ? 1 : 0;
+    std::copy(in.Values.begin(), in.Values.end(), key.begin() + 2);
+    // The same bits but for NaN, which never matches; -0 and 0 apart.
+    const auto same = [&key](const std::array<long double, 17> &other) {
+        for (std::size_t i = 0; i < key.size(); ++i)
+            if (!(key[i] == other[i]) || std::signbit(key[i]) != std::signbit(other[i]))
+                return false;
+        return true;
+    };
+    const auto workedOut = [&] {
+        TShadingParts worked;
+        const long double fraction = WorkOutGeometricShading(in, worked);
+        return std::array<long double, 4>{fraction, worked.Horizon, worked.Overhang, worked.Fins};
+    };
+    for (std::size_t i = 0; i < memo->ShadingsUsed; ++i)
+        if (same(memo->Shadings[i].Inputs)) {
+            const std::array<long double, 4> &r = memo->Shadings[i].Result;
+            TCalcPass::Check(r, workedOut);
+            parts = {r[1], r[2], r[3]};
+            return r[0];
         }
-    TGeometricShading &slot = last[next];
-    slot.Inputs = in;
-    slot.Fraction = WorkOutGeometricShading(in, slot.Parts);
-    next = (next + 1) % kept;
-    used = std::min(used + 1, kept);
-    parts = slot.Parts;
-    return slot.Fraction;
+    TCalcPass::TMemo::TShadingKept &slot = memo->Shadings[memo->ShadingsNext];
+    slot.Inputs = key;
+    slot.Result = workedOut();
+    memo->ShadingsNext = (memo->ShadingsNext + 1) % memo->Shadings.size();
+    memo->ShadingsUsed = std::min(memo->ShadingsUsed + 1, memo->Shadings.size());
+    parts = {slot.Result[1], slot.Result[2], slot.Result[3]};
+    return slot.Result[0];
 }
 
 long double IrradiancePerKelvin(long double irradiation, long double deltaT, long double days) {

@@ -2,6 +2,7 @@
 
 #include "building/balance_pass.h"
 #include "building/building.h"
+#include "building/calc_reference.h"
 #include "building/heated_zone.h"
 #include "building/zone.h"
 #include "building/zone_other.h"
@@ -11,9 +12,6 @@
 #include "core/toolbox/physics.h"
 #include "core/toolbox/physics_tables.h"
 #include "refdata/meteo.h"
-#include "refdata/ref_data.h"
-
-#include <cstdint>
 
 namespace calv::envctx {
 
@@ -61,7 +59,7 @@ const TMeteo *Station() {
         std::string name = "Lausanne";
         if (const TElement *b = Building())
             b->PropertyTextOf("Station", name);
-        return RefData().FindStation(TrimBlanks(name));
+        return FindCalcStation(CalcReference(), TrimBlanks(name));
     });
 }
 
@@ -122,23 +120,19 @@ long double RoomTemperature(const TElement &zone, int month) {
     const auto *z = KindCast<const TElemZoneHeated>(&zone);
     if (!z)
         return 0;
-    const TCalcPass::TMemo *memo = TCalcPass::Current();
+    TCalcPass::TMemo *memo = TCalcPass::Current();
     if (!memo)
         return z->RoomTemperature(month, true);
-    // The envelopes of a zone ask in turn for the same month. The zone keeps its temperature for
-    // the pass by mode; the last answer is kept here with the pass and its count of mode changes
-    // (the standard, the other input of a zone's mode, stays the same in a pass).
-    struct TLast {
-        std::uint64_t Serial = 0;
-        std::uint64_t ModeChanges = 0;
-        const TElemZoneHeated *Zone = nullptr;
-        int Month = 0;
-        long double Value = 0;
-    };
-    thread_local TLast last;
-    if (last.Serial != memo->Serial || last.ModeChanges != memo->ModeChanges || last.Zone != z ||
-        last.Month != month)
-        last = {memo->Serial, memo->ModeChanges, z, month, z->RoomTemperature(month, true)};
+    // The envelopes of a zone ask in turn for the same month: the pass keeps the last answer
+    // with its count of mode changes (the standard, the other input of a zone's mode, stays the
+    // same in a pass).
+    TCalcPass::TMemo::TLastRoomTemperature &last = memo->LastRoomTemperature;
+    if (last.Zone != z || last.Month != month || last.ModeChanges != memo->ModeChanges) {
+        const long double value = z->RoomTemperature(month, true);
+        last = {z, month, memo->ModeChanges, value};
+    } else {
+        TCalcPass::Check(last.Value, [&] { return z->RoomTemperature(month, true); });
+    }
     return last.Value;
 }
 

@@ -46,19 +46,16 @@ long double TElemItemWindow::UValue() const {
 }
 
 long double TElemItemWindow::TransmissionCoefficient() const {
-    if (m_cachedH >= 0)
-        return m_cachedH;
-    const long double area = TotalArea();
-    if (area <= 0) {
-        m_cachedH = 0;
-        return m_cachedH;
-    }
-    // SIA 380/1 keeps the glazing's own U whatever lies behind.
-    const long double ug =
-        NormFamily() == FamilySia ? UValue() : AdjacentGlazingU(UValue(), AdjacencyKind());
-    m_cachedH = area * FrameAndGlass(Get(Frm_U_Value), FrameFraction(), ug) +
-                EdgeLength() * Get(U_Value_Lin);
-    return m_cachedH;
+    return TCalcPass::KeptH(*this, m_cachedH, [this]() -> long double {
+        const long double area = TotalArea();
+        if (area <= 0)
+            return 0;
+        // SIA 380/1 keeps the glazing's own U whatever lies behind.
+        const long double ug =
+            NormFamily() == FamilySia ? UValue() : AdjacentGlazingU(UValue(), AdjacencyKind());
+        return area * FrameAndGlass(Get(Frm_U_Value), FrameFraction(), ug) +
+               EdgeLength() * Get(U_Value_Lin);
+    });
 }
 
 long double TElemItemWindow::MeanU() const {
@@ -155,14 +152,14 @@ enum : std::size_t {
 } // namespace
 
 std::array<long double, 12> TElemItemWindow::GainsInputs() const {
-    std::uint64_t serial = 0;
-    TPassFigures *figures = PassFigures(serial);
+    TCalcPass::TMemo::TItemFigures *figures = TCalcPass::ItemFiguresOf(*this);
     if (!figures)
         return WorkedOutGainsInputs();
-    if (figures->GainsSerial != serial) {
-        const std::array<long double, 12> in = WorkedOutGainsInputs();
-        figures->Gains = in;
-        figures->GainsSerial = serial;
+    if (!figures->GainsKnown) {
+        figures->Gains = WorkedOutGainsInputs();
+        figures->GainsKnown = true;
+    } else {
+        TCalcPass::Check(figures->Gains, [this] { return WorkedOutGainsInputs(); });
     }
     return figures->Gains;
 }

@@ -32,6 +32,7 @@ int RunUncertaintyCommand(TdmCalvane &dm, const std::string &fileName,
                           std::ostream &err) {
     TCalcOptions calc;
     calc.Norm = options.Norm;
+    calc.Report = options.Report;
     if (const auto status = PrepareProject(dm, fileName, calc, err))
         return *status;
     if (IsSbemNorm(dm.NormIndex())) {
@@ -49,14 +50,14 @@ int RunUncertaintyCommand(TdmCalvane &dm, const std::string &fileName,
     TBuildingCalculation entered;
     TUncertaintyResult result;
     try {
-        entered = CalculateHeatedZones(*dm.Building(), dm.NormIndex(), dm.CalculationMode());
-        TUncertaintySource source{dm.Settings(), fileName, dm.NormIndex(), {}};
-        source.Settings.WriteUserFiles = false;
+        // The runs read the project this command opened, as the entered figures do.
+        const TProjectView project = OpenProjectView(dm);
+        entered = CalculateHeatedZones(project, OpenProjectRequest(dm));
         TUncertaintyOptions run;
         run.Runs = options.Runs;
         run.Seed = seed;
         run.Threads = options.Threads;
-        result = RunUncertaintyAnalysis(source, run);
+        result = RunUncertaintyAnalysis(project, UncertaintyRequest(NormOf(dm.NormIndex())), run);
     } catch (const std::exception &e) {
         err << "calvane-cli: " << fileName << ": " << e.what() << '\n';
         return 1;

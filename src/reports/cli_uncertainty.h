@@ -16,6 +16,8 @@ struct TUncertaintyCliOptions {
     std::optional<std::uint64_t> Seed;
     unsigned Threads = 0; // 0: one per core
     bool Histogram = false;
+    // The report options the readiness check sees, as calc takes them.
+    TReportOptions Report = TReportOptions::AtStart();
 };
 
 // After the readiness check: the seed, then per heated zone its area, Qh at the entered values

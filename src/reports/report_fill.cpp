@@ -1,5 +1,8 @@
 #include "reports/report_fill.h"
 
+#include "building/balance_pass.h"
+#include "building/building.h"
+#include "core/kinds.h"
 #include "core/toolbox/error.h"
 #include "reports/report_parts.h"
 #include "reports/sia_report.h"
@@ -12,6 +15,7 @@ TReportProject ReportProjectOf(TdmCalvane &dm) {
     TReportProject project;
     project.Building = dm.Building();
     project.Stations = &dm.Stations();
+    project.Reference = &dm.ReferenceData();
     project.Options = dm.ReportOptions;
     project.Translate = [&dm](const std::string &key, const std::string &french) {
         return dm.Translate(key, french);
@@ -38,9 +42,13 @@ TdmReport3SIA380 SiaFilling(const TReportProject &project, const TCalcRequest &r
 
 TReportFill Run(const TReportProject &project, const TCalcRequest &request,
                 const TReportPartRegistry &registry, const std::vector<TCalcMode> &modes) {
-    if (!project.Building)
+    const auto *building = KindCast<TElemBuilding>(project.Building);
+    if (!building || !project.Reference)
         throw Error("Invalid use of udmReport3SIA380");
-    const TRequestNorm norm(*project.Building, request.Norm);
+    // Whatever the filling asks of the elements beside its calculation passes is asked under
+    // the request's standard, the project left as stored. The zones stand in their own modes
+    // here; each calculation pass opens its own.
+    const TCalcPass pass(TProjectView{*building, *project.Reference}, request);
     TdmReport3SIA380 sia = SiaFilling(project, request, registry);
     TReportFill fill;
     fill.Request = request;

@@ -27,6 +27,8 @@ class TReportPartRegistry;
 struct TReportProject {
     TElement *Building = nullptr;
     const TMeteoList *Stations = nullptr;
+    // Where the records the building names are found; the calculation passes read it.
+    const TReferenceView *Reference = nullptr;
     TReportOptions Options;
     TTextLookup Translate; // the report's language
     // The header lines of the information sheet, in the report's language.

@@ -105,7 +105,7 @@ int OrientationColumn(long double degrees) {
 namespace {
 
 TElement &BuildingOf(const TReportProject &project) {
-    if (!project.Building)
+    if (!project.Building || !project.Reference)
         throw Error("Invalid use of udmReport3SIA380");
     return *project.Building;
 }
@@ -185,7 +185,9 @@ TPassDemands TdmReport3SIA380::FillReportTables(int calculationMode) {
         // One pass: room temperatures and heating powers are computed once for all zones. The
         // zones not reached yet stand in the standard's own mode; the modes live in the pass,
         // so that no zone keeps them afterwards.
-        TCalcPass calcPass(m_building);
+        TCalcRequest asked = m_request;
+        asked.Mode = static_cast<TCalcMode>(calculationMode);
+        TCalcPass calcPass(TProjectView{*building, *m_project.Reference}, asked);
         for (const TElemZoneHeated *zone : zones)
             TCalcPass::SetZoneMode(*zone, CalcModeOf(m_norm));
         for (std::size_t n = 0; n < zones.size(); ++n) {

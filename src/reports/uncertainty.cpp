@@ -7,6 +7,7 @@
 #include "core/services.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
+#include "datamodule/zone_calculation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,35 +95,37 @@ std::uint64_t RunSeed(std::uint64_t seed, int run) {
     return mix(mix(seed) ^ static_cast<std::uint64_t>(run));
 }
 
-int ResultZoneMode(int calculationMode) {
-    return calculationMode == 2 || calculationMode == 3 ? 1 : calculationMode;
+TCalcMode ResultZoneMode(TCalcMode calculationMode) {
+    return IsMinergieMode(calculationMode) ? ModeProof : calculationMode;
 }
 
-TUncertaintyRun UncertaintyRun(TdmCalvane &dm, std::uint64_t seed, int run) {
-    TElement *building = dm.Building();
-    if (building == nullptr)
-        throw Error("No building");
-    struct TOverridesOff {
-        TdmCalvane &Dm;
-        ~TOverridesOff() { Dm.StartOverrides(false); }
-    } off{dm};
-    dm.BeginUncertaintyAnalysis(RunSeed(seed, run));
-    dm.StartOverrides(true);
-    const int mode = ResultZoneMode(dm.CalculationMode());
+TCalcRequest UncertaintyRequest(TNorm norm) {
+    TCalcRequest request;
+    request.Norm = norm;
+    request.Mode = ResultZoneMode(CalcModeOf(norm));
+    request.ZoneModes = TZoneModes::AllInMode;
+    return request;
+}
+
+TUncertaintyRun UncertaintyRun(const TProjectView &project, const TCalcRequest &request,
+                               TDrawSource &draws, std::uint64_t seed, int run) {
+    draws.Start(RunSeed(seed, run));
+    TCalcRequest drawn = request;
+    drawn.Draws = &draws;
     TUncertaintyRun out;
-    TCalcPass pass(*building);
+    TCalcPass pass(project, drawn);
     std::vector<const TElemZoneHeated *> zones;
-    for (const TElement *zone : static_cast<const TElemBuilding *>(building)->HeatedZones())
+    for (const TElement *zone : project.Building.HeatedZones())
         if (const auto *heated = dynamic_cast<const TElemZoneHeated *>(zone)) {
             zones.push_back(heated);
-            TCalcPass::SetZoneMode(*heated, mode);
+            TCalcPass::SetZoneMode(*heated, drawn.Mode);
         }
     long double areaSum = 0, weighted = 0;
     int index = 0;
     for (const TElemZoneHeated *zone : zones) {
-        TElementList elements;
-        zone->CollectDescendants(elements);
-        const TZoneTotals totals = PostCalculateZoneTotals(*zone, index++, elements);
+        TElementList scratch;
+        const TZoneTotals totals =
+            PostCalculateZoneTotals(*zone, index++, TCalcPass::ZoneDescendants(*zone, scratch));
         out.Zones.push_back(totals);
         areaSum += totals.ReferenceArea;
         weighted += totals.ReferenceArea * totals.HeatingDemand;
@@ -133,13 +136,13 @@ TUncertaintyRun UncertaintyRun(TdmCalvane &dm, std::uint64_t seed, int run) {
 
 namespace {
 
-// A worker's own data module over its own copy of the project.
-struct TWorkerProject {
+// The project of a source, read once into a data module of its own on the calling thread.
+struct TSourceProject {
     TPlainDataModuleUi Ui;
     TdmCalvane Dm;
     TServicesInstaller Installer;
 
-    explicit TWorkerProject(const TUncertaintySource &source)
+    explicit TSourceProject(const TUncertaintySource &source)
         : Dm(source.Settings, Ui), Installer(Dm) {
         Dm.LoadReferenceData();
         if (!source.ProjectText.empty())
@@ -149,7 +152,7 @@ struct TWorkerProject {
         if (Dm.Building() == nullptr)
             throw Error("\"" + source.ProjectFile + "\" could not be opened");
         if (source.Norm)
-            Dm.SetNorm(*source.Norm);
+            Dm.SetRunNorm(*source.Norm);
     }
 };
 
@@ -157,6 +160,19 @@ struct TWorkerProject {
 
 TUncertaintyResult RunUncertaintyAnalysis(const TUncertaintySource &source,
                                           const TUncertaintyOptions &options) {
+    TSourceProject project(source);
+    const auto *building = dynamic_cast<const TElemBuilding *>(project.Dm.Building());
+    if (!building)
+        throw Error("No building");
+    return RunUncertaintyAnalysis({*building, project.Dm.ReferenceData()},
+                                  UncertaintyRequest(NormOf(project.Dm.NormIndex())), options);
+}
+
+TUncertaintyResult RunUncertaintyAnalysis(const TProjectView &project, const TCalcRequest &request,
+                                          const TUncertaintyOptions &options) {
+    // A glazing link finds its record at its first ask, and the layers' U is kept at its first
+    // working-out: one calculation on this thread makes them, so that the workers only read.
+    CalculateHeatedZones(project, request);
     const int total = std::max(options.Runs, 0);
     unsigned threads = options.Threads == 0 ? std::thread::hardware_concurrency() : options.Threads;
     threads = std::clamp<unsigned>(threads, 1, std::max(1, total));
@@ -173,14 +189,14 @@ TUncertaintyResult RunUncertaintyAnalysis(const TUncertaintySource &source,
 
     const auto work = [&] {
         try {
-            TWorkerProject project(source);
+            TDrawSource draws;
             for (;;) {
                 if (cancelled())
                     return;
                 const int r = next.fetch_add(1);
                 if (r >= total)
                     return;
-                TUncertaintyRun run = UncertaintyRun(project.Dm, options.Seed, r);
+                TUncertaintyRun run = UncertaintyRun(project, request, draws, options.Seed, r);
                 const std::lock_guard guard(lock);
                 runs[static_cast<std::size_t>(r)] = std::move(run);
                 ++done;

@@ -1,9 +1,11 @@
 #pragma once
 // The uncertainty analysis: the building's heating demand computed many times, every uncertain
 // input drawn anew each time, and the spread of the results as 15 classes with their cumulative
-// shares. The runs go to worker threads, each on its own copy of the project with its own data
-// module; run r draws from a generator seeded from the analysis's seed and r alone, so the
-// results are the same whatever the number of threads.
+// shares. A run is a calculation of the project given draws in its request: the runs go to
+// worker threads that all read the one project, each with its own draws; run r draws from a
+// generator seeded from the analysis's seed and r alone, so the results are the same whatever
+// the number of threads. No worker opens a data module or reads a file.
+#include "building/calc_request.h"
 #include "building/post_calc.h"
 #include "datamodule/datamodule.h"
 
@@ -56,16 +58,22 @@ TSpread SpreadOf(std::span<const long double> values);
 // The seed of run r of an analysis seeded with seed.
 std::uint64_t RunSeed(std::uint64_t seed, int run);
 
-// The zone mode of the result windows: the calculation mode, 2 and 3 taken as 1.
-int ResultZoneMode(int calculationMode);
+// The zone mode of the result windows: the calculation mode, the Minergie modes taken as the
+// proof's.
+TCalcMode ResultZoneMode(TCalcMode calculationMode);
 
-// One perturbed run of the data module's open project (which must be installed as the calling
-// thread's services): the overrides on, drawn from RunSeed(seed, run), then off again, also
-// when the calculation fails. Throws Error when there is no building.
-TUncertaintyRun UncertaintyRun(TdmCalvane &dm, std::uint64_t seed, int run);
+// The request of an analysis under the standard: every heated zone in the standard's mode,
+// the Minergie modes taken as the proof's; no what-if record, no month names.
+TCalcRequest UncertaintyRequest(TNorm norm);
 
-// Where each worker takes its copy of the project from: the file, or the project as it stands
-// in memory, read with these settings, under the standard given or the project's own.
+// One perturbed run of the project: draws started from RunSeed(seed, run) and given to the
+// request's calculation. The project is read, never changed.
+TUncertaintyRun UncertaintyRun(const TProjectView &project, const TCalcRequest &request,
+                               TDrawSource &draws, std::uint64_t seed, int run);
+
+// Where the analysis takes the project from when the caller has none at hand: the file, or the
+// project as it stands in memory, read once with these settings, under the standard given or
+// the project's own.
 struct TUncertaintySource {
     TDataModuleSettings Settings;
     std::string ProjectFile;
@@ -92,7 +100,12 @@ struct TUncertaintyResult {
     bool Cancelled = false;
 };
 
-// The analysis. The first error of a run stops every worker and is thrown once they are done.
+// The analysis of the project under the request (UncertaintyRequest): the workers share the
+// project and draw each for itself. The first error of a run stops every worker and is thrown
+// once they are done.
+TUncertaintyResult RunUncertaintyAnalysis(const TProjectView &project, const TCalcRequest &request,
+                                          const TUncertaintyOptions &options);
+// The same over the project of the source, read once on the calling thread.
 TUncertaintyResult RunUncertaintyAnalysis(const TUncertaintySource &source,
                                           const TUncertaintyOptions &options);
 

@@ -28,7 +28,7 @@ std::string ExportSBEMInput(TdmCalvane &dm, const std::string &outName) {
 bool OpenUkProject(TdmCalvane &dm, const std::string &fileName, std::ostream &err) {
     if (!OpenForCommand(dm, fileName, err))
         return false;
-    dm.SetNorm(SbemNormIndex);
+    dm.SetRunNorm(SbemNormIndex);
     if (!dm.IsReadyForCalculus(false)) {
         for (const auto &m : dm.CheckMessages())
             err << m << '\n';

@@ -2,6 +2,7 @@
 
 #include "building/balance_pass.h"
 #include "building/building.h"
+#include "building/calc_reference.h"
 #include "building/heated_zone.h"
 #include "building/zone_other.h"
 #include "core/element_io.h"
@@ -13,7 +14,6 @@
 #include "envelope/surroundings.h"
 #include "refdata/glazing.h"
 #include "refdata/meteo.h"
-#include "refdata/ref_data.h"
 #include "systems/hot_water.h"
 
 #include <algorithm>
@@ -487,7 +487,7 @@ const TMeteo *BuildingStation(const TElement &building) {
         name = b->Get(TElemBuilding::Station);
     else if (!building.PropertyTextOf("Station", name))
         return nullptr;
-    return RefData().FindStation(TrimBlanks(name));
+    return FindCalcStation(CalcReference(), TrimBlanks(name));
 }
 
 const TElemSolarStock *SolarStorageOf(const TElement &building) {

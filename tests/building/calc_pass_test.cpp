@@ -7,6 +7,7 @@
 #include "building/heated_zone.h"
 #include "building/standard_values.h"
 #include "building/zone.h"
+#include "support/kept_values.h"
 
 #include <limits>
 
@@ -89,12 +90,14 @@ TEST_F(CalcPassContext, RoomTemperaturesAreKeptPerPassAndMode) {
         EXPECT_EQ(zone.RoomTemperature(1, false), 21);
         EXPECT_EQ(other.RoomTemperature(1, false), 18);
         zone.Set(TElemZoneHeated::Int_Temp, 23);
-        EXPECT_EQ(zone.RoomTemperature(1, false), 21);
+        KeptOrCaught([&] { return zone.RoomTemperature(1, false); },
+                     [](long double t) { EXPECT_EQ(t, 21); });
         TCalcPass::SetZoneMode(zone, ModeProof);
         EXPECT_EQ(zone.RoomTemperature(1, false), proof);
         EXPECT_EQ(other.RoomTemperature(1, false), 18);
         TCalcPass::SetZoneMode(zone, ModeProjectValues);
-        EXPECT_EQ(zone.RoomTemperature(1, false), 21);
+        KeptOrCaught([&] { return zone.RoomTemperature(1, false); },
+                     [](long double t) { EXPECT_EQ(t, 21); });
     }
     TCalcPass pass(*building);
     TCalcPass::SetZoneMode(zone, ModeProjectValues);
@@ -112,6 +115,13 @@ TEST_F(CalcPassContext, APlanesIrradiationIsWorkedOutOncePerPass) {
             return 100.0L + computed;
         });
     };
+    if constexpr (MemoCheck) {
+        // Every kept plane is worked out again: one that gives another value stops the pass.
+        TCalcPass pass(*building);
+        EXPECT_EQ(ask(180, 90, 1), 101.0L);
+        EXPECT_THROW(ask(180, 90, 1), std::logic_error);
+        return;
+    }
     {
         TCalcPass pass(*building);
         EXPECT_EQ(ask(180, 90, 1), 101.0L);

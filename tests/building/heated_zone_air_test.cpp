@@ -1,6 +1,7 @@
 #include "zone_fixture.h"
 
 #include "building/balance_pass.h"
+#include "support/kept_values.h"
 
 using namespace calv;
 using namespace calv::test;
@@ -263,7 +264,8 @@ TEST_F(AirFlows, DayVolumesAreKeptPerPassMonthAndMode) {
         // never the kept volumes.
         EXPECT_NEAR(zone.VentilationFlow(1), 50, 1e-12);
         zone.Set(TElemZone::SAir_Change_Day, 1.5L);
-        EXPECT_NEAR(zone.VentilationFlow(1), 50, 1e-12);
+        KeptOrCaught([&] { return zone.VentilationFlow(1); },
+                     [](long double flow) { EXPECT_NEAR(flow, 50, 1e-12); });
         EXPECT_NEAR(zone.VentilationFlowForPower(1), 90 * AirCapacity0, 1e-12);
         // Another month reads the rates of the zone now: (1.5 × 1200 + 0.3 × 1200) / 24 = 90.
         EXPECT_NEAR(zone.VentilationFlow(2), 90, 1e-12);
@@ -273,7 +275,8 @@ TEST_F(AirFlows, DayVolumesAreKeptPerPassMonthAndMode) {
         EXPECT_NEAR(zone.VentilationFlow(1), 150, 1e-12);
         // Back in the zone's own mode, the volumes kept for it.
         TCalcPass::SetZoneMode(zone, ModeProjectValues);
-        EXPECT_NEAR(zone.VentilationFlow(1), 50, 1e-12);
+        KeptOrCaught([&] { return zone.VentilationFlow(1); },
+                     [](long double flow) { EXPECT_NEAR(flow, 50, 1e-12); });
         EXPECT_NEAR(zone.VentilationFlowForPower(1), 90 * AirCapacity0, 1e-12);
     }
     // The next pass: day 1.5 for 6 h, night 0.3 for 18 h: (900 + 540) / 24 = 60 m³/h.

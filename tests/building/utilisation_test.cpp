@@ -97,7 +97,7 @@ TEST(HeatingLimit, ProofOfATransformationAsTarget) {
     // Category 2 set 1: Hli0 90, ΔHli 90, × 1.4; Ath/AE 1.5; Tm 9.5 → fcorr 1 + 0.04 × (−1) = 0.96
     // (126 + 126 × 1.5) × 0.96 × 0.6 = 315 × 0.576 = 181.44 → 181.4
     THeatingLimitInputs in;
-    in.Norm = 1;
+    in.Norm = NormSiaProof;
     in.CatTrv = 2;
     in.TypePerf = 2;
     in.LimitBase = 90;
@@ -113,14 +113,14 @@ TEST(HeatingLimit, ProofOfATransformationAsTarget) {
     EXPECT_NEAR(D(r.ClimateCorrection), 0.96, Tol);
     EXPECT_NEAR(D(r.Limit), 181.4, Tol);
     // Under SIAMinP the performance type is not applied: 315 × 0.96 = 302.4.
-    in.Norm = 3;
+    in.Norm = NormMinergieP;
     EXPECT_NEAR(D(HeatingLimit(in).Limit), 302.4, Tol);
 }
 
 TEST(HeatingLimit, Mopec2OnANewBuilding) {
     // New building: (80 + 90 × 1) × 1 = 170; 170 − 0.2 × (75 + 170) = 121
     THeatingLimitInputs in;
-    in.Norm = 1;
+    in.Norm = NormSiaProof;
     in.CatTrv = 1;
     in.TypePerf = 4;
     in.LimitBase = 80;
@@ -138,7 +138,7 @@ TEST(HeatingLimit, Mopec2OnANewBuilding) {
 TEST(HeatingLimit, OwnValuesGiveZero) {
     // Standard-values mode 0: every Calc* limit getter is 0, so fcorr is 1 and the limit 0.
     THeatingLimitInputs in;
-    in.Norm = 0;
+    in.Norm = NormSiaComparison;
     in.CatTrv = 1;
     in.TypePerf = 1;
     in.AnnualMeanTemperature = 9;

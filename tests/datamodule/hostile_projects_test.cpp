@@ -60,7 +60,7 @@ protected:
     }
 
     long double ZoneQh(std::size_t zone = 0) {
-        return CalculateHeatedZones(*dm->Building(), dm->NormIndex(), dm->CalculationMode())
+        return CalculateHeatedZones(OpenProjectView(*dm), OpenProjectRequest(*dm))
             .Zones.at(zone)
             .HeatingDemand;
     }

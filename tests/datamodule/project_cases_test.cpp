@@ -1,6 +1,7 @@
 // Whole projects, one folder each under tests/data/cases: "project.bld", and either
 // "expected.txt", what `calvane-cli calc --months` prints for it (worked by hand in the folder's
-// "working.md"), or "refused.txt", lines the refusal must hold. A new case is a new folder.
+// "working.md"), or "refused.txt", lines the refusal must hold; an "options" file holding
+// "systems" adds --systems. A new case is a new folder.
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "support/shipped_datamodule.h"
@@ -46,6 +47,7 @@ TEST(ProjectCases, EachProjectPrintsWhatItsFolderExpects) {
         TReferenceDataModule session("cases", false);
         TCalcOptions options;
         options.Months = true;
+        options.Systems = ReadBytes(folder / "options").find("systems") != std::string::npos;
         std::ostringstream out, err;
         const int status =
             RunCalc(*session.Dm, (folder / "project.bld").string(), options, out, err);

@@ -4,6 +4,7 @@
 #include "core/toolbox/physics.h"
 #include "envelope/heat_formulas.h"
 #include "envelope_fixture.h"
+#include "support/kept_values.h"
 
 using namespace calv;
 using namespace calv::test;
@@ -125,9 +126,11 @@ TEST_F(EnvelopeHeat, ReductionFactorKeptForOnePassOnly) {
         TCalcPass pass(*building);
         EXPECT_EQ(w.ReductionFactor(1), 0.55L);
         w.Set(TElemEnveloppe::BValueFixed, 0.3L);
-        EXPECT_EQ(w.ReductionFactor(1), 0.55L); // kept while the pass is open
-        // A fixed factor is the same in every month: read once for the whole pass.
-        EXPECT_EQ(w.ReductionFactor(2), 0.55L);
+        // Kept while the pass is open; a fixed factor is the same in every month: read once for
+        // the whole pass.
+        for (int month : {1, 2})
+            KeptOrCaught([&] { return w.ReductionFactor(month); },
+                         [](long double b) { EXPECT_EQ(b, 0.55L); });
     }
     EXPECT_EQ(w.ReductionFactor(1), 0.3L);
     w.Set(TElemEnveloppe::BValueFixed, 0.4L);
@@ -148,7 +151,7 @@ TEST_F(EnvelopeHeat, InputsReadOncePerPass) {
         EXPECT_EQ(w.AdjacencyCode(), AdjCodeOutside);
         w.Set(TElemEnveloppe::Area_B, 12.0L);
         w.Set(TElemEnveloppe::Against_P, adjFixedB);
-        EXPECT_EQ(w.NetArea(), 20.0L);
+        KeptOrCaught([&] { return w.NetArea(); }, [](long double a) { EXPECT_EQ(a, 20.0L); });
         EXPECT_EQ(w.GetAgainst_P(), adjOutside);
         EXPECT_EQ(w.AdjacencyCode(), AdjCodeOutside);
         EXPECT_EQ(w.ReductionFactor(1), 1.0L);

@@ -5,6 +5,7 @@
 #include "building/balance_pass.h"
 #include "building/heated_zone.h"
 #include "building/zone.h"
+#include "support/kept_values.h"
 
 namespace calv::test {
 namespace {
@@ -233,8 +234,10 @@ TEST_F(WindowHeat, GainsInputsAndShadingKeptForOnePass) {
         EXPECT_NEAR(w.SolarGains(1), gains, 1e-9);
         w.Set(W::Area_B, 4.0L);
         w.Set(W::Shd.OverhangLength, 0.0L); // no overhang: 1 − 0.96 × 0.92 = 0.1168
-        EXPECT_NEAR(w.SolarGains(1), gains, 1e-9);
-        EXPECT_NEAR(w.ShadedFraction(2), 0.338, 1e-12);
+        KeptOrCaught([&] { return w.SolarGains(1); },
+                     [&](long double g) { EXPECT_NEAR(g, gains, 1e-9); });
+        KeptOrCaught([&] { return w.ShadedFraction(2); },
+                     [](long double f) { EXPECT_NEAR(f, 0.338, 1e-12); });
     }
     const long double after = (1 - 0.117L) * 4 * 0.7L * 0.9L * 0.54L * 100;
     EXPECT_NEAR(w.SolarGains(1), after, 1e-9);

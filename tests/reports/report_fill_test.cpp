@@ -121,7 +121,7 @@ TEST_F(ReportFill, FiguresAreTheCalcTablesOnEveryExampleAndStandard) {
             const TCalcRequest request = ReportRequestOf(*dm);
             const TReportFill fill =
                 FillReport(ReportProjectOf(*dm), request, TReportPartRegistry());
-            const TReportFigures calc = FillReportFigures(*dm->Building(), request);
+            const TReportFigures calc = FillReportFigures(OpenProjectView(*dm), request);
             ASSERT_EQ(fill.Figures.Passes.size(), calc.Passes.size());
             for (std::size_t p = 0; p < calc.Passes.size(); ++p) {
                 const TBuildingCalculation &a = fill.Figures.Passes[p].Calculation;

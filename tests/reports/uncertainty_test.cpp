@@ -1,8 +1,12 @@
 // The uncertainty analysis: its classes worked by hand, the spread of the runs, runs that repeat
 // from the seed whatever the number of threads, cancelling and failing; and the command line's
 // uncertainty command on the example projects.
+#include "building/balance_pass.h"
+#include "building/building.h"
+#include "building/heated_zone.h"
 #include "core/toolbox/text_file.h"
 #include "datamodule/cli_commands.h"
+#include "datamodule/zone_calculation.h"
 #include "reports/cli_uncertainty.h"
 #include "reports/result_units.h"
 #include "reports/uncertainty.h"
@@ -231,16 +235,84 @@ TEST_F(UncertaintyAnalysis, CancelAfterTenRunsKeepsThoseTen) {
     EXPECT_TRUE(SameRuns(r, RunUncertaintyAnalysis(Source(), whole)));
 }
 
-TEST_F(UncertaintyAnalysis, OneRunLeavesTheOverridesOffAndTheEnteredFiguresAsTheyWere) {
+TEST_F(UncertaintyAnalysis, ARunDrawsFromItsSeedAndLeavesTheProjectAsItWas) {
     TdmCalvane &dm = *shipped.Dm;
     ASSERT_TRUE(dm.OpenProject(Example("house.bld"), 0));
-    const TUncertaintyRun plainBefore = UncertaintyRun(dm, 5, 0);
+    const TProjectView project = OpenProjectView(dm);
+    const TCalcRequest request = UncertaintyRequest(NormOf(dm.NormIndex()));
+    const long double entered = CalculateHeatedZones(project, OpenProjectRequest(dm)).AreaSum;
+    const long double qh =
+        CalculateHeatedZones(project, OpenProjectRequest(dm)).Total().HeatingDemand;
+    TDrawSource draws;
+    const TUncertaintyRun first = UncertaintyRun(project, request, draws, 5, 0);
+    EXPECT_GT(draws.Count(), 0u);
+    // The same run again draws the same values; another run other ones.
+    EXPECT_EQ(UncertaintyRun(project, request, draws, 5, 0).Mean, first.Mean);
+    EXPECT_NE(UncertaintyRun(project, request, draws, 5, 1).Mean, first.Mean);
+    // Nothing drawn stays in the project.
+    const TBuildingCalculation after = CalculateHeatedZones(project, OpenProjectRequest(dm));
+    EXPECT_EQ(after.AreaSum, entered);
+    EXPECT_EQ(after.Total().HeatingDemand, qh);
+    EXPECT_FALSE(dm.ProjectModified());
     EXPECT_FALSE(dm.OverridesActive());
-    // The same run again draws the same values.
-    const TUncertaintyRun again = UncertaintyRun(dm, 5, 0);
-    EXPECT_EQ(plainBefore.Mean, again.Mean);
-    EXPECT_NE(UncertaintyRun(dm, 5, 1).Mean, plainBefore.Mean);
-    EXPECT_FALSE(dm.OverridesActive());
+}
+
+// The draws given in a request are those the data module's overrides gave a run: the same
+// inputs drawn in the same order from the same generator, so that an analysis prints what it
+// printed when each run went through the services.
+TEST_F(UncertaintyAnalysis, DrawsGivenInTheRequestAreThoseTheServicesGave) {
+    TdmCalvane &dm = *shipped.Dm;
+    for (const char *name : {"house.bld", "two_zones.bld", "solar_house.bld"})
+        for (const int norm : {NormSiaComparison, NormMinergie, NormCen, NormItalian}) {
+            SCOPED_TRACE(std::string(name) + " under " + std::to_string(norm));
+            ASSERT_TRUE(dm.OpenProject(Example(name), 0));
+            dm.SetRunNorm(norm);
+            const TProjectView project = OpenProjectView(dm);
+            const TCalcRequest request = UncertaintyRequest(NormOf(norm));
+            TDrawSource draws;
+            for (int run = 0; run < 4; ++run) {
+                const TUncertaintyRun given = UncertaintyRun(project, request, draws, 9, run);
+                // The same run through the services: a pass opened by the building.
+                dm.BeginUncertaintyAnalysis(RunSeed(9, run));
+                dm.StartOverrides(true);
+                std::vector<long double> demands;
+                {
+                    TCalcPass pass(project.Building);
+                    for (const TElement *zone : project.Building.HeatedZones())
+                        TCalcPass::SetZoneMode(*zone, request.Mode);
+                    int index = 0;
+                    for (const TElement *zone : project.Building.HeatedZones()) {
+                        const auto &heated = dynamic_cast<const TElemZoneHeated &>(*zone);
+                        TElementList elements;
+                        heated.CollectDescendants(elements);
+                        demands.push_back(
+                            PostCalculateZoneTotals(heated, index++, elements).HeatingDemand);
+                    }
+                }
+                dm.StartOverrides(false);
+                ASSERT_EQ(given.Zones.size(), demands.size());
+                for (std::size_t z = 0; z < demands.size(); ++z)
+                    EXPECT_EQ(given.Zones[z].HeatingDemand, demands[z]) << run << " " << z;
+            }
+            dm.CloseProject(false);
+        }
+}
+
+TEST_F(UncertaintyAnalysis, WorkersShareTheProjectAndEachDrawsForItself) {
+    TdmCalvane &dm = *shipped.Dm;
+    ASSERT_TRUE(dm.OpenProject(Example("two_zones.bld"), 0));
+    const TProjectView project = OpenProjectView(dm);
+    const TCalcRequest request = UncertaintyRequest(NormOf(dm.NormIndex()));
+    TUncertaintyOptions o;
+    o.Runs = 40;
+    o.Seed = 4;
+    o.Threads = 1;
+    const TUncertaintyResult one = RunUncertaintyAnalysis(project, request, o);
+    o.Threads = 6;
+    EXPECT_TRUE(SameRuns(one, RunUncertaintyAnalysis(project, request, o)));
+    // The analysis read from the file gives the same.
+    EXPECT_TRUE(SameRuns(one, RunUncertaintyAnalysis(Source(Example("two_zones.bld")), o)));
+    EXPECT_FALSE(dm.ProjectModified());
 }
 
 TEST_F(UncertaintyAnalysis, AFailingWorkerStopsTheAnalysisWithItsError) {
@@ -314,6 +386,35 @@ TEST_F(CliUncertainty, QhAtTheEnteredValuesIsWhatCalcPrints) {
             EXPECT_EQ(mine[2], calc[2]); // Qh
         }
     }
+}
+
+// Form E1 takes four heated zones: a project of more is analysed with the report options off.
+TEST_F(CliUncertainty, TakesTheReportOptionsAsCalcDoes) {
+    const std::string one =
+        ReadBytes(fs::path(TestDataFolder()) / "cases" / "ground_floor_cen" / "project.bld");
+    const std::size_t begin = one.find("  BEGIN ZHABIT");
+    const std::size_t end = one.rfind("END");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string zone = one.substr(begin, end - begin);
+    std::string five = one.substr(0, begin);
+    for (int z = 1; z <= 5; ++z) {
+        std::string copy = zone;
+        copy.replace(copy.find("= Bureau"), 8, "= Bureau " + std::to_string(z));
+        five += copy;
+    }
+    five += "END\n";
+    const std::string file = shipped.Tmp.File("five_zones.bld");
+    std::ofstream(file, std::ios::binary) << five;
+    TUncertaintyCliOptions o;
+    o.Seed = 3;
+    o.Runs = 4;
+    o.Norm = NormSiaComparison;
+    EXPECT_EQ(Run(file, o), 1);
+    EXPECT_TRUE(out.str().empty());
+    std::string error;
+    o.Report = *ParseReportOptions(" ", error);
+    ASSERT_EQ(Run(file, o), 0) << err.str();
+    EXPECT_NE(out.str().find("Bureau 5\t100.000\t"), std::string::npos) << out.str();
 }
 
 TEST_F(CliUncertainty, RefusedForTheUkFamilyAndForAProjectThatIsNotReady) {

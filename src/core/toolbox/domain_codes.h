@@ -81,6 +81,25 @@ constexpr bool UsesCenMethod(int family) {
 constexpr bool UsesOwnUseValues(int mode) {
     return mode == ModeProjectValues;
 }
+// The Minergie modes, which take the second set of standard values.
+constexpr bool IsMinergieMode(int mode) {
+    return mode == ModeMinergie || mode == ModeMinergieP;
+}
+
+// The type of works of the building ("Cat_Trv"), which sets the limit's base.
+enum TWorks : int {
+    WorksNew = 1,
+    WorksTransformation = 2,
+    WorksExtension = 3,
+    WorksChangeOfUse = 4,
+};
+// What the heating-demand limit is turned into ("Type_Perf").
+enum TPerformance : int {
+    PerformanceLimit = 1,
+    PerformanceTarget = 2,
+    PerformanceVaud = 3,
+    PerformanceMopec2 = 4,
+};
 
 // The direction of the heat flow through a surface; 0 for an element of no envelope.
 enum TSurfaceClass : int {

@@ -1,0 +1,237 @@
+// The calculation as a function of its request: the standard asked for is the one calculated,
+// the project is left as it was, nothing is read from the thread, and two projects calculated at
+// once on two threads give what each gives alone.
+#include "building/building.h"
+#include "core/services.h"
+#include "datamodule/cli_commands.h"
+#include "datamodule/zone_calculation.h"
+#include "refdata/ref_data.h"
+#include "support/shipped_datamodule.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace calv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every figure of a calculation, bit for bit: a long double's value bits.
+std::vector<std::string> Bits(const TBuildingCalculation &c) {
+    std::vector<std::string> out;
+    const auto add = [&out](long double v) {
+        unsigned char bytes[10];
+        std::memcpy(bytes, &v, sizeof bytes);
+        out.emplace_back(reinterpret_cast<const char *>(bytes), sizeof bytes);
+    };
+    for (const TZoneCalculation &z : c.Zones) {
+        out.push_back(z.Name);
+        for (long double v : {z.ReferenceArea, z.HeatingDemand, z.Limit, z.HeatingPower})
+            add(v);
+        const TDataForPostCalculusMonths &m = z.Result.Months;
+        for (std::size_t i = 1; i <= 12; ++i) {
+            out.push_back(m.MonthNames[i]);
+            for (long double v : {m.MonthTransmission[i], m.MonthVentilation[i], m.MonthInternal[i],
+                                  m.MonthSolar[i], m.MonthHeating[i]})
+                add(v);
+        }
+    }
+    for (const auto &row : c.Sums)
+        for (long double v : row)
+            add(v);
+    return out;
+}
+
+std::vector<fs::path> Examples() {
+    std::vector<fs::path> out;
+    for (const auto &e : fs::directory_iterator(ExamplesFolder()))
+        if (e.path().extension() == ".bld")
+            out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A calculation, or the message it refused with.
+struct TOutcome {
+    std::optional<TBuildingCalculation> Calc;
+    std::string Refusal;
+};
+
+TOutcome Calculate(const TProjectView &project, const TCalcRequest &request) {
+    TOutcome o;
+    try {
+        o.Calc = CalculateHeatedZones(project, request);
+    } catch (const std::exception &e) {
+        o.Refusal = e.what();
+    }
+    return o;
+}
+
+TEST(CalcRequest, EachStandardAskedForIsCalculatedAndTheProjectIsLeftAsItWas) {
+    for (const fs::path &example : Examples())
+        for (int norm = 0; norm <= NormItalian; ++norm) {
+            SCOPED_TRACE(example.filename().string() + " under " + std::to_string(norm));
+            // The request on the project as stored.
+            TOutcome asked;
+            int stored = 0;
+            {
+                TReferenceDataModule session("request", false);
+                TdmCalvane &dm = *session.Dm;
+                ASSERT_TRUE(dm.OpenProject(example.string(), 0));
+                const TProjectView view = OpenProjectView(dm);
+                stored = view.Building.Get(TElemBuilding::NormForCalculus);
+                asked = Calculate(view, TCalcRequest::For(view.Building, NormOf(norm)));
+                EXPECT_FALSE(dm.ProjectModified());
+                EXPECT_EQ(view.Building.Get(TElemBuilding::NormForCalculus), stored);
+                EXPECT_EQ(dm.NormIndex(), stored);
+            }
+            // The same project with that standard stored, as a user who chose it has it.
+            TOutcome own;
+            {
+                TReferenceDataModule session("request", false);
+                TdmCalvane &dm = *session.Dm;
+                ASSERT_TRUE(dm.OpenProject(example.string(), 0));
+                dm.SetNorm(norm);
+                own = Calculate(OpenProjectView(dm), OpenProjectRequest(dm));
+            }
+            ASSERT_EQ(asked.Calc.has_value(), own.Calc.has_value()) << asked.Refusal << own.Refusal;
+            EXPECT_EQ(asked.Refusal, own.Refusal);
+            if (!asked.Calc)
+                continue;
+            EXPECT_EQ(Bits(*asked.Calc), Bits(*own.Calc));
+            // What `calc --norm` prints for the whole building.
+            TReferenceDataModule session("request", false);
+            TCalcOptions options;
+            options.Norm = norm;
+            std::ostringstream out, err;
+            if (RunCalc(*session.Dm, example.string(), options, out, err) == 0) {
+                const TZoneCalculation total = asked.Calc->Total();
+                if (IsMinergieNorm(norm)) {
+                    // The label's own pass beside the table of the proof's.
+                    EXPECT_NE(out.str().find("Minergie Qh [MJ/m2]\t" +
+                                             FixedText(total.HeatingDemand) + "\n"),
+                              std::string::npos)
+                        << out.str();
+                    TReferenceDataModule again("request", false);
+                    ASSERT_TRUE(again.Dm->OpenProject(example.string(), 0));
+                    const TProjectView view = OpenProjectView(*again.Dm);
+                    TCalcRequest proof = TCalcRequest::For(view.Building, NormOf(norm));
+                    proof.Mode = ModeProof;
+                    const TZoneCalculation proofTotal = CalculateHeatedZones(view, proof).Total();
+                    EXPECT_NE(out.str().find("Total\t" + FixedText(proofTotal.ReferenceArea) +
+                                             "\t" + FixedText(proofTotal.HeatingDemand) + "\t"),
+                              std::string::npos)
+                        << out.str();
+                } else {
+                    EXPECT_NE(out.str().find("Total\t" + FixedText(total.ReferenceArea) + "\t" +
+                                             FixedText(total.HeatingDemand) + "\t"),
+                              std::string::npos)
+                        << out.str();
+                }
+            }
+            // The command ran under the standard without storing it.
+            EXPECT_FALSE(session.Dm->ProjectModified());
+            const auto *building = dynamic_cast<const TElemBuilding *>(session.Dm->Building());
+            ASSERT_NE(building, nullptr);
+            EXPECT_EQ(building->Get(TElemBuilding::NormForCalculus), stored);
+        }
+}
+
+TEST(CalcRequest, NeedsNoServicesNorReferenceListsOnItsThread) {
+    // Every example under every standard, on a thread with nothing installed, against the same
+    // request on this thread, whose services and lists a stray read would find.
+    for (const fs::path &example : Examples()) {
+        TReferenceDataModule session("request", false);
+        TdmCalvane &dm = *session.Dm;
+        ASSERT_TRUE(dm.OpenProject(example.string(), 0));
+        const TProjectView view = OpenProjectView(dm);
+        for (int norm = 0; norm <= NormItalian; ++norm) {
+            SCOPED_TRACE(example.filename().string() + " under " + std::to_string(norm));
+            const TCalcRequest request = TCalcRequest::For(view.Building, NormOf(norm));
+            const TOutcome expected = Calculate(view, request);
+            bool bare = false;
+            TOutcome got;
+            std::thread([&] {
+                bare = !HasServices() && RefData().Stations == nullptr &&
+                       RefData().Materials == nullptr && RefData().Glazings == nullptr;
+                got = Calculate(view, request);
+            }).join();
+            ASSERT_TRUE(bare);
+            ASSERT_EQ(got.Calc.has_value(), expected.Calc.has_value()) << got.Refusal;
+            EXPECT_EQ(got.Refusal, expected.Refusal);
+            if (got.Calc) {
+                EXPECT_EQ(Bits(*got.Calc), Bits(*expected.Calc));
+            }
+        }
+    }
+}
+
+TEST(CalcRequest, MonthNamesAreTheRequestsOrNone) {
+    TReferenceDataModule session("request", false);
+    TdmCalvane &dm = *session.Dm;
+    ASSERT_TRUE(dm.OpenProject(ExamplesFolder() + "/house.bld", 0));
+    const TProjectView view = OpenProjectView(dm);
+    TMonthNameList names;
+    for (std::size_t m = 0; m < names.size(); ++m)
+        names[m] = "m" + std::to_string(m + 1);
+    TCalcRequest named = TCalcRequest::For(view.Building, NormCen);
+    named.MonthNames = &names;
+    const TCalcRequest plain = TCalcRequest::For(view.Building, NormSiaProof);
+    TOutcome gotNamed, gotPlain;
+    // On a thread without the dictionary: the names come from the request alone.
+    std::thread([&] {
+        gotNamed = Calculate(view, named);
+        gotPlain = Calculate(view, plain);
+    }).join();
+    ASSERT_TRUE(gotNamed.Calc) << gotNamed.Refusal;
+    ASSERT_TRUE(gotPlain.Calc) << gotPlain.Refusal;
+    const TDataForPostCalculusMonths &months = gotNamed.Calc->Zones.at(0).Result.Months;
+    EXPECT_EQ(months.MonthNames[1], "m1");
+    EXPECT_EQ(months.MonthNames[12], "m12");
+    EXPECT_EQ(gotPlain.Calc->Zones.at(0).Result.Months.MonthNames[1], "");
+    // A named calculation's figures are the plain one's under the same standard.
+    TCalcRequest cen = named;
+    cen.MonthNames = nullptr;
+    const TBuildingCalculation unnamed = CalculateHeatedZones(view, cen);
+    EXPECT_EQ(gotNamed.Calc->Total().HeatingDemand, unnamed.Total().HeatingDemand);
+}
+
+TEST(CalcRequest, TwoProjectsOnTwoThreadsGiveWhatEachGivesAlone) {
+    TReferenceDataModule first("request", false);
+    ASSERT_TRUE(first.Dm->OpenProject(ExamplesFolder() + "/house.bld", 0));
+    TReferenceDataModule second("request", false);
+    ASSERT_TRUE(second.Dm->OpenProject(ExamplesFolder() + "/two_zones.bld", 0));
+    const TProjectView house = OpenProjectView(*first.Dm);
+    const TProjectView zones = OpenProjectView(*second.Dm);
+    const TCalcRequest proof = TCalcRequest::For(house.Building, NormSiaProof);
+    const TCalcRequest cen = TCalcRequest::For(zones.Building, NormCen);
+    const std::vector<std::string> alone[] = {Bits(CalculateHeatedZones(house, proof)),
+                                              Bits(CalculateHeatedZones(zones, cen))};
+
+    constexpr int rounds = 20;
+    std::vector<std::string> got[2][rounds];
+    {
+        std::jthread a([&] {
+            for (auto &g : got[0])
+                g = Bits(CalculateHeatedZones(house, proof));
+        });
+        std::jthread b([&] {
+            for (auto &g : got[1])
+                g = Bits(CalculateHeatedZones(zones, cen));
+        });
+    }
+    for (int p = 0; p < 2; ++p)
+        for (const auto &g : got[p])
+            EXPECT_EQ(g, alone[p]);
+}
+
+} // namespace
+} // namespace calv::test
