@@ -116,6 +116,9 @@ void TdmReport3SIA380::SaveCalculusXml(const std::string &normKey) {
     m_tables.RefreshDerived();
     const std::string text = CalculusXmlText(m_tables);
     const std::string path = BatchResultPath(m_dm, normKey);
+    if (const std::string clash = m_dm.BatchOutput.ClashOf(path, m_dm.ProjectPath());
+        !clash.empty())
+        throw Error(clash);
     const fs::path folder = fs::path(path).parent_path();
     std::error_code ec;
     if (!folder.empty())

@@ -1,6 +1,7 @@
 #include "reports/cli_batch.h"
 
 #include "datamodule/batch_run.h"
+#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "reports/report_factory.h"
 
@@ -51,7 +52,13 @@ int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
             err << "calvane-cli: --out needs a file or folder\n";
             return 2;
         }
+        std::vector<std::string> inputs{listFile};
+        for (const TBatchLine &line : lines)
+            inputs.push_back(line.Project);
+        if (!output.TargetIsFolder && RefusesOutputOverInput(*outPath, inputs, err))
+            return 2;
     }
+    output.Reserved.push_back({listFile, {}, "the list \"" + listFile + "\""});
     // The report options the program starts with.
     dm.ReportOptions = TReportOptions::AtStart();
     TReportModuleFactory factory(dm);

@@ -97,6 +97,8 @@ bool Drive(TdmCalvane &dm, IReportModuleFactory &factory, const std::string &fil
 int RunReportDocument(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
                       const TReportRequest &request, const TPdfRenderer &pdf, std::ostream &out,
                       std::ostream &err) {
+    if (!request.File.empty() && RefusesOutputOverInput(request.File, {fileName}, err))
+        return 2;
     if (const auto status = PrepareProject(dm, fileName, options, err))
         return *status;
     dm.ApplyLanguage(request.Language);

@@ -27,6 +27,8 @@ std::string ExportSBEMInput(TdmCalvane &dm, const std::string &outName) {
 
 int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outName,
             std::ostream &out, std::ostream &err) {
+    if (RefusesOutputOverInput(outName, {fileName}, err))
+        return 2;
     if (!OpenForCommand(dm, fileName, err))
         return 1;
     dm.SetNorm(SbemNormIndex);
@@ -37,7 +39,9 @@ int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outN
         return 1;
     }
     try {
-        out << "Written " << ExportSBEMInput(dm, outName) << '\n';
+        // Said only once the file is in place.
+        const std::string written = ExportSBEMInput(dm, outName);
+        out << "Written " << written << '\n';
     } catch (const std::exception &e) {
         err << "calvane-cli: " << e.what() << '\n';
         return 1;
