@@ -1,7 +1,9 @@
 #include "reports/gui/report_preview.h"
 
 #include "core/gui/widget_translator.h"
+#include "core/services.h"
 #include "core/toolbox/domain_codes.h"
+#include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 
 #include <QBuffer>
@@ -197,6 +199,15 @@ void TfmPreviewReport::ExportToPdf() {
     const QString file = AskPdfFile ? AskPdfFile(ProposedFileName()) : QString();
     if (file.isEmpty())
         return;
+    if (!ProjectFile.empty() && IsSameExistingFile(file.toStdString(), ProjectFile)) {
+        const std::string french = "Le fichier %s est le projet ouvert : rien n'a été écrit";
+        const std::string text = FormatText(
+            m_translator ? m_translator->Translate("FileIsOpenProject", french) : french,
+            {Variant(file.toStdString())});
+        if (ShowError)
+            ShowError(QString::fromStdString(text));
+        return;
+    }
     QString error;
     if (!ExportReportPdf(m_document, file, &error) && ShowError)
         ShowError(error);
@@ -300,6 +311,7 @@ void PrintBitmapReport(TdmCalvane &dm, const QImage &picture, const QString &tit
                                               dm.ProjectFileLine(-1), date);
     TfmPreviewReportWithMinergie window(&dm.Translator(), dm.NormIndex(),
                                         dm.ReportOptions.ExportE2A, false, parent);
+    window.ProjectFile = dm.ProjectPath();
     window.ShowReport(doc);
 }
 
@@ -307,6 +319,7 @@ void ShowReportPreview(TdmCalvane &dm, const TReportDocument &document, QWidget 
     TfmPreviewReportWithMinergie window(
         &dm.Translator(), dm.NormIndex(), dm.ReportOptions.ExportE2A,
         !document.Parts.empty() && document.Parts.front().Name != "frModels", parent);
+    window.ProjectFile = dm.ProjectPath();
     window.ShowReport(document);
 }
 

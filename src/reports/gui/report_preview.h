@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QPrintPreviewWidget;
 class QPrinter;
@@ -52,6 +53,8 @@ public:
     std::function<bool(QPrinter &printer)> AskPrinter;
     // Errors of the export and the print; replaced by tests.
     std::function<void(const QString &message)> ShowError;
+    // The project the report is of: the export refuses to write the PDF over it.
+    std::string ProjectFile;
 
     void ExportToPdf();
     void Print();
