@@ -6,6 +6,7 @@
 #include "core/services.h"
 #include "core/toolbox/error.h"
 #include "datamodule/datamodule.h"
+#include "sbem/sbem_blocks.h"
 #include "sbem/sbem_reader.h"
 
 #include <benchmark/benchmark.h>
@@ -67,11 +68,13 @@ void BM_ImportUnnamedWalls(benchmark::State &state) {
     fs::remove_all(folder, ec);
 }
 
+// Up to the largest file the import takes: 100,000 blocks, the project's, the construction's
+// and the zone's among them.
 BENCHMARK(BM_ImportUnnamedWalls)
-    ->Arg(10000)
-    ->Arg(20000)
+    ->Arg(12500)
+    ->Arg(25000)
     ->Arg(50000)
-    ->Arg(100000)
+    ->Arg(static_cast<std::int64_t>(SBEMImportLimits::MaxObjects) - 3)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 
