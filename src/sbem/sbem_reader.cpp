@@ -380,8 +380,8 @@ std::string TSBEMDataReader::ElementName(const TSBEMBlockHeader &h, TElementType
     if (TrimBlanks(name).empty()) {
         auto known = m_kindNames.find(kind);
         if (known == m_kindNames.end())
-            known = m_kindNames.emplace(kind, Services().Kinds().NewObject(kind)->DisplayName())
-                        .first;
+            known =
+                m_kindNames.emplace(kind, Services().Kinds().NewObject(kind)->DisplayName()).first;
         const std::string &base = known->second;
         // The base alone, then "base 1", "base 2" and on; names only ever join the set, so
         // the search goes on where the last one stopped.

@@ -204,8 +204,7 @@ void TSBEMDataWriter::CheckLine(const std::string &line, const std::string &what
     if (bytes > SBEMImportLimits::MaxLineBytes)
         throw SBEMTextError("SBEM input not written: element \"" + Shown(what) + "\", " + key +
                             ": a line of " + std::to_string(bytes) + " bytes, longer than the " +
-                            std::to_string(SBEMImportLimits::MaxLineBytes) +
-                            " the import reads");
+                            std::to_string(SBEMImportLimits::MaxLineBytes) + " the import reads");
 }
 
 void TSBEMDataWriter::AddConstruction(const TElement &element, const std::string &proposedName,

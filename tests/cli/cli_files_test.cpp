@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,47 +63,43 @@ TRun RunCli(const std::vector<std::string> &args, const TempFolder &scratch) {
     return run;
 }
 
-void Put(const fs::path &file, const std::string &bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-mode_t ModeOf(const fs::path &file) {
-    struct stat st {};
-    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
-    return st.st_mode & 07777;
-}
-
-// One writing command: its arguments for an input and an output, and the input it reads.
+// One writing command: its arguments, IN and OUT standing for the input and the output, and
+// the file it reads (copied into the test's folder as IN).
 struct TWriter {
     std::string Name;
-    std::string Source; // copied into the test's folder as the input
-    std::function<std::vector<std::string>(const std::string &in, const std::string &out)> Args;
+    std::string Source;
+    std::vector<std::string> Pattern;
+
+    // The arguments for in and out; a batch's list ("LIST", beside in) names in on one line.
+    std::vector<std::string> Args(const std::string &in, const std::string &out) const {
+        std::vector<std::string> args;
+        for (const std::string &a : Pattern) {
+            if (a == "LIST") {
+                const std::string list = (fs::path(in).parent_path() / "list.txt").string();
+                WriteBytes(list, "1;" + in + "\n");
+                args.push_back(list);
+            } else {
+                args.push_back(a == "IN" ? in : a == "OUT" ? out : a);
+            }
+        }
+        return args;
+    }
 };
 
-std::vector<TWriter> Writers(const TempFolder &dir) {
+std::vector<TWriter> Writers() {
     const std::string house = (fs::path(ExamplesFolder()) / "house.bld").string();
     const std::string office = (fs::path(ExamplesFolder()) / "uk_office.bld").string();
     const std::string inp = (fs::path(TestDataFolder()) / "sbem" / "office_england.inp").string();
-    const std::string list = dir.File("list.txt");
     std::vector<TWriter> writers = {
-        {"resave", house, [](auto in, auto out) { return std::vector<std::string>{"resave", in, out}; }},
-        {"sbem", office, [](auto in, auto out) { return std::vector<std::string>{"sbem", in, out}; }},
-        {"import-sbem", inp,
-         [](auto in, auto out) { return std::vector<std::string>{"import-sbem", in, out}; }},
-        {"report --html", house,
-         [](auto in, auto out) { return std::vector<std::string>{"report", in, "--html", out}; }},
-        {"report --text", house,
-         [](auto in, auto out) { return std::vector<std::string>{"report", in, "--text", out}; }},
-        {"batch --out", house,
-         [list](auto in, auto out) {
-             Put(list, "1;" + in + "\n");
-             return std::vector<std::string>{"batch", list, "--out", out};
-         }},
+        {"resave", house, {"resave", "IN", "OUT"}},
+        {"sbem", office, {"sbem", "IN", "OUT"}},
+        {"import-sbem", inp, {"import-sbem", "IN", "OUT"}},
+        {"report --html", house, {"report", "IN", "--html", "OUT"}},
+        {"report --text", house, {"report", "IN", "--text", "OUT"}},
+        {"batch --out", house, {"batch", "LIST", "--out", "OUT"}},
     };
 #ifdef CALV_CLI_PDF
-    writers.push_back({"report --pdf", house, [](auto in, auto out) {
-                           return std::vector<std::string>{"report", in, "--pdf", out};
-                       }});
+    writers.push_back({"report --pdf", house, {"report", "IN", "--pdf", "OUT"}});
 #endif
     return writers;
 }
@@ -117,7 +112,7 @@ TEST(CliWriting, AnOutputThatIsTheInputIsRefusedAndTheInputKept) {
     const TempFolder scratch{"cli"};
     const TempFolder dir{"cli_in"};
     fs::create_directory(dir / "sub");
-    for (const TWriter &w : Writers(dir)) {
+    for (const TWriter &w : Writers()) {
         const fs::path in = dir / ("input" + fs::path(w.Source).extension().string());
         fs::copy_file(w.Source, in, fs::copy_options::overwrite_existing);
         fs::create_symlink(in, dir / "link");
@@ -149,11 +144,11 @@ TEST(CliWriting, LinksAtTheOldTemporaryNamesAreNeverFollowed) {
     const TempFolder victims{"cli_victim"};
     const TempFolder dir{"cli_out"};
     const fs::path victim = victims / "victim.txt";
-    Put(victim, "the user's own file\n");
+    WriteBytes(victim, "the user's own file\n");
     for (int n = 0; n < 100000; ++n)
         fs::create_symlink(victim, dir / ("out.tmp" + std::to_string(n)));
     const fs::path out = dir / "out";
-    for (const TWriter &w : Writers(victims)) {
+    for (const TWriter &w : Writers()) {
         SCOPED_TRACE(w.Name);
         const fs::path in = victims / ("input" + fs::path(w.Source).extension().string());
         fs::copy_file(w.Source, in, fs::copy_options::overwrite_existing);
@@ -171,17 +166,17 @@ TEST(CliWriting, LinksAtTheOldTemporaryNamesAreNeverFollowed) {
 TEST(CliWriting, AReadOnlyOutputIsRefusedAndAWritableOneKeepsItsMode) {
     const TempFolder scratch{"cli"};
     const TempFolder dir{"cli_mode"};
-    for (const TWriter &w : Writers(dir)) {
+    for (const TWriter &w : Writers()) {
         SCOPED_TRACE(w.Name);
         const fs::path in = dir / ("input" + fs::path(w.Source).extension().string());
         fs::copy_file(w.Source, in, fs::copy_options::overwrite_existing);
         const fs::path out = dir / "out";
-        Put(out, "kept");
+        WriteBytes(out, "kept");
         ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
         TRun run = RunCli(w.Args(in.string(), out.string()), scratch);
         EXPECT_EQ(run.Code, 1) << run.Out << run.Err;
         EXPECT_EQ(ReadBytes(out), "kept");
-        EXPECT_EQ(ModeOf(out), 0444u);
+        EXPECT_EQ(FileMode(out), 0444u);
         // "Written" only once the file is in place.
         EXPECT_EQ(run.Out.find("Written"), std::string::npos) << run.Out;
         // The reason in the tool's words, or for a project in the user's language; the batch
@@ -192,7 +187,7 @@ TEST(CliWriting, AReadOnlyOutputIsRefusedAndAWritableOneKeepsItsMode) {
         run = RunCli(w.Args(in.string(), out.string()), scratch);
         EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
         EXPECT_NE(ReadBytes(out), "kept");
-        EXPECT_EQ(ModeOf(out), 0640u);
+        EXPECT_EQ(FileMode(out), 0640u);
         fs::remove(out);
     }
 }
@@ -227,11 +222,12 @@ TEST(CliChecks, OutOfRangeSystemInputsAreListedAndStopTheCalculation) {
                    "2"),
          {"Stock solaire", "Capteurs sud", "Capteurs sud"}}, // in the tree's order
         {"a storage whose minimum lies above its maximum",
-         WithValue(original, "STOCK", "T_Min", "90"), {"Stock solaire"}},
+         WithValue(original, "STOCK", "T_Min", "90"),
+         {"Stock solaire"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
-        Put(project, c.Text);
+        WriteBytes(project, c.Text);
         const TRun check = RunCli({"check", project}, scratch);
         const TRun calc = RunCli({"calc", project, "--systems"}, scratch);
         if (c.Named.empty()) {

@@ -339,10 +339,26 @@ TEST_F(BatchFile, AnyNameGivesAWellFormedFile) {
     const struct {
         std::string Name, ReadBack;
     } cases[] = {
-        {"A\x01" "B\x1F" "C\x0B" "D", "A" + replaced + "B" + replaced + "C" + replaced + "D"},
-        {"E\x7F" "F\xC2\x85" "G\xC2\x9F" "H", "E\x7F" "F\xC2\x85" "G\xC2\x9F" "H"},
-        {"I\xEF\xBF\xBE" "J\xEF\xBF\xBF" "K", "I" + replaced + "J" + replaced + "K"},
-        {"L\xFF" "M\xC3", "L" + replaced + "M" + replaced},
+        {"A\x01"
+         "B\x1F"
+         "C\x0B"
+         "D",
+         "A" + replaced + "B" + replaced + "C" + replaced + "D"},
+        {"E\x7F"
+         "F\xC2\x85"
+         "G\xC2\x9F"
+         "H",
+         "E\x7F"
+         "F\xC2\x85"
+         "G\xC2\x9F"
+         "H"},
+        {"I\xEF\xBF\xBE"
+         "J\xEF\xBF\xBF"
+         "K",
+         "I" + replaced + "J" + replaced + "K"},
+        {"L\xFF"
+         "M\xC3",
+         "L" + replaced + "M" + replaced},
         {"N]]>O&#1;P<!--Q", "N]]>O&#1;P<!--Q"},
         {"R\tS", "R\tS"},
     };

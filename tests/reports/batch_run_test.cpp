@@ -193,20 +193,20 @@ TEST_F(BatchRun, TwoProjectsOfOneNameUnderOneStandardNeverShareAResultFile) {
         const auto rows = Printed();
         ASSERT_EQ(rows.size(), 4u) << out.str();
         const std::string result = (fs::path(folder) / "house.SIAJust.xml").string();
-        EXPECT_EQ(rows[0], (std::vector<std::string>{"1", Bld("house.bld"), "SIAJust", "done",
-                                                     result}));
+        EXPECT_EQ(rows[0],
+                  (std::vector<std::string>{"1", Bld("house.bld"), "SIAJust", "done", result}));
         ASSERT_EQ(rows[1].size(), 4u);
         EXPECT_NE(rows[1][3].find("the result file \"" + result +
                                   "\" would replace the result of line 1 (\"" + Bld("house.bld") +
                                   "\")"),
                   std::string::npos)
             << rows[1][3];
-        EXPECT_EQ(rows[2], (std::vector<std::string>{"3", Bld("house.bld"), "SIAJust", "done",
-                                                     result}));
+        EXPECT_EQ(rows[2],
+                  (std::vector<std::string>{"3", Bld("house.bld"), "SIAJust", "done", result}));
         // Under another standard the file is another.
-        EXPECT_EQ(rows[3], (std::vector<std::string>{
-                               "4", Bld("other/house.bld"), "SIAComp", "done",
-                               (fs::path(folder) / "house.SIAComp.xml").string()}));
+        EXPECT_EQ(rows[3],
+                  (std::vector<std::string>{"4", Bld("other/house.bld"), "SIAComp", "done",
+                                            (fs::path(folder) / "house.SIAComp.xml").string()}));
     }
     // Each run starts afresh: the first line of a new run writes again.
     EXPECT_EQ(Batch(List("1;other/house.bld\n"), tmp.File("out")), 0) << out.str();

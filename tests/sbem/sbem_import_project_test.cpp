@@ -292,8 +292,10 @@ TEST_F(SBEMImportProject, WrittenNamesImportTheSameAndTheRestIsRefused) {
     // Names with what the file's grammar gives meaning to (quotes, "=", "$", outer blanks),
     // the code page's letters, and one whose header line is exactly as long as the import reads.
     const std::vector<std::string> carried = {
-        "say \"hi\" = \"", "a = b $ comment", "  outer blanks  ", "S\xC3\xA9jour \xE2\x82\xAC",
-        "\xC2\xA0nbsp\xC2\xA0", "\"", std::string(65536 - 9, 'z')};
+        "say \"hi\" = \"",          "a = b $ comment",
+        "  outer blanks  ",         "S\xC3\xA9jour \xE2\x82\xAC",
+        "\xC2\xA0nbsp\xC2\xA0",     "\"",
+        std::string(65536 - 9, 'z')};
     module.Dm->OpenProject(std::string(CALV_SOURCE_DIR) + "/examples/uk_office.bld", 0);
     TElement &building = *module.Dm->Building();
     std::size_t next = 0;

@@ -341,7 +341,8 @@ TEST_F(SBEMWriterTexts, WhatTheImportWouldReadOtherwiseIsRefusedNamingElementAnd
     // The import reads a C1 control (where the code page's undefined bytes land) as a blank,
     // refuses a line over 65,536 bytes and names an unnamed block after its kind.
     auto &hall = AddZone("Hall");
-    auto &c1 = AddZone("Hall\xC2\x81" "B"); // U+0081, the byte 0x81 read as Windows-1252
+    auto &c1 = AddZone("Hall\xC2\x81"
+                       "B"); // U+0081, the byte 0x81 read as Windows-1252
     auto &blank = AddZone("  ");
     // A header is the quoted name and " = ZONE": 9 bytes around the name.
     auto &longest = AddZone(std::string(65536 - 9, 'n'));

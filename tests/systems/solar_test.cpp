@@ -437,14 +437,14 @@ TEST_F(SolarFixture, ShadedFractionsTheBalanceTakesLieWithinZeroAndOne) {
         long double Factor, Min, Max;
         bool Refused;
     } const cases[] = {
-        {1, 0.2L, 0, 0, false},    {1, 1.0L, 0, 0, false},    {1, 0.0L, 0, 0, false},
-        {1, 1.5L, 0, 0, true},     {1, -0.1L, 0, 0, true},    {0, 1.5L, 0, 0, true},
+        {1, 0.2L, 0, 0, false},       {1, 1.0L, 0, 0, false},       {1, 0.0L, 0, 0, false},
+        {1, 1.5L, 0, 0, true},        {1, -0.1L, 0, 0, true},       {0, 1.5L, 0, 0, true},
         {2, 1.5L, 0.1L, 0.9L, false}, {2, 0.2L, -0.1L, 0.5L, true}, {2, 0.2L, 0.1L, 1.01L, true},
         {3, 1.5L, 2, 2, false},
     };
     for (const Case &k : cases) {
-        SCOPED_TRACE(testing::Message() << "shading " << k.Shading << ", factor "
-                                        << static_cast<double>(k.Factor));
+        SCOPED_TRACE(testing::Message()
+                     << "shading " << k.Shading << ", factor " << static_cast<double>(k.Factor));
         TElemSolarCaptor &c = AddCollector("Roof");
         c.Set(C::Shd.Shading, k.Shading);
         c.Set(C::Shd.Factor, k.Factor);

@@ -165,8 +165,8 @@ public:
         constexpr int Attempts = 100;
         for (int i = 0; i < Attempts; ++i) {
             m_path = TemporaryFileName(beside, random());
-            m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+            m_fd =
+                ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (m_fd >= 0)
                 return;
             if (errno != EEXIST) {
@@ -216,8 +216,7 @@ public:
             RefuseErrno(fileName, errno);
         if (::rename(m_path.c_str(), target.c_str()) != 0) {
             const int code = errno;
-            throw FileWriteError("Cannot replace file \"" + fileName + "\": " +
-                                     std::strerror(code),
+            throw FileWriteError("Cannot replace file \"" + fileName + "\": " + std::strerror(code),
                                  fileName, code);
         }
         m_path.clear();

@@ -201,9 +201,9 @@ void TfmPreviewReport::ExportToPdf() {
         return;
     if (!ProjectFile.empty() && IsSameExistingFile(file.toStdString(), ProjectFile)) {
         const std::string french = "Le fichier %s est le projet ouvert : rien n'a été écrit";
-        const std::string text = FormatText(
-            m_translator ? m_translator->Translate("FileIsOpenProject", french) : french,
-            {Variant(file.toStdString())});
+        const std::string text =
+            FormatText(m_translator ? m_translator->Translate("FileIsOpenProject", french) : french,
+                       {Variant(file.toStdString())});
         if (ShowError)
             ShowError(QString::fromStdString(text));
         return;

@@ -22,16 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr const char *VictimText = "a file the user never asked to write\n";
 
-void Put(const fs::path &file, const std::string &bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-mode_t ModeOf(const fs::path &file) {
-    struct stat st {};
-    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
-    return st.st_mode & 07777;
-}
-
 bool IsLink(const fs::path &file) {
     std::error_code ec;
     return fs::is_symlink(fs::symlink_status(file, ec));
@@ -45,13 +35,13 @@ struct TPlantedFolder {
     fs::path Target = Folder / "out.bld";
 
     TPlantedFolder() {
-        Put(Victim, VictimText);
+        test::WriteBytes(Victim, VictimText);
         ::chmod(Victim.c_str(), 0600);
     }
     void PlantLink(const fs::path &at) const { fs::create_symlink(Victim, at); }
     void ExpectVictimUntouched() const {
         EXPECT_EQ(test::ReadBytes(Victim), VictimText);
-        EXPECT_EQ(ModeOf(Victim), 0600u);
+        EXPECT_EQ(test::FileMode(Victim), 0600u);
     }
 };
 
@@ -76,17 +66,19 @@ TEST(SafeWrite, TemporaryFilesAreCreatedExclusivelyAndClashesTakeTheNextName) {
     // What may stand at a temporary name: a link to the victim, a dangling link, a file, a
     // folder. None is opened, followed or removed; the write takes the next name.
     const TPlantedFolder planted;
-    Put(planted.Target, "old");
+    test::WriteBytes(planted.Target, "old");
     std::uint64_t next = 0;
     const TTempNameRandom sequence = [&next] { return ++next; };
     const std::vector<std::string> taken = {
-        TemporaryFileName(planted.Target.string(), 1), TemporaryFileName(planted.Target.string(), 2),
-        TemporaryFileName(planted.Target.string(), 3), TemporaryFileName(planted.Target.string(), 4),
+        TemporaryFileName(planted.Target.string(), 1),
+        TemporaryFileName(planted.Target.string(), 2),
+        TemporaryFileName(planted.Target.string(), 3),
+        TemporaryFileName(planted.Target.string(), 4),
         // The backup's own temporary names come from the same sequence.
         TemporaryFileName(planted.Target.string() + ".bak", 6)};
     planted.PlantLink(taken[0]);
     fs::create_symlink(planted.Outside / "nothing-yet", taken[1]);
-    Put(taken[2], "someone else's");
+    test::WriteBytes(taken[2], "someone else's");
     fs::create_directory(taken[3]);
     planted.PlantLink(taken[4]);
 
@@ -119,7 +111,7 @@ TEST(SafeWrite, TemporaryNamesDependOnTheRandomValueOnly) {
 
 TEST(SafeWrite, AnEntryPlantedAtTheBackupNameIsReplacedNotFollowed) {
     const TPlantedFolder planted;
-    Put(planted.Target, "old");
+    test::WriteBytes(planted.Target, "old");
     planted.PlantLink(planted.Folder / "out.bld.bak");
     WriteFileAtomic(planted.Target.string(), "new", true);
     planted.ExpectVictimUntouched();
@@ -132,13 +124,13 @@ TEST(SafeWrite, AReplacedFileKeepsItsPermissionBits) {
     const test::TempFolder dir{"mode"};
     for (const mode_t mode : {0600u, 0640u, 0604u, 0755u}) {
         const fs::path file = dir / "out.txt";
-        Put(file, "old");
+        test::WriteBytes(file, "old");
         ASSERT_EQ(::chmod(file.c_str(), mode), 0);
         WriteFileAtomic(file.string(), "new", true);
         EXPECT_EQ(test::ReadBytes(file), "new");
-        EXPECT_EQ(ModeOf(file), mode) << std::oct << mode;
+        EXPECT_EQ(test::FileMode(file), mode) << std::oct << mode;
         // The backup holds the old bytes: it is no more readable than they were.
-        EXPECT_EQ(ModeOf(dir / "out.txt.bak"), mode) << std::oct << mode;
+        EXPECT_EQ(test::FileMode(dir / "out.txt.bak"), mode) << std::oct << mode;
     }
 }
 
@@ -152,19 +144,18 @@ TEST(SafeWrite, TargetsItMayNotReplaceAreRefusedAndKept) {
     const TCase cases[] = {
         {"read-only file",
          [](const fs::path &t, const fs::path &) {
-             Put(t, "kept");
+             test::WriteBytes(t, "kept");
              return ::chmod(t.c_str(), 0444) == 0;
          },
          "read-only"},
         {"another user's file",
          [](const fs::path &t, const fs::path &) {
-             Put(t, "kept");
+             test::WriteBytes(t, "kept");
              // Only the superuser can give a file away.
              return ::geteuid() == 0 && ::chown(t.c_str(), 4321, 4321) == 0;
          },
          "another user"},
-        {"folder",
-         [](const fs::path &t, const fs::path &) { return fs::create_directory(t); },
+        {"folder", [](const fs::path &t, const fs::path &) { return fs::create_directory(t); },
          "not a regular file"},
         {"link to nothing",
          [](const fs::path &t, const fs::path &o) {
@@ -174,14 +165,14 @@ TEST(SafeWrite, TargetsItMayNotReplaceAreRefusedAndKept) {
          "link to no file"},
         {"link to a read-only file",
          [](const fs::path &t, const fs::path &o) {
-             Put(o / "ro.txt", "kept");
+             test::WriteBytes(o / "ro.txt", "kept");
              fs::create_symlink(o / "ro.txt", t);
              return ::chmod((o / "ro.txt").c_str(), 0444) == 0;
          },
          "read-only"},
         {"another user's link",
          [](const fs::path &t, const fs::path &o) {
-             Put(o / "mine.txt", "kept");
+             test::WriteBytes(o / "mine.txt", "kept");
              fs::create_symlink(o / "mine.txt", t);
              return ::geteuid() == 0 && ::lchown(t.c_str(), 4321, 4321) == 0;
          },
@@ -220,7 +211,7 @@ TEST(SafeWrite, TheUsersOwnLinkIsWrittenThroughAndStaysALink) {
     const test::TempFolder dir{"link"};
     const test::TempFolder real{"real"};
     const fs::path file = real / "project.bld";
-    Put(file, "old");
+    test::WriteBytes(file, "old");
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     const fs::path link = dir / "project.bld";
     // Relative, through "..": resolved like the system resolves it.
@@ -228,7 +219,7 @@ TEST(SafeWrite, TheUsersOwnLinkIsWrittenThroughAndStaysALink) {
     WriteFileAtomic(link.string(), "new", true);
     EXPECT_TRUE(IsLink(link));
     EXPECT_EQ(test::ReadBytes(file), "new");
-    EXPECT_EQ(ModeOf(file), 0640u);
+    EXPECT_EQ(test::FileMode(file), 0640u);
     // The backup and every temporary file lie beside the file written, not the link.
     EXPECT_EQ(test::ReadBytes(real / "project.bld.bak"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
@@ -239,9 +230,9 @@ TEST(SafeWrite, AFailedWriteLeavesTheTargetAndNoTemporaryFile) {
     // The backup cannot replace a folder of its name: the write stops before the target.
     const test::TempFolder dir{"failed"};
     const fs::path file = dir / "out.txt";
-    Put(file, "old");
+    test::WriteBytes(file, "old");
     fs::create_directory(dir / "out.txt.bak");
-    Put(dir / "out.txt.bak" / "inside", "x");
+    test::WriteBytes(dir / "out.txt.bak" / "inside", "x");
     EXPECT_THROW(WriteFileAtomic(file.string(), "new", true), FileWriteError);
     EXPECT_EQ(test::ReadBytes(file), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 2);
@@ -251,8 +242,8 @@ TEST(SafeWrite, SameFileIsFoundThroughLinksDotsAndHardLinks) {
     const test::TempFolder dir{"same"};
     const fs::path a = dir / "a.bld";
     const fs::path b = dir / "b.bld";
-    Put(a, "a");
-    Put(b, "b");
+    test::WriteBytes(a, "a");
+    test::WriteBytes(b, "b");
     fs::create_directory(dir / "sub");
     fs::create_symlink(a, dir / "link.bld");
     fs::create_hard_link(a, dir / "hard.bld");

@@ -24,7 +24,12 @@ TEST(XmlWriter, EscapesMarkupAndWritesLatin1OrReferences) {
         {"cut \xC3", "cut &#65533;"},             // a sequence cut short likewise
         {"it's", "it's"},
         // What XML 1.0 cannot carry, not even as a reference: the replacement character.
-        {"a\x01" "b\x1F" "c\x7F" "d", "a&#65533;b&#65533;c\x7F" "d"},
+        {"a\x01"
+         "b\x1F"
+         "c\x7F"
+         "d",
+         "a&#65533;b&#65533;c\x7F"
+         "d"},
         {"\xEF\xBF\xBE|\xEF\xBF\xBF|\xEF\xBF\xBD", "&#65533;|&#65533;|&#65533;"},
         {"tab\tline\nret\r", "tab\tline\nret\r"},
         {"\xC2\x85 \xED\x9F\xBF \xEE\x80\x80", "\x85 &#55295; &#57344;"},
