@@ -415,10 +415,10 @@ void BM_FillReportTables(benchmark::State &state) {
         env.OpenInDataModule(s);
         TdmCalvane &dm = env.Dm();
         RequireReady(dm);
-        TdmReport3SIA380 report(dm);
+        TdmReport3SIA380 report(ReportProjectOf(dm), ReportRequestOf(dm));
         std::size_t rows = 0;
         for (auto _ : state) {
-            const TReportFigures figures = report.FillReportTables(dm.CalculationMode());
+            const TPassDemands figures = report.FillReportTables(dm.CalculationMode());
             rows = report.Tables()[TReportTable::EnveloppeElements].RowCount();
             benchmark::DoNotOptimize(figures.HeatingDemand);
         }
@@ -434,7 +434,7 @@ void BM_WriteCalculusXml(benchmark::State &state) {
         env.OpenInDataModule(s);
         TdmCalvane &dm = env.Dm();
         RequireReady(dm);
-        TdmReport3SIA380 report(dm);
+        TdmReport3SIA380 report(ReportProjectOf(dm), ReportRequestOf(dm));
         report.FillReportTables(dm.CalculationMode());
         report.Tables().RefreshDerived();
         const std::string target =

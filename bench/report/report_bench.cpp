@@ -48,20 +48,22 @@ public:
         m_dm.ReportOptions = TReportOptions::AtStart();
         // E1 takes four zones at most: the report of the bench is the proof without it.
         m_dm.ReportOptions.ReportE1 = false;
-        Module = std::make_unique<TdmReport3SIA380>(m_dm);
-        Module->Translate(m_dm.Translator());
-        Module->FillReportTables(m_dm.CalculationMode());
-        Module->Tables().RefreshDerived();
+        Fill = std::make_unique<TReportFill>(
+            FillReport(ReportProjectOf(m_dm), ReportRequestOf(m_dm), TReportPartRegistry()));
     }
     ~TReportEnvironment() {
-        Module.reset();
+        Fill.reset();
         m_dm.CloseProject(false);
         std::error_code ec;
         fs::remove_all(m_folder, ec);
     }
     TdmCalvane &Dm() { return m_dm; }
 
-    std::unique_ptr<TdmReport3SIA380> Module;
+    std::unique_ptr<TReportFill> Fill;
+    TReportDocument Compose(const TReportPartRegistry &parts) {
+        return ComposeReportDocument(Fill->Tables, ComposeChoiceOf(m_dm, Fill->Request),
+                                     ComposeTextsOf(m_dm), parts);
+    }
     int HeatedZones = 0;
 
 private:
@@ -86,7 +88,7 @@ void BM_ComposeReport(benchmark::State &state) {
     const TReportPartRegistry parts;
     std::size_t count = 0;
     for (auto _ : state) {
-        const TReportDocument doc = ComposeReportDocument(env.Dm(), env.Module->Tables(), parts);
+        const TReportDocument doc = env.Compose(parts);
         count = doc.Parts.size();
         benchmark::DoNotOptimize(count);
     }
@@ -97,8 +99,7 @@ BENCHMARK(BM_ComposeReport)->Unit(benchmark::kMillisecond);
 
 void BM_RenderReportPdf(benchmark::State &state) {
     TReportEnvironment &env = Run();
-    const TReportDocument doc =
-        ComposeReportDocument(env.Dm(), env.Module->Tables(), TReportPartRegistry());
+    const TReportDocument doc = env.Compose(TReportPartRegistry());
     int pages = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -115,8 +116,7 @@ BENCHMARK(BM_RenderReportPdf)->Unit(benchmark::kMillisecond);
 // The page layout alone, which the preview and the PDF share.
 void BM_LayoutReport(benchmark::State &state) {
     TReportEnvironment &env = Run();
-    const TReportDocument doc =
-        ComposeReportDocument(env.Dm(), env.Module->Tables(), TReportPartRegistry());
+    const TReportDocument doc = env.Compose(TReportPartRegistry());
     int pages = 0;
     for (auto _ : state) {
         const gui::TReportLayout layout(doc);

@@ -31,9 +31,9 @@ int main(int argc, char *argv[]) {
         calv::TdmCalvane dm(calv::TDataModuleSettings::FromSystem(), services);
         calv::TServicesInstaller installer(dm);
         dm.SBEMImporter = calv::ImportSBEMProject;
-        // The report modules; the window offers no preview until the printed report exists.
-        calv::TProgramReportFactory reportModules(dm);
-        dm.SetReportModuleFactory(&reportModules);
+        // The report steps and the packages' parts and tables.
+        calv::TProgramReportSteps reportSteps;
+        dm.SetReportSteps(&reportSteps);
         calv::ui::TfmMain window(dm, services, calv::ui::DefaultSettingsFile());
         calv::refgui::TReferenceWindows referenceWindows(dm, calv::ui::DefaultSettingsFile(),
                                                          [&window] { return &window; });

@@ -146,10 +146,16 @@ int Resave(const std::string &in, const std::string &out) {
 
 int main(int argc, char *argv[]) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef CALV_CLI_RENDERS_PDF
+    // A calvane-cli of another build would print its own figures beside this one's pages.
+    if (const std::string refusal = calv::cli::HandOverRefusal(); !refusal.empty()) {
+        std::cerr << refusal << "\n";
+        return 1;
+    }
+#endif
     try {
         if (args.size() == 1 && (args[0] == "--version" || args[0] == "-v")) {
-            std::cout << "calvane-cli " << calv::version::Text << " (" << calv::ProgramVersionText()
-                      << ")\n";
+            std::cout << "calvane-cli " << calv::cli::ToolVersion() << "\n";
             return 0;
         }
         if (args.size() == 2 && args[0] == "info")

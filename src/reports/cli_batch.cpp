@@ -3,7 +3,7 @@
 #include "datamodule/batch_run.h"
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
-#include "reports/report_factory.h"
+#include "reports/report_steps.h"
 
 #include <exception>
 #include <filesystem>
@@ -61,8 +61,9 @@ int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
     output.Reserved.push_back({listFile, {}, "the list \"" + listFile + "\""});
     // The report options the program starts with.
     dm.ReportOptions = TReportOptions::AtStart();
-    TReportModuleFactory factory(dm);
-    dm.SetReportModuleFactory(&factory);
+    TReportSteps steps;
+    IReportSteps *const installed = dm.ReportSteps();
+    dm.SetReportSteps(&steps);
     const TBatchOutput before = dm.BatchOutput;
     dm.BatchOutput = output;
     TPrintingObserver observer(out);
@@ -70,11 +71,11 @@ int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
     try {
         results = RunBatchList(dm, lines, observer);
     } catch (...) {
-        dm.SetReportModuleFactory(nullptr);
+        dm.SetReportSteps(installed);
         dm.BatchOutput = before;
         throw;
     }
-    dm.SetReportModuleFactory(nullptr);
+    dm.SetReportSteps(installed);
     dm.BatchOutput = before;
     for (const TBatchResult &r : results)
         if (!r.Done)

@@ -840,4 +840,8 @@ const TPartBuilder *TReportPartRegistry::Find(const std::string &name) const {
     return it == m_builders.end() ? nullptr : &it->second;
 }
 
+void TReportPartRegistry::RegisterTables(TReportTableFillerMaker maker) {
+    m_fillers.push_back(std::move(maker));
+}
+
 } // namespace calv

@@ -3,6 +3,7 @@
 #include "core/toolbox/error.h"
 
 #include <span>
+#include <utility>
 
 namespace calv {
 
@@ -510,6 +511,26 @@ std::size_t TReportTables::Append(TReportTable table, const TRowValues &values) 
     return t.AppendValues(row);
 }
 
+TMemTable &TReportTables::AddTable(std::string name, const std::vector<FieldDef> &fields) {
+    if (AddedTable(name))
+        throw Error("The report table \"" + name + "\" cannot be added twice");
+    TMemTable table;
+    table.SetFields(fields);
+    m_added.emplace_back(std::move(name), std::move(table));
+    return m_added.back().second;
+}
+
+const TMemTable *TReportTables::AddedTable(std::string_view name) const {
+    for (const auto &[n, table] : m_added)
+        if (n == name)
+            return &table;
+    return nullptr;
+}
+
+TMemTable *TReportTables::AddedTable(std::string_view name) {
+    return const_cast<TMemTable *>(std::as_const(*this).AddedTable(name));
+}
+
 void TReportTables::ClearForFilling() {
     for (std::size_t i = 0; i < ReportTableCount; ++i) {
         const auto table = static_cast<TReportTable>(i);
@@ -517,6 +538,8 @@ void TReportTables::ClearForFilling() {
             table != TReportTable::MinergiePInformation)
             m_tables[i].Clear();
     }
+    for (auto &[name, table] : m_added)
+        table.Clear();
 }
 
 void TReportTables::ClearMinergie() {

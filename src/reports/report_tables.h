@@ -71,7 +71,16 @@ public:
     // Sets one value of a row, a text cut to its column's width.
     void Set(TReportTable table, std::size_t row, std::string_view field, FieldValue value);
 
-    // Empties every table except the Minergie pass's own (those: ClearMinergie).
+    // A table of a later report package, read by its own parts by name and written to the batch
+    // file after the standard tables, in the order added. Throws Error for a name already there.
+    TMemTable &AddTable(std::string name, const std::vector<FieldDef> &fields);
+    // The added table of that name ("kbmItalie"); nullptr when none was added.
+    const TMemTable *AddedTable(std::string_view name) const;
+    TMemTable *AddedTable(std::string_view name);
+    const std::vector<std::pair<std::string, TMemTable>> &AddedTables() const { return m_added; }
+
+    // Empties every table, the added ones too, except the Minergie pass's own (those:
+    // ClearMinergie).
     void ClearForFilling();
     void ClearMinergie();
 
@@ -85,6 +94,7 @@ private:
     static std::size_t Index(TReportTable table) { return static_cast<std::size_t>(table); }
 
     std::array<TMemTable, ReportTableCount> m_tables;
+    std::vector<std::pair<std::string, TMemTable>> m_added;
     std::string m_respected = "respectée";
     std::string m_notRespected = "non respectée";
 };

@@ -3,7 +3,7 @@
 #include "core/toolbox/text_file.h"
 #include "main_window_fixture.h"
 #include "reports/report_document.h"
-#include "reports/report_factory.h"
+#include "reports/report_steps.h"
 #include "shots.h"
 #include "translation_check.h"
 #include "ui/menu_state.h"
@@ -223,12 +223,24 @@ public:
 TEST_F(MainWindow, PreviewCommandComposesTheReportInTheCurrentLanguage) {
     TRecordedPreviews previews;
     services.SetResultWindows(&previews);
-    TReportModuleFactory reports(*dm);
-    dm->SetReportModuleFactory(&reports);
+    TReportSteps reports;
+    dm->SetReportSteps(&reports);
     services.FileToOpen = CopyExample("house.bld", "p.bld");
     window->Action(C::FileOpen)->trigger();
     ASSERT_NE(dm->Building(), nullptr);
     dm->SetNorm(1);
+    // The E2 form is not built yet: with its option, on at start, the preview says so and shows
+    // no report; the user switches it off.
+    ASSERT_TRUE(dm->ReportOptions.ReportE2);
+    window->UpdateMenuState();
+    window->Action(C::ReportPreview)->trigger();
+    ASSERT_EQ(services.Errors.size(), 1u);
+    EXPECT_NE(services.Errors.front().find("« Formulaire E2 »"), std::string::npos)
+        << services.Errors.front();
+    EXPECT_TRUE(previews.Names.empty());
+    services.Errors.clear();
+    window->Action(C::ReportE2)->trigger();
+    ASSERT_FALSE(dm->ReportOptions.ReportE2);
     window->UpdateMenuState();
     EXPECT_TRUE(Enabled(C::ReportPreview));
     EXPECT_EQ(window->Action(C::ReportPreview)->toolTip(),
@@ -246,7 +258,7 @@ TEST_F(MainWindow, PreviewCommandComposesTheReportInTheCurrentLanguage) {
                                      TdmCalvane::VersionText() + ")");
     EXPECT_GE(previews.Parts[0], 2u);
     services.SetResultWindows(nullptr);
-    dm->SetReportModuleFactory(nullptr);
+    dm->SetReportSteps(nullptr);
 }
 
 TEST_F(MainWindow, ElementListCommandOpensTheListWhoseEditorsOpen) {

@@ -17,8 +17,6 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include <cstdlib>
-
 namespace calv::gui {
 
 namespace {
@@ -166,22 +164,23 @@ void TReportLayout::Paint(QPagedPaintDevice &device, QPainter &painter) const {
 
 namespace {
 
-// QPdfWriter needs a GUI application: the command-line tool makes one on the offscreen
-// platform for the time of the rendering.
+// QPdfWriter needs a GUI application: the command-line tool makes one for the time of the
+// rendering, on the offscreen platform whatever QT_QPA_PLATFORM names, since a command may run
+// where no display is (Qt aborts the process when the platform it names cannot start).
 class TApplicationGuard {
 public:
     TApplicationGuard() {
         if (QCoreApplication::instance())
             return;
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
         m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
     }
 
 private:
-    int m_argc = 1;
+    int m_argc = 3;
     char m_name[16] = "calvane-cli";
-    char *m_argv[2] = {m_name, nullptr};
+    char m_option[16] = "-platform";
+    char m_platform[16] = "offscreen";
+    char *m_argv[4] = {m_name, m_option, m_platform, nullptr};
     std::unique_ptr<QGuiApplication> m_app;
 };
 
