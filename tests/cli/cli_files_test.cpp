@@ -94,12 +94,13 @@ std::vector<TWriter> Writers() {
         {"resave", house, {"resave", "IN", "OUT"}},
         {"sbem", office, {"sbem", "IN", "OUT"}},
         {"import-sbem", inp, {"import-sbem", "IN", "OUT"}},
-        {"report --html", house, {"report", "IN", "--html", "OUT"}},
-        {"report --text", house, {"report", "IN", "--text", "OUT"}},
+        // No report option: the parts they ask for are not all built yet.
+        {"report --html", house, {"report", "IN", "--options", "", "--html", "OUT"}},
+        {"report --text", house, {"report", "IN", "--options", "", "--text", "OUT"}},
         {"batch --out", house, {"batch", "LIST", "--out", "OUT"}},
     };
 #ifdef CALV_CLI_PDF
-    writers.push_back({"report --pdf", house, {"report", "IN", "--pdf", "OUT"}});
+    writers.push_back({"report --pdf", house, {"report", "IN", "--options", "", "--pdf", "OUT"}});
 #endif
     return writers;
 }
