@@ -140,7 +140,7 @@ TEST(CliWriting, AnOutputThatIsTheInputIsRefusedAndTheInputKept) {
 
 TEST(CliWriting, LinksAtTheOldTemporaryNamesAreNeverFollowed) {
     // Writers once used the output's name, ".tmp" and one of 100,000 numbers; a link planted
-    // at each of them points at a file the user never asked to write.
+    // at each of them, and at the backup's name, points at a file the user never asked to write.
     const TempFolder scratch{"cli"};
     const TempFolder victims{"cli_victim"};
     const TempFolder dir{"cli_out"};
@@ -153,14 +153,19 @@ TEST(CliWriting, LinksAtTheOldTemporaryNamesAreNeverFollowed) {
         SCOPED_TRACE(w.Name);
         const fs::path in = victims / ("input" + fs::path(w.Source).extension().string());
         fs::copy_file(w.Source, in, fs::copy_options::overwrite_existing);
-        const TRun run = RunCli(w.Args(in.string(), out.string()), scratch);
-        EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
-        EXPECT_EQ(ReadBytes(victim), "the user's own file\n");
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
-        EXPECT_GT(fs::file_size(out), 0u);
-        // The links, the output: nothing else is left behind.
-        EXPECT_EQ(Entries(dir.Path()), 100001u);
+        fs::create_symlink(victim, dir / "out.bak");
+        // A new output, then one replaced (a project keeps the old one as its backup).
+        for (int round = 0; round < 2; ++round) {
+            const TRun run = RunCli(w.Args(in.string(), out.string()), scratch);
+            EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+            EXPECT_EQ(ReadBytes(victim), "the user's own file\n");
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
+            EXPECT_GT(fs::file_size(out), 0u);
+        }
+        // The links, the output and its backup: no temporary file is left behind.
+        EXPECT_EQ(Entries(dir.Path()), 100002u);
         fs::remove(out);
+        fs::remove(dir / "out.bak");
     }
 }
 
