@@ -94,6 +94,16 @@ struct TFileAssociation {
     std::string ParameterPosition = "before";
 };
 
+// What the updater command hands the update wizard: the files a developer's new package starts
+// with besides the program, the developer's folder for packages ("upgradePath"), the number of
+// info texts a package gets and the translator's language.
+struct TUpdaterRequest {
+    std::vector<std::string> ExtraFiles;
+    std::string UpgradePath;
+    int LanguageCount = 4;
+    int Language = 0;
+};
+
 // Flags of OpenProject.
 inline constexpr int OpenShowList = 1;
 inline constexpr int OpenEditBuilding = 2;
@@ -180,6 +190,9 @@ public:
     virtual void ShowUncertainty() {}
     // The preview of a composed report, modal; nothing where the program has no windows.
     virtual void ShowReportPreview(const TReportDocument & /*document*/) {}
+    // The update wizard, modal; true when it prepared the hand-over to the update program and
+    // the program is to close.
+    virtual bool RunUpdateWizard(const TUpdaterRequest & /*request*/) { return false; }
 };
 
 // The result windows as the program's window layer makes them.
@@ -361,6 +374,9 @@ public:
                        int defaultIndex, const TAString &buttons);
     void ShowAbout(bool nonModal);
     void ShowContact();
+    // Closes the project (asking to save; false when the user keeps it), then the update
+    // wizard; true when the program is to close so that the update program can take over.
+    bool RunUpdater();
     static TContactRecord GetContactRecord();
     bool ApplicationHelp();
     // The busy cursor while the guard lives; guards nest.

@@ -109,9 +109,11 @@ std::string CalculusXmlText(const TReportTables &tables) {
     xml.Open("CalvaneCalculus", {{"ver", "1"}});
     for (TReportTable table : BatchTableOrder)
         TableToXml(xml, ReportTableName(table), tables[table], ShownRows(tables, table));
-    // The later packages' tables follow, in the order they were added.
+    // The later packages' tables follow, in the order they were added; the cantonal forms'
+    // tables serve the printed report only.
     for (const auto &[name, table] : tables.AddedTables())
-        TableToXml(xml, name, table, AllRows(table));
+        if (tables.InBatchFile(name))
+            TableToXml(xml, name, table, AllRows(table));
     return xml.Finish();
 }
 

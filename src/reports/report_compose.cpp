@@ -6,6 +6,7 @@
 #include "core/toolbox/domain_codes.h"
 #include "core/toolbox/error.h"
 #include "core/translator.h"
+#include "reports/workbook_export.h"
 
 #include <cstdio>
 
@@ -68,6 +69,8 @@ TComposeChoice ComposeChoiceOf(TdmCalvane &dm, const TCalcRequest &request) {
     if (const auto *b = dynamic_cast<const TElemBuilding *>(dm.Building())) {
         c.Luxembourg = b->Get(TElemBuilding::bLuxembourg) == 1;
         c.SolarHeating = b->Get(TElemBuilding::Solar_Heating) == 1;
+        c.Station = b->Get(TElemBuilding::Station);
+        c.Altitude = static_cast<double>(b->Get(TElemBuilding::Altitude));
     }
     return c;
 }
@@ -170,6 +173,10 @@ TReportDocument ComposeReportDocument(const TReportTables &tables, const TCompos
     TReportContext context{tables, text, doc};
     for (const TPartBuilder *builder : builders)
         doc.Parts.push_back((*builder)(context));
+    text.SetContext("dmReport3SIA380.Workbook");
+    doc.Workbook = ReportWorkbook(
+        tables, {choice.Norm, choice.Station, choice.Altitude}, choice.Options.ExportE2A,
+        [&text](const std::string &key, const std::string &french) { return text(key, french); });
     return doc;
 }
 

@@ -8,16 +8,26 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace calv {
 
 // What decides the parts and the report's name.
 struct TComposeChoice {
+    TComposeChoice() = default;
+    TComposeChoice(int norm, TReportOptions options, bool luxembourg, bool solarHeating,
+                   std::string station = {}, double altitude = 0)
+        : Norm(norm), Options(options), Luxembourg(luxembourg), SolarHeating(solarHeating),
+          Station(std::move(station)), Altitude(altitude) {}
+
     int Norm = 0;
     TReportOptions Options;
     bool Luxembourg = false;
     bool SolarHeating = false;
+    // The building's stored station and altitude, which the workbook exports read.
+    std::string Station;
+    double Altitude = 0;
 };
 
 // The texts of the printed report: the translator of its language (none: the French

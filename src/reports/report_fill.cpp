@@ -19,6 +19,7 @@ TReportProject ReportProjectOf(TdmCalvane &dm) {
     project.SoftwareLine = dm.SoftwareLine(-1);
     project.FileLine = dm.ProjectFileLine(-1);
     project.DataFolder = dm.DataFolder();
+    project.ItalianTowns = [&dm]() -> const TMemTable * { return &dm.ItalianTowns(); };
     return project;
 }
 

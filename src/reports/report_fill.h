@@ -34,6 +34,8 @@ struct TReportProject {
     std::string FileLine;
     // Where the logo of the information sheet is read ("logo.png").
     std::string DataFolder;
+    // The Italian municipalities, read on first use; unset or nullptr: none.
+    std::function<const TMemTable *()> ItalianTowns;
 };
 
 // The open project of the data module, its texts in the translator's current language.

@@ -34,6 +34,9 @@ private:
     std::string m_context;
 };
 
+// The unit of the energy columns, from the information sheet: "[MJ/m²]" or "[kWh/m²]".
+std::string ReportEnergyUnit(const TReportTables &tables);
+
 // A text of a table that may hold an RTF fragment (the regulation text "Fg10").
 TBlock TextOrRtf(const std::string &label, const std::string &text);
 
@@ -46,14 +49,16 @@ struct TReportContext {
 using TPartBuilder = std::function<TReportPart(TReportContext &)>;
 
 // What the report packages add to the report: part builders by template name and the makers
-// of their own tables' fillers. The SIA report's parts are there from the start; the Ticino,
-// annex-G, E2, Italian and models packages register theirs here too, so that the program,
+// of their own tables' fillers. The SIA report's parts and the packages' (the Ticino, annex-G,
+// E2 and Italian ones, report_packages.h) are there from the start, so that the program,
 // calvane-cli and the batch runs print the same report. A part the composition asks for and
 // nobody registered stops the report (report_compose.h).
 class TReportPartRegistry {
 public:
     TReportPartRegistry();
     void Register(const std::string &name, TPartBuilder builder);
+    // A part withdrawn is asked for in vain: a report that needs it stops naming it.
+    void Unregister(const std::string &name) { m_builders.erase(name); }
     const TPartBuilder *Find(const std::string &name) const;
     // A package's tables: a filler is made for each report and takes part where it applies.
     void RegisterTables(TReportTableFillerMaker maker);

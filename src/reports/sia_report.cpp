@@ -132,6 +132,21 @@ long double TdmReport3SIA380::EnergyFactor() const {
     return m_project.Options.ComparisonInKWh && comparisonNorm ? MJToKWh : 1;
 }
 
+const std::string &TdmReport3SIA380::BoundaryLabel(int adjacencyCode, long double depth) {
+    auto it = m_boundaryLabels.find({adjacencyCode, depth});
+    if (it == m_boundaryLabels.end())
+        it = m_boundaryLabels
+                 .emplace(std::pair{adjacencyCode, depth},
+                          BoundaryLabelText(adjacencyCode, depth, m_project.Translate))
+                 .first;
+    return it->second;
+}
+
+bool TdmReport3SIA380::ModelsWanted() const {
+    const TReportOptions &o = m_project.Options;
+    return o.ReportE1 || o.AnnexItaly || o.DeclarationTicino || o.AnnexG;
+}
+
 void TdmReport3SIA380::CallFillers(TFillPoint point, TFillContext context) {
     for (const auto &filler : m_fillers)
         filler->Fill(point, context);
@@ -159,6 +174,7 @@ TPassDemands TdmReport3SIA380::FillReportTables(int calculationMode) {
     m_collectorGains = 0;
     m_calculation = {};
     m_calculation.CalculationMode = calculationMode;
+    m_models.Clear();
 
     std::vector<TElemZoneHeated *> zones;
     for (TElement *e : building->HeatedZones())
@@ -195,6 +211,10 @@ TPassDemands TdmReport3SIA380::FillReportTables(int calculationMode) {
             at.Elements = &m_elements;
             at.ZoneFigures = &m_zoneFigures;
             CallFillers(TFillPoint::Zone, at);
+        }
+        if (ModelsWanted()) {
+            m_models.FillWindowModels(m_tables);
+            m_models.FillWallModels(m_tables);
         }
         CallFillers(TFillPoint::Zones, pass);
     }
@@ -313,6 +333,9 @@ void TdmReport3SIA380::AddZoneRow(const TElemZoneHeated &zone, int calculationMo
     m_zoneFigures = PostCalculateZoneForReport(zone, m_zoneNumber, m_elements, limit,
                                                MinergieRequirement(zone, limit), m_calculation.Sums,
                                                calculationMode, *this);
+    KeepExactBalance(TReportTable::ThermalBalance, limit);
+    if (calculationMode == ModeMinergie)
+        KeepExactBalance(TReportTable::ThermalBalanceMinergie, limit * 0.8L);
     const TZoneResult &result = m_zoneFigures.Result;
     m_areaTimesDemandMJ += result.Totals.ReferenceArea * m_zoneFigures.HeatingDemand;
     m_areaForDemandMJ += result.Totals.ReferenceArea;
@@ -330,6 +353,21 @@ void TdmReport3SIA380::AddZoneRow(const TElemZoneHeated &zone, int calculationMo
     m_calculation.Zones.push_back(std::move(z));
 }
 
+void TdmReport3SIA380::KeepExactBalance(TReportTable table, long double limit) {
+    // The zone's row was just appended; its energies came rounded from the post-calculation.
+    const std::size_t r = m_tables[table].RowCount();
+    if (r == 0)
+        return;
+    const TDataForPostCalculus &t = m_zoneFigures.Result.Totals;
+    const long double f = EnergyFactor();
+    for (const auto &[field, value] :
+         {std::pair{"Qt", t.QTransmission}, std::pair{"Qv", t.QVentilation},
+          std::pair{"Qi", t.QInternal}, std::pair{"Qs", t.QSolar}, std::pair{"Qh", t.QHeating},
+          std::pair{"CH", limit}, std::pair{"Qww", t.QHotWater}})
+        m_tables.SetExact(table, r - 1, field, D(value * f));
+    m_tables.SetExact(table, r - 1, "SRE", D(t.ReferenceArea));
+}
+
 void TdmReport3SIA380::AddThermalBalanceRow(const TThermalBalanceRow &row) {
     AddBalanceRow(TReportTable::ThermalBalance, row);
 }
@@ -343,6 +381,7 @@ void TdmReport3SIA380::AddBalanceRow(TReportTable target, const TThermalBalanceR
     const auto energy = [f](long double v) { return D(RoundTo(v * f, 1)); };
     const long double qh = RoundTo(row.Heating * f, 1);
     const TAHeatingPower &p = row.Power;
+    const std::size_t r = m_tables[target].RowCount();
     m_tables.Append(target,
                     {{"ZoneName", row.ZoneName},
                      {"Qt", energy(row.Transmission)},
@@ -372,11 +411,17 @@ void TdmReport3SIA380::AddBalanceRow(TReportTable target, const TThermalBalanceR
                      {"DebVent", D(RoundTo(row.AirChangeDay, 2))},
                      {"HeatHBoost", D(RoundTo(Ratio(p.BoostPower, row.ReferenceAreaSum), 1))},
                      {"CHMinergie", D(RoundTo(row.Requirement, 1))}});
+    m_tables.SetExact(target, r, "PowerNeeds", D(p.TotalPower / 1000));
+    m_tables.SetExact(target, r, "PowerNeedsECS", D(p.WaterPower / 1000));
+    m_tables.SetExact(target, r, "PowerNeedsm2", D(Ratio(p.TotalPower, row.ReferenceAreaSum)));
+    m_tables.SetExact(target, r, "PowerNeedsECSm2", D(Ratio(p.WaterPower, row.ReferenceAreaSum)));
+    m_tables.SetExact(target, r, "CHMinergie", D(row.Requirement));
 }
 
 void TdmReport3SIA380::AddMonthBalanceRow(const TMonthBalanceRow &row) {
     const long double f = EnergyFactor();
     const auto energy = [f](long double v) { return D(RoundTo(v * f, 1)); };
+    const std::size_t r = m_tables[TReportTable::MonthThermalBalance].RowCount();
     m_tables.Append(TReportTable::MonthThermalBalance,
                     {{"monthNo", std::int64_t{row.Month}},
                      {"idHeatedZone", std::int64_t{row.ZoneIndex}},
@@ -388,6 +433,11 @@ void TdmReport3SIA380::AddMonthBalanceRow(const TMonthBalanceRow &row) {
                      {"Qtot", energy(row.Gains)},
                      {"Qg", D(row.Utilisation)},
                      {"Qh", energy(row.Heating)}});
+    for (const auto &[field, value] :
+         {std::pair{"Qt", row.Transmission}, std::pair{"Qv", row.Ventilation},
+          std::pair{"Qi", row.Internal}, std::pair{"Qs", row.Solar}, std::pair{"Qtot", row.Gains},
+          std::pair{"Qh", row.Heating}})
+        m_tables.SetExact(TReportTable::MonthThermalBalance, r, field, D(value * f));
 }
 
 void TdmReport3SIA380::FillEnvelopeElements(const TElemZoneHeated &zone) {
@@ -405,6 +455,7 @@ void TdmReport3SIA380::FillEnvelopeElements(const TElemZoneHeated &zone) {
             losses += e->HeatLoss(m, &zone);
         long double u = e->MeanU();
         long double b = e->MeanReductionFactor();
+        const std::string model = ModelsWanted() ? m_models.ModelCode(*e, m_tables) : std::string();
         if (u != 0)
             u = RoundTo(u, 3);
         long double area = 0;
@@ -489,7 +540,8 @@ void TdmReport3SIA380::FillEnvelopeElements(const TElemZoneHeated &zone) {
                        {"Area", D(area)},
                        {"B", D(b)},
                        {"AbU", D(abu)},
-                       {"Adjacient", BoundaryLabelText(adjacency, depth, m_project.Translate)},
+                       {"Models", model},
+                       {"Adjacient", BoundaryLabel(adjacency, depth)},
                        {"Orientation", D(orientation)},
                        {"Inclinaison", D(incline)},
                        {"NbElem", std::int64_t{count}},
@@ -681,12 +733,20 @@ TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
         ch += a * zones.AsFloat(r, "CH");
         sre0 += zones.AsFloat(r, "SRE0");
     }
+    // The demands are means of the zones' unrounded figures, rounded once by their readers.
+    const TExactColumns &exact = m_tables.Exact(TReportTable::ThermalBalance);
+    const auto unrounded = [&](const char *field, std::size_t r) -> long double {
+        const auto it = exact.find(field);
+        if (it != exact.end() && r < it->second.size() && !std::isnan(it->second[r]))
+            return it->second[r];
+        return balance.AsFloat(r, field);
+    };
     long double bSre = 0, qh = 0, qww = 0;
     for (std::size_t r = 0; r < balance.RowCount(); ++r) {
         const long double a = balance.AsFloat(r, "SRE");
         bSre += a;
-        qh += a * balance.AsFloat(r, "Qh");
-        qww += a * balance.AsFloat(r, "Qww");
+        qh += a * unrounded("Qh", r);
+        qww += a * unrounded("Qww", r);
     }
     TWeightedTotals t;
     // A building without reference area gives totals of 0, never a division by zero.

@@ -4,9 +4,11 @@
 // printed, the batch result file written and the later packages' tables filled.
 #include "building/post_calc.h"
 #include "reports/report_fill.h"
+#include "reports/report_models.h"
 #include "reports/report_tables.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,10 +74,16 @@ private:
     void FillInformationSheet(const TWeightedTotals &totals);
     void FillE1Table();
     void AddBalanceRow(TReportTable target, const TThermalBalanceRow &row);
+    // The unrounded energies of the zone's last balance row, from its post-calculation.
+    void KeepExactBalance(TReportTable table, long double limit);
     // Calls the fillers that take part at a point of the pass.
     void CallFillers(TFillPoint point, TFillContext context);
     // MJ to kWh under the comparison norms with the kWh option, else 1.
     long double EnergyFactor() const;
+    // One of the options whose forms list the models is on: the elements get their codes.
+    bool ModelsWanted() const;
+    // The translated boundary label, asked of the dictionary once per report.
+    const std::string &BoundaryLabel(int adjacencyCode, long double depth);
     std::string Tr(const std::string &key, const std::string &frenchDefault) const;
 
     TReportProject m_project;
@@ -98,6 +106,8 @@ private:
     TZoneReportFigures m_zoneFigures;   // of the zone being filled
     long double m_collectorGains = 0;   // of the active solar heating, MJ
     TBuildingCalculation m_calculation; // of the pass, its monthly sums included
+    TModelLists m_models;               // of the pass
+    std::map<std::pair<int, long double>, std::string> m_boundaryLabels;
 };
 
 // The rows of the building's monthly sums that carry the solar storage's month into the

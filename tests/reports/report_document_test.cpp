@@ -19,6 +19,8 @@
 
 #include <clocale>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -383,13 +385,13 @@ protected:
             names.push_back(p.Name);
         return names;
     }
-    // The parts a later package builds, standing in for it.
-    static TReportPartRegistry WithPendingParts() {
+    // The registry without the cantonal and Italian parts, as a build lacking them would be.
+    static TReportPartRegistry WithoutPackageParts() {
         TReportPartRegistry parts;
         for (const char *name :
              {"frE1Tessin", "frE22008", "frE1EastCantons", "frFirstCompareItaly2007",
               "frRelazionetecnica", "frEItalieAnnex", "frLabel"})
-            parts.Register(name, [name](TReportContext &) { return TReportPart{name, {}}; });
+            parts.Unregister(name);
         return parts;
     }
 
@@ -401,8 +403,11 @@ protected:
 TEST_F(ComposedReport, ProofWithEveryOptionTakesTheRegisteredParts) {
     TReportOptions all;
     all.ReportE1 = all.ReportE2 = all.DeclarationTicino = all.AnnexG = true;
-    const TReportDocument doc = Compose(Fixture("one_zone.bld"), 1, all, WithPendingParts());
+    // Every part has its real builder: none is missing, each prints something of its own.
+    const TReportDocument doc = Compose(Fixture("one_zone.bld"), 1, all);
     EXPECT_EQ(PartNames(doc), ReportPartNames({1, all, false, false}));
+    for (const TReportPart &part : doc.Parts)
+        EXPECT_FALSE(part.Blocks.empty()) << part.Name;
     EXPECT_EQ(PartNames(doc), (std::vector<std::string>{
                                   "frFirstJustif2007", "frSIA3802007", "frE12008", "frE1Annex",
                                   "frModels", "frE1Annex2", "frE1Tessin", "frE1Annex", "frModels",
@@ -415,6 +420,7 @@ TEST_F(ComposedReport, ProofWithEveryOptionTakesTheRegisteredParts) {
 TEST_F(ComposedReport, AskedPartNobodyBuiltStopsTheReportNamingIt) {
     // option(s), standard, the part the message names in French; the first missing one is
     // named, and no annex is composed without its form.
+    const TReportPartRegistry lacking = WithoutPackageParts();
     struct Case {
         int Norm;
         bool TicinoOn, E2On, AnnexGOn, ItalyOn;
@@ -437,7 +443,7 @@ TEST_F(ComposedReport, AskedPartNobodyBuiltStopsTheReportNamingIt) {
         o.AnnexG = c.AnnexGOn;
         o.AnnexItaly = c.ItalyOn;
         try {
-            Compose(Fixture("one_zone.bld"), c.Norm, o);
+            Compose(Fixture("one_zone.bld"), c.Norm, o, lacking);
             ADD_FAILURE() << "composed";
         } catch (const Error &e) {
             EXPECT_EQ(std::string(e.what()),
@@ -449,7 +455,7 @@ TEST_F(ComposedReport, AskedPartNobodyBuiltStopsTheReportNamingIt) {
     TReportOptions swiss;
     swiss.DeclarationTicino = swiss.ReportE2 = swiss.AnnexG = swiss.AnnexItaly = true;
     for (int norm : {0, 2, 3, 4})
-        EXPECT_NO_THROW(Compose(Fixture("one_zone.bld"), norm, swiss)) << norm;
+        EXPECT_NO_THROW(Compose(Fixture("one_zone.bld"), norm, swiss, lacking)) << norm;
     // Luxembourg takes no cantonal part: nothing is missing.
     TReportOptions all = swiss;
     all.ReportE1 = true;
@@ -520,7 +526,8 @@ TEST_F(ComposedReport, TechnicalReportHoldsTheTablesFigures) {
     std::string row = b.AsString(0, "ZoneName") + "\t" + NumberText(b.AsFloat(0, "SRE"), 1);
     std::string total = "Total\t" + NumberText(b.AsFloat(0, "SRE"), 1);
     for (const char *f : {"Qt", "Qv", "Qi", "Qs", "Qg", "Qh", "CH", "Qww"}) {
-        row += "\t" + NumberText(b.AsFloat(0, f), 1);
+        // The gains' utilisation factor to two decimals, the energies to one.
+        row += "\t" + NumberText(b.AsFloat(0, f), std::string(f) == "Qg" ? 2 : 1);
         total += "\t" + (std::string(f) == "Qg" ? std::string() : NumberText(b.AsFloat(0, f), 1));
     }
     EXPECT_TRUE(HasLine(text, row)) << row;
@@ -552,8 +559,8 @@ TEST_F(ComposedReport, EveryPartInEveryLanguage) {
     all.ReportE1 = all.ReportE2 = all.DeclarationTicino = all.AnnexG = all.AnnexItaly = true;
     for (int language = LanguageFrench; language <= LanguageItalian; ++language) {
         dm->ApplyLanguage(language);
-        for (int norm : {0, 1, 2, 4}) {
-            TReportDocument doc = Compose(Fixture("one_zone.bld"), norm, all, WithPendingParts());
+        for (int norm : {0, 1, 2, 4, 5}) {
+            TReportDocument doc = Compose(Fixture("one_zone.bld"), norm, all);
             TReportTextSource text(&dm->Translator(), "test");
             TReportContext context{fill->Tables, text, doc};
             for (const auto builder : {BuildActifSolar, BuildModels, BuildIntermittent})
@@ -581,8 +588,6 @@ TEST_F(ReportCommand, TextOnTheStandardOutputInAnyLocale) {
     TReportRequest text;
     TCalcOptions o;
     o.Norm = 1;
-    // The E2 form is not built yet.
-    o.Report.ReportE2 = false;
     const std::string house = (fs::path(ExamplesFolder()) / "house.bld").string();
     ASSERT_EQ(Run(house, text, o), 0) << err.str();
     const std::string plain = out.str();
@@ -601,14 +606,12 @@ TEST_F(ReportCommand, HtmlFileAndFailures) {
     TCalcOptions o;
     o.Norm = 1;
     const std::string house = (fs::path(ExamplesFolder()) / "house.bld").string();
-    // With the options of the start, E2 among them: its form is not built yet, so the report
-    // stops naming it and writes nothing.
-    EXPECT_EQ(Run(house, html, o), 1);
-    EXPECT_NE(err.str().find("« Formulaire E2 »"), std::string::npos) << err.str();
-    EXPECT_FALSE(fs::exists(html.File));
-    o.Report.ReportE2 = false;
+    // With the options of the start, E2 among them: the form is in the file.
     ASSERT_EQ(Run(house, html, o), 0) << err.str();
-    EXPECT_TRUE(fs::exists(html.File));
+    ASSERT_TRUE(fs::exists(html.File));
+    std::ifstream written(html.File);
+    const std::string page((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_NE(page.find("Formulaire E2"), std::string::npos);
 
     // PDF without a renderer: a message, no file.
     TReportRequest pdf;

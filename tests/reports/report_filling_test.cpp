@@ -456,6 +456,7 @@ TEST_F(ReportFilling, CommandPrintsEveryTable) {
     for (const std::string &l : Lines(out.str()))
         if (!l.empty() && l.front() == '[')
             names.push_back(l);
+    // The E2 form's table after the standard ones: its option is on at every start.
     const std::vector<std::string> expected = {"[InformationSheet]",
                                                "[ZoneArea]",
                                                "[EnveloppeElements]",
@@ -480,7 +481,8 @@ TEST_F(ReportFilling, CommandPrintsEveryTable) {
                                                "[MinergiePInformation]",
                                                "[ThermalBalanceMinergie]",
                                                "[E1]",
-                                               "[SurfaceHeight]"};
+                                               "[SurfaceHeight]",
+                                               "[E1EastCantons]"};
     EXPECT_EQ(names, expected);
     // The same bytes whatever the locale.
     const std::string plain = out.str();

@@ -45,8 +45,8 @@ TEST(MainMenuState, FollowsTheProjectStateTable) {
          {},
          {C::FileNew, C::FileOpen, C::FileImport, C::FileQuit, C::HelpIndex, C::About},
          {C::FileSave, C::FileSaveAs, C::FileClose, C::ElementList, C::ReportPreview,
-          C::ElementSummary, C::ViewSource, C::ModelOpen, C::ModelSave, C::CheckProject,
-          C::EnergyFlow, C::MonthlyGraph, C::Uncertainty},
+          C::ModelsReport, C::ElementSummary, C::ViewSource, C::ModelOpen, C::ModelSave,
+          C::CheckProject, C::EnergyFlow, C::MonthlyGraph, C::Uncertainty},
          0},
         {"a project as read",
          {.ProjectOpen = true, .NormIndex = 4},
@@ -66,11 +66,12 @@ TEST(MainMenuState, FollowsTheProjectStateTable) {
         {"a UK project: its engine draws the diagrams, no uncertainty analysis",
          {.ProjectOpen = true, .NormIndex = 6},
          {C::EnergyFlow, C::MonthlyGraph, C::ElementSummary},
-         {C::Uncertainty},
+         {C::Uncertainty, C::ReportPreview, C::ModelsReport},
          6},
         {"an SIA project: every result window",
          {.ProjectOpen = true, .NormIndex = 1},
-         {C::EnergyFlow, C::MonthlyGraph, C::Uncertainty, C::ElementSummary},
+         {C::EnergyFlow, C::MonthlyGraph, C::Uncertainty, C::ElementSummary, C::ReportPreview,
+          C::ModelsReport},
          {},
          1},
         {"a norm row outside the table shows the first",
@@ -200,7 +201,7 @@ TEST_F(MainWindow, CommandsWithoutTheirWindowSaySoInTheirHint) {
     services.FileToOpen = CopyExample("sample.bld", "p.bld");
     window->Action(C::FileOpen)->trigger();
     ASSERT_NE(dm->Building(), nullptr);
-    for (const C id : {C::Updater}) {
+    for (const C id : {C::ModelsReport}) {
         EXPECT_FALSE(Enabled(id)) << CommandRow(id).Name;
         EXPECT_EQ(window->Action(id)->toolTip(),
                   QStringLiteral("Pas disponible dans cette version du programme"));
@@ -229,18 +230,8 @@ TEST_F(MainWindow, PreviewCommandComposesTheReportInTheCurrentLanguage) {
     window->Action(C::FileOpen)->trigger();
     ASSERT_NE(dm->Building(), nullptr);
     dm->SetNorm(1);
-    // The E2 form is not built yet: with its option, on at start, the preview says so and shows
-    // no report; the user switches it off.
+    // The options of the start, the E2 form among them: the report prints.
     ASSERT_TRUE(dm->ReportOptions.ReportE2);
-    window->UpdateMenuState();
-    window->Action(C::ReportPreview)->trigger();
-    ASSERT_EQ(services.Errors.size(), 1u);
-    EXPECT_NE(services.Errors.front().find("« Formulaire E2 »"), std::string::npos)
-        << services.Errors.front();
-    EXPECT_TRUE(previews.Names.empty());
-    services.Errors.clear();
-    window->Action(C::ReportE2)->trigger();
-    ASSERT_FALSE(dm->ReportOptions.ReportE2);
     window->UpdateMenuState();
     EXPECT_TRUE(Enabled(C::ReportPreview));
     EXPECT_EQ(window->Action(C::ReportPreview)->toolTip(),
@@ -257,6 +248,31 @@ TEST_F(MainWindow, PreviewCommandComposesTheReportInTheCurrentLanguage) {
     EXPECT_EQ(previews.Names[1], dm->Building()->Name() + " Gesamtnachweis (Calvane v." +
                                      TdmCalvane::VersionText() + ")");
     EXPECT_GE(previews.Parts[0], 2u);
+    services.SetResultWindows(nullptr);
+    dm->SetReportSteps(nullptr);
+}
+
+TEST_F(MainWindow, ModelsCommandPreviewsTheModelsReportAlone) {
+    TRecordedPreviews previews;
+    services.SetResultWindows(&previews);
+    TReportSteps reports;
+    dm->SetReportSteps(&reports);
+    services.FileToOpen = CopyExample("house.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    ASSERT_NE(dm->Building(), nullptr);
+    // Without the E1 option: the command switches it on for its own filling only.
+    window->Action(C::ReportE1)->trigger();
+    ASSERT_FALSE(dm->ReportOptions.ReportE1);
+    window->UpdateMenuState();
+    ASSERT_TRUE(Enabled(C::ModelsReport));
+    window->Action(C::ModelsReport)->trigger();
+    for (const std::string &e : services.Errors)
+        ADD_FAILURE() << e;
+    ASSERT_EQ(previews.Names.size(), 1u);
+    EXPECT_EQ(previews.Names[0],
+              dm->Building()->Name() + " Modèles (Calvane v." + TdmCalvane::VersionText() + ")");
+    EXPECT_EQ(previews.Parts[0], 1u);
+    EXPECT_FALSE(dm->ReportOptions.ReportE1);
     services.SetResultWindows(nullptr);
     dm->SetReportSteps(nullptr);
 }

@@ -57,13 +57,10 @@ const QString Sibling =
     QString::fromStdString((fs::path(CALV_CLI).parent_path() / "calvane-cli-pdf").string());
 
 QStringList HouseReport(const fs::path &pdf) {
-    // The options of the start but E2, whose form is not built yet.
+    // The options of the start.
     return {QStringLiteral("report"),
             QString::fromStdString((fs::path(ExamplesFolder()) / "house.bld").string()),
-            QStringLiteral("--options"),
-            QStringLiteral("e1,e2a"),
-            QStringLiteral("--pdf"),
-            QString::fromStdString(pdf.string())};
+            QStringLiteral("--pdf"), QString::fromStdString(pdf.string())};
 }
 
 // "0.1.0 (0.1 (build 0))" of "calvane-cli 0.1.0 (0.1 (build 0))".

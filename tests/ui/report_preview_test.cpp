@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSpinBox>
@@ -102,7 +101,7 @@ TEST(ReportPreview, PageBoxIsInertUntilShownThenClamped) {
     ASSERT_GE(n, 4);
     auto *box = window.findChild<QSpinBox *>(QStringLiteral("sePageNum"));
     ASSERT_NE(box, nullptr);
-    auto *preview = window.findChild<QPrintPreviewWidget *>(QStringLiteral("frPreview"));
+    auto *preview = window.findChild<gui::TReportPagesView *>(QStringLiteral("frPreview"));
     ASSERT_NE(preview, nullptr);
     window.show();
     // Shown, but the first layout has not run: the box moves nothing.
@@ -110,7 +109,7 @@ TEST(ReportPreview, PageBoxIsInertUntilShownThenClamped) {
     box->setValue(3);
     EXPECT_EQ(window.CurrentPage(), 1);
     QTRY_VERIFY(!window.Loading());
-    EXPECT_EQ(preview->pageCount(), window.PageCount());
+    EXPECT_EQ(preview->PageCount(), window.PageCount());
     struct Case {
         int Typed, Shown;
     };
@@ -198,8 +197,6 @@ protected:
             dm->OpenProject((fs::path(TestDataFolder()) / "reports" / "one_zone.bld").string(), 0));
         dm->SetNorm(norm);
         dm->ReportOptions = TReportOptions::AtStart();
-        // The E2 form is not built yet.
-        dm->ReportOptions.ReportE2 = false;
         const TCalcRequest request = ReportRequestOf(*dm);
         const TReportPartRegistry parts;
         fill = FillReport(ReportProjectOf(*dm), request, parts);
@@ -221,7 +218,7 @@ TEST_F(ComposedPreview, PdfHoldsTheTablesNumbersOnThePreviewsPages) {
     window.SetReport(doc);
     window.show();
     QTRY_VERIFY(!window.Loading());
-    EXPECT_EQ(window.findChild<QPrintPreviewWidget *>()->pageCount(), layout.PageCount());
+    EXPECT_EQ(window.findChild<gui::TReportPagesView *>()->PageCount(), layout.PageCount());
     window.close();
 
     const auto text = PdfText(pdf, data.Tmp.Path());
@@ -337,8 +334,8 @@ TEST(ReportCommandLine, PdfOfTheHouseAndFailuresThatWriteNothing) {
         QString::fromStdString((fs::path(ExamplesFolder()) / "house.bld").string());
     const std::string out = (tmp.Path() / "out.pdf").string();
     std::string output;
-    // The options of the start but E2, whose form is not built yet.
-    const QString options = QStringLiteral("e1,e2a");
+    // The options of the start, the E2 form among them.
+    const QString options = QStringLiteral("e1,e2,e2a");
     ASSERT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--options"), options,
                    QStringLiteral("--norm"), QStringLiteral("1"), QStringLiteral("--pdf"),
                    QString::fromStdString(out)},
