@@ -95,6 +95,8 @@ int RunReportDocument(TdmCalvane &dm, const std::string &fileName, const TCalcOp
 
 int RunReportWorkbook(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
                       const std::string &workbookFile, int language, std::ostream &err) {
+    if (RefusesOutputOverInput(workbookFile, {fileName}, err))
+        return 2;
     if (const auto status = PrepareProject(dm, fileName, options, err))
         return *status;
     const int norm = dm.NormIndex();

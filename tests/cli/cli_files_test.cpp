@@ -98,6 +98,8 @@ std::vector<TWriter> Writers() {
         {"report --html", house, {"report", "IN", "--options", "", "--html", "OUT"}},
         {"report --text", house, {"report", "IN", "--options", "", "--text", "OUT"}},
         {"batch --out", house, {"batch", "LIST", "--out", "OUT"}},
+        // Norm 2 is one of those with a workbook.
+        {"report --xlsx", house, {"report", "IN", "--norm", "2", "--xlsx", "OUT"}},
     };
 #ifdef CALV_CLI_PDF
     writers.push_back({"report --pdf", house, {"report", "IN", "--options", "", "--pdf", "OUT"}});

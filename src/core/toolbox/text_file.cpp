@@ -1,5 +1,7 @@
 #include "core/toolbox/text_file.h"
 
+#include "core/toolbox/atomic_file.h"
+
 #include "core/toolbox/codepage.h"
 #include "core/toolbox/error.h"
 
@@ -10,10 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,85 +148,6 @@ TWriteTarget ResolveTarget(const std::string &fileName) {
     return target;
 }
 
-std::uint64_t SystemRandom() {
-    std::uint64_t value = 0;
-    if (::getrandom(&value, sizeof value, 0) == static_cast<ssize_t>(sizeof value))
-        return value;
-    std::random_device rd;
-    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-}
-
-// A temporary file made by this write alone: removed unless renamed into place.
-class TTempFile {
-public:
-    TTempFile(const std::string &beside, const std::string &fileName,
-              const TTempNameRandom &random) {
-        // A clash means another writer, or a planted entry: never opened, another name taken.
-        constexpr int Attempts = 100;
-        for (int i = 0; i < Attempts; ++i) {
-            m_path = TemporaryFileName(beside, random());
-            m_fd =
-                ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (m_fd >= 0)
-                return;
-            if (errno != EEXIST) {
-                const int code = errno;
-                m_path.clear();
-                RefuseErrno(fileName, code);
-            }
-        }
-        m_path.clear();
-        Refuse(fileName, "no free temporary name beside it", EEXIST);
-    }
-    TTempFile(const TTempFile &) = delete;
-    TTempFile &operator=(const TTempFile &) = delete;
-    ~TTempFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-
-    int Fd() const { return m_fd; }
-    // The old file's permission bits (and group, where the user may give it), set before any
-    // byte is written so that the text is never more widely readable than the old one.
-    void TakeModeOf(const struct stat &old, const std::string &fileName) {
-        if (::fchmod(m_fd, old.st_mode & 0777) != 0)
-            RefuseErrno(fileName, errno);
-        if (::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-            // Not a member of that group: the file keeps the folder's.
-        }
-    }
-    void Write(const char *data, std::size_t size, const std::string &fileName) {
-        while (size > 0) {
-            const ssize_t n = ::write(m_fd, data, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                RefuseErrno(fileName, n < 0 ? errno : EIO);
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-    }
-    // Closes the file (a full disk may show only here) and renames it over target.
-    void RenameOver(const std::string &target, const std::string &fileName) {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            RefuseErrno(fileName, errno);
-        if (::rename(m_path.c_str(), target.c_str()) != 0) {
-            const int code = errno;
-            throw FileWriteError("Cannot replace file \"" + fileName + "\": " + std::strerror(code),
-                                 fileName, code);
-        }
-        m_path.clear();
-    }
-
-private:
-    std::string m_path;
-    int m_fd = -1;
-};
-
 // The old file's bytes into <target>.bak, through a temporary file of its own: an entry
 // planted at the backup's name is replaced, never followed.
 void WriteBackup(const TWriteTarget &target, const std::string &fileName,
@@ -242,8 +163,8 @@ void WriteBackup(const TWriteTarget &target, const std::string &fileName,
         ~TClose() { ::close(Fd); }
     } const closer{in};
     try {
-        TTempFile copy(backup, fileName, random);
-        copy.TakeModeOf(target.Stat, fileName);
+        TAtomicFile copy(backup, target.Stat.st_mode & 0777, random, fileName);
+        copy.TakeModeOf(target.Stat);
         char buffer[64 * 1024];
         for (;;) {
             const ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -253,9 +174,9 @@ void WriteBackup(const TWriteTarget &target, const std::string &fileName,
                 RefuseErrno(fileName, errno);
             if (n == 0)
                 break;
-            copy.Write(buffer, static_cast<std::size_t>(n), fileName);
+            copy.Write(buffer, static_cast<std::size_t>(n));
         }
-        copy.RenameOver(backup, fileName);
+        copy.Commit();
     } catch (const FileWriteError &e) {
         throw FileWriteError("Cannot write backup of \"" + fileName + "\"", fileName, e.Code);
     }
@@ -263,32 +184,20 @@ void WriteBackup(const TWriteTarget &target, const std::string &fileName,
 
 } // namespace
 
-std::string TemporaryFileName(const std::string &target, std::uint64_t random) {
-    const fs::path path(target);
-    std::string base = path.filename().string();
-    // Room for the random part within the 255 bytes a name may have.
-    constexpr std::size_t MaxBase = 200;
-    if (base.size() > MaxBase)
-        base.resize(MaxBase);
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(random));
-    return (path.parent_path() / ("." + base + "." + hex + ".tmp")).string();
-}
-
 void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup) {
-    WriteFileAtomic(fileName, bytes, keepBackup, SystemRandom);
+    WriteFileAtomic(fileName, bytes, keepBackup, {});
 }
 
 void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup,
                      const TTempNameRandom &random) {
     const TWriteTarget target = ResolveTarget(fileName);
-    TTempFile temp(target.Path, fileName, random);
+    TAtomicFile temp(target.Path, std::nullopt, random, fileName);
     if (target.Exists)
-        temp.TakeModeOf(target.Stat, fileName);
-    temp.Write(bytes.data(), bytes.size(), fileName);
+        temp.TakeModeOf(target.Stat);
+    temp.Write(bytes.data(), bytes.size());
     if (keepBackup && target.Exists)
         WriteBackup(target, fileName, random);
-    temp.RenameOver(target.Path, fileName);
+    temp.Commit();
 }
 
 bool IsSameExistingFile(const std::string &a, const std::string &b) {

@@ -1,6 +1,8 @@
 #pragma once
 // Line-based text files: read with LF or CR LF line ends, written with CR LF, through the
 // code-page rule of the file boundary.
+#include "core/toolbox/atomic_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,13 +44,9 @@ private:
 // keepBackup: the old file's bytes go to <the file written>.bak the same way. Throws
 // FileWriteError naming fileName.
 void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup);
-// The same with the source of the temporary names' random part given (tests plant files at
-// the names a known sequence gives).
-using TTempNameRandom = std::function<std::uint64_t()>;
+// The same with the source of the temporary names' random part given.
 void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup,
                      const TTempNameRandom &random);
-// The temporary name beside target for one random value.
-std::string TemporaryFileName(const std::string &target, std::uint64_t random);
 
 // True when both names reach one existing file, after links and ".." are resolved.
 bool IsSameExistingFile(const std::string &a, const std::string &b);
