@@ -379,21 +379,26 @@ void TfmPreviewReport::showEvent(QShowEvent *event) {
     });
 }
 
+bool TfmPreviewReport::RefusesOpenProject(const QString &file) const {
+    if (ProjectFile.empty() || !IsSameExistingFile(file.toStdString(), ProjectFile))
+        return false;
+    const std::string french = "Le fichier %s est le projet ouvert : rien n'a été écrit";
+    const std::string text =
+        FormatText(m_translator ? m_translator->Translate("FileIsOpenProject", french) : french,
+                   {Variant(file.toStdString())});
+    if (ShowError)
+        ShowError(QString::fromStdString(text));
+    return true;
+}
+
 void TfmPreviewReport::ExportToPdf() {
     if (!m_layout)
         return;
     const QString file = AskPdfFile ? AskPdfFile(ProposedFileName()) : QString();
     if (file.isEmpty())
         return;
-    if (!ProjectFile.empty() && IsSameExistingFile(file.toStdString(), ProjectFile)) {
-        const std::string french = "Le fichier %s est le projet ouvert : rien n'a été écrit";
-        const std::string text =
-            FormatText(m_translator ? m_translator->Translate("FileIsOpenProject", french) : french,
-                       {Variant(file.toStdString())});
-        if (ShowError)
-            ShowError(QString::fromStdString(text));
+    if (RefusesOpenProject(file))
         return;
-    }
     QString error;
     if (!ExportReportPdf(m_document, file, &error) && ShowError)
         ShowError(error);
@@ -488,7 +493,7 @@ void TfmPreviewReportWithMinergie::ExportWorkbook(TWorkbookKind kind) {
     if (!m_composed || !workbook || workbook->Kind != kind || !AskWorkbookFile)
         return;
     const QString file = AskWorkbookFile(kind, ProposedWorkbookName());
-    if (file.isEmpty())
+    if (file.isEmpty() || RefusesOpenProject(file))
         return;
     try {
         WriteWorkbook(*workbook, file.toStdString());

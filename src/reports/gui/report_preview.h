@@ -94,7 +94,7 @@ public:
     std::function<bool(QPrinter &printer)> AskPrinter;
     // Errors of the export and the print; replaced by tests.
     std::function<void(const QString &message)> ShowError;
-    // The project the report is of: the export refuses to write the PDF over it.
+    // The project the report is of: the exports refuse to write over it.
     std::string ProjectFile;
 
     void ExportToPdf();
@@ -107,6 +107,8 @@ protected:
     const TReportDocument &Document() const { return m_document; }
     // Called once a report was set.
     virtual void ReportSet() {}
+    // True, the error shown, when file is the project the report is of.
+    bool RefusesOpenProject(const QString &file) const;
 
 private:
     void UpdatePageBox();
