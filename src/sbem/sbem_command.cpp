@@ -25,19 +25,25 @@ std::string ExportSBEMInput(TdmCalvane &dm, const std::string &outName) {
         outName.empty() ? DefaultInputFileName(dm.UserFolder(), dm.ProjectPath()) : outName);
 }
 
-int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outName,
-            std::ostream &out, std::ostream &err) {
-    if (RefusesOutputOverInput(outName, {fileName}, err))
-        return 2;
+bool OpenUkProject(TdmCalvane &dm, const std::string &fileName, std::ostream &err) {
     if (!OpenForCommand(dm, fileName, err))
-        return 1;
+        return false;
     dm.SetNorm(SbemNormIndex);
     if (!dm.IsReadyForCalculus(false)) {
         for (const auto &m : dm.CheckMessages())
             err << m << '\n';
         err << "calvane-cli: " << fileName << ": Not ready for calculus\n";
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outName,
+            std::ostream &out, std::ostream &err) {
+    if (RefusesOutputOverInput(outName, {fileName}, err))
+        return 2;
+    if (!OpenUkProject(dm, fileName, err))
+        return 1;
     try {
         // Said only once the file is in place.
         const std::string written = ExportSBEMInput(dm, outName);
