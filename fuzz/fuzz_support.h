@@ -16,18 +16,23 @@ namespace calv::fuzz {
 // A folder of this process under the system's temporary folder, removed at exit. The readers
 // take file names, so each input goes through a file here.
 inline const std::filesystem::path &ScratchFolder() {
-    static const std::filesystem::path folder = [] {
+    // The folder goes with the object that names it: a handler of its own registered while
+    // the object was being made would run after the object was gone, and remove nothing.
+    struct TScratch {
+        std::filesystem::path Path;
+        ~TScratch() {
+            std::error_code ec;
+            std::filesystem::remove_all(Path, ec);
+        }
+    };
+    static const TScratch scratch{[] {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "calv_fuzz_XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(ScratchFolder(), ec);
-        });
         return std::filesystem::path(pattern);
-    }();
-    return folder;
+    }()};
+    return scratch.Path;
 }
 
 inline std::string WriteScratchFile(const std::string &name, const std::uint8_t *data,

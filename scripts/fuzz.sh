@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset "asan": clang, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs each for the given number of seconds (default 30), one after the other, on seed
+# and runs each for the given number of seconds (default 30), several at once, on seed
 # corpora copied from data/, examples/ and tests/data/ into a temporary folder: nothing is
-# written into the repository. Stops with a non-zero status at the first target that crashes;
-# the crashing input is kept in the folder named in the message.
+# written into the repository. Ends with a non-zero status at the first target, in the order
+# given, that crashed; the crashing input is kept in the folder named in the message.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
-# Environment: FUZZ_WORK (a folder to keep corpora and findings in across runs), FUZZ_JOBS.
+# Environment: FUZZ_WORK (a folder to keep corpora and findings in across runs), FUZZ_JOBS (the
+# build's parallel jobs, and how many targets are fuzzed at once; default 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,29 +41,45 @@ seeds() {
     esac
 }
 
-# A keyword dictionary where the format has one (run from the findings folder: $OLDPWD is the
-# repository).
+# A keyword dictionary where the format has one.
 dict_option() {
-    [ "$1" = fuzz_sbem_import ] && echo "-dict=$OLDPWD/fuzz/sbem.dict"
+    [ "$1" = fuzz_sbem_import ] && echo "-dict=$root/fuzz/sbem.dict"
     return 0
 }
 
-for t in "${targets[@]}"; do
-    corpus=$work/$t/corpus
-    findings=$work/$t/findings
+# One target for the given time, on its seeds, from its findings folder; libFuzzer's status.
+run_target() {
+    local t=$1
+    local corpus=$work/$t/corpus findings=$work/$t/findings
     mkdir -p "$corpus" "$findings"
     while IFS= read -r f; do
         cp "$f" "$corpus/seed_$(echo "$f" | tr '/' '_')"
     done < <(seeds "$t")
-    echo "== $t ($seconds s)"
-    if ! (cd "$findings" &&
+    (cd "$findings" &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-            "$OLDPWD/build/asan/fuzz/$t" -max_total_time="$seconds" -max_len=65536 \
+            "$root/build/asan/fuzz/$t" -max_total_time="$seconds" -max_len=65536 \
             -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 $(dict_option "$t") "$corpus" \
-            >"$work/$t/log.txt" 2>&1); then
+            >"$work/$t/log.txt" 2>&1)
+}
+
+# FUZZ_JOBS targets at a time (each fuzzes on one core), reported in the order given.
+root=$PWD
+at_once=${FUZZ_JOBS:-4}
+pids=()
+for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do
+        wait -n || true
+    done
+    run_target "$t" &
+    pids+=($!)
+done
+for i in "${!targets[@]}"; do
+    t=${targets[$i]}
+    echo "== $t ($seconds s)"
+    if ! wait "${pids[$i]}"; then
         tail -n 60 "$work/$t/log.txt"
         keep=$(mktemp -d -t calv_fuzz_crash_XXXXXX)
-        cp -r "$findings" "$keep/"
+        cp -r "$work/$t/findings" "$keep/"
         echo "fuzz.sh: $t failed; the crashing input is in $keep/findings" >&2
         exit 1
     fi

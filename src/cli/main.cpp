@@ -131,11 +131,9 @@ int Uncertainty(const std::vector<std::string> &args) {
         if (args[i] == "--histogram") {
             options.Histogram = true;
         } else if (args[i] == "--seed" && valued) {
-            const std::string &text = args[++i];
-            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
-                text.size() > 19)
+            options.Seed = calv::ParseSeed(args[++i]);
+            if (!options.Seed)
                 return Usage();
-            options.Seed = std::stoull(text);
         } else if ((args[i] == "--runs" || args[i] == "--threads" || args[i] == "--norm") &&
                    valued) {
             const std::string &flag = args[i];
@@ -225,6 +223,8 @@ int Update(const std::vector<std::string> &args) {
 
 // Opens a project and saves it again.
 int Resave(const std::string &in, const std::string &out) {
+    if (calv::RefusesOutputOverInput(out, {in}, std::cerr))
+        return 2;
     TSession session;
     session.dm.OpenProject(in, 0);
     if (!session.dm.SaveProject(out))

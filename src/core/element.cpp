@@ -26,12 +26,13 @@ void TreeChanged() {
     ++t_treeChanges;
 }
 
-// A list holds an element once. Elements go in about the order they came, so the search from
-// the front stays short when a whole tree is freed.
+// A list holds an element once. Elements go in about the order they came and a tree is freed
+// last child first, so the search from the back finds each at the end, where erasing moves
+// nothing: freeing many elements of one model stays linear.
 void EraseLink(TElementList &list, const TElement *element) {
-    const auto it = std::find(list.begin(), list.end(), element);
-    if (it != list.end())
-        list.erase(it);
+    const auto it = std::find(list.rbegin(), list.rend(), element);
+    if (it != list.rend())
+        list.erase(std::next(it).base());
 }
 
 // From the back: a block read with status -1 is the last child when it goes to the trash, and
@@ -76,8 +77,11 @@ TElement::~TElement() {
     for (TElement *d : m_derived)
         d->m_model = nullptr;
     m_derived.clear();
-    m_children.clear();
-    m_trash.clear();
+    // Last first: see EraseLink.
+    while (!m_children.empty())
+        m_children.pop_back();
+    while (!m_trash.empty())
+        m_trash.pop_back();
     TreeChanged();
 }
 

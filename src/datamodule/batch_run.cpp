@@ -24,6 +24,14 @@ std::string BatchResultPath(const TdmCalvane &dm, const std::string &normKey) {
     return InFolder(folder, fs::path(dm.ProjectPath()).stem().string() + "." + normKey + ".xml");
 }
 
+std::string TBatchOutput::ClashOf(const std::string &path, const std::string &project) const {
+    for (const TReserved &r : Reserved)
+        if (IsSameExistingFile(path, r.File) &&
+            (r.Project.empty() || !IsSameExistingFile(project, r.Project)))
+            return "the result file \"" + path + "\" would replace " + r.Holds;
+    return {};
+}
+
 std::vector<TBatchLine> ParseBatchList(std::string_view text, const std::string &listFolder) {
     const std::string bld = InFolder(listFolder, "bld");
     std::vector<TBatchLine> lines;
@@ -123,18 +131,27 @@ std::vector<TBatchResult> RunBatchList(TdmCalvane &dm, const std::vector<TBatchL
                                        IBatchObserver &observer) {
     std::vector<TBatchResult> results;
     dm.CloseProject(false);
+    std::vector<TBatchOutput::TReserved> &reserved = dm.BatchOutput.Reserved;
+    const auto given = reserved;
+    for (const TBatchLine &line : lines)
+        reserved.push_back({line.Project, {}, "the input \"" + line.Project + "\""});
     for (const TBatchLine &line : lines) {
         observer.LineStarted(line);
         TBatchResult r;
         r.Failure = RunProject(dm, line, observer);
         r.Done = r.Failure.empty();
-        if (r.Done)
+        if (r.Done) {
             r.ResultFile = dm.BatchOutput.Written;
+            reserved.push_back({r.ResultFile, line.Project,
+                                "the result of line " + std::to_string(line.Number) + " (\"" +
+                                    line.Project + "\")"});
+        }
         observer.LineFinished(line, r);
         results.push_back(std::move(r));
         if (observer.StopRequested())
             break;
     }
+    reserved = given;
     observer.Log("batch finished !!!!");
     return results;
 }

@@ -17,6 +17,18 @@ struct TBatchOutput {
     bool TargetIsFolder = false;
     // Set by the report module once the file is in place.
     std::string Written;
+    // Files a result may not replace: the run's inputs, and the results its earlier lines
+    // wrote (two projects of one name under one standard would share a file, each line saying
+    // "done" for the last one's result). The same project may write its own result again.
+    struct TReserved {
+        std::string File;
+        std::string Project; // whose result it is; empty for an input
+        std::string Holds;   // what the message calls it
+    };
+    std::vector<TReserved> Reserved;
+    // The message when the result of project at path would replace a reserved file; empty when
+    // it may be written.
+    std::string ClashOf(const std::string &path, const std::string &project) const;
 };
 
 // The file the result of the open project under the norm key goes to:

@@ -6,6 +6,7 @@
 #include "core/toolbox/fixed_number.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
+#include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/report_figures.h"
 #include "datamodule/zone_calculation.h"
@@ -536,6 +537,15 @@ int RunCheck(TdmCalvane &dm, const std::string &fileName, std::ostream &out, std
     }
     PrintMessages(messages, out);
     return 1;
+}
+
+bool RefusesOutputOverInput(const std::string &output, const std::vector<std::string> &inputs,
+                            std::ostream &err) {
+    const auto input = OutputOverInput(output, inputs);
+    if (input)
+        err << "calvane-cli: the output \"" << output << "\" is the input \"" << *input
+            << "\": nothing written\n";
+    return input.has_value();
 }
 
 } // namespace calv

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace calv {
 
@@ -44,6 +45,11 @@ int RunCheck(TdmCalvane &dm, const std::string &fileName, std::ostream &out, std
 // Opens the project for a command, dropping whatever an earlier command left open; false, with
 // the message on err, when it cannot be read or holds no building.
 bool OpenForCommand(TdmCalvane &dm, const std::string &fileName, std::ostream &err);
+
+// A command told to write over one of its inputs (the same file, links and ".." resolved):
+// the message on err and true; the command then writes nothing and exits with 2.
+bool RefusesOutputOverInput(const std::string &output, const std::vector<std::string> &inputs,
+                            std::ostream &err);
 
 // Three decimals, decimal point, no grouping, whatever the locale; "-0.000" never.
 std::string FixedText(long double value, int decimals = 3);

@@ -1,6 +1,7 @@
 #include "reports/cli_batch.h"
 
 #include "datamodule/batch_run.h"
+#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "reports/report_steps.h"
 
@@ -76,7 +77,13 @@ int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
             err << "calvane-cli: --out needs a file or folder\n";
             return 2;
         }
+        std::vector<std::string> inputs{listFile};
+        for (const TBatchLine &line : lines)
+            inputs.push_back(line.Project);
+        if (!output.TargetIsFolder && RefusesOutputOverInput(*outPath, inputs, err))
+            return 2;
     }
+    output.Reserved.push_back({listFile, {}, "the list \"" + listFile + "\""});
     TPrintingObserver observer(out);
     const std::vector<TBatchResult> results = RunBatchWithReports(dm, lines, output, observer);
     for (const TBatchResult &r : results)

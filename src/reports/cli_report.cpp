@@ -42,6 +42,8 @@ std::optional<TReportFill> FillForCommand(TdmCalvane &dm, const TReportPartRegis
 int RunReportDocument(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
                       const TReportRequest &request, const TPdfRenderer &pdf, std::ostream &out,
                       std::ostream &err) {
+    if (!request.File.empty() && RefusesOutputOverInput(request.File, {fileName}, err))
+        return 2;
     // The models are the E1 annex's: its option is on for the check and the filling.
     TCalcOptions asked = options;
     if (request.Models)
@@ -93,6 +95,8 @@ int RunReportDocument(TdmCalvane &dm, const std::string &fileName, const TCalcOp
 
 int RunReportWorkbook(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
                       const std::string &workbookFile, int language, std::ostream &err) {
+    if (RefusesOutputOverInput(workbookFile, {fileName}, err))
+        return 2;
     if (const auto status = PrepareProject(dm, fileName, options, err))
         return *status;
     const int norm = dm.NormIndex();

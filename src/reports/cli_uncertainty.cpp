@@ -4,6 +4,7 @@
 #include "reports/uncertainty.h"
 #include "systems/system.h"
 
+#include <charconv>
 #include <ostream>
 #include <random>
 #include <vector>
@@ -26,6 +27,17 @@ void SpreadLine(std::ostream &out, const std::string &name, long double area, lo
 }
 
 } // namespace
+
+std::optional<std::uint64_t> ParseSeed(std::string_view text) {
+    // Digits only: from_chars alone would take a prefix of "12abc" and a sign.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return seed;
+}
 
 int RunUncertaintyCommand(TdmCalvane &dm, const std::string &fileName,
                           const TUncertaintyCliOptions &options, std::ostream &out,

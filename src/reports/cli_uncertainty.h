@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace calv {
 
@@ -19,6 +20,10 @@ struct TUncertaintyCliOptions {
     // The report options the readiness check sees, as calc takes them.
     TReportOptions Report = TReportOptions::AtStart();
 };
+
+// A seed as "--seed" takes it: decimal digits of any value up to 2^64 - 1, every seed the
+// command prints; none for anything else.
+std::optional<std::uint64_t> ParseSeed(std::string_view text);
 
 // After the readiness check: the seed, then per heated zone its area, Qh at the entered values
 // and the spread of the runs' Qh, then the total over the runs' area-weighted means; with the

@@ -1,5 +1,6 @@
 #include "reports/report_steps.h"
 
+#include "core/toolbox/error.h"
 #include "datamodule/batch_run.h"
 #include "datamodule/datamodule.h"
 #include "reports/batch_file.h"
@@ -37,6 +38,8 @@ void TReportSteps::PreviewReport(TdmCalvane &dm, const TFilledReport &report) {
 std::string TReportSteps::SaveCalculusXml(TdmCalvane &dm, const TFilledReport &report,
                                           const std::string &normKey) {
     const std::string path = BatchResultPath(dm, normKey);
+    if (const std::string clash = dm.BatchOutput.ClashOf(path, dm.ProjectPath()); !clash.empty())
+        throw Error(clash);
     WriteCalculusXml(Filled(report).Tables, path);
     return path;
 }

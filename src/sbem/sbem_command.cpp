@@ -40,10 +40,14 @@ bool OpenUkProject(TdmCalvane &dm, const std::string &fileName, std::ostream &er
 
 int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outName,
             std::ostream &out, std::ostream &err) {
+    if (RefusesOutputOverInput(outName, {fileName}, err))
+        return 2;
     if (!OpenUkProject(dm, fileName, err))
         return 1;
     try {
-        out << "Written " << ExportSBEMInput(dm, outName) << '\n';
+        // Said only once the file is in place.
+        const std::string written = ExportSBEMInput(dm, outName);
+        out << "Written " << written << '\n';
     } catch (const std::exception &e) {
         err << "calvane-cli: " << e.what() << '\n';
         return 1;

@@ -1,5 +1,6 @@
 #include "sbem/sbem_import_command.h"
 
+#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "sbem/sbem_reader.h"
 
@@ -9,6 +10,8 @@ namespace calv {
 
 int RunImportSbem(TdmCalvane &dm, const std::string &inputFile, const std::string &projectFile,
                   std::ostream &out, std::ostream &err) {
+    if (RefusesOutputOverInput(projectFile, {inputFile}, err))
+        return 2;
     TImportedProject imported = ImportSBEMProject(inputFile, dm.Glazings());
     for (const std::string &line : imported.Messages)
         (imported.Ok ? out : err) << line << "\n";

@@ -371,20 +371,33 @@ void TSBEMDataReader::ReadElementKeys(TSBEMBlockReader &blocks, TElement &elemen
 
 std::string TSBEMDataReader::ElementName(const TSBEMBlockHeader &h, TElementType kind,
                                          const TElement &parent) {
+    TTakenNames &taken = m_names[{&parent, kind}];
+    const auto isTaken = [&](const std::string &candidate) {
+        ++m_nameLookups;
+        return taken.Folded.count(Fold(candidate)) != 0;
+    };
     std::string name = h.Name;
     if (TrimBlanks(name).empty()) {
-        auto probe = Services().Kinds().NewObject(kind);
-        std::string base = probe->DisplayName();
-        // Unique among the siblings of this kind read so far.
-        const auto &taken = m_names[{&parent, kind}];
-        name = base;
-        for (std::uint64_t n = 1; taken.count(Fold(name)) != 0; ++n)
-            name = base + " " + std::to_string(n);
+        auto known = m_kindNames.find(kind);
+        if (known == m_kindNames.end())
+            known =
+                m_kindNames.emplace(kind, Services().Kinds().NewObject(kind)->DisplayName()).first;
+        const std::string &base = known->second;
+        // The base alone, then "base 1", "base 2" and on; names only ever join the set, so
+        // the search goes on where the last one stopped.
+        std::uint64_t &suffix = taken.NextSuffix[Fold(base)];
+        const auto candidate = [&] {
+            return suffix == 0 ? base : base + " " + std::to_string(suffix);
+        };
+        while (isTaken(candidate()))
+            ++suffix;
+        name = candidate();
+        ++suffix;
         AddMessage("empty name in " + h.Keyword + " block, named " + name);
-    } else if (m_names[{&parent, kind}].count(Fold(name)) != 0) {
+    } else if (isTaken(name)) {
         AddMessage("repeated name in " + h.Keyword + " block : " + name);
     }
-    m_names[{&parent, kind}].insert(Fold(name));
+    taken.Folded.insert(Fold(name));
     return name;
 }
 
@@ -837,8 +850,12 @@ void TSBEMDataReader::ImportBytes(std::string_view bytes, const std::string &fil
 // ---- the detached project -----------------------------------------------------------------------
 
 TImportedProject ImportSBEMProject(const std::string &fileName, const TGlazingList &glazings) {
-    TImportedProject result;
     TSBEMDataReader reader(&glazings);
+    return ImportSBEMProjectWith(reader, fileName);
+}
+
+TImportedProject ImportSBEMProjectWith(TSBEMDataReader &reader, const std::string &fileName) {
+    TImportedProject result;
     {
         TImportScope scope(*result.Models, result.Guids);
         try {

@@ -9,9 +9,9 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace calv {
@@ -59,6 +59,8 @@ public:
     std::vector<std::unique_ptr<TGlazing>> *PlannedGlazings = nullptr;
 
     TAString MessageLines() const { return m_messages.Lines(); }
+    // The look-ups of taken names made so far: the work of naming the elements.
+    std::uint64_t NameLookups() const { return m_nameLookups; }
     const std::vector<TSBEMConstruction> &Constructions() const { return m_constructions; }
 
 private:
@@ -108,8 +110,16 @@ private:
     // Glazing names (folded) of the list and of the planned glazings, for prefix searches.
     std::multimap<std::string, const TGlazing *> m_glazingNames;
     bool m_glazingNamesBuilt = false;
-    // Folded names per parent and kind, for repeated names.
-    std::map<std::pair<const TElement *, TElementType>, std::set<std::string>> m_names;
+    // The names taken among the siblings of one kind under one parent (folded), and per base
+    // name the suffix to try next: every suffix below it is taken, so unnamed blocks cost one
+    // look-up each however many came before.
+    struct TTakenNames {
+        std::unordered_set<std::string> Folded;
+        std::unordered_map<std::string, std::uint64_t> NextSuffix;
+    };
+    std::map<std::pair<const TElement *, TElementType>, TTakenNames> m_names;
+    std::map<TElementType, std::string> m_kindNames; // display names, one probe per kind
+    std::uint64_t m_nameLookups = 0;
 
     TElement *m_zone = nullptr;
     TElement *m_wall = nullptr;
@@ -123,5 +133,7 @@ private:
 // norm, a fresh model library, the new glazings planned. Nothing reaches the change hub. Never
 // throws for a bad file: Ok false with the error text and the messages so far.
 TImportedProject ImportSBEMProject(const std::string &fileName, const TGlazingList &glazings);
+// The same through a reader of the caller's, whose counts it may read afterwards.
+TImportedProject ImportSBEMProjectWith(TSBEMDataReader &reader, const std::string &fileName);
 
 } // namespace calv

@@ -52,7 +52,15 @@ std::string TdmReportSBEM::BatchInputFile() const {
     fs::create_directories(folder, ec);
     if (ec)
         throw Error("Cannot create the folder \"" + folder.string() + "\": " + ec.message());
-    return (folder / (fs::path(m_dm.ProjectPath()).stem().string() + ".inp")).string();
+    const std::string input =
+        (folder / (fs::path(m_dm.ProjectPath()).stem().string() + ".inp")).string();
+    // Neither the input nor the engine's results may replace an input of the run or another
+    // line's results (a project of the same name elsewhere).
+    for (const std::string &file : {input, SimFileName(input)})
+        if (const std::string clash = m_dm.BatchOutput.ClashOf(file, m_dm.ProjectPath());
+            !clash.empty())
+            throw Error(clash);
+    return input;
 }
 
 void TdmReportSBEM::RunInBatch(const std::string &engine, std::string &errorText) {

@@ -83,10 +83,12 @@ int RunSbemRun(TdmCalvane &dm, const std::string &fileName, const std::string &d
             << "\n";
         return 2;
     }
-    if (!OpenUkProject(dm, fileName, err))
-        return 1;
     const std::string input =
         (fs::path(dir) / (fs::path(fileName).stem().string() + ".inp")).string();
+    if (!options.NoRun && RefusesOutputOverInput(input, {fileName}, err))
+        return 2;
+    if (!OpenUkProject(dm, fileName, err))
+        return 1;
     try {
         if (options.NoRun) {
             if (!fs::is_regular_file(SimFileName(input))) {

@@ -9,6 +9,7 @@
 #include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 #include "refdata/ncm.h"
+#include "sbem/sbem_blocks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,19 +80,36 @@ std::string CodePointText(char32_t cp) {
     return buf;
 }
 
+// C0 and C1 controls and DEL: the import reads each as a blank. The undefined bytes of the
+// code page (0x81, 0x8D, 0x8F, 0x90, 0x9D) are among them.
+bool IsControl(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
+
 // A name as a message shows it: control characters as their code, so the message stays on one
-// line.
+// line, and a long one cut.
 std::string Shown(const std::string &text) {
+    constexpr std::size_t MaxShown = 100;
     std::string out;
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        if (count == MaxShown)
+            return out + "...";
         const std::size_t start = i;
         const char32_t cp = NextCodePoint(text, i);
-        if (cp < 0x20 || cp == 0x7F)
+        if (IsControl(cp))
             out += "<" + CodePointText(cp) + ">";
         else
             out.append(text, start, i - start);
     }
     return out;
+}
+
+// The bytes the text takes in the file: the code page has one for each character it carries.
+std::size_t FileBytes(const std::string &utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 std::string TwoDigits(int value) {
@@ -170,7 +188,7 @@ void TSBEMDataWriter::CheckText(const std::string &text, const std::string &what
         const char32_t cp = NextCodePoint(text, i);
         std::string problem;
         std::string bytes;
-        if (cp < 0x20 || cp == 0x7F)
+        if (IsControl(cp))
             problem = "the control character " + CodePointText(cp);
         else if (!TryUtf8ToCp1252(std::string_view(text).substr(start, i - start), bytes))
             problem = "the character " + CodePointText(cp) + ", which Windows-1252 cannot carry,";
@@ -178,6 +196,15 @@ void TSBEMDataWriter::CheckText(const std::string &text, const std::string &what
             throw SBEMTextError("SBEM input not written: element \"" + Shown(what) + "\", " + key +
                                 ": " + problem + " at position " + std::to_string(position));
     }
+}
+
+void TSBEMDataWriter::CheckLine(const std::string &line, const std::string &what,
+                                const std::string &key) const {
+    const std::size_t bytes = FileBytes(line);
+    if (bytes > SBEMImportLimits::MaxLineBytes)
+        throw SBEMTextError("SBEM input not written: element \"" + Shown(what) + "\", " + key +
+                            ": a line of " + std::to_string(bytes) + " bytes, longer than the " +
+                            std::to_string(SBEMImportLimits::MaxLineBytes) + " the import reads");
 }
 
 void TSBEMDataWriter::AddConstruction(const TElement &element, const std::string &proposedName,
@@ -192,6 +219,7 @@ void TSBEMDataWriter::AddConstruction(const TElement &element, const std::string
                          return a.UValue == b.UValue && a.Cm == b.Cm && a.Cm2 == b.Cm2 &&
                                 a.MetalCladding == b.MetalCladding;
                      });
+    CheckLine(ObjectHeader(name, ObjectConstruction), element.Name(), "construction name");
 }
 
 void TSBEMDataWriter::AddGlass(const TElement &element, const std::string &proposedName,
@@ -205,6 +233,7 @@ void TSBEMDataWriter::AddGlass(const TElement &element, const std::string &propo
                                 a.TotalSolarTransmittance == b.TotalSolarTransmittance &&
                                 a.LightTransmittance == b.LightTransmittance;
                      });
+    CheckLine(ObjectHeader(name, ObjectGlass), element.Name(), "glass name");
 }
 
 std::string TSBEMDataWriter::OrientationName(long double azimuth) {
@@ -222,7 +251,9 @@ void TSBEMDataWriter::AddProjectProperty(const std::string &key, const std::stri
     const std::string project = m_projectName.empty() ? "SBEM-PROJECT" : m_projectName;
     CheckText(key, project, "key");
     CheckText(value, project, key);
-    m_projectProperties.emplace_back(key, quoted ? SBEMQuoted(value) : value);
+    const std::string written = quoted ? SBEMQuoted(value) : value;
+    CheckLine(PropertyLine(key, written), project, key);
+    m_projectProperties.emplace_back(key, written);
 }
 
 bool TSBEMDataWriter::ReadBuildingCompliance(const TElement &building, int &weather,
@@ -250,7 +281,9 @@ void TSBEMDataWriter::AppendLine(const std::string &line) {
 void TSBEMDataWriter::AppendProperty(const std::string &key, const std::string &value) {
     CheckText(key, m_objectName, "key");
     CheckText(value, m_objectName, key);
-    AppendLine(PropertyLine(key, value));
+    const std::string line = PropertyLine(key, value);
+    CheckLine(line, m_objectName, key);
+    AppendLine(line);
 }
 
 void TSBEMDataWriter::BeginObject(int objectKind, const TElement &element,
@@ -261,6 +294,12 @@ void TSBEMDataWriter::BeginObject(int objectKind, const TElement &element,
 void TSBEMDataWriter::BeginNamedObject(int objectKind, const std::string &name) {
     m_objectName = name;
     CheckText(name, name, "name");
+    // The import names an unnamed block after its kind.
+    if (TrimBlanks(name).empty())
+        throw SBEMTextError("SBEM input not written: element \"" + name + "\" of kind " +
+                            ObjectHeader("", objectKind).substr(5) +
+                            ", name: empty, the import would name it after its kind");
+    CheckLine(ObjectHeader(name, objectKind), name, "name");
     // One empty line between two objects.
     if (!m_objectsText.empty())
         m_objectsText += LineEnd;

@@ -50,8 +50,9 @@ struct TSBEMGlass {
     long double LightTransmittance = 0;
 };
 
-// A text the engine could not read: a control character, or one Windows-1252 cannot carry.
-// Raised while the tree is walked, so nothing is written.
+// A text the engine or this program's own import could not read back as written: a control
+// character, one Windows-1252 cannot carry, a line longer than the import reads, an empty
+// name. Raised while the tree is walked, so nothing is written.
 class SBEMTextError : public Error {
 public:
     using Error::Error;
@@ -99,6 +100,8 @@ private:
     void AppendProperty(const std::string &key, const std::string &value);
     // Throws SBEMTextError when the text cannot go into the file as it stands.
     void CheckText(const std::string &text, const std::string &what, const std::string &key) const;
+    // Throws SBEMTextError for a line longer than the import reads.
+    void CheckLine(const std::string &line, const std::string &what, const std::string &key) const;
 
     std::string m_fileName;
     std::vector<std::pair<std::string, std::string>> m_projectProperties;

@@ -208,8 +208,9 @@ bool TElemSysHotWater::CheckSelf(int normIndex, TMessageList *messages) const {
     fails(Get(Multiplier) < 1, "Multiplier", "Nb of DHW <= 0 in %s") ||
         fails(Get(SBEMDHWChoice) == 1 && (Get(SBEMDHWHVAC) == NoHVAC || !GetHVAC()), "SBEMDHWHVAC",
               "You have to select an HVAC in %s") ||
-        fails(Get(SBEMDHWEfficiencyChoice) == 1 && Get(SBEMDHWEfficiency) == 0, "SBEMDHWEfficiency",
-              "DHW generator efficiency=0 in %s") ||
+        // A negative efficiency is no more a generator than a zero one.
+        fails(Get(SBEMDHWEfficiencyChoice) == 1 && !(Get(SBEMDHWEfficiency) > 0),
+              "SBEMDHWEfficiency", "DHW generator efficiency=0 in %s") ||
         fails(storage && Get(Volume_net) <= 0, "SBEMVolumeNet", "The volume <= 0 in %s") ||
         fails(storage && Get(SBEMDHWStorageLos) <= 0, "SBEMDHWStorageLos",
               "The storage losses <= 0 in %s") ||

@@ -166,11 +166,28 @@ bool TElemSolarCaptor::RelatesToZone(const TElement &zone) {
     return false;
 }
 
+namespace {
+
+bool OutsideFraction(long double v) {
+    return !(v >= 0 && v <= 1); // NaN is outside
+}
+
+} // namespace
+
 bool TElemSolarCaptor::CheckSelf(int normIndex, TMessageList *messages) const {
     bool failed = false;
+    // The shaded fraction the balance takes (the geometric one is computed): one above 1 or
+    // below 0 turns the gains negative or beyond the irradiation. The UK engine takes none.
+    const int shading = Get(Shd.Shading);
+    const bool shadingOutside =
+        !IsSbemNorm(normIndex) &&
+        (shading == 2 ? OutsideFraction(Get(Shd.FactorMin)) || OutsideFraction(Get(Shd.FactorMax))
+                      : shading != 3 && OutsideFraction(Get(Shd.Factor)));
     AddCheckMessage(IsSbemNorm(normIndex) && Get(SBEMSESDHW).empty(), failed, messages,
                     "SBEMSESDHW", "DHW - SES no connection in %s") ||
-        AddCheckMessage(Get(Area_B) <= 0, failed, messages, "StdArea_B", "Surface <= 0 dans %s");
+        AddCheckMessage(Get(Area_B) <= 0, failed, messages, "StdArea_B", "Surface <= 0 dans %s") ||
+        AddCheckMessage(shadingOutside, failed, messages, "ShadedFraction",
+                        "Fraction ombrée hors de 0 à 1 dans %s");
     return failed;
 }
 
@@ -321,8 +338,24 @@ bool TElemSolarStock::RelatesToZone(const TElement &zone) {
 
 bool TElemSolarStock::CheckSelf(int /*normIndex*/, TMessageList *messages) const {
     bool failed = false;
+    // The balance's start holds C × (T_Init − T_Min), at most C × (T_Max − T_Min): a minimum
+    // at or above the maximum, or a start above it, gives a tank holding nothing or more than
+    // it can. A start below the minimum only fills the tank first. A maximum at or below 0 has
+    // its own message.
+    const auto *building = KindCast<const TElemBuilding>(BuildingOf(*this));
+    const long double tMin = Get(T_Min), tMax = Get(T_Max);
+    const bool temperaturesOutOfOrder =
+        tMax > 0 &&
+        (!(tMin < tMax) || (building && !(building->Get(TElemBuilding::T_Init) <= tMax)));
     AddCheckMessage(Get(T_Max) <= 0, failed, messages, "StdT_Max",
                     "Température max <= 0 dans %s") ||
+        AddCheckMessage(temperaturesOutOfOrder, failed, messages, "StockTemperatures",
+                        "Températures du stock pas dans l'ordre min. < max., initiale <= max. "
+                        "dans %s") ||
+        // Either turns the tank's losses into gains.
+        AddCheckMessage(Get(Conductivity) < 0 || Get(Conv_Augm) < 0, failed, messages,
+                        "StockLossInputs",
+                        "Conductivité ou majoration des pertes négative dans %s") ||
         // Either gives a tank without losses.
         AddCheckMessage(Get(Depth) <= 0 || Get(Thickness) <= 0, failed, messages, "StdDepth",
                         "Épaisseur isolant <= 0 dans %s") ||

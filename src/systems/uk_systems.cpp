@@ -62,6 +62,9 @@ bool TElemSysCHP::CheckSelf(int normIndex, TMessageList *messages) const {
               "Building space heat supplied <= 0 in %s") ||
         fails(Get(SBEMCHPDHWSupplied) <= 0, "SBEMCHPDHWSupplied",
               "Building DHW supplied <= 0 in %s") ||
+        // Shares of the building's demand: more than the whole is a typing error.
+        fails(Get(SBEMCHPHeatSupplier) > 1 || Get(SBEMCHPDHWSupplied) > 1, "SBEMCHPShares",
+              "Share of heat or DHW supplied above 1 in %s") ||
         fails(Get(SBEMCHPHPRatio) <= 0, "SBEMCHPHPRatio", "Heat to Power ratio <= 0 in %s") ||
         // Only a hand-edited file holds another index: no fuel is guessed for the export.
         fails(!HasValidFuel(), "SBEMCHPFuel", "Invalid fuel in %s");

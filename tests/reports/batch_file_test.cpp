@@ -344,6 +344,47 @@ TEST_F(BatchFile, NamesAreEscapedAndWrittenInLatin1) {
               "A & B <1> \xE2\x82\xAC \xC3\xA9");
 }
 
+TEST_F(BatchFile, AnyNameGivesAWellFormedFile) {
+    // Controls, the two non-characters, bytes that are no UTF-8, markup: what XML 1.0 cannot
+    // carry at all becomes U+FFFD, the rest reads back as it was.
+    const std::string replaced = "\xEF\xBF\xBD";
+    const struct {
+        std::string Name, ReadBack;
+    } cases[] = {
+        {"A\x01"
+         "B\x1F"
+         "C\x0B"
+         "D",
+         "A" + replaced + "B" + replaced + "C" + replaced + "D"},
+        {"E\x7F"
+         "F\xC2\x85"
+         "G\xC2\x9F"
+         "H",
+         "E\x7F"
+         "F\xC2\x85"
+         "G\xC2\x9F"
+         "H"},
+        {"I\xEF\xBF\xBE"
+         "J\xEF\xBF\xBF"
+         "K",
+         "I" + replaced + "J" + replaced + "K"},
+        {"L\xFF"
+         "M\xC3",
+         "L" + replaced + "M" + replaced},
+        {"N]]>O&#1;P<!--Q", "N]]>O&#1;P<!--Q"},
+        {"R\tS", "R\tS"},
+    };
+    for (const auto &c : cases) {
+        Open(Fixture("one_zone.bld"), 1);
+        dm->Building()->Children().front()->Rename(c.Name);
+        dm->Building()->Rename(c.Name);
+        ASSERT_EQ(Run(), "");
+        const pugi::xml_node zones = Root().find_child_by_attribute("ta", "name", "ZoneArea");
+        ASSERT_TRUE(zones) << c.Name;
+        EXPECT_EQ(SplitAtCommas(zones.child("row").child_value()).at(1), c.ReadBack);
+    }
+}
+
 TEST_F(BatchFile, RealsHaveAPointWhateverTheLocale) {
     Open(Fixture("one_zone.bld"), 1);
     ASSERT_EQ(Run(), "");

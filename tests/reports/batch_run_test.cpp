@@ -178,6 +178,67 @@ TEST_F(BatchRun, StatusesAndTargets) {
     EXPECT_TRUE(out.str().empty());
 }
 
+TEST_F(BatchRun, TwoProjectsOfOneNameUnderOneStandardNeverShareAResultFile) {
+    // Both would write "house.SIAJust.xml": the second line fails naming the first; the same
+    // project again writes its own result again.
+    fs::create_directories(tmp.Path() / "bld" / "other");
+    fs::copy_file(Bld("house.bld"), Bld("other/house.bld"));
+    const std::string list = List("1;house.bld\n1;other/house.bld\n1;house.bld\n"
+                                  "0;other/house.bld\n");
+    for (const std::optional<std::string> &target :
+         {std::optional<std::string>(tmp.File("out")), std::optional<std::string>()}) {
+        SCOPED_TRACE(target.value_or("the user folder"));
+        const std::string folder = target.value_or(UserCalcFolder());
+        EXPECT_EQ(Batch(list, target), 1) << err.str();
+        const auto rows = Printed();
+        ASSERT_EQ(rows.size(), 4u) << out.str();
+        const std::string result = (fs::path(folder) / "house.SIAJust.xml").string();
+        EXPECT_EQ(rows[0],
+                  (std::vector<std::string>{"1", Bld("house.bld"), "SIAJust", "done", result}));
+        ASSERT_EQ(rows[1].size(), 4u);
+        EXPECT_NE(rows[1][3].find("the result file \"" + result +
+                                  "\" would replace the result of line 1 (\"" + Bld("house.bld") +
+                                  "\")"),
+                  std::string::npos)
+            << rows[1][3];
+        EXPECT_EQ(rows[2],
+                  (std::vector<std::string>{"3", Bld("house.bld"), "SIAJust", "done", result}));
+        // Under another standard the file is another.
+        EXPECT_EQ(rows[3],
+                  (std::vector<std::string>{"4", Bld("other/house.bld"), "SIAComp", "done",
+                                            (fs::path(folder) / "house.SIAComp.xml").string()}));
+    }
+    // Each run starts afresh: the first line of a new run writes again.
+    EXPECT_EQ(Batch(List("1;other/house.bld\n"), tmp.File("out")), 0) << out.str();
+}
+
+TEST_F(BatchRun, AResultFileOverAnInputIsRefused) {
+    const std::string house = Bld("house.bld");
+    const std::string original = ReadBytes(house);
+    const std::string list = List("1;house.bld\n");
+    // The project itself, the list, or the project through a link: exit 2, nothing written.
+    fs::create_symlink(house, tmp.File("link.xml"));
+    for (const std::string &target : {house, list, tmp.File("link.xml")}) {
+        EXPECT_EQ(Batch(list, target), 2) << target;
+        EXPECT_TRUE(out.str().empty()) << out.str();
+        EXPECT_NE(err.str().find("is the input"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(ReadBytes(house), original);
+    EXPECT_EQ(ReadBytes(list), "1;house.bld\n");
+    // A folder target whose result would land on an input fails that line alone.
+    fs::create_directories(tmp.Path() / "bld" / "res");
+    fs::copy_file(house, tmp.Path() / "bld" / "res" / "house.SIAJust.xml");
+    const std::string inFolder = (tmp.Path() / "bld" / "res" / "house.SIAJust.xml").string();
+    EXPECT_EQ(Batch(List("1;house.bld\n1;res/house.SIAJust.xml\n"),
+                    (tmp.Path() / "bld" / "res").string()),
+              1);
+    const auto rows = Printed();
+    ASSERT_EQ(rows.size(), 2u) << out.str();
+    EXPECT_NE(rows[0][3].find("would replace the input \"" + inFolder + "\""), std::string::npos)
+        << rows[0][3];
+    EXPECT_EQ(ReadBytes(inFolder), original);
+}
+
 class RecordingObserver final : public IBatchObserver {
 public:
     void Log(const std::string &line) override { Lines.push_back(line); }

@@ -272,5 +272,72 @@ TEST_F(SBEMImportProject, ImportedProjectsPassTheCheckAndExportAgain) {
     }
 }
 
+// The names of the heated zones and of their walls, roofs and floors, sorted: the export
+// orders the zones by their HVAC system.
+std::vector<std::string> ZoneAndEnvelopeNames(const TElement &building) {
+    std::vector<std::string> names;
+    for (const auto &zone : building.Children()) {
+        if (!zone->IsA(eltElemZoneHeated))
+            continue;
+        names.push_back(zone->Name());
+        for (const auto &c : zone->Children())
+            if (c->IsA(eltElemEnveloppe))
+                names.push_back(c->Name());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SBEMImportProject, WrittenNamesImportTheSameAndTheRestIsRefused) {
+    // Names with what the file's grammar gives meaning to (quotes, "=", "$", outer blanks),
+    // the code page's letters, and one whose header line is exactly as long as the import reads.
+    const std::vector<std::string> carried = {
+        "say \"hi\" = \"",          "a = b $ comment",
+        "  outer blanks  ",         "S\xC3\xA9jour \xE2\x82\xAC",
+        "\xC2\xA0nbsp\xC2\xA0",     "\"",
+        std::string(65536 - 9, 'z')};
+    module.Dm->OpenProject(std::string(CALV_SOURCE_DIR) + "/examples/uk_office.bld", 0);
+    TElement &building = *module.Dm->Building();
+    std::size_t next = 0;
+    for (const auto &zone : building.Children()) {
+        if (!zone->IsA(eltElemZoneHeated) || next == carried.size())
+            continue;
+        zone->Rename(carried[next++]);
+        for (const auto &c : zone->Children())
+            if (c->IsA(eltElemEnveloppe) && next + 1 < carried.size())
+                c->Rename(carried[next++]);
+    }
+    ASSERT_EQ(next, carried.size()) << "the example has too few zones and walls";
+    const std::vector<std::string> names = ZoneAndEnvelopeNames(building);
+    const std::string written = ExportSBEMInput(*module.Dm, Path("names.inp"));
+    const TImportedProject p = ImportSBEMProject(written, module.Dm->Glazings());
+    ASSERT_TRUE(p.Ok) << p.ErrorText;
+    EXPECT_EQ(ZoneAndEnvelopeNames(*p.Building), names);
+    for (const std::string &m : p.Messages)
+        EXPECT_EQ(m.find("name"), std::string::npos) << m;
+
+    // A byte that comes back as a blank, and a name one byte too long: the command names the
+    // element and writes nothing.
+    const std::string project = Path("names.bld");
+    for (const std::string &refused :
+         {std::string("Office\xC2\x81"), std::string(65536 - 8, 'z')}) {
+        module.Dm->OpenProject(std::string(CALV_SOURCE_DIR) + "/examples/uk_office.bld", 0);
+        for (const auto &zone : module.Dm->Building()->Children())
+            if (zone->IsA(eltElemZoneHeated)) {
+                zone->Rename(refused);
+                break;
+            }
+        module.Dm->SaveProject(project);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunSbem(*module.Dm, project, Path("refused.inp"), out, err), 1);
+        EXPECT_FALSE(fs::exists(Path("refused.inp")));
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find("SBEM input not written: element \"" + refused.substr(0, 6)),
+                  std::string::npos)
+            << err.str();
+        EXPECT_NE(err.str().find(", name: "), std::string::npos) << err.str();
+    }
+}
+
 } // namespace
 } // namespace calv::test

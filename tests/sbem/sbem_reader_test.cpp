@@ -19,6 +19,7 @@
 #include <clocale>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,46 @@ TEST_F(SBEMImport, NamesEmptyAndRepeated) {
     EXPECT_EQ(p.Messages, (TAString{"empty name in ZONE block, named " + first,
                                     "empty name in ZONE block, named " + second,
                                     "repeated name in ZONE block : a"}));
+}
+
+TEST_F(SBEMImport, UnnamedBlocksAreNamedWithOneLookUpEach) {
+    // 20,000 unnamed walls in one zone, and after every 100th one a wall named ahead of them
+    // ("base 2i + 100", above any name given so far): each unnamed wall tries one name, or one
+    // more for each such name in its way.
+    // Trying every suffix from the start again would take about 20,000² / 2 look-ups.
+    constexpr int Walls = 20000;
+    std::string text = Header + Constructions + "\"Z\" = ZONE\n..\n";
+    const std::string wall = " TYPE-ENV = Wall\n CONSTRUCTION = \"C\"\n..\n";
+    int named = 0;
+    for (int i = 0; i < Walls; ++i) {
+        text += "\"\" = WALL\n" + wall;
+        if (i % 100 == 50) {
+            text += "\"{base} " + std::to_string(2 * i + 100) + "\" = WALL\n" + wall;
+            ++named;
+        }
+    }
+    // The walls' base name is the kind's display name, in the language the test runs in.
+    const std::string base = TElement::CreateModel(eltElemEnvWalls, {})->Name();
+    for (std::size_t at; (at = text.find("{base}")) != std::string::npos;)
+        text.replace(at, 6, base);
+    const std::string path = (module.Tmp.Path() / "walls.inp").string();
+    std::ofstream(path, std::ios::binary) << text;
+
+    TSBEMDataReader reader(&module.Dm->Glazings());
+    const TImportedProject p = ImportSBEMProjectWith(reader, path);
+    ASSERT_TRUE(p.Ok) << p.ErrorText;
+    const TElement *zone = Child(*p.Building, "Z");
+    ASSERT_NE(zone, nullptr);
+    ASSERT_EQ(Count(*zone, eltElemEnvWalls), Walls + named);
+    // Every name once: the base, then "base 1" and on, passing over the names given.
+    std::set<std::string> names;
+    for (const auto &c : zone->Children())
+        names.insert(c->Name());
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(Walls + named));
+    EXPECT_EQ(zone->GetChild(0)->Name(), base);
+    EXPECT_EQ(zone->GetChild(1)->Name(), base + " 1");
+    // One look-up per block (the zone's, the walls'), one more per name given in the way.
+    EXPECT_LE(reader.NameLookups(), static_cast<std::uint64_t>(1 + Walls + 2 * named));
 }
 
 TEST_F(SBEMImport, SystemsAndTheirLinks) {

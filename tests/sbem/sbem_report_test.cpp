@@ -132,6 +132,34 @@ TEST_F(SBEMBatch, AUkLineFailsSayingWhyWhenTheEngineGaveNothing) {
     EXPECT_TRUE(module.Ui.Messages.empty());
 }
 
+TEST_F(SBEMBatch, TwoProjectsOfOneNameNeverShareTheEnginesFiles) {
+    // Both would run the engine on "uk_office.inp" and leave "uk_office.sim": the second line
+    // fails naming the first, the same project again runs again.
+    TBehaviour behaviour("ok");
+    const TempFolder other{"sbembatch-other"};
+    fs::copy_file(Example("uk_office.bld"), other / "uk_office.bld");
+    TBatchLine first;
+    first.Number = 1;
+    first.Norm = 6;
+    first.Project = Example("uk_office.bld");
+    TBatchLine second = first;
+    second.Number = 2;
+    second.Project = other.File("uk_office.bld");
+    TBatchLine third = first;
+    third.Number = 3;
+    IBatchObserver quiet;
+    const std::vector<TBatchResult> r = RunBatchList(*module.Dm, {first, second, third}, quiet);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0].Done) << r[0].Failure;
+    EXPECT_FALSE(r[1].Done);
+    EXPECT_NE(r[1].Failure.find("\"" + out.File("uk_office.sim") +
+                                "\" would replace the result of line 1"),
+              std::string::npos)
+        << r[1].Failure;
+    EXPECT_TRUE(r[2].Done) << r[2].Failure;
+    EXPECT_EQ(r[2].ResultFile, out.File("uk_office.sim"));
+}
+
 class SBEMCommands : public ::testing::Test {
 protected:
     SBEMCommands() {

@@ -131,6 +131,20 @@ TEST_F(SbemRunCommand, WithoutAnEngineOrResultsNothingIsRun) {
                              (fs::path(dir) / "uk_office.sim").string() + " is missing\n");
 }
 
+TEST_F(SbemRunCommand, AProjectNamedAsItsOwnInputFileIsRefusedAndKept) {
+    // "office.inp" run in its own folder would be replaced by the engine's input.
+    fs::create_directories(dir);
+    const fs::path project = fs::path(dir) / "office.inp";
+    fs::copy_file(Example("uk_office.bld"), project);
+    const std::string original = ReadBytes(project);
+    TBehaviour behaviour("ok");
+    EXPECT_EQ(Run(project.string(), WithStandIn()), 2);
+    EXPECT_NE(err.str().find("is the input"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(ReadBytes(project), original);
+    EXPECT_FALSE(fs::exists(fs::path(dir) / "office.sim"));
+}
+
 TEST_F(SbemRunCommand, AProjectNotReadyPrintsItsMessagesAndStartsNoEngine) {
     // An engine that would leave its mark.
     const std::string marker = tmp.File("started");

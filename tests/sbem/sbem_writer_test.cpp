@@ -337,6 +337,76 @@ TEST_F(SBEMWriterTexts, ControlAndForeignCharactersAreRefusedNamingElementKeyAnd
         EXPECT_EQ(Refusal(c.calls), c.message);
 }
 
+TEST_F(SBEMWriterTexts, WhatTheImportWouldReadOtherwiseIsRefusedNamingElementAndKey) {
+    // The import reads a C1 control (where the code page's undefined bytes land) as a blank,
+    // refuses a line over 65,536 bytes and names an unnamed block after its kind.
+    auto &hall = AddZone("Hall");
+    auto &c1 = AddZone("Hall\xC2\x81"
+                       "B"); // U+0081, the byte 0x81 read as Windows-1252
+    auto &blank = AddZone("  ");
+    // A header is the quoted name and " = ZONE": 9 bytes around the name.
+    auto &longest = AddZone(std::string(65536 - 9, 'n'));
+    auto &tooLong = AddZone(std::string(65536 - 8, 'n'));
+    const std::string shown = std::string(100, 'n') + "...";
+    std::string name;
+    struct Case {
+        std::function<void(TSBEMDataWriter &)> calls;
+        std::string message; // empty: accepted
+    } cases[] = {
+        {[&](TSBEMDataWriter &w) { w.BeginObject(Zone, c1, ""); },
+         "SBEM input not written: element \"Hall<U+0081>B\", name: the control character "
+         "U+0081 at position 5"},
+        {[&](TSBEMDataWriter &w) {
+             w.BeginObject(Zone, hall, "");
+             w.WriteString("NOTE", "x\xC2\x9D", true);
+         },
+         "SBEM input not written: element \"Hall\", NOTE: the control character U+009D at "
+         "position 2"},
+        {[&](TSBEMDataWriter &w) { w.BeginObject(Zone, blank, ""); },
+         "SBEM input not written: element \"  \" of kind ZONE, name: empty, the import would "
+         "name it after its kind"},
+        {[&](TSBEMDataWriter &w) { w.BeginObject(Zone, longest, ""); }, ""},
+        {[&](TSBEMDataWriter &w) { w.BeginObject(Zone, tooLong, ""); },
+         "SBEM input not written: element \"" + shown +
+             "\", name: a line of 65537 bytes, longer than the 65536 the import reads"},
+        // "   KEY" padded to 23, "= ", the quoted value: 27 bytes around it.
+        {[&](TSBEMDataWriter &w) {
+             w.BeginObject(Zone, hall, "");
+             w.WriteString("KEY", std::string(65536 - 27, 'v'), true);
+         },
+         ""},
+        {[&](TSBEMDataWriter &w) {
+             w.BeginObject(Zone, hall, "");
+             w.WriteString("KEY", std::string(65536 - 26, 'v'), true);
+         },
+         "SBEM input not written: element \"Hall\", KEY: a line of 65537 bytes, longer than the "
+         "65536 the import reads"},
+        // Two-byte UTF-8 letters take one byte each in the file.
+        {[&](TSBEMDataWriter &w) {
+             w.BeginObject(Zone, hall, "");
+             std::string value;
+             for (int i = 0; i < 65536 - 27; ++i)
+                 value += "\xC3\xA9";
+             w.WriteString("KEY", value, true);
+         },
+         ""},
+        {[&](TSBEMDataWriter &w) {
+             int a = 0, b = 0;
+             w.ReadBuildingCompliance(Bld(), a, b);
+             w.AddProjectProperty("O-NAME", std::string(65536, 'o'), true);
+         },
+         "SBEM input not written: element \"" + Bld().Name() +
+             "\", O-NAME: a line of 65563 bytes, longer than the 65536 the import reads"},
+        // "construction from " and the element's name.
+        {[&](TSBEMDataWriter &w) { w.AddConstruction(longest, "", 1, 1, 1, false, name); },
+         "SBEM input not written: element \"" + shown +
+             "\", construction name: a line of 65562 bytes, longer than the 65536 the import "
+             "reads"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Refusal(c.calls), c.message);
+}
+
 TEST_F(SBEMWriterTexts, AcceptedAccentsAreWrittenInWindows1252) {
     writer.BeginNamedObject(Zone, "Séjour €");
     writer.EndObject();

@@ -59,6 +59,17 @@ inline std::string ReadBytes(const std::filesystem::path &file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Writes the bytes as the whole file.
+inline void WriteBytes(const std::filesystem::path &file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The permission bits of the file, links followed.
+inline unsigned FileMode(const std::filesystem::path &file) {
+    return static_cast<unsigned>(std::filesystem::status(file).permissions()) & 07777u;
+}
+
 // The lines of a text, without their line ends; a last line without one counts.
 inline std::vector<std::string> TextLines(std::string_view text) {
     std::vector<std::string> lines;

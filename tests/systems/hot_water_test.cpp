@@ -249,5 +249,18 @@ TEST_F(HotWaterTest, ChecksUnderTheUKStandardOnly) {
                         }));
 }
 
+TEST_F(HotWaterTest, AUsersEfficiencyMustBePositive) {
+    W &w = AddDHW();
+    w.Set(W::SBEMDHWEfficiencyChoice, 1);
+    for (const long double efficiency : {-0.5L, 0.0L, 0.8L, 1.5L}) {
+        w.Set(W::SBEMDHWEfficiency, efficiency);
+        TMessageList messages;
+        EXPECT_EQ(w.CheckSelf(NormSbem, &messages), efficiency <= 0)
+            << static_cast<double>(efficiency);
+        EXPECT_EQ(messages, efficiency <= 0 ? TMessageList{"DHW generator efficiency=0 in DHW"}
+                                            : TMessageList{});
+    }
+}
+
 } // namespace
 } // namespace calv::test

@@ -289,6 +289,10 @@ TEST_F(SolarFixture, OnlyDirectZonesOfTheBuildingAreOffered) {
 // ---- checks
 // --------------------------------------------------------------------------------------
 
+const std::string OutOfOrder =
+    "Températures du stock pas dans l'ordre min. < max., initiale <= max. dans Tank";
+const std::string NegativeLosses = "Conductivité ou majoration des pertes négative dans Tank";
+
 TEST_F(SolarFixture, TankChecks) {
     struct Case {
         std::function<void(TElemSolarStock &)> change;
@@ -302,6 +306,18 @@ TEST_F(SolarFixture, TankChecks) {
         {[](TElemSolarStock &t) { t.Set(S::Volume_net, 0.0L); }, {"Volume Net <= 0 dans Tank"}},
         {[](TElemSolarStock &t) { t.SetReference(nullptr); },
          {"Pas choisi l'emplacement (la zone dans laquelle le stock se trouve) dans Tank"}},
+        // The tank holds C × (T_Max − T_Min) and starts with C × (T_Init − T_Min), T_Init the
+        // building's (20 °C here, the tank 20 to 60 °C).
+        {[](TElemSolarStock &t) { t.Set(S::T_Min, 60.0L); }, {OutOfOrder}},
+        {[](TElemSolarStock &t) { t.Set(S::T_Min, 75.0L); }, {OutOfOrder}},
+        {[](TElemSolarStock &t) { t.Set(S::T_Min, 59.9L); }, {}},
+        {[this](TElemSolarStock &) { Building().Set(TElemBuilding::T_Init, 60.5L); }, {OutOfOrder}},
+        {[this](TElemSolarStock &) { Building().Set(TElemBuilding::T_Init, 60.0L); }, {}},
+        // Below the minimum the collectors only fill the tank first.
+        {[this](TElemSolarStock &) { Building().Set(TElemBuilding::T_Init, 5.0L); }, {}},
+        {[](TElemSolarStock &t) { t.Set(S::Conductivity, -0.01L); }, {NegativeLosses}},
+        {[](TElemSolarStock &t) { t.Set(S::Conv_Augm, -0.2L); }, {NegativeLosses}},
+        {[](TElemSolarStock &t) { t.Set(S::Conductivity, 0.0L); }, {}},
     };
     for (const Case &c : cases) {
         TElemSolarStock &t = AddTank();
@@ -314,6 +330,7 @@ TEST_F(SolarFixture, TankChecks) {
             EXPECT_EQ(messages, c.messages);
         }
         t.Delete();
+        Building().Set(TElemBuilding::T_Init, 20.0L);
     }
 }
 
@@ -410,6 +427,40 @@ TEST_F(SolarFixture, CollectorChecks) {
     EXPECT_TRUE(c.CheckSelf(NormSbem, &messages));
     EXPECT_EQ(messages,
               (TMessageList{"DHW - SES no connection in Roof", "Surface <= 0 dans Roof"}));
+}
+
+TEST_F(SolarFixture, ShadedFractionsTheBalanceTakesLieWithinZeroAndOne) {
+    // The fixed fraction, or the dynamic pair; the geometric one is computed. Outside 0..1 the
+    // area (1 − fraction) goes negative or beyond the collector's.
+    struct Case {
+        int Shading;
+        long double Factor, Min, Max;
+        bool Refused;
+    } const cases[] = {
+        {1, 0.2L, 0, 0, false},       {1, 1.0L, 0, 0, false},       {1, 0.0L, 0, 0, false},
+        {1, 1.5L, 0, 0, true},        {1, -0.1L, 0, 0, true},       {0, 1.5L, 0, 0, true},
+        {2, 1.5L, 0.1L, 0.9L, false}, {2, 0.2L, -0.1L, 0.5L, true}, {2, 0.2L, 0.1L, 1.01L, true},
+        {3, 1.5L, 2, 2, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "shading " << k.Shading << ", factor " << static_cast<double>(k.Factor));
+        TElemSolarCaptor &c = AddCollector("Roof");
+        c.Set(C::Shd.Shading, k.Shading);
+        c.Set(C::Shd.Factor, k.Factor);
+        c.Set(C::Shd.FactorMin, k.Min);
+        c.Set(C::Shd.FactorMax, k.Max);
+        for (int norm : {0, 2, 4}) {
+            TMessageList messages;
+            EXPECT_EQ(c.CheckSelf(norm, &messages), k.Refused);
+            EXPECT_EQ(messages, k.Refused ? TMessageList{"Fraction ombrée hors de 0 à 1 dans Roof"}
+                                          : TMessageList{});
+        }
+        // The UK engine takes no shading: only the generator link is asked for there.
+        c.Set(C::SBEMSESDHW, std::string("{linked}"));
+        EXPECT_FALSE(c.CheckSelf(NormSbem, nullptr));
+        c.Delete();
+    }
 }
 
 TEST_F(SolarFixture, CollectorRelatesToTheZoneOfTheTank) {

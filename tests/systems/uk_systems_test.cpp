@@ -128,6 +128,30 @@ TEST_F(SolarFixture, CombinedHeatAndPower) {
     EXPECT_EQ(messages, (TMessageList{"Thermal seasonal efficiency <= 0 in CHP"}));
 }
 
+TEST_F(SolarFixture, CombinedHeatAndPowerSharesAreFractions) {
+    Chp &chp = Add<Chp>(*building, eltElemSysCHP, "CHP");
+    const std::string above = "Share of heat or DHW supplied above 1 in CHP";
+    struct Case {
+        long double Heat, Water;
+        TMessageList Messages;
+    } const cases[] = {
+        {0.4L, 0.6L, {}},
+        {1.0L, 1.0L, {}},
+        {1.2L, 0.6L, {above}},
+        {0.4L, 1.01L, {above}},
+        {-0.1L, 0.6L, {"Building space heat supplied <= 0 in CHP"}},
+    };
+    for (const Case &c : cases) {
+        chp.Set(Chp::SBEMCHPHeatSupplier, c.Heat);
+        chp.Set(Chp::SBEMCHPDHWSupplied, c.Water);
+        TMessageList messages;
+        EXPECT_EQ(chp.CheckSelf(NormSbem, &messages), !c.Messages.empty());
+        EXPECT_EQ(messages, c.Messages);
+        // Under the other standards the system plays no part.
+        EXPECT_FALSE(chp.CheckSelf(0, nullptr));
+    }
+}
+
 } // namespace
 } // namespace calv::test
 

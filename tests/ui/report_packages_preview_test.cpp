@@ -7,6 +7,7 @@
 #include "reports/report_fill.h"
 #include "shots.h"
 #include "support/shipped_datamodule.h"
+#include "support/test_support.h"
 #include "translation_check.h"
 
 #include <QPainter>
@@ -100,6 +101,19 @@ TEST_F(PackagesPreview, MinergieButtonWritesTheWorkbookAndOpensIt) {
     ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors.back().contains(answer));
     EXPECT_TRUE(fs::exists(answer.toStdString()));
+    // The project the report is of, by its name or through "..": refused, the project kept.
+    const fs::path project = data.Tmp.Path() / "villa.bld";
+    fs::copy_file(Fixture("one_zone.bld"), project);
+    fs::create_directory(data.Tmp.Path() / "sub");
+    const std::string before = ReadBytes(project);
+    window.ProjectFile = project.string();
+    for (const fs::path &chosen : {project, data.Tmp.Path() / "sub" / ".." / "villa.bld"}) {
+        answer = QString::fromStdString(chosen.string());
+        Tool(window, "bbMinergie")->click();
+        ASSERT_EQ(errors.size(), 3);
+        EXPECT_TRUE(errors.takeLast().contains(QStringLiteral("est le projet ouvert")));
+        EXPECT_EQ(ReadBytes(project), before);
+    }
 }
 
 TEST_F(PackagesPreview, E2AButtonOnTheProofWithItsOption) {

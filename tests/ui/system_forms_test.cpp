@@ -639,6 +639,10 @@ TEST_F(SystemEditor, BadTextsInEverySystemEditorLeaveAProjectThatCalculates) {
                     if (b->isEnabled() && !b->isChecked() && b != hvac->ck__SBEMHVACHSGenLater)
                         b->click();
             FeedBadTexts(*form);
+            // Every field is left at 1: a tank from 1 to 1 °C, below the building's start at
+            // 40 °C, which the check refuses. Its maximum goes back above both.
+            if (auto *tank = KindCast<TElemSolarStock>(e))
+                tank->Set(TElemSolarStock::T_Max, 60.0L);
             CloseAll();
         }
         ExpectTheSystemsCalculate();

@@ -8,12 +8,38 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <sys/stat.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 namespace calv {
 
-TAtomicFile::TAtomicFile(const std::string &target, std::optional<mode_t> mode) : m_shown(target) {
+namespace {
+
+std::uint64_t SystemRandom() {
+    std::uint64_t value = 0;
+    if (::getrandom(&value, sizeof value, 0) == static_cast<ssize_t>(sizeof value))
+        return value;
+    std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+
+} // namespace
+
+std::string TemporaryFileName(const std::string &target, std::uint64_t random) {
+    const std::filesystem::path path(target);
+    std::string base = path.filename().string();
+    // Room for the random part within the 255 bytes a name may have.
+    constexpr std::size_t MaxBase = 200;
+    if (base.size() > MaxBase)
+        base.resize(MaxBase);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(random));
+    return (path.parent_path() / ("." + base + "." + hex + ".tmp")).string();
+}
+
+TAtomicFile::TAtomicFile(const std::string &target, std::optional<mode_t> mode,
+                         const TTempNameRandom &random, std::string shown)
+    : m_shown(shown.empty() ? target : std::move(shown)) {
     const std::filesystem::path path(target);
     m_target = path.filename().string();
     const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
@@ -22,7 +48,7 @@ TAtomicFile::TAtomicFile(const std::string &target, std::optional<mode_t> mode) 
         Fail("Cannot write file", errno);
     m_ownsFolder = true;
     try {
-        Create(mode);
+        Create(mode, random);
     } catch (...) {
         ::close(m_folderFd);
         throw;
@@ -32,17 +58,16 @@ TAtomicFile::TAtomicFile(const std::string &target, std::optional<mode_t> mode) 
 TAtomicFile::TAtomicFile(int folderFd, const std::string &target, std::string shown,
                          std::optional<mode_t> mode)
     : m_folderFd(folderFd), m_target(target), m_shown(std::move(shown)) {
-    Create(mode);
+    Create(mode, {});
 }
 
-void TAtomicFile::Create(std::optional<mode_t> mode) {
+void TAtomicFile::Create(std::optional<mode_t> mode, const TTempNameRandom &random) {
     if (m_target.empty() || m_target == "." || m_target == "..")
         Fail("Cannot write file", EINVAL);
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".tmp%06x", rd() & 0xFFFFFFu);
-        const std::string temp = m_target + suffix;
+    // A clash means another writer, or a planted entry: never opened, another name taken.
+    constexpr int Attempts = 100;
+    for (int attempt = 0; attempt < Attempts && m_fd < 0; ++attempt) {
+        const std::string temp = TemporaryFileName(m_target, random ? random() : SystemRandom());
         const int fd = ::openat(m_folderFd, temp.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
@@ -51,18 +76,21 @@ void TAtomicFile::Create(std::optional<mode_t> mode) {
             Fail("Cannot write file", errno);
         m_fd = fd;
         m_temp = temp;
-        break;
     }
     if (m_fd < 0)
-        Fail("Cannot write file", EEXIST);
+        throw FileWriteError("Cannot write file \"" + m_shown +
+                                 "\": no free temporary name beside it",
+                             m_shown, EEXIST);
+    if (mode) {
+        if (::fchmod(m_fd, *mode) != 0)
+            Fail("Cannot write file", errno);
+        return;
+    }
     // The permissions of the file replaced, so that saving keeps a file private or executable.
     struct stat old {};
-    std::optional<mode_t> wanted = mode;
-    if (!wanted && ::fstatat(m_folderFd, m_target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(m_folderFd, m_target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(old.st_mode))
-        wanted = old.st_mode & 07777;
-    if (wanted && ::fchmod(m_fd, *wanted) != 0)
-        Fail("Cannot write file", errno);
+        TakeModeOf(old);
 }
 
 TAtomicFile::~TAtomicFile() {
@@ -77,6 +105,14 @@ TAtomicFile::~TAtomicFile() {
 void TAtomicFile::Fail(const std::string &what, int code) const {
     // Messages name the file the user asked for: the temporary name means nothing to them.
     throw FileWriteError(what + " \"" + m_shown + "\": " + std::strerror(code), m_shown, code);
+}
+
+void TAtomicFile::TakeModeOf(const struct stat &old) {
+    if (::fchmod(m_fd, old.st_mode & 0777) != 0)
+        Fail("Cannot write file", errno);
+    if (::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Not a member of that group: the file keeps the folder's.
+    }
 }
 
 void TAtomicFile::Write(const void *data, std::size_t size) {
@@ -97,6 +133,7 @@ void TAtomicFile::Commit(bool replace) {
         Fail("Cannot write file", errno);
     const int fd = m_fd;
     m_fd = -1;
+    // A full disk may show only here.
     if (::close(fd) != 0)
         Fail("Cannot write file", errno);
     if (replace) {

@@ -1,15 +1,21 @@
 #include "core/toolbox/text_file.h"
 
+#include "core/toolbox/atomic_file.h"
+
 #include "core/toolbox/codepage.h"
 #include "core/toolbox/error.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace calv {
 
@@ -90,48 +96,123 @@ bool WriteFileAtomicIfChanged(const std::string &fileName, const std::string &by
     return true;
 }
 
+namespace {
+
+[[noreturn]] void Refuse(const std::string &fileName, const std::string &why, int code) {
+    // Messages name the file the user asked for: a temporary name means nothing to them.
+    throw FileWriteError("Cannot write file \"" + fileName + "\": " + why, fileName, code);
+}
+
+[[noreturn]] void RefuseErrno(const std::string &fileName, int code) {
+    Refuse(fileName, std::strerror(code), code);
+}
+
+// The file a write replaces, with what it is now.
+struct TWriteTarget {
+    std::string Path; // the name asked for, or the file its link points at
+    bool Exists = false;
+    struct stat Stat {};
+};
+
+TWriteTarget ResolveTarget(const std::string &fileName) {
+    TWriteTarget target;
+    target.Path = fileName;
+    struct stat st {};
+    if (::lstat(fileName.c_str(), &st) != 0) {
+        const int code = errno;
+        if (code == ENOENT)
+            return target; // a new file; a missing folder fails when the file is made
+        RefuseErrno(fileName, code);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        // Followed as the system follows links in shared folders: only the user's own.
+        if (st.st_uid != ::geteuid())
+            Refuse(fileName, "it is a symbolic link of another user", EPERM);
+        const std::unique_ptr<char, decltype(&std::free)> real(
+            ::realpath(fileName.c_str(), nullptr), &std::free);
+        if (!real)
+            Refuse(fileName, "it is a symbolic link to no file", 0);
+        target.Path = real.get();
+        if (::lstat(target.Path.c_str(), &st) != 0)
+            RefuseErrno(fileName, errno);
+    }
+    if (!S_ISREG(st.st_mode))
+        Refuse(fileName, "it is not a regular file", S_ISDIR(st.st_mode) ? EISDIR : 0);
+    // Replacing it would make it the user's and drop its owner's rights.
+    if (st.st_uid != ::geteuid())
+        Refuse(fileName, "it belongs to another user", EPERM);
+    if ((st.st_mode & S_IWUSR) == 0)
+        Refuse(fileName, "it is read-only", EACCES);
+    target.Exists = true;
+    target.Stat = st;
+    return target;
+}
+
+// The old file's bytes into <target>.bak, through a temporary file of its own: an entry
+// planted at the backup's name is replaced, never followed.
+void WriteBackup(const TWriteTarget &target, const std::string &fileName,
+                 const TTempNameRandom &random) {
+    const std::string backup = target.Path + ".bak";
+    const int in = ::open(target.Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) {
+        const int code = errno;
+        throw FileWriteError("Cannot write backup of \"" + fileName + "\"", fileName, code);
+    }
+    struct TClose {
+        int Fd;
+        ~TClose() { ::close(Fd); }
+    } const closer{in};
+    try {
+        TAtomicFile copy(backup, target.Stat.st_mode & 0777, random, fileName);
+        copy.TakeModeOf(target.Stat);
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                RefuseErrno(fileName, errno);
+            if (n == 0)
+                break;
+            copy.Write(buffer, static_cast<std::size_t>(n));
+        }
+        copy.Commit();
+    } catch (const FileWriteError &e) {
+        throw FileWriteError("Cannot write backup of \"" + fileName + "\"", fileName, e.Code);
+    }
+}
+
+} // namespace
+
 void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup) {
-    const fs::path target(fileName);
-    fs::path dir = target.parent_path();
-    if (dir.empty())
-        dir = ".";
-    std::random_device rd;
-    const fs::path tmp =
-        dir / (target.filename().string() + ".tmp" + std::to_string(rd() % 100000));
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        // Messages name the file the user asked for: the temporary name means nothing to them.
-        if (!out) {
-            const int code = errno;
-            throw FileWriteError("Cannot write file \"" + fileName + "\": " + std::strerror(code),
-                                 fileName, code);
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            const int code = errno;
-            std::error_code ignore;
-            fs::remove(tmp, ignore);
-            throw FileWriteError("Cannot write file \"" + fileName + "\"", fileName, code);
-        }
-    }
-    std::error_code ec;
-    if (keepBackup && fs::exists(target, ec)) {
-        fs::copy_file(target, fs::path(fileName + ".bak"), fs::copy_options::overwrite_existing,
-                      ec);
-        if (ec) {
-            const int code = ec.value();
-            fs::remove(tmp, ec);
-            throw FileWriteError("Cannot write backup of \"" + fileName + "\"", fileName, code);
-        }
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        std::error_code ignore;
-        fs::remove(tmp, ignore);
-        throw FileWriteError("Cannot replace file \"" + fileName + "\": " + ec.message(), fileName,
-                             ec.value());
-    }
+    WriteFileAtomic(fileName, bytes, keepBackup, {});
+}
+
+void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup,
+                     const TTempNameRandom &random) {
+    const TWriteTarget target = ResolveTarget(fileName);
+    TAtomicFile temp(target.Path, std::nullopt, random, fileName);
+    if (target.Exists)
+        temp.TakeModeOf(target.Stat);
+    temp.Write(bytes.data(), bytes.size());
+    if (keepBackup && target.Exists)
+        WriteBackup(target, fileName, random);
+    temp.Commit();
+}
+
+bool IsSameExistingFile(const std::string &a, const std::string &b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::optional<std::string> OutputOverInput(const std::string &output,
+                                           const std::vector<std::string> &inputs) {
+    for (const std::string &input : inputs)
+        if (IsSameExistingFile(output, input))
+            return input;
+    return std::nullopt;
 }
 
 } // namespace calv

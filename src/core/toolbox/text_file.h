@@ -1,8 +1,13 @@
 #pragma once
 // Line-based text files: read with LF or CR LF line ends, written with CR LF, through the
 // code-page rule of the file boundary.
+#include "core/toolbox/atomic_file.h"
+
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +36,24 @@ private:
     std::string m_text;
 };
 
-// Writes bytes atomically (temporary file + rename); throws Error on failure.
+// Writes bytes atomically: a temporary file of an unpredictable name, created exclusively
+// beside the target (never through an existing entry or link), renamed over it. An existing
+// target keeps its permission bits; one that is no regular file, is read-only or belongs to
+// another user is refused and kept. A target that is the user's own symbolic link is written
+// to the file it points at, the link staying; a link to nothing or of another user is refused.
+// keepBackup: the old file's bytes go to <the file written>.bak the same way. Throws
+// FileWriteError naming fileName.
 void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup);
+// The same with the source of the temporary names' random part given.
+void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup,
+                     const TTempNameRandom &random);
+
+// True when both names reach one existing file, after links and ".." are resolved.
+bool IsSameExistingFile(const std::string &a, const std::string &b);
+// The first of inputs that output names, for the refusal of a command told to write over
+// its own input; none when output names none of them.
+std::optional<std::string> OutputOverInput(const std::string &output,
+                                           const std::vector<std::string> &inputs);
 // The same, except that a file already holding exactly these bytes is left untouched (its date
 // and its ".bak" too); true when the file was written.
 bool WriteFileAtomicIfChanged(const std::string &fileName, const std::string &bytes,

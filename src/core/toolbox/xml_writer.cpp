@@ -14,10 +14,19 @@ constexpr std::string_view Indent = "  ";
 
 namespace {
 
+// The characters an XML 1.0 document may hold at all, even as references: a reader refuses the
+// whole document for one control character.
+bool IsXmlChar(char32_t cp) {
+    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+           (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
 void AppendEscaped(std::string &out, std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
-        const char32_t cp = byte < 0x80 ? utf8[i++] : NextUtf8CodePoint(utf8, i);
+        char32_t cp = byte < 0x80 ? utf8[i++] : NextUtf8CodePoint(utf8, i);
+        if (!IsXmlChar(cp))
+            cp = 0xFFFD;
         switch (cp) {
         case '&':
             out += "&amp;";

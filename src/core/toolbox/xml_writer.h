@@ -32,7 +32,8 @@ private:
 };
 
 // UTF-8 text as ISO-8859-1 character data: "&", "<", ">" and '"' escaped, a character above
-// U+00FF as "&#N;" (decimal); a byte that starts no UTF-8 sequence as U+FFFD.
+// U+00FF as "&#N;" (decimal); a byte that starts no UTF-8 sequence, and a character XML 1.0
+// cannot carry (controls but tab, line feed and carriage return; U+FFFE, U+FFFF), as U+FFFD.
 std::string XmlEscapeLatin1(std::string_view utf8);
 
 } // namespace calv

@@ -1,7 +1,9 @@
 #include "reports/gui/report_preview.h"
 
 #include "core/gui/widget_translator.h"
+#include "core/services.h"
 #include "core/toolbox/domain_codes.h"
+#include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 #include "reports/workbook_export.h"
 
@@ -377,11 +379,25 @@ void TfmPreviewReport::showEvent(QShowEvent *event) {
     });
 }
 
+bool TfmPreviewReport::RefusesOpenProject(const QString &file) const {
+    if (ProjectFile.empty() || !IsSameExistingFile(file.toStdString(), ProjectFile))
+        return false;
+    const std::string french = "Le fichier %s est le projet ouvert : rien n'a été écrit";
+    const std::string text =
+        FormatText(m_translator ? m_translator->Translate("FileIsOpenProject", french) : french,
+                   {Variant(file.toStdString())});
+    if (ShowError)
+        ShowError(QString::fromStdString(text));
+    return true;
+}
+
 void TfmPreviewReport::ExportToPdf() {
     if (!m_layout)
         return;
     const QString file = AskPdfFile ? AskPdfFile(ProposedFileName()) : QString();
     if (file.isEmpty())
+        return;
+    if (RefusesOpenProject(file))
         return;
     QString error;
     if (!ExportReportPdf(m_document, file, &error) && ShowError)
@@ -477,7 +493,7 @@ void TfmPreviewReportWithMinergie::ExportWorkbook(TWorkbookKind kind) {
     if (!m_composed || !workbook || workbook->Kind != kind || !AskWorkbookFile)
         return;
     const QString file = AskWorkbookFile(kind, ProposedWorkbookName());
-    if (file.isEmpty())
+    if (file.isEmpty() || RefusesOpenProject(file))
         return;
     try {
         WriteWorkbook(*workbook, file.toStdString());
@@ -541,6 +557,7 @@ void PrintBitmapReport(TdmCalvane &dm, const QImage &picture, const QString &tit
                                               dm.ProjectFileLine(-1), date);
     TfmPreviewReportWithMinergie window(&dm.Translator(), dm.NormIndex(),
                                         dm.ReportOptions.ExportE2A, false, parent);
+    window.ProjectFile = dm.ProjectPath();
     window.ShowReport(doc);
 }
 
@@ -548,6 +565,7 @@ void ShowReportPreview(TdmCalvane &dm, const TReportDocument &document, QWidget 
     TfmPreviewReportWithMinergie window(
         &dm.Translator(), dm.NormIndex(), dm.ReportOptions.ExportE2A,
         !document.Parts.empty() && document.Parts.front().Name != "frModels", parent);
+    window.ProjectFile = dm.ProjectPath();
     window.ShowReport(document);
 }
 

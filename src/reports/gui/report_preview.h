@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 class QPrinter;
 class QSpinBox;
@@ -93,6 +94,8 @@ public:
     std::function<bool(QPrinter &printer)> AskPrinter;
     // Errors of the export and the print; replaced by tests.
     std::function<void(const QString &message)> ShowError;
+    // The project the report is of: the exports refuse to write over it.
+    std::string ProjectFile;
 
     void ExportToPdf();
     void Print();
@@ -104,6 +107,8 @@ protected:
     const TReportDocument &Document() const { return m_document; }
     // Called once a report was set.
     virtual void ReportSet() {}
+    // True, the error shown, when file is the project the report is of.
+    bool RefusesOpenProject(const QString &file) const;
 
 private:
     void UpdatePageBox();

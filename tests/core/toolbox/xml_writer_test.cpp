@@ -23,6 +23,16 @@ TEST(XmlWriter, EscapesMarkupAndWritesLatin1OrReferences) {
         {"bad \xFF byte", "bad &#65533; byte"},   // not UTF-8: the replacement character
         {"cut \xC3", "cut &#65533;"},             // a sequence cut short likewise
         {"it's", "it's"},
+        // What XML 1.0 cannot carry, not even as a reference: the replacement character.
+        {"a\x01"
+         "b\x1F"
+         "c\x7F"
+         "d",
+         "a&#65533;b&#65533;c\x7F"
+         "d"},
+        {"\xEF\xBF\xBE|\xEF\xBF\xBF|\xEF\xBF\xBD", "&#65533;|&#65533;|&#65533;"},
+        {"tab\tline\nret\r", "tab\tline\nret\r"},
+        {"\xC2\x85 \xED\x9F\xBF \xEE\x80\x80", "\x85 &#55295; &#57344;"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(XmlEscapeLatin1(c.Utf8), c.Expected) << c.Utf8;

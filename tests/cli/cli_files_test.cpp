@@ -1,0 +1,286 @@
+// The command-line tool run as a user runs it: what its writing commands do to their input, to
+// the file they replace and to whatever else stands in the output's folder.
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace calv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+    int Code = -1; // the exit status; -1 when the tool crashed
+    std::string Out, Err;
+};
+
+// Runs calvane-cli with the shipped data and a user folder of the test's own.
+TRun RunCli(const std::vector<std::string> &args, const TempFolder &scratch) {
+    const std::string out = scratch.File("stdout.txt"), err = scratch.File("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> env = {"CALVANE_DATA=" + ShippedDataFolder(),
+                                    "CALVANE_USER=" + scratch.File("user"),
+                                    "QT_QPA_PLATFORM=offscreen"};
+    for (char **e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!entry.starts_with("CALVANE_") && !entry.starts_with("QT_QPA_PLATFORM="))
+            env.push_back(entry);
+    }
+    std::vector<char *> argv{const_cast<char *>(CALV_CLI)};
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    TRun run;
+    if (::posix_spawn(&pid, CALV_CLI, &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.Out = ReadBytes(out);
+    run.Err = ReadBytes(err);
+    return run;
+}
+
+// One writing command: its arguments, IN and OUT standing for the input and the output, and
+// the file it reads (copied into the test's folder as IN).
+struct TWriter {
+    std::string Name;
+    std::string Source;
+    std::vector<std::string> Pattern;
+
+    // The arguments for in and out; a batch's list ("LIST", beside in) names in on one line.
+    std::vector<std::string> Args(const std::string &in, const std::string &out) const {
+        std::vector<std::string> args;
+        for (const std::string &a : Pattern) {
+            if (a == "LIST") {
+                const std::string list = (fs::path(in).parent_path() / "list.txt").string();
+                WriteBytes(list, "1;" + in + "\n");
+                args.push_back(list);
+            } else {
+                args.push_back(a == "IN" ? in : a == "OUT" ? out : a);
+            }
+        }
+        return args;
+    }
+};
+
+std::vector<TWriter> Writers() {
+    const std::string house = (fs::path(ExamplesFolder()) / "house.bld").string();
+    const std::string office = (fs::path(ExamplesFolder()) / "uk_office.bld").string();
+    const std::string inp = (fs::path(TestDataFolder()) / "sbem" / "office_england.inp").string();
+    std::vector<TWriter> writers = {
+        {"resave", house, {"resave", "IN", "OUT"}},
+        {"sbem", office, {"sbem", "IN", "OUT"}},
+        {"import-sbem", inp, {"import-sbem", "IN", "OUT"}},
+        // No report option: the parts they ask for are not all built yet.
+        {"report --html", house, {"report", "IN", "--options", "", "--html", "OUT"}},
+        {"report --text", house, {"report", "IN", "--options", "", "--text", "OUT"}},
+        {"batch --out", house, {"batch", "LIST", "--out", "OUT"}},
+        // Norm 2 is one of those with a workbook.
+        {"report --xlsx", house, {"report", "IN", "--norm", "2", "--xlsx", "OUT"}},
+    };
+#ifdef CALV_CLI_PDF
+    writers.push_back({"report --pdf", house, {"report", "IN", "--options", "", "--pdf", "OUT"}});
+#endif
+    return writers;
+}
+
+std::size_t Entries(const fs::path &folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+TEST(CliWriting, AnOutputThatIsTheInputIsRefusedAndTheInputKept) {
+    const TempFolder scratch{"cli"};
+    const TempFolder dir{"cli_in"};
+    fs::create_directory(dir / "sub");
+    for (const TWriter &w : Writers()) {
+        const fs::path in = dir / ("input" + fs::path(w.Source).extension().string());
+        fs::copy_file(w.Source, in, fs::copy_options::overwrite_existing);
+        fs::create_symlink(in, dir / "link");
+        const std::string original = ReadBytes(in);
+        // The same file by its name, through "..", and through a link.
+        for (const fs::path &out : {in, dir / "sub" / ".." / in.filename(), dir / "link"}) {
+            SCOPED_TRACE(w.Name + " over " + out.string());
+            const std::vector<std::string> args = w.Args(in.string(), out.string());
+            const std::size_t before = Entries(dir.Path());
+            const TRun run = RunCli(args, scratch);
+            EXPECT_EQ(run.Code, 2) << run.Out << run.Err;
+            EXPECT_NE(run.Err.find("is the input"), std::string::npos) << run.Err;
+            EXPECT_EQ(run.Out.find("Written"), std::string::npos) << run.Out;
+            EXPECT_EQ(ReadBytes(in), original);
+            EXPECT_EQ(Entries(dir.Path()), before);
+        }
+        fs::remove(dir / "link");
+    }
+    // The batch's list is an input as well.
+    const std::string list = dir.File("list.txt");
+    const TRun run = RunCli({"batch", list, "--out", list}, scratch);
+    EXPECT_EQ(run.Code, 2) << run.Out << run.Err;
+}
+
+TEST(CliWriting, LinksAtTheOldTemporaryNamesAreNeverFollowed) {
+    // Writers once used the output's name, ".tmp" and one of 100,000 numbers; a link planted
+    // at each of them, and at the backup's name, points at a file the user never asked to write.
+    const TempFolder scratch{"cli"};
+    const TempFolder victims{"cli_victim"};
+    const TempFolder dir{"cli_out"};
+    const fs::path victim = victims / "victim.txt";
+    WriteBytes(victim, "the user's own file\n");
+    for (int n = 0; n < 100000; ++n)
+        fs::create_symlink(victim, dir / ("out.tmp" + std::to_string(n)));
+    const fs::path out = dir / "out";
+    for (const TWriter &w : Writers()) {
+        SCOPED_TRACE(w.Name);
+        const fs::path in = victims / ("input" + fs::path(w.Source).extension().string());
+        fs::copy_file(w.Source, in, fs::copy_options::overwrite_existing);
+        fs::create_symlink(victim, dir / "out.bak");
+        // A new output, then one replaced (a project keeps the old one as its backup).
+        for (int round = 0; round < 2; ++round) {
+            const TRun run = RunCli(w.Args(in.string(), out.string()), scratch);
+            EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+            EXPECT_EQ(ReadBytes(victim), "the user's own file\n");
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
+            EXPECT_GT(fs::file_size(out), 0u);
+        }
+        // The links, the output and its backup: no temporary file is left behind.
+        EXPECT_EQ(Entries(dir.Path()), 100002u);
+        fs::remove(out);
+        fs::remove(dir / "out.bak");
+    }
+}
+
+TEST(CliWriting, AReadOnlyOutputIsRefusedAndAWritableOneKeepsItsMode) {
+    const TempFolder scratch{"cli"};
+    const TempFolder dir{"cli_mode"};
+    for (const TWriter &w : Writers()) {
+        SCOPED_TRACE(w.Name);
+        const fs::path in = dir / ("input" + fs::path(w.Source).extension().string());
+        fs::copy_file(w.Source, in, fs::copy_options::overwrite_existing);
+        const fs::path out = dir / "out";
+        WriteBytes(out, "kept");
+        ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+        TRun run = RunCli(w.Args(in.string(), out.string()), scratch);
+        EXPECT_EQ(run.Code, 1) << run.Out << run.Err;
+        EXPECT_EQ(ReadBytes(out), "kept");
+        EXPECT_EQ(FileMode(out), 0444u);
+        // "Written" only once the file is in place.
+        EXPECT_EQ(run.Out.find("Written"), std::string::npos) << run.Out;
+        // The reason in the tool's words, or for a project in the user's language; the batch
+        // prints it on its line.
+        EXPECT_NE((run.Out + run.Err).find(out.string()), std::string::npos) << run.Out << run.Err;
+
+        ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+        run = RunCli(w.Args(in.string(), out.string()), scratch);
+        EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+        EXPECT_NE(ReadBytes(out), "kept");
+        EXPECT_EQ(FileMode(out), 0640u);
+        fs::remove(out);
+    }
+}
+
+// The text with the first line of key after the first "BEGIN block" given the value.
+std::string WithValue(std::string text, const std::string &block, const std::string &key,
+                      const std::string &value) {
+    const std::size_t begin = text.find("BEGIN " + block);
+    EXPECT_NE(begin, std::string::npos) << block;
+    const std::size_t at = text.find("\n    " + key + " ", begin);
+    EXPECT_NE(at, std::string::npos) << key;
+    const std::size_t eq = text.find('=', at);
+    const std::size_t end = text.find_first_of("\r\n", eq);
+    return text.replace(eq + 1, end - eq - 1, " " + value);
+}
+
+TEST(CliChecks, OutOfRangeSystemInputsAreListedAndStopTheCalculation) {
+    const TempFolder scratch{"cli"};
+    const std::string original = ReadBytes(fs::path(ExamplesFolder()) / "solar_house.bld");
+    const std::string project = scratch.File("solar.bld");
+    struct TCase {
+        const char *What;
+        std::string Text;
+        std::vector<std::string> Named; // the elements the messages name, one line each
+    };
+    const std::string shaded = WithValue(original, "COLLECTOR", "Shd_Factor", "1.5");
+    const TCase cases[] = {
+        {"the sample as it stands", original, {}},
+        {"a shaded fraction of 1.5", shaded, {"Capteurs sud"}},
+        {"a shaded fraction of 1.5, a storage of volume -1, a frame fraction of 2",
+         WithValue(WithValue(shaded, "STOCK", "Volume_net", "-1"), "COLLECTOR", "Frm_Fraction",
+                   "2"),
+         {"Stock solaire", "Capteurs sud", "Capteurs sud"}}, // in the tree's order
+        {"a storage whose minimum lies above its maximum",
+         WithValue(original, "STOCK", "T_Min", "90"),
+         {"Stock solaire"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteBytes(project, c.Text);
+        const TRun check = RunCli({"check", project}, scratch);
+        const TRun calc = RunCli({"calc", project, "--systems"}, scratch);
+        if (c.Named.empty()) {
+            EXPECT_EQ(check.Code, 0) << check.Out;
+            EXPECT_EQ(calc.Code, 0) << calc.Err;
+            continue;
+        }
+        EXPECT_EQ(check.Code, 1);
+        const std::vector<std::string> lines = TextLines(check.Out);
+        ASSERT_EQ(lines.size(), c.Named.size()) << check.Out;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find(c.Named[i]), std::string::npos) << lines[i];
+        EXPECT_EQ(calc.Code, 1) << calc.Out;
+        EXPECT_EQ(calc.Out, "");
+        EXPECT_NE(calc.Err.find(check.Out), std::string::npos) << calc.Err;
+    }
+}
+
+TEST(CliUncertainty, EveryPrintedSeedGivenBackGivesTheSameBytes) {
+    const TempFolder scratch{"cli"};
+    const std::string house = (fs::path(ExamplesFolder()) / "house.bld").string();
+    const std::vector<std::string> base = {"uncertainty", house, "--runs", "3", "--threads", "1"};
+    const auto withSeed = [&](const std::string &seed) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), {"--seed", seed});
+        return args;
+    };
+    // Drawn seeds: about half of them have twenty digits.
+    for (int i = 0; i < 4; ++i) {
+        const TRun drawn = RunCli(base, scratch);
+        ASSERT_EQ(drawn.Code, 0) << drawn.Err;
+        ASSERT_EQ(drawn.Out.rfind("Seed\t", 0), 0u) << drawn.Out;
+        const std::string seed = drawn.Out.substr(5, drawn.Out.find('\n') - 5);
+        const TRun again = RunCli(withSeed(seed), scratch);
+        EXPECT_EQ(again.Code, 0) << again.Err;
+        EXPECT_EQ(again.Out, drawn.Out) << "seed " << seed;
+    }
+    // The largest seed, 2^64 - 1, and the first of twenty digits.
+    for (const std::string seed : {"18446744073709551615", "10000000000000000000"}) {
+        const TRun first = RunCli(withSeed(seed), scratch);
+        ASSERT_EQ(first.Code, 0) << first.Err;
+        EXPECT_EQ(first.Out.rfind("Seed\t" + seed + "\n", 0), 0u) << first.Out;
+        EXPECT_EQ(RunCli(withSeed(seed), scratch).Out, first.Out);
+    }
+}
+
+} // namespace
+} // namespace calv::test
