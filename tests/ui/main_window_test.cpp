@@ -280,6 +280,31 @@ TEST_F(MainWindow, ElementListCommandOpensTheListWhoseEditorsOpen) {
     delete dynamic_cast<QWidget *>(again);
 }
 
+// Opening a project shows the element list below the main window, 200 pixels wide, and the
+// building's editor beside it: nothing of the editor (its first tab, its Parent button) lies
+// under the list.
+TEST_F(MainWindow, TheListIs200PixelsWideAndTheBuildingsEditorOpensBesideIt) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    services.FileToOpen = CopyExample("house.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    QCoreApplication::processEvents();
+    auto *list = dynamic_cast<QWidget *>(dm->ElementListWindow());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->width(), 200);
+    auto *editor = dynamic_cast<QWidget *>(dm->Building()->EditorForm());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    const QRect screen = editor->screen()->availableGeometry();
+    const QRect listFrame = list->frameGeometry(), editorFrame = editor->frameGeometry();
+    if (listFrame.right() + 100 + editorFrame.width() <= screen.right())
+        EXPECT_FALSE(editorFrame.intersects(listFrame))
+            << "editor at " << editorFrame.x() << ", list ends at " << listFrame.right();
+    else // a screen too narrow for both: the editor as far right as it shows whole
+        EXPECT_EQ(editorFrame.right(), screen.right());
+    EXPECT_GE(editorFrame.top(), window->frameGeometry().bottom());
+}
+
 TEST_F(MainWindow, OpeningAProjectEnablesItsCommandsAndShowsItsNorm) {
     const std::string file = CopyExample("sample.bld", "p.bld");
     services.FileToOpen = file;

@@ -9,10 +9,13 @@
 // A window that sets texts of its own in AfterTranslate (through the data module's
 // translator) passes that translator instead.
 #include "core/gui/widget_translator.h"
+#include "core/element.h"
 #include "core/translator.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -92,6 +95,111 @@ inline ::testing::AssertionResult TranslatesInEveryLanguage(QWidget &window,
     return ::testing::AssertionFailure()
            << window.objectName().toStdString() << " shows untranslated texts:\n  "
            << failures.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// ---- every shown text in the dictionary --------------------------------------------------------
+
+namespace dictionary_check {
+
+// A text as the dictionary holds it and as a window shows it, compared alike: without the
+// accelerator "&", the blanks and colons around it, the line breaks as blanks.
+inline QString Normal(QString text) {
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text = text.simplified();
+    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+// A piece of text worth a look: with a word of two letters at least.
+inline bool HasWord(const QString &text) {
+    static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
+    return word.match(text).hasMatch();
+}
+
+// The dictionary's texts of a language column, normalised, each line of a text on its own too.
+inline QSet<QString> Texts(const TMemTable &dictionary, int language) {
+    QSet<QString> texts;
+    const std::string field = "txt" + std::to_string(language);
+    for (std::size_t r = 0; r < dictionary.RowCount(); ++r) {
+        const QString text = QString::fromStdString(dictionary.AsString(r, field));
+        texts.insert(Normal(text));
+        for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+            texts.insert(Normal(line));
+    }
+    return texts;
+}
+
+} // namespace dictionary_check
+
+// The texts a window shows that are not the dictionary's in the language shown: each text, or
+// each piece of a text composed of several (split at line breaks, " - ", ": ", double blanks
+// and brackets), must be a text of that language's column, or a data text of the project (an
+// element's, a station's, a glazing's name), or hold no word at all.
+inline QStringList TextsNotInTheDictionary(QWidget &window, const TMemTable &dictionary,
+                                           int language, const QSet<QString> &data) {
+    using namespace dictionary_check;
+    const QSet<QString> known = Texts(dictionary, language);
+    QSet<QString> normalData;
+    for (const QString &d : data)
+        normalData.insert(Normal(d));
+    static const QRegularExpression pieces(
+        QStringLiteral("[\\r\\n]+| - |: |  +|\\(|\\)|\\[|\\]|, "));
+    QStringList found;
+    for (const auto &shown : gui::ShownTexts(window)) {
+        // The items of a combo box without a key of its own are data (stations, glazings,
+        // elements, the UK lists), not the program's texts.
+        if (auto *combo = window.findChild<QComboBox *>(shown.where);
+            combo && !shown.where.contains(QStringLiteral("__")) &&
+            combo->findText(shown.text) >= 0)
+            continue;
+        const QString whole = Normal(shown.text);
+        if (!HasWord(whole) || known.contains(whole) || normalData.contains(whole))
+            continue;
+        QStringList missing;
+        for (const QString &piece : shown.text.split(pieces, Qt::SkipEmptyParts)) {
+            const QString p = Normal(piece);
+            if (HasWord(p) && !known.contains(p) && !normalData.contains(p))
+                missing << p;
+        }
+        if (!missing.isEmpty())
+            found << shown.where + QStringLiteral(": \"") + shown.text + QStringLiteral("\" (") +
+                         missing.join(QStringLiteral(" | ")) + QStringLiteral(")");
+    }
+    return found;
+}
+
+// TextsNotInTheDictionary in every language, the translator switched through them and back to
+// French.
+inline ::testing::AssertionResult ShowsOnlyDictionaryTexts(QWidget &window,
+                                                           TTranslater &translator,
+                                                           const QSet<QString> &data = {}) {
+    QStringList failures;
+    if (!gui::IsTranslatedWindow(window))
+        gui::TranslateForm(translator, window);
+    const int count = static_cast<int>(translator.Languages.size());
+    for (int language = 1; language <= count; ++language) {
+        const int l = language % count;
+        gui::SwitchLanguage(translator, l);
+        for (const QString &text :
+             TextsNotInTheDictionary(window, *translator.Dictionary, l, data))
+            failures << QString::fromStdString(translator.LanguageCode(l)) + QStringLiteral(" ") +
+                            text;
+    }
+    if (failures.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << window.objectName().toStdString() << " shows texts the dictionary lacks:\n  "
+           << failures.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The names a project shows as data: its elements' and models', its station, the glazings and
+// materials of the reference lists.
+inline void AddNames(const TElement &element, QSet<QString> &names) {
+    names.insert(QString::fromStdString(element.Name()));
+    for (const auto &child : element.Children())
+        AddNames(*child, names);
 }
 
 } // namespace calv::test

@@ -401,6 +401,8 @@ void TfmBuilding::BuildOptionsPage() {
 
     auto *gbOptions = Named(new QGroupBox(Q("Options"), tsCalcOptionsOthers), "gb__Options");
     auto *options = new QFormLayout(gbOptions);
+    // A caption too long for its column stands above its field.
+    options->setRowWrapPolicy(QFormLayout::WrapLongRows);
     ck__Solar_Heating =
         Named(new QCheckBox(Q("Chauffage solaire"), gbOptions), "ck__Solar_Heating");
     options->addRow(ck__Solar_Heating);
@@ -408,7 +410,6 @@ void TfmBuilding::BuildOptionsPage() {
     enT_Init = Number(gbOptions, "enT_Init", -2);
     auto *laT = Label(gbOptions, "la__T_Init",
                       "Température du stock au début de la période de calcul [°C]");
-    laT->setWordWrap(true);
     options->addRow(laT, enT_Init);
     Bind(B::T_Init, enT_Init).Label(laT).EnabledWhen([](const TElement &e) {
         return e.Get(B::Solar_Heating) == 1;
@@ -421,6 +422,7 @@ void TfmBuilding::BuildOptionsPage() {
     auto *gbBuilding = Named(new QGroupBox(Q("Paramétres du bâtiment"), tsCalcOptionsOthers),
                              "gb__BuildingParameters");
     auto *params = new QFormLayout(gbBuilding);
+    params->setRowWrapPolicy(QFormLayout::WrapLongRows);
     enF_Utile = Number(gbBuilding, "enF_Utile", -2, TValueRange::vrPositiveOrNull);
     auto *laF = Label(gbBuilding, "la__F_Utile", "Fraction utile [-]");
     laF->setToolTip(Q(
@@ -614,7 +616,7 @@ void TfmBuilding::BuildMinergiePPage() {
     enExtTemp1 = Number(ts__MinergieP, "enExtTemp1", -1);
     enExtTemp2 = Number(ts__MinergieP, "enExtTemp2", -1);
     for (TNumericField *n : {enExtTemp1, enExtTemp2})
-        n->setReadOnly(true);
+        gui::MarkComputed(*n);
     grid->addWidget(enExtTemp1, 1, 2);
     grid->addWidget(enExtTemp2, 1, 4);
     grid->setRowStretch(7, 1);
@@ -1397,14 +1399,10 @@ void TfmBuilding::UpdateDependent() {
     if (QWidget *l = findChild<QWidget *>(QStringLiteral("la__MeteoCountry")))
         l->setVisible(v.UsefulFraction);
 
+    // The project group holds its visible panels: its layout sizes it (a height computed from
+    // the panels alone left no room for the group's title and squashed the fields).
     paAddr1DGLS->setVisible(v.ItalianTownPanel);
     paAddr1SBEM->setVisible(v.SBEMCityPanel);
-    int height = paAddr1Top->sizeHint().height() + 18;
-    if (v.ItalianTownPanel)
-        height += paAddr1DGLS->sizeHint().height();
-    if (v.SBEMCityPanel)
-        height += paAddr1SBEM->sizeHint().height();
-    gbAddr1->setFixedHeight(height);
     gbAddr3->setVisible(v.ProjectAuthorGroup);
 
     // Calculation period.

@@ -291,6 +291,7 @@ void TfmZoneHeated::BuildSBEMLightPage() {
         Named(new QRadioButton(Q("Lighting parameters are not available:"), paCase),
               "rg__SBEMLightCase0");
     cbSBEMLightType = Named(new QComboBox(paCase), "cbSBEMLightType");
+    gui::ShowLongItems(*cbSBEMLightType);
     cases->addWidget(rg__SBEMLightCase1, 0, 0, 1, 3);
     cases->addWidget(MakeLabel(paCase, "la__SBEMLightActWatt", "Actual lighting circuit power:"), 1,
                      0);
