@@ -347,8 +347,9 @@ TEST(ReportComposition, PartsByNormOptionsAndBuilding) {
                                   "frRelazionetecnica", "frEItalieAnnex", "frModels", "frLabel"}));
 }
 
-TEST(ReportComposition, NameOfTheComparisonHasTwoBlanks) {
-    EXPECT_EQ(ReportName("Villa", ""), "Villa  (Calvane v." + TdmCalvane::VersionText() + ")");
+// The comparison has no justification title: its name has no gap of two blanks.
+TEST(ReportComposition, NameOfTheComparisonHasOneBlank) {
+    EXPECT_EQ(ReportName("Villa", ""), "Villa (Calvane v." + TdmCalvane::VersionText() + ")");
     EXPECT_EQ(ReportName("Villa", "Justification globale"),
               "Villa Justification globale (Calvane v." + TdmCalvane::VersionText() + ")");
 }
@@ -424,7 +425,7 @@ TEST_F(ComposedReport, MinergieCoverNamesItsLabel) {
 
 TEST_F(ComposedReport, ComparisonAndCenReports) {
     const TReportDocument comparison = Compose(Fixture("one_zone.bld"), 0);
-    EXPECT_EQ(comparison.Name, "Un logement  (Calvane v." + TdmCalvane::VersionText() + ")");
+    EXPECT_EQ(comparison.Name, "Un logement (Calvane v." + TdmCalvane::VersionText() + ")");
     EXPECT_EQ(comparison.Variable("GlobalJustification"), "-");
     EXPECT_EQ(PartNames(comparison), (std::vector<std::string>{"frFirstCompare", "frSIA3802007"}));
     const TReportDocument cen = Compose(Fixture("one_zone.bld"), 4);
