@@ -16,6 +16,8 @@ packages=(
     zlib1g-dev libpugixml-dev
     # pdftotext for the report tests; the report's font, which carries ☒, ☐ and θ
     poppler-utils fonts-dejavu-core
+    # the German locale the number tests make with localedef when the system has none
+    locales
     # Qt's own dialogs (file, print) in the program's four languages
     qt6-translations-l10n
 )

@@ -124,8 +124,10 @@ TEST(ReportNumbers, HalfAwayFromZeroWithAPointInEveryLocale) {
     const Case cases[] = {{2.25, 1, "2.3"},          {-2.25, 1, "-2.3"}, {0.125, 2, "0.13"},
                           {1234567.5, 0, "1234568"}, {-0.04, 1, "0.0"},  {3, 3, "3.000"}};
     const std::string old = std::setlocale(LC_ALL, nullptr);
-    for (const char *locale : {"C", "de_DE.UTF-8"}) {
-        std::setlocale(LC_ALL, locale);
+    const std::string german = test::GermanLocale();
+    ASSERT_FALSE(german.empty());
+    for (const std::string &locale : {std::string("C"), german}) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale.c_str()), nullptr);
         for (const Case &c : cases)
             EXPECT_EQ(NumberText(c.Value, c.Decimals), c.Text) << c.Value << " " << locale;
     }
@@ -518,7 +520,8 @@ TEST_F(ReportCommand, TextOnTheStandardOutputInAnyLocale) {
     const std::string plain = out.str();
     EXPECT_TRUE(HasLine(plain, "6. Bilan thermique"));
     const std::string old = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    ASSERT_FALSE(test::GermanLocale().empty());
+    ASSERT_NE(std::setlocale(LC_ALL, test::GermanLocale().c_str()), nullptr);
     ASSERT_EQ(Run(house, text, o), 0);
     std::setlocale(LC_ALL, old.c_str());
     EXPECT_EQ(out.str(), plain);

@@ -236,9 +236,11 @@ TEST_F(BuildingEditor, PagesAndPeriodFollowTheStandardAndTheReportOptions) {
             if (!panel->isHidden())
                 height += panel->sizeHint().height();
         EXPECT_GE(f.gbAddr1->height(), height);
-        for (QWidget *panel : {f.paAddr1Top, f.paAddr1DGLS, f.paAddr1SBEM})
-            if (!panel->isHidden())
+        for (QWidget *panel : {f.paAddr1Top, f.paAddr1DGLS, f.paAddr1SBEM}) {
+            if (!panel->isHidden()) {
                 EXPECT_GE(panel->height(), panel->minimumSizeHint().height());
+            }
+        }
         EXPECT_EQ(!f.paAddr1DGLS->isHidden(), r.norm == NormItalian);
         EXPECT_EQ(!f.paAddr1SBEM->isHidden(), r.norm == NormSbem);
         dm->CloseAllEditors();

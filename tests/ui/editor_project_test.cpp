@@ -122,6 +122,14 @@ TEST_F(EditorProjectTest, ProjectsWithModelsAndKeptKeyLinesStayUnchanged) {
         LookAtEverything(file);
 }
 
+// Opening and closing every editor of every example changes nothing: no code is repaired on
+// the way (the examples store what their editors would store).
+TEST_F(EditorProjectTest, EveryExampleIsLeftAsItWasByItsEditors) {
+    for (const char *name :
+         {"house.bld", "solar_house.bld", "two_zones.bld", "sample.bld", "uk_office.bld"})
+        LookAtEverything(ExamplesFolder() + "/" + name);
+}
+
 TEST_F(EditorProjectTest, EditorWindowsAreTranslatedInEveryLanguage) {
     Open(ProjectOfEveryKind());
     std::vector<TElement *> all;

@@ -72,11 +72,11 @@ TEST_F(HouseGraphic, NavigatorKeepsResultLimitAndWhatIfRowsOnOneZoneAndFeedsTheD
                   QString::fromStdString(window.Results()[static_cast<std::size_t>(row)].ZoneName));
         // The building's demand is a whole number; a zone's has one decimal.
         EXPECT_EQ(Text(window, "lbvHouseWAU"), QString::number(D(v[bcWAU]), 'f', row == 2 ? 0 : 1));
-        EXPECT_EQ(Text(window, "lbwHouseWAU"),
-                  QStringLiteral("\u2192 ") +
-                      QString::number(
-                          D(window.WhatIfRows()[static_cast<std::size_t>(row)].Values[bcWAU]), 'f',
-                          0));
+        EXPECT_EQ(
+            Text(window, "lbwHouseWAU"),
+            QStringLiteral("\u2192 ") +
+                QString::number(D(window.WhatIfRows()[static_cast<std::size_t>(row)].Values[bcWAU]),
+                                'f', 0));
         EXPECT_EQ(Text(window, "lbvLimit"),
                   QString::number(
                       std::round(D(window.Limits()[static_cast<std::size_t>(row)].Limit)), 'f', 0));
@@ -189,7 +189,7 @@ TEST_F(HouseGraphic, PictureOfThePanelInItsPrintFormAndTheEditFormAfterwards) {
     EXPECT_FALSE(window.findChild<QLabel *>(QStringLiteral("lbPrint4"))->isVisible());
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lbPrint4"))->text(),
               glazing->currentText());
-    image.save(ShotFolder() + QStringLiteral("/house_graphic_print.png"));
+    EXPECT_TRUE(SaveImage(image, "house_graphic_print"));
 }
 
 TEST_F(HouseGraphic, WithoutHeatedZonesEveryUnitShowsZerosAndAReopenedWindowShowsAnEdit) {

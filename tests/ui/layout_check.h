@@ -13,17 +13,18 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -70,28 +71,32 @@ inline bool IsRich(const QLabel &label) {
 // The width a line edit needs to show its whole text.
 inline int NeededWidth(const QLineEdit &edit) {
     const QMargins m = edit.textMargins();
-    const int frame = edit.hasFrame()
-                          ? 2 * edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit)
-                          : 0;
+    const int frame = edit.hasFrame() ? 2 * edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                      nullptr, &edit)
+                                      : 0;
     // QLineEdit keeps two pixels on each side of its text.
     return edit.fontMetrics().horizontalAdvance(edit.text()) + m.left() + m.right() + frame + 4;
 }
 
+// The width a combo box needs to draw its current text whole: its frame and arrow (what is not
+// its text field), the text, and the pixel the style keeps on each side of it.
 inline int NeededWidth(const QComboBox &combo) {
     QStyleOptionComboBox option;
     option.initFrom(&combo);
     option.editable = combo.isEditable();
     option.frame = combo.hasFrame();
     option.currentText = combo.currentText();
-    const QSize text(combo.fontMetrics().horizontalAdvance(combo.currentText()),
-                     combo.fontMetrics().height());
-    return combo.style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, &combo).width();
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, &combo);
+    return combo.width() - field.width() +
+           combo.fontMetrics().horizontalAdvance(combo.currentText()) + 2;
 }
 
 inline bool IsInputOrLabel(const QWidget &w) {
     return qobject_cast<const QLabel *>(&w) || qobject_cast<const QLineEdit *>(&w) ||
            qobject_cast<const QComboBox *>(&w) || qobject_cast<const QAbstractButton *>(&w) ||
-           qobject_cast<const QAbstractSpinBox *>(&w) || qobject_cast<const QAbstractItemView *>(&w);
+           qobject_cast<const QAbstractSpinBox *>(&w) ||
+           qobject_cast<const QAbstractItemView *>(&w);
 }
 
 inline void CheckOne(QWidget &w, std::vector<QString> &problems) {
@@ -111,7 +116,8 @@ inline void CheckOne(QWidget &w, std::vector<QString> &problems) {
                             .arg(label->width())
                             .arg(label->minimumSizeHint().width()));
             if (label->height() < line * static_cast<int>(lines.size()))
-                problem(QStringLiteral("\"%1\" squashed to %2 px high").arg(text).arg(label->height()));
+                problem(
+                    QStringLiteral("\"%1\" squashed to %2 px high").arg(text).arg(label->height()));
             return;
         }
         const int needed = label->heightForWidth(label->width());
@@ -164,7 +170,15 @@ inline void CheckOne(QWidget &w, std::vector<QString> &problems) {
         QString text = button->text();
         text.remove(QLatin1Char('&'));
         int needed = button->fontMetrics().horizontalAdvance(text);
-        if (!button->icon().isNull())
+        const auto *tool = qobject_cast<QToolButton *>(button);
+        const Qt::ToolButtonStyle toolStyle =
+            tool ? tool->toolButtonStyle() : Qt::ToolButtonTextBesideIcon;
+        // A tool bar's button with an icon draws no text, or its text under the icon.
+        if (toolStyle == Qt::ToolButtonIconOnly && !button->icon().isNull())
+            text.clear();
+        else if (toolStyle == Qt::ToolButtonTextUnderIcon)
+            needed = std::max(needed, button->iconSize().width());
+        else if (!button->icon().isNull() && toolStyle != Qt::ToolButtonTextOnly)
             needed += button->iconSize().width() + 4;
         const bool box = qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button);
         needed += box ? button->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4 : 6;
@@ -266,9 +280,9 @@ inline ::testing::AssertionResult LaysOutWell(QWidget &window, const std::string
     const QStringList problems = LayoutProblems(window);
     if (problems.isEmpty())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << what << " (" << window.width() << " x "
-                                         << window.height() << "):\n  "
-                                         << problems.join(QStringLiteral("\n  ")).toStdString();
+    return ::testing::AssertionFailure()
+           << what << " (" << window.width() << " x " << window.height() << "):\n  "
+           << problems.join(QStringLiteral("\n  ")).toStdString();
 }
 
 } // namespace calv::test

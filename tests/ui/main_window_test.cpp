@@ -1,6 +1,7 @@
 #include "core/element.h"
 #include "core/toolbox/ini_file.h"
 #include "core/toolbox/text_file.h"
+#include "layout_check.h"
 #include "main_window_fixture.h"
 #include "reports/report_document.h"
 #include "reports/report_factory.h"
@@ -300,9 +301,28 @@ TEST_F(MainWindow, TheListIs200PixelsWideAndTheBuildingsEditorOpensBesideIt) {
     if (listFrame.right() + 100 + editorFrame.width() <= screen.right())
         EXPECT_FALSE(editorFrame.intersects(listFrame))
             << "editor at " << editorFrame.x() << ", list ends at " << listFrame.right();
-    else // a screen too narrow for both: the editor as far right as it shows whole
-        EXPECT_EQ(editorFrame.right(), screen.right());
+    else // a screen too narrow for both: the editor as far right as it shows whole (its
+         // frame, unknown before it is shown, aside)
+        EXPECT_NEAR(editorFrame.right(), screen.right(), 8);
     EXPECT_GE(editorFrame.top(), window->frameGeometry().bottom());
+}
+
+// The main window and the element list in the four languages with a project open: every menu
+// text, button and tab whole.
+TEST_F(MainWindow, TheMainWindowAndTheListFitInEveryLanguage) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    services.FileToOpen = CopyExample("two_zones.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    auto *list = dynamic_cast<QWidget *>(dm->ElementListWindow());
+    ASSERT_NE(list, nullptr);
+    for (int language : {1, 2, 3, 0}) {
+        window->SetLanguage(language);
+        calv::test::layout::Settle();
+        const std::string code = dm->Translator().LanguageCode(language);
+        EXPECT_TRUE(calv::test::LaysOutWell(*window, "main window in " + code));
+        EXPECT_TRUE(calv::test::LaysOutWell(*list, "element list in " + code));
+    }
 }
 
 TEST_F(MainWindow, OpeningAProjectEnablesItsCommandsAndShowsItsNorm) {

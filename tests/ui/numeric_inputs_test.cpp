@@ -40,10 +40,11 @@ void TypeAndLeave(TNumericField &field, QWidget &elsewhere, const QString &keys)
     QApplication::processEvents();
 }
 
-// What a field that takes "2,7" as typed shows for it: 2.7 held to its bounds and sign.
+// What a field that takes "2,7" as typed shows for it: 2.7 to the field's decimals (3 in a
+// field of whole numbers), held to its bounds and sign.
 long double Expected27(const TNumericField &field) {
     const long double f = field.ScaleValue() == 0 ? 1 : field.ScaleValue();
-    long double v = 2.7L;
+    long double v = field.Decimal() == 0 ? 3.0L : 2.7L;
     if (field.MaxValue() > field.MinValue())
         v = std::clamp(v, field.MinValue(), field.MaxValue());
     return v / f;
@@ -69,10 +70,9 @@ protected:
                 if (b->Input() == field && b->PropertyIndex() >= 0)
                     binding = b;
             const int index = binding ? binding->PropertyIndex() : -1;
-            const bool number =
-                index >= 0 && index < element.PropertyCount() &&
-                (element.Props().At(index).Type == calv::TValueType::Real ||
-                 element.Props().At(index).Type == calv::TValueType::Int);
+            const bool number = index >= 0 && index < element.PropertyCount() &&
+                                (element.Props().At(index).Type == calv::TValueType::Real ||
+                                 element.Props().At(index).Type == calv::TValueType::Int);
             const std::string where = form.objectName().toStdString() + "/" +
                                       field->objectName().toStdString() + " of " + element.Name();
             for (const char *text : {"2,7", "-1", "1e9", "abc"}) {
@@ -81,6 +81,13 @@ protected:
                 TypeAndLeave(*field, *elsewhere, QString::fromLatin1(text));
                 const long double shown = field->Value();
                 ASSERT_TRUE(std::isfinite(static_cast<double>(shown)));
+                if (index >= 0 && index < element.PropertyCount() &&
+                    element.Props().At(index).Type == calv::TValueType::Int) {
+                    // A count or a code is whole: no decimals shown.
+                    EXPECT_FALSE(field->text().contains(QLatin1Char('.')) ||
+                                 field->text().contains(QLatin1Char(',')))
+                        << field->text().toStdString();
+                }
                 if (number) {
                     // What the field shows is what the element holds, to the field's digits.
                     const long double stored = element.EffectiveNumber(index);
@@ -112,7 +119,10 @@ protected:
     // Every element of the example and its models, each editor in turn.
     void EveryEditorOf(const std::string &file, std::set<std::string> &classesSeen) {
         SCOPED_TRACE(file);
-        Open(file);
+        // The project before was typed into: closed unsaved.
+        dm->CloseProject(false);
+        dm->LoadReferenceData();
+        ASSERT_TRUE(dm->OpenProject(file, 0));
         std::vector<TElement *> all;
         Collect(Building(), all);
         for (TElement *e : all) {

@@ -180,15 +180,15 @@ TEST(ReportPreview, ThePdfDialogStartsInTheProjectsFolderWithTheWholeNameInItsLa
     TShippedTranslator tr;
     for (int language : {0, 1, 3}) {
         gui::SwitchLanguage(tr.Translator(), language);
-        const auto dialog = gui::PdfFileDialog(&window, QStringLiteral("PDF"),
-                                               window.ProposedFileName());
+        const auto dialog =
+            gui::PdfFileDialog(&window, QStringLiteral("PDF"), window.ProposedFileName());
         EXPECT_EQ(dialog->directory().absolutePath(), folder);
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text(), QStringLiteral("Maison (Calvane v.0.1 (build 7)).pdf"));
         auto *caption = dialog->findChild<QLabel *>(QStringLiteral("fileNameLabel"));
         ASSERT_NE(caption, nullptr);
-        const QString shown = caption->text();
+        const QString shown = caption->text().remove(QLatin1Char('&'));
         // Qt's English source text shows in none of these languages.
         EXPECT_FALSE(shown.contains(QStringLiteral("File name"))) << shown.toStdString();
         if (language == 1) {
@@ -315,9 +315,8 @@ TEST_F(ComposedPreview, ScreenshotsAndPagesInEveryLanguage) {
             QPainter painter(&image);
             layout.PaintPage(painter, page);
             painter.end();
-            image.save(ShotFolder() + QStringLiteral("/report_page%1_%2.png")
-                                          .arg(page + 1)
-                                          .arg(QString::fromLatin1(codes[language])));
+            EXPECT_TRUE(
+                SaveImage(image, "report_page" + std::to_string(page + 1) + "_" + codes[language]));
         }
         window.close();
     }

@@ -551,8 +551,10 @@ TEST_F(SystemEditor, ChpPvAndWindSelectByIndex) {
     auto &fw = EditorOf<ui::TfmSysWind>(wind);
     EXPECT_EQ(fw.cb__SBEMWindTerrain->currentIndex(), -1);
     EXPECT_EQ(wind.Get(TElemSysWind::SBEMWindTerrain), "unknown");
+    // Whole metres: the point is no key of the field.
     Type(*fw.enSBEMWindDiameter, QStringLiteral("12.5"));
-    EXPECT_EQ(wind.Get(TElemSysWind::SBEMWindDiameter), 12.5L);
+    EXPECT_EQ(fw.enSBEMWindDiameter->text(), QStringLiteral("125"));
+    EXPECT_EQ(wind.Get(TElemSysWind::SBEMWindDiameter), 125.0L);
     CloseAll();
 }
 
@@ -787,10 +789,10 @@ TEST_F(SystemEditor, FormAndFileCalculateAlike) {
          }},
         {"uk_office.bld",
          "Wind turbine",
-         {{"SBEMWindDiameter", "7.5"}},
+         {{"SBEMWindDiameter", "8"}},
          [](SystemEditor &, TElement &e) {
              Type(*dynamic_cast<ui::TfmSysWind *>(Form(e))->enSBEMWindDiameter,
-                  QStringLiteral("7.5"));
+                  QStringLiteral("8"));
          }},
     };
     int n = 0;

@@ -8,14 +8,16 @@
 //
 // A window that sets texts of its own in AfterTranslate (through the data module's
 // translator) passes that translator instead.
-#include "core/gui/widget_translator.h"
 #include "core/element.h"
+#include "core/gui/widget_translator.h"
 #include "core/translator.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -112,9 +114,10 @@ inline QString Normal(QString text) {
     return text;
 }
 
-// A piece of text worth a look: with a word of two letters at least.
+// A piece of text worth a look: with a word of four letters at least (shorter ones are the
+// symbols and units of building physics, "Cm", "Agf", "[kJ/m²K]", the same in every language).
 inline bool HasWord(const QString &text) {
-    static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
+    static const QRegularExpression word(QStringLiteral("\\p{L}{4,}"));
     return word.match(text).hasMatch();
 }
 
@@ -131,12 +134,45 @@ inline QSet<QString> Texts(const TMemTable &dictionary, int language) {
     return texts;
 }
 
+// Shown, or shown once its page is picked: below the window nothing is hidden but pages of a
+// stack, and of a tab widget only those whose tab is visible (another standard's pages are not).
+inline bool CanBeShown(const QObject *object, const QWidget &window) {
+    const QObject *o = object;
+    while (o && !o->isWidgetType())
+        o = o->parent();
+    for (auto *w = static_cast<const QWidget *>(o); w && w != &window; w = w->parentWidget()) {
+        if (!w->isHidden())
+            continue;
+        auto *stack = qobject_cast<const QStackedWidget *>(w->parentWidget());
+        if (!stack)
+            return false;
+        if (auto *tabs = qobject_cast<const QTabWidget *>(stack->parentWidget())) {
+            const int index = tabs->indexOf(const_cast<QWidget *>(w));
+            if (index < 0 || !tabs->isTabVisible(index))
+                return false;
+        }
+    }
+    return true;
+}
+
+// In an official form of its own language: the Italian technical report's pages, the Ticino
+// declaration and the Italian municipality, in Italian whatever the program's language, as
+// the documents they fill are.
+inline bool InItalianDocument(const QObject *object) {
+    for (const QObject *o = object; o; o = o->parent())
+        if (o->objectName() == QLatin1String("PGRelazione") ||
+            o->objectName() == QLatin1String("ts__Tessin") ||
+            o->objectName() == QLatin1String("paAddr1DGLS"))
+            return true;
+    return false;
+}
+
 } // namespace dictionary_check
 
 // The texts a window shows that are not the dictionary's in the language shown: each text, or
-// each piece of a text composed of several (split at line breaks, " - ", ": ", double blanks
-// and brackets), must be a text of that language's column, or a data text of the project (an
-// element's, a station's, a glazing's name), or hold no word at all.
+// each piece of a text composed of several (split at line breaks, " - ", ": ", double blanks,
+// brackets and the backslashes of an element's path), must be a text of that language's column, or
+// a data text of the project (an element's, a station's, a glazing's name), or hold no word at all.
 inline QStringList TextsNotInTheDictionary(QWidget &window, const TMemTable &dictionary,
                                            int language, const QSet<QString> &data) {
     using namespace dictionary_check;
@@ -145,35 +181,44 @@ inline QStringList TextsNotInTheDictionary(QWidget &window, const TMemTable &dic
     for (const QString &d : data)
         normalData.insert(Normal(d));
     static const QRegularExpression pieces(
-        QStringLiteral("[\\r\\n]+| - |: |  +|\\(|\\)|\\[|\\]|, "));
+        QStringLiteral("[\\r\\n]+| - |: |  +|\\(|\\)|\\[|\\]|, |\\\\"));
     QStringList found;
     for (const auto &shown : gui::ShownTexts(window)) {
+        if (!CanBeShown(shown.object, window) || InItalianDocument(shown.object))
+            continue;
         // The items of a combo box without a key of its own are data (stations, glazings,
         // elements, the UK lists), not the program's texts.
         if (auto *combo = window.findChild<QComboBox *>(shown.where);
             combo && !shown.where.contains(QStringLiteral("__")) &&
             combo->findText(shown.text) >= 0)
             continue;
-        const QString whole = Normal(shown.text);
-        if (!HasWord(whole) || known.contains(whole) || normalData.contains(whole))
+        const auto isKnown = [&](const QString &text) {
+            const QString n = Normal(text);
+            return !HasWord(n) || known.contains(n) || normalData.contains(n);
+        };
+        if (isKnown(shown.text))
             continue;
+        // Each line on its own, then the pieces of a line that is no text of its own.
         QStringList missing;
-        for (const QString &piece : shown.text.split(pieces, Qt::SkipEmptyParts)) {
-            const QString p = Normal(piece);
-            if (HasWord(p) && !known.contains(p) && !normalData.contains(p))
-                missing << p;
+        for (const QString &line : shown.text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")),
+                                                    Qt::SkipEmptyParts)) {
+            if (isKnown(line))
+                continue;
+            for (const QString &piece : line.split(pieces, Qt::SkipEmptyParts))
+                if (!isKnown(piece))
+                    missing << Normal(piece);
         }
-        if (!missing.isEmpty())
-            found << shown.where + QStringLiteral(": \"") + shown.text + QStringLiteral("\" (") +
-                         missing.join(QStringLiteral(" | ")) + QStringLiteral(")");
+        if (missing.isEmpty())
+            continue;
+        found << shown.where + QStringLiteral(": \"") + shown.text + QStringLiteral("\" (") +
+                     missing.join(QStringLiteral(" | ")) + QStringLiteral(")");
     }
     return found;
 }
 
 // TextsNotInTheDictionary in every language, the translator switched through them and back to
 // French.
-inline ::testing::AssertionResult ShowsOnlyDictionaryTexts(QWidget &window,
-                                                           TTranslater &translator,
+inline ::testing::AssertionResult ShowsOnlyDictionaryTexts(QWidget &window, TTranslater &translator,
                                                            const QSet<QString> &data = {}) {
     QStringList failures;
     if (!gui::IsTranslatedWindow(window))
@@ -182,8 +227,7 @@ inline ::testing::AssertionResult ShowsOnlyDictionaryTexts(QWidget &window,
     for (int language = 1; language <= count; ++language) {
         const int l = language % count;
         gui::SwitchLanguage(translator, l);
-        for (const QString &text :
-             TextsNotInTheDictionary(window, *translator.Dictionary, l, data))
+        for (const QString &text : TextsNotInTheDictionary(window, *translator.Dictionary, l, data))
             failures << QString::fromStdString(translator.LanguageCode(l)) + QStringLiteral(" ") +
                             text;
     }

@@ -439,12 +439,12 @@ TEST_F(WindowEditor, PicturesOfEveryPage) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(SaveShot(form, "window_shading_horizontal_fr"));
     const ui::TShadingGeometry g = form.fr__Shadow->Geometry();
-    EXPECT_TRUE(
-        ui::TfrShadow::Picture(ui::PlanDrawing(g, 500, 300, ui::TShadingInput::None), 500, 300)
-            .save(ShotFolder() + QStringLiteral("/window_sheet_plan.png")));
-    EXPECT_TRUE(
-        ui::TfrShadow::Picture(ui::ProfileDrawing(g, 500, 300, ui::TShadingInput::None), 500, 300)
-            .save(ShotFolder() + QStringLiteral("/window_sheet_profile.png")));
+    EXPECT_TRUE(SaveImage(
+        ui::TfrShadow::Picture(ui::PlanDrawing(g, 500, 300, ui::TShadingInput::None), 500, 300),
+        "window_sheet_plan"));
+    EXPECT_TRUE(SaveImage(
+        ui::TfrShadow::Picture(ui::ProfileDrawing(g, 500, 300, ui::TShadingInput::None), 500, 300),
+        "window_sheet_profile"));
     CloseAll();
 }
 

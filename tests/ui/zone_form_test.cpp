@@ -807,6 +807,8 @@ TEST_F(UKZoneEditor, TheChosenSystemsJoinTheZonesList) {
 // choice is the user's.
 TEST_F(UKZoneEditor, MechanicalVentilationOfTheSystemLocksTheTypeAndRepairsTheRecovery) {
     Office();
+    // A code of no heat recovery, as older files hold it.
+    zones[1]->Set(H::SBEMHeatRecovery, std::string(), TSet::None);
     CountChanges(*zones[1]);
     auto &vav = Edit<TfmZoneHeated>(*zones[1]);
     EXPECT_FALSE(vav.rg__Natural->isEnabled());

@@ -5,11 +5,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QLibraryInfo>
 #include <QDockWidget>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
@@ -292,15 +292,24 @@ void TranslateForm(TTranslater &translator, QWidget &form) {
     if (translator.Dictionary)
         TranslateComponents(translator, form);
     translator.CurrentPath.clear();
+    // A combo box sized to its items keeps the sizes of its first items (Qt computes its size
+    // once when first shown, and its smallest size once for good): sized again to the items of
+    // the new language, before the window measures its layout and after it changed items of its
+    // own. A change of style is what makes Qt forget both.
+    const auto resizeCombos = [&form] {
+        for (QComboBox *combo : form.findChildren<QComboBox *>()) {
+            const QComboBox::SizeAdjustPolicy policy = combo->sizeAdjustPolicy();
+            if (policy != QComboBox::AdjustToContentsOnFirstShow &&
+                policy != QComboBox::AdjustToContents)
+                continue;
+            QEvent change(QEvent::StyleChange);
+            QCoreApplication::sendEvent(combo, &change);
+        }
+    };
+    resizeCombos();
     if (hooks)
         Guarded([&] { hooks->AfterTranslate(language); });
-    // A combo box sized to its items when first shown keeps that size whatever its items say
-    // afterwards: sized again to the items of the new language.
-    for (QComboBox *combo : form.findChildren<QComboBox *>())
-        if (combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow) {
-            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-            combo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-        }
+    resizeCombos();
     form.setProperty(TranslatedMark, true);
 }
 
@@ -353,11 +362,11 @@ std::vector<TShownText> ShownTexts(QWidget &window) {
         for (const TWidgetText &t : WidgetTexts(o, {}, {})) {
             const QString text = t.get();
             if (!text.isEmpty())
-                shown.push_back({where, text});
+                shown.push_back({where, text, &o});
         }
     };
     if (!window.windowTitle().isEmpty())
-        shown.push_back({window.objectName(), window.windowTitle()});
+        shown.push_back({window.objectName(), window.windowTitle(), &window});
     ForEachComponent(window, true, collect);
     return shown;
 }
@@ -407,7 +416,6 @@ std::string TStandardTextTranslator::StandardName(std::string_view sourceText) {
             return n.name;
     return {};
 }
-
 
 void TStandardTextTranslator::LoadQtTranslation() {
     const int language = m_translator.Language;

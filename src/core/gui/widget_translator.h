@@ -78,6 +78,7 @@ void SwitchLanguage(TTranslater &translator, int language);
 struct TShownText {
     QString where; // object name, or class name for an unnamed object
     QString text;
+    QObject *object = nullptr; // the widget, action or menu showing it; the window for its title
 };
 // The window's title and the texts of every widget, action and menu below it (named or not,
 // frames included, separate windows excluded), empty texts left out.

@@ -416,9 +416,8 @@ QWidget *TfmHouseGraphic::WhatIfPanel() {
         auto *combo = new QComboBox(panel);
         combo->setObjectName(QString::fromLatin1(look.Name));
         combo->addItems(i < 3 ? UItems() : i == 3 ? ventilation : glazing);
-        // The glazing names are long: the box may be narrower than its longest item.
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(14);
+        // As wide as its longest item: a glazing's name ends with its U and g, which must show.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         // The hint sits on the caption: a keyless combo box has no hint row of its own.
         caption->setToolTip(QString::fromUtf8(look.Hint));
         auto *print = new QLabel(panel);
@@ -584,10 +583,10 @@ void TfmHouseGraphic::ShowRow() {
         const int decimals = totals && item.Column == bcWAU ? 0 : item.Decimals;
         item.Value->setText(row ? Number(row->Values[item.Column], decimals) : QString());
         if (item.WhatIf)
-            item.WhatIf->setText(
-                whatIf ? QStringLiteral("\u2192 ") +
-                             Number(whatIf->Values[item.Column], item.WhatIfDecimals)
-                       : QString());
+            item.WhatIf->setText(whatIf
+                                     ? QStringLiteral("\u2192 ") +
+                                           Number(whatIf->Values[item.Column], item.WhatIfDecimals)
+                                     : QString());
     }
     const TLimitRow *limit = hasRow && m_row < static_cast<int>(m_limits.size())
                                  ? &m_limits[static_cast<std::size_t>(m_row)]

@@ -251,8 +251,12 @@ public:
     using Value = TWidgetValue<Widget, Tag>;
     TPropertyBinding(PropId<Tag> id, Widget &widget, const std::function<void(TBinding &)> &changed)
         : TBinding(id.Index, id.Decl->NormMask, InputWidget(widget)), m_id(id), m_widget(widget) {
-        if constexpr (std::is_same_v<Widget, TNumericField>)
+        if constexpr (std::is_same_v<Widget, TNumericField>) {
             ApplyPlausibleRange(widget, id.Decl->Key);
+            // A whole-number property is typed and shown whole: no decimals it would drop.
+            if constexpr (std::is_same_v<Tag, Int>)
+                widget.SetValueType(TValueType::vtInteger);
+        }
         Value::OnEdit(widget, [this, changed] { changed(*this); });
     }
     void Load(const TElement &element) override {

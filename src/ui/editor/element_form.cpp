@@ -168,6 +168,9 @@ void TfmElement::BeforeTranslate(int /*language*/) {
 
 void TfmElement::AfterTranslate(int /*language*/) {
     UpdateCaption();
+    // The texts the form makes itself (hints, limits) in the new language.
+    if (m_element)
+        UpdateDependent();
     HoldLayoutMinimumLater();
 }
 

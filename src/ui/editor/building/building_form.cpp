@@ -104,6 +104,17 @@ void FillRadioGroup(QGroupBox &box, QButtonGroup &group, const NCMOptionList &op
     }
 }
 
+// The building stages in the language shown (the list names them in English).
+void ShowStageNames(QButtonGroup &group) {
+    for (QAbstractButton *b : group.buttons()) {
+        const int id = group.id(b);
+        if (id >= 0 && id < static_cast<int>(SBEMBRStageNames.size()))
+            b->setText(QString::fromStdString(
+                TElement::Translate("SBEMBRStage_items_" + std::to_string(id),
+                                    std::string(SBEMBRStageNames[static_cast<std::size_t>(id)]))));
+    }
+}
+
 // The one adapter from an option list to a combo box: item data = the entry's code.
 void FillCombo(QComboBox &combo, const NCMOptionList &options) {
     combo.clear();
@@ -400,9 +411,8 @@ void TfmBuilding::BuildOptionsPage() {
     grid->addWidget(rg__Type_Perf, 1, 1);
 
     auto *gbOptions = Named(new QGroupBox(Q("Options"), tsCalcOptionsOthers), "gb__Options");
+    // Captions on one line beside their fields: the page is as wide as they need.
     auto *options = new QFormLayout(gbOptions);
-    // A caption too long for its column stands above its field.
-    options->setRowWrapPolicy(QFormLayout::WrapLongRows);
     ck__Solar_Heating =
         Named(new QCheckBox(Q("Chauffage solaire"), gbOptions), "ck__Solar_Heating");
     options->addRow(ck__Solar_Heating);
@@ -422,7 +432,6 @@ void TfmBuilding::BuildOptionsPage() {
     auto *gbBuilding = Named(new QGroupBox(Q("Paramétres du bâtiment"), tsCalcOptionsOthers),
                              "gb__BuildingParameters");
     auto *params = new QFormLayout(gbBuilding);
-    params->setRowWrapPolicy(QFormLayout::WrapLongRows);
     enF_Utile = Number(gbBuilding, "enF_Utile", -2, TValueRange::vrPositiveOrNull);
     auto *laF = Label(gbBuilding, "la__F_Utile", "Fraction utile [-]");
     laF->setToolTip(Q(
@@ -1225,6 +1234,7 @@ void TfmBuilding::AfterTranslate(int language) {
         TElement::Translate("SBEMElecPowerFactor", rgSBEMElecPowerFactor->title().toStdString())));
     rgSBEMBRStage->setTitle(QString::fromStdString(
         TElement::Translate("SBEMBRStage", rgSBEMBRStage->title().toStdString())));
+    ShowStageNames(*grSBEMBRStage);
     // The comment is the form's own text: in the new language too.
     if (const TElemBuilding *b = Building())
         ShowComment(BuildingView(*b, b->Norm(), b->NormFamily(), Options()).StandardComment);
@@ -1360,6 +1370,7 @@ void TfmBuilding::RebuildSBEMLists() {
             } else {
                 FillRadioGroup(*rgSBEMBRStage, *grSBEMBRStage, FillBuildingStageList(c.Compliance),
                                2);
+                ShowStageNames(*grSBEMBRStage);
                 if (QAbstractButton *button = grSBEMBRStage->button(c.Stage))
                     button->setChecked(true);
             }

@@ -484,7 +484,7 @@ void TfmEnveloppe::UpdateDependent() {
         imUNICheck->setToolTip(QString::fromStdString(
             (HasServices() ? Services().TranslateKey("CheckLimiteItalie", "Valeur limite dépassé!")
                            : std::string("Valeur limite dépassé!")) +
-            "U < " + FloatToText(icons.ItalianLimit) + "  [W/m²K]"));
+            "\nU < " + FloatToText(icons.ItalianLimit) + "  [W/m²K]"));
 
     // Information.
     const long double b = e->MeanReductionFactor();

@@ -37,7 +37,7 @@ const TElemEnveloppe *EnvelopeOf(const TElement &window) {
 // The Italian hint: the key's text, " U < ", the limit and its unit.
 QString LimitHint(const char *key, const char *french, long double limit) {
     const std::string text = HasServices() ? Services().TranslateKey(key, french) : french;
-    return QString::fromStdString(text + " U < " + FloatToText(limit) + "  [W/m²K]");
+    return QString::fromStdString(text + "\nU < " + FloatToText(limit) + "  [W/m²K]");
 }
 
 } // namespace
@@ -331,11 +331,11 @@ void TfmItemWindow::PrintSheet() {
     page.FileLine = dm->ProjectFileLine(-1);
     const TDateTime now = dm->Now();
     char at[40];
-    std::snprintf(at, sizeof at, "%02d.%02d.%04d %02d:%02d", now.day, now.month, now.year,
-                  now.hour, now.minute);
+    std::snprintf(at, sizeof at, "%02d.%02d.%04d %02d:%02d", now.day, now.month, now.year, now.hour,
+                  now.minute);
     page.PrintedAt = TElement::Translate("WinSheetPrinted", "imprimé le:") + " " + at;
-    page.PlanPng = Png(TfrShadow::Picture(PlanDrawing(geometry, 500, 300, TShadingInput::None),
-                                          500, 300));
+    page.PlanPng =
+        Png(TfrShadow::Picture(PlanDrawing(geometry, 500, 300, TShadingInput::None), 500, 300));
     page.ProfilePng = Png(TfrShadow::Picture(
         ProfileDrawing(geometry, 500, 300, fr__Shadow->Highlighted()), 500, 300));
     dm->DataModuleUi().ShowReportPreview(WindowSheetDocument(sheet, page));

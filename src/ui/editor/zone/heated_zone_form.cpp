@@ -1,9 +1,9 @@
 #include "ui/editor/zone/heated_zone_form.h"
 
 #include "building/heated_zone.h"
+#include "core/plausible.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
-#include "core/plausible.h"
 #include "core/toolbox/physics.h"
 #include "refdata/meteo.h"
 #include "ui/editor/form_widgets.h"
@@ -447,6 +447,8 @@ void TfmZoneHeated::BuildTypologyPage() {
 
     la__Htg_Reg = MakeLabel(gbTypology1, "la__Htg_Reg", "&Régulation du chauffage:");
     cbHtg_Reg = Named(new QComboBox(gbTypology1), "cbHtg_Reg");
+    // Its items are filled again in each language: sized to them each time.
+    cbHtg_Reg->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     AddRow(*g1, la__Htg_Reg, cbHtg_Reg, nullptr);
     la__Htg_Reg->setBuddy(cbHtg_Reg);
     Bind(H::Htg_Reg, cbHtg_Reg);
@@ -1109,6 +1111,33 @@ void TfmZoneHeated::ShowHeatingPower() {
 
 void TfmZoneHeated::AfterTranslate(int language) {
     TfmZone::AfterTranslate(language);
+    // The use inputs' hints: the standard's value of every building category, named as the
+    // category list names them in the language shown.
+    std::vector<std::string> categories;
+    for (int i = 0; i < cb__Cat_Building->count(); ++i)
+        categories.push_back(cb__Cat_Building->itemText(i).toStdString());
+    const std::string heading =
+        TElement::Translate("UsageHintHeading", "Valeurs standard (SIA 380/1) par catégorie :");
+    const std::pair<QWidget *, TUseColumn> hints[] = {
+        {la__El_Cons, TUseColumn::Electricity},
+        {la__People, TUseColumn::AreaPerPerson},
+        {la__Occ_People, TUseColumn::PresenceHours},
+        {findChild<QLabel *>(QStringLiteral("la__Heat_People")), TUseColumn::HeatPerPerson},
+        {findChild<QLabel *>(QStringLiteral("la__Fact_Elect")), TUseColumn::ElectricityPercent},
+        {la__Qww, TUseColumn::HotWater},
+        {findChild<QLabel *>(QStringLiteral("la__Int_Temp")), TUseColumn::RoomTemperature},
+        {la__SAir_Change_Day, TUseColumn::AirChangeDay},
+    };
+    for (const auto &[label, column] : hints)
+        if (label)
+            label->setToolTip(QString::fromStdString(UsageHint(column, heading, categories)));
+    // Labels without a key of their own.
+    if (auto *ext = findChild<QLabel *>(QStringLiteral("LaExtTemp")))
+        ext->setText(
+            QString::fromStdString(TElement::Translate("LaExtTemp", "T ext. de calcul [°C] :")));
+    if (auto *fRH = findChild<QLabel *>(QStringLiteral("lafRH")))
+        fRH->setToolTip(
+            QString::fromStdString(TElement::Translate("lafRH_hint", "Tableau D 10 (EN 12831)")));
     // The texts of the form's own making, in the new language.
     if (Zone()) {
         TUpdatingGuard guard(*this);

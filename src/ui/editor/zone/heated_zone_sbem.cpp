@@ -409,7 +409,8 @@ void TfmZoneHeated::BuildSBEMLightPage() {
     inner->addTab(time, Q("Time control of display lighting"));
     auto *tl = new QGridLayout(time);
     tl->setColumnStretch(0, 1);
-    rgLightTimeSwitch = Named(new QGroupBox(Q("Type of switching"), time), "rgLightTimeSwitch");
+    // Keyed, so that its title and items follow the language.
+    rgLightTimeSwitch = Named(new QGroupBox(Q("Type of switching"), time), "rg__LightTimeSwitch");
     auto *sw = new QVBoxLayout(rgLightTimeSwitch);
     grLightTimeSwitch = new QButtonGroup(rgLightTimeSwitch);
     for (const NCMOption &option : FillNCMDaylightControlList()) {

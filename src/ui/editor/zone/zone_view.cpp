@@ -79,6 +79,44 @@ TStandardUseValues StandardUseValues(int norm, int category, long double grossFl
     return s;
 }
 
+std::string UsageHint(TUseColumn column, const std::string &heading,
+                      const std::vector<std::string> &categoryNames) {
+    const TStdRealTable *table = nullptr;
+    long double factor = 1;
+    switch (column) {
+    case TUseColumn::Electricity:
+        table = &StdElectricity;
+        break;
+    case TUseColumn::AreaPerPerson:
+        table = &StdAreaPerPerson;
+        break;
+    case TUseColumn::PresenceHours:
+        table = &StdPresenceTime;
+        break;
+    case TUseColumn::HeatPerPerson:
+        table = &StdHeatPerPerson;
+        break;
+    case TUseColumn::ElectricityPercent:
+        table = &StdElectricityFactor;
+        factor = 100;
+        break;
+    case TUseColumn::HotWater:
+        table = &StdHotWater;
+        break;
+    case TUseColumn::RoomTemperature:
+        table = &StdRoomTemperature;
+        break;
+    case TUseColumn::AirChangeDay:
+        table = &StdAirChange;
+        break;
+    }
+    std::string hint = heading;
+    for (std::size_t i = 0; i < categoryNames.size(); ++i)
+        hint += "\n" + categoryNames[i] + ": " +
+                FloatToText(RoundTo(factor * table->At(1, static_cast<int>(i) + 1), 2));
+    return hint;
+}
+
 TLevelFactors LevelFactors(int family, long double capacity) {
     if (family != FamilyItalian)
         return {1, 0.8L};

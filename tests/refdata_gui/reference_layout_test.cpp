@@ -1,0 +1,67 @@
+// The reference-data windows at their default size in the four languages: every page shows its
+// controls whole, nothing drawn over something else, and no text the dictionary lacks in the
+// language shown (the library's names and figures aside).
+#include "refdata/gui/construction_editor.h"
+#include "refdata/gui/glazing_windows.h"
+#include "refdata/gui/material_windows.h"
+#include "refdata/gui/meteo_window.h"
+#include "refdata/material.h"
+#include "refdata_gui/reference_fixture.h"
+#include "ui/layout_check.h"
+
+#include <QApplication>
+
+namespace calv::refgui::test {
+
+namespace {
+
+class ReferenceLayout : public ReferenceFixture {
+protected:
+    // The window as the program opens it, in every language.
+    void Check(QWidget &window, const std::string &what) {
+        window.show();
+        QApplication::processEvents();
+        for (int language : {1, 2, 3, 0}) {
+            gui::SwitchLanguage(dm->Translator(), language);
+            calv::test::layout::Settle();
+            EXPECT_TRUE(calv::test::LaysOutWell(
+                window, what + " in " + dm->Translator().LanguageCode(language)));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ReferenceLayout, TheGlazingWindows) {
+    TfmGlazings database(*dm, SettingsFile());
+    Check(database, "glazings");
+    TfmSearchGlazing search(*dm, nullptr, 0);
+    Check(search, "glazing search");
+}
+
+TEST_F(ReferenceLayout, TheMaterialWindows) {
+    TfmMaterials materials(*dm, SettingsFile());
+    Check(materials, "materials");
+    TfmMatComposite composites(*dm, SettingsFile(), true);
+    Check(composites, "composites");
+    TfmMatComposite walls(*dm, SettingsFile(), false);
+    Check(walls, "my walls");
+}
+
+TEST_F(ReferenceLayout, TheWeatherStations) {
+    TfmMeteos window(*dm, SettingsFile());
+    Check(window, "weather stations");
+}
+
+TEST_F(ReferenceLayout, TheConstructionEditorAndItsDialogs) {
+    TMaterialEditInfo wall;
+    wall.Sections = {{{dm->Materials().Find("Enduit de plâtre"), 0.015L},
+                      {dm->Materials().Find("Brique pleine en terre cuite"), 0.15L},
+                      {dm->Materials().Find("Polystyrène expansé (EPS)"), 0.12L}}};
+    TfmConstruction editor(*dm, SettingsFile(), "Mur nord", 0, SurfaceClassWall, 0, 0, 0, wall);
+    Check(editor, "construction editor");
+    TfmLayerMaterial layer(*dm, 0, dm->Materials().Find("Brique pleine en terre cuite"), 0.15L);
+    Check(layer, "layer dialog");
+}
+
+} // namespace calv::refgui::test
