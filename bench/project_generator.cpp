@@ -234,9 +234,11 @@ private:
                 widths += ",";
             }
             ids += m->uqId;
-            widths += layer.MinThickness == layer.MaxThickness
-                          ? FloatToText(layer.MinThickness)
-                          : Number(layer.MinThickness, layer.MaxThickness, 2);
+            // Drawn in either case, so that a shared variant has the same elements.
+            const std::string drawn = layer.MinThickness == layer.MaxThickness
+                                          ? FloatToText(layer.MinThickness)
+                                          : Number(layer.MinThickness, layer.MaxThickness, 2);
+            widths += m_options.SharedConstructions ? FloatToText(layer.MinThickness) : drawn;
         }
         b.Add("U_Element_Type", ids);
         b.Add("U_Element_Width", widths);
@@ -443,7 +445,7 @@ private:
         if (linked) {
             wall->Add("U_Element_Type", ".");
             wall->Add("U_Element_Width", ".");
-        } else if (Chance(70)) {
+        } else if (Chance(70) || m_options.SharedConstructions) {
             AddLayers(*wall, BrickWall);
         } else {
             AddLayers(*wall, ConcreteWall);
@@ -463,18 +465,36 @@ private:
     TBlock *Window(TBlock &envelope, std::string_view name) {
         const TBlock *model =
             Chance(25) ? m_windowModels[static_cast<std::size_t>(Pick(3))] : nullptr;
-        TBlock *window = Open(envelope, "WINDOW", name, model);
+        const bool shared = m_options.SharedConstructions;
+        TBlock *window = Open(envelope, "WINDOW", name, shared ? nullptr : model);
         if (!window)
             return nullptr;
         ++m_result.Windows;
-        window->Add("glz_type", model ? "." : PickGlazing());
-        window->Add("Area_B", model ? "." : Number(0.6, 3.5, 2));
-        window->Add("NbObjects", IntToText(Between(1, 2)));
-        window->Add("Frm_Fraction", model ? "." : Number(0.2, 0.35, 2));
-        if (!model) {
-            window->Add("U_Value", Number(0.8, 1.6, 1));
+        // The values are drawn in either case, so that a shared variant has the same elements;
+        // it then gives every window the same ones.
+        std::string glazing = model ? "." : PickGlazing();
+        std::string area = model ? "." : Number(0.6, 3.5, 2);
+        std::string count = IntToText(Between(1, 2));
+        std::string frame = model ? "." : Number(0.2, 0.35, 2);
+        std::string u = model ? "" : Number(0.8, 1.6, 1);
+        std::string psi = model ? "" : Number(0.03, 0.08, 2);
+        if (shared) {
+            glazing = m_glazings.front();
+            m_usedGlazings.push_back(glazing);
+            area = "1.5";
+            count = "1";
+            frame = "0.3";
+            u = "1.2";
+            psi = "0.05";
+        }
+        window->Add("glz_type", glazing);
+        window->Add("Area_B", area);
+        window->Add("NbObjects", count);
+        window->Add("Frm_Fraction", frame);
+        if (!u.empty()) {
+            window->Add("U_Value", u);
             window->Add("TypeIntercalaire", "2");
-            window->Add("U_Value_Lin", Number(0.03, 0.08, 2));
+            window->Add("U_Value_Lin", psi);
         }
         return window;
     }

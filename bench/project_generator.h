@@ -48,6 +48,10 @@ struct TGeneratorOptions {
     // UK SBEM choices of every kind of type (heating only, air, cooled, radiant, split), some
     // with the user's own figures. The standard stays the Swiss one, which the systems pass.
     bool EnergySystems = false;
+    // Every wall, roof and floor the same layers of their kind and every window the same, so
+    // that the report's construction and window models are a handful; otherwise thicknesses
+    // and windows vary, each element its own model.
+    bool SharedConstructions = false;
 };
 
 // Writes a project of exactly `elements` element blocks (at least 1, the building) to out. The

@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -101,7 +102,7 @@ public:
     TdmCalvane &Dm() { return m_dm; }
 
     const TSample &Sample(int elements, const TGeneratorOptions &options = {}) {
-        const std::pair key{elements, options.EnergySystems};
+        const std::tuple key{elements, options.EnergySystems, options.SharedConstructions};
         auto it = m_samples.find(key);
         if (it != m_samples.end())
             return it->second;
@@ -111,7 +112,8 @@ public:
             GenerateProject(out, elements, {m_dm.Glazings(), m_dm.Materials(), m_dm.Stations()},
                             WriteInfo(), DefaultGeneratorSeed, options);
         s.Path = (m_folder / ("generated_" + std::to_string(elements) +
-                              (options.EnergySystems ? "_systems" : "") + ".bld"))
+                              (options.EnergySystems ? "_systems" : "") +
+                              (options.SharedConstructions ? "_shared" : "") + ".bld"))
                      .string();
         out.Commit(s.Path);
         {
@@ -173,7 +175,7 @@ private:
     TPlainDataModuleUi m_ui;
     TdmCalvane m_dm;
     TServicesInstaller m_installer;
-    std::map<std::pair<int, bool>, TSample> m_samples;
+    std::map<std::tuple<int, bool, bool>, TSample> m_samples;
 };
 
 void ReportElements(benchmark::State &state, int elements) {
@@ -408,23 +410,52 @@ void BM_FullCalculation(benchmark::State &state) {
     });
 }
 
-// The report tables filled as the report fills them: the zone calculation and every row of the
-// elements, bridges, orientations and balances, then the information sheet.
+// The report tables filled as the report fills them, the E1 form asked for: the zone
+// calculation, every row of the elements, bridges, orientations and balances with each
+// element's model, the model tables, then the information sheet. The check runs without E1,
+// whose form takes at most four zones; the filling itself takes any number.
+void FillReportTablesWithModels(benchmark::State &state, const TGeneratorOptions &options,
+                                bool models = true) {
+    Measure(
+        state,
+        [&](TEnvironment &env, const TSample &s) {
+            env.OpenInDataModule(s);
+            TdmCalvane &dm = env.Dm();
+            RequireReady(dm);
+            TReportProject project = ReportProjectOf(dm);
+            project.Options.ReportE1 = models;
+            TdmReport3SIA380 report(project, ReportRequestOf(dm));
+            std::size_t rows = 0;
+            for (auto _ : state) {
+                const TPassDemands figures = report.FillReportTables(dm.CalculationMode());
+                rows = report.Tables()[TReportTable::EnveloppeElements].RowCount();
+                benchmark::DoNotOptimize(figures.HeatingDemand);
+            }
+            state.counters["element rows"] = static_cast<double>(rows);
+            state.counters["wall models"] =
+                static_cast<double>(report.Tables()[TReportTable::ModelsWall].RowCount());
+            state.counters["window models"] =
+                static_cast<double>(report.Tables()[TReportTable::ModelsWindow].RowCount());
+            dm.CloseProject(false);
+        },
+        options);
+}
+
+// Thicknesses and windows vary: nearly every element is a model of its own.
 void BM_FillReportTables(benchmark::State &state) {
-    Measure(state, [&](TEnvironment &env, const TSample &s) {
-        env.OpenInDataModule(s);
-        TdmCalvane &dm = env.Dm();
-        RequireReady(dm);
-        TdmReport3SIA380 report(dm);
-        std::size_t rows = 0;
-        for (auto _ : state) {
-            const TReportFigures figures = report.FillReportTables(dm.CalculationMode());
-            rows = report.Tables()[TReportTable::EnveloppeElements].RowCount();
-            benchmark::DoNotOptimize(figures.HeatingDemand);
-        }
-        state.counters["element rows"] = static_cast<double>(rows);
-        dm.CloseProject(false);
-    });
+    FillReportTablesWithModels(state, {});
+}
+
+// The same filling without any form that lists the models: what the models cost.
+void BM_FillReportTablesWithoutModels(benchmark::State &state) {
+    FillReportTablesWithModels(state, {}, false);
+}
+
+// Every construction and window alike: a handful of models met again and again.
+void BM_FillReportTablesSharedModels(benchmark::State &state) {
+    TGeneratorOptions shared;
+    shared.SharedConstructions = true;
+    FillReportTablesWithModels(state, shared);
 }
 
 // The batch result file of tables filled once beforehand as BM_FillReportTables fills them:
@@ -434,7 +465,7 @@ void BM_WriteCalculusXml(benchmark::State &state) {
         env.OpenInDataModule(s);
         TdmCalvane &dm = env.Dm();
         RequireReady(dm);
-        TdmReport3SIA380 report(dm);
+        TdmReport3SIA380 report(ReportProjectOf(dm), ReportRequestOf(dm));
         report.FillReportTables(dm.CalculationMode());
         report.Tables().RefreshDerived();
         const std::string target =
@@ -567,6 +598,8 @@ BENCHMARK(BM_ResolveAdjacentZones)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadinessCheck)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullCalculation)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillReportTables)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillReportTablesSharedModels)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillReportTablesWithoutModels)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCalculusXml)->Apply(CalcSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SystemFigures)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolarBalance)->Apply(CalcSizes)->Unit(benchmark::kMicrosecond);

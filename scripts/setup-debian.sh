@@ -14,12 +14,22 @@ packages=(
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev libpugixml-dev
+    # the updater: zip archives, signatures, the proxy password in the desktop keyring; the
+    # certificate its tests make for their own HTTPS server
+    libminizip-dev libsodium-dev qtkeychain-qt6-dev openssl
+    # the workbook export (.xlsx); openpyxl reads it back in the tests
+    libxlsxwriter-dev python3-openpyxl
     # pdftotext for the report tests; the report's font, which carries ☒, ☐ and θ
     poppler-utils fonts-dejavu-core
     # the German locale the number tests make with localedef when the system has none
     locales
     # Qt's own dialogs (file, print) in the program's four languages
     qt6-translations-l10n
+    # instruction counts of the benchmarks' figures (callgrind)
+    valgrind
+    # the desktop's file-type tools: desktop-file-validate for a test, xdg-mime and xdg-open for
+    # trying the project files' type by hand
+    desktop-file-utils xdg-utils
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -47,6 +47,9 @@ public:
     TdmCalvane &Dm() { return m_dm; }
     // The editors closed meanwhile are deleted.
     void Release() { m_ui.ProcessMessages(); }
+    // The run's scratch folder: the generated project and the user folder.
+    const fs::path &Folder() const { return m_folder; }
+    fs::path ProjectFile() const { return m_folder / "generated_1000.bld"; }
 
 private:
     static QApplication &App() {
@@ -75,7 +78,7 @@ inline TEnvironment::TEnvironment()
     TProjectWriteInfo info;
     info.Clock = FixedDate;
     GenerateProject(out, 1000, {m_dm.Glazings(), m_dm.Materials(), m_dm.Stations()}, info);
-    const std::string file = (m_folder / "generated_1000.bld").string();
+    const std::string file = ProjectFile().string();
     out.Commit(file);
     if (!m_dm.OpenProject(file, 0) || !m_dm.Building())
         throw Error("The data module did not open " + file);

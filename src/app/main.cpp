@@ -2,10 +2,12 @@
 #include "core/gui/widget_translator.h"
 #include "core/services.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/paths.h"
 #include "refdata/gui/reference_windows.h"
 #include "reports/gui/result_windows.h"
 #include "sbem/sbem_reader.h"
 #include "sbem/sbem_report.h"
+#include "ui/batch_window.h"
 #include "ui/file_type.h"
 #include "ui/gui_services.h"
 #include "ui/main_window.h"
@@ -31,9 +33,9 @@ int main(int argc, char *argv[]) {
         calv::TdmCalvane dm(calv::TDataModuleSettings::FromSystem(), services);
         calv::TServicesInstaller installer(dm);
         dm.SBEMImporter = calv::ImportSBEMProject;
-        // The report modules; the window offers no preview until the printed report exists.
-        calv::TProgramReportFactory reportModules(dm);
-        dm.SetReportModuleFactory(&reportModules);
+        // The report steps and the packages' parts and tables.
+        calv::TProgramReportSteps reportSteps;
+        dm.SetReportSteps(&reportSteps);
         calv::ui::TfmMain window(dm, services, calv::ui::DefaultSettingsFile());
         calv::refgui::TReferenceWindows referenceWindows(dm, calv::ui::DefaultSettingsFile(),
                                                          [&window] { return &window; });
@@ -55,12 +57,17 @@ int main(int argc, char *argv[]) {
             .Splash = &splash,
             .Clock = calv::ui::SteadyClockNow,
             .Arguments = calv::ui::ParseStartupArguments(std::move(parameters)),
-            .Notice = [](const std::string &text) { std::cerr << "calvane: " << text << '\n'; },
+            .ShowBatch =
+                [&dm, &window](const std::string &listFile) {
+                    calv::ui::ShowBatchCalc(dm, listFile, &window);
+                },
             .RegisterFileType =
-                [] {
-                    calv::ui::RegisterProjectFileType(
-                        calv::ui::UserDataHome(),
-                        QCoreApplication::applicationFilePath().toStdString());
+                [&dm] {
+                    calv::ui::TAssociationUi questions = calv::ui::DataModuleAssociationUi(dm);
+                    calv::ui::CheckFileAssociation(
+                        calv::ui::TXdgFolders::FromEnvironment(), calv::ui::RunningProgram(),
+                        calv::InFolder(dm.DataFolder(), calv::ui::IconFileName),
+                        calv::ui::DefaultSettingsFile(), questions);
                 }};
         window.SetStartup([&startup] { calv::ui::RunStartup(startup); });
 

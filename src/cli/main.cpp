@@ -15,7 +15,9 @@
 #include "sbem/sbem_command.h"
 #include "sbem/sbem_import_command.h"
 #include "sbem/sbem_reader.h"
+#include "update/cli_update.h"
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -32,7 +34,8 @@ int Usage() {
                  "[--options LIST]\n"
                  "       calvane-cli report PROJECT.bld [--norm N] [--options LIST] "
                  "[--lang fr|de|en|it]\n"
-                 "              (--pdf FILE | --html FILE | --text [FILE] | --tables)\n"
+                 "              ([--models] --pdf FILE | [--models] --html FILE |\n"
+                 "               [--models] --text [FILE] | --tables | --xlsx FILE)\n"
                  "LIST: report options separated by commas, among e1, e2, e2a, kwh, ticino,\n"
                  "      annexg, italy (default e1,e2,e2a; an empty LIST: none)\n"
                  "       calvane-cli batch BATCHLIST [--out PATH]\n"
@@ -40,7 +43,15 @@ int Usage() {
                  "       calvane-cli sbem PROJECT.bld OUT.inp\n"
                  "       calvane-cli import-sbem INPUT.inp OUT.bld\n"
                  "       calvane-cli uncertainty PROJECT.bld [--runs N] [--seed S] [--threads T] "
-                 "[--norm N] [--histogram]\n";
+                 "[--norm N] [--histogram]\n"
+                 "       calvane-cli update-pack DEST --version M.m.b --key SECRET [--min-build N] "
+                 "[--beta]\n"
+                 "              [--info LANG=TEXT]... [--base DIR] FILE...\n"
+                 "       calvane-cli update-list CATALOGUE [--running M.m.b] [--beta] [--all] "
+                 "[--lang fr|de|en|it]\n"
+                 "       calvane-cli update-edit DEST INDEX --key SECRET (--remove | "
+                 "--info LANG=TEXT...)\n"
+                 "       calvane-cli update-keygen SECRET PUBLIC\n";
     return 2;
 }
 
@@ -132,6 +143,18 @@ int Batch(const std::vector<std::string> &args) {
     return calv::RunBatchCommand(session.dm, args[1], out, std::cout, std::cerr);
 }
 
+// The packager's commands: files are stored relative to the install folder this tool runs from,
+// and listed against its own version.
+int Update(const std::vector<std::string> &args) {
+    calv::TUpdateCliContext context;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    context.DefaultBase = ec ? "." : exe.parent_path().parent_path().string();
+    context.Running = {calv::version::Major, calv::version::Minor, calv::version::Build};
+    const int status = calv::RunUpdateCommand(args, context, std::cout, std::cerr);
+    return status == calv::CliBadUsage ? Usage() : status;
+}
+
 // Opens a project and saves it again.
 int Resave(const std::string &in, const std::string &out) {
     TSession session;
@@ -146,10 +169,16 @@ int Resave(const std::string &in, const std::string &out) {
 
 int main(int argc, char *argv[]) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef CALV_CLI_RENDERS_PDF
+    // A calvane-cli of another build would print its own figures beside this one's pages.
+    if (const std::string refusal = calv::cli::HandOverRefusal(); !refusal.empty()) {
+        std::cerr << refusal << "\n";
+        return 1;
+    }
+#endif
     try {
         if (args.size() == 1 && (args[0] == "--version" || args[0] == "-v")) {
-            std::cout << "calvane-cli " << calv::version::Text << " (" << calv::ProgramVersionText()
-                      << ")\n";
+            std::cout << "calvane-cli " << calv::cli::ToolVersion() << "\n";
             return 0;
         }
         if (args.size() == 2 && args[0] == "info")
@@ -166,6 +195,8 @@ int main(int argc, char *argv[]) {
             const bool calc = args[0] == "calc";
             const bool reportCommand = args[0] == "report";
             bool tables = false;
+            bool models = false;
+            std::optional<std::string> workbook;
             std::optional<calv::TReportRequest> request;
             int language = 0;
             calv::TProjectRun run;
@@ -178,6 +209,10 @@ int main(int argc, char *argv[]) {
                     options.Systems = true;
                 } else if (reportCommand && args[i] == "--tables") {
                     tables = true;
+                } else if (reportCommand && args[i] == "--models") {
+                    models = true;
+                } else if (reportCommand && args[i] == "--xlsx" && i + 1 < args.size()) {
+                    workbook = args[++i];
                 } else if (reportCommand && (args[i] == "--pdf" || args[i] == "--html") &&
                            i + 1 < args.size()) {
                     request = calv::TReportRequest{};
@@ -232,14 +267,20 @@ int main(int argc, char *argv[]) {
             if (run.Projects.empty())
                 return Usage();
             if (reportCommand) {
-                // The tables or the report of one project.
-                if (tables == request.has_value() || run.Projects.size() != 1)
+                // The tables, the report or the workbook of one project.
+                const int outputs =
+                    int{tables} + int{request.has_value()} + int{workbook.has_value()};
+                if (outputs != 1 || run.Projects.size() != 1 || (models && !request))
                     return Usage();
                 TSession session;
                 if (tables)
                     return calv::RunReportTables(session.dm, run.Projects.front(), options,
                                                  std::cout, std::cerr);
+                if (workbook)
+                    return calv::RunReportWorkbook(session.dm, run.Projects.front(), options,
+                                                   *workbook, language, std::cerr);
                 request->Language = language;
+                request->Models = models;
 #ifndef CALV_CLI_RENDERS_PDF
                 if (request->Format == calv::TReportFormat::Pdf)
                     calv::cli::HandOverToPdfProgram(argv);
@@ -253,6 +294,8 @@ int main(int argc, char *argv[]) {
             return Batch(args);
         if (args.size() >= 2 && args[0] == "uncertainty")
             return Uncertainty(args);
+        if (!args.empty() && calv::IsUpdateCommand(args[0]))
+            return Update(args);
         if (args.size() == 3 && args[0] == "resave")
             return Resave(args[1], args[2]);
         return Usage();

@@ -3,11 +3,21 @@
 // request to its sibling program, the same source built with the page layout.
 #pragma once
 
+#include <string>
+
 namespace calv::cli {
 
+// The version both programs print; the sibling paints only for a calvane-cli of its own.
+std::string ToolVersion();
+
 // Replaces this process by `calvane-cli-pdf` from this program's own folder, with the same
-// arguments. Returns only when that program is missing or cannot be started (a build without
-// the window libraries); the caller then reports that PDF output is not available.
+// arguments and this program's version in the environment. Returns only when that program is
+// missing or cannot be started (a build without the window libraries); the caller then reports
+// that PDF output is not available.
 void HandOverToPdfProgram(char *argv[]);
+
+// In calvane-cli-pdf, before anything else: the message refusing a hand-over from a calvane-cli
+// of another version (both named), empty when it may go on.
+std::string HandOverRefusal();
 
 } // namespace calv::cli

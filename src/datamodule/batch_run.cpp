@@ -71,8 +71,13 @@ namespace {
 // One line: open, set the standard, run the driver, close; the failure text, empty when done.
 std::string RunProject(TdmCalvane &dm, const TBatchLine &line, IBatchObserver &observer) {
     observer.Log("loading " + line.Project);
-    if (line.Norm == BatchNormInvalid)
+    if (line.Norm == BatchNormInvalid) {
+        // Logged as every failing line is, so that the log reads line by line.
+        observer.Log("invalid norm");
+        observer.Log(std::string(49, '-'));
+        observer.Log("");
         return "invalid norm";
+    }
     std::string failure = "unknown error";
     try {
         dm.CloseProject(false);

@@ -7,6 +7,7 @@
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/report_figures.h"
 #include "datamodule/zone_calculation.h"
 #include "refdata/ncm.h"
 #include "systems/hot_water.h"
@@ -352,28 +353,34 @@ void PrintSystems(const TElement &building, int normIndex, const TMonthlySums *s
     PrintWind(building, afterOtherLines, out);
 }
 
-// The text report of the command line: the tables of the last pass, printed instead of the
-// batch result file.
-class TTextReport final : public ISiaReportModule {
+// The calc table: one line per heated zone of the pass the report shows and a total, the
+// Minergie pass's demand, and the blocks the options ask for.
+class TCalcTable {
 public:
-    TTextReport(TdmCalvane &dm, const TCalcOptions &options, std::ostream &out)
-        : m_dm(dm), m_options(options), m_out(out) {}
+    TCalcTable(const TElement &building, const TCalcRequest &request, const TCalcOptions &options,
+               std::ostream &out)
+        : m_building(building), m_request(request), m_options(options), m_out(out) {}
 
-    void Translate(TTranslater &) override {}
-    bool HasTexts() const override { return false; }
-    void ClearMinergieTables() override { m_minergie.reset(); }
-    TReportFigures FillReportTables(int calculationMode) override {
-        // The months are printed by number: no month names to translate.
-        m_calc = CalculateHeatedZones(*m_dm.Building(), m_dm.NormIndex(), calculationMode,
-                                      TMonthNames::None);
-        return {m_calc.Total().HeatingDemand, 0};
+    void Print(const TReportFigures &figures) {
+        const TBuildingCalculation &shown = figures.Shown();
+        m_text.clear();
+        m_text += "Zone\tAE [m2]\tQh [MJ/m2]\tLimit [MJ/m2]\tHeating power [W]\n";
+        for (const TZoneCalculation &z : shown.Zones)
+            Line(z);
+        Line(shown.Total());
+        if (const auto minergie = figures.MinergieDemand()) {
+            m_text += "Minergie Qh [MJ/m2]";
+            AppendFigure(m_text, *minergie);
+            m_text += '\n';
+        }
+        if (m_options.Months)
+            PrintMonths(shown);
+        m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+        if (m_options.Systems) {
+            PrintZoneEnergy(shown);
+            PrintSystems(m_building, m_request.Norm, &shown.Sums, m_options.Months, true, m_out);
+        }
     }
-    void WriteMinergieComparison(long double, long double minergieFigure) override {
-        m_minergie = minergieFigure;
-    }
-    void ComposeReport() override { Print(); }
-    void SaveCalculusXml(const std::string &) override { Print(); }
-    void ShowModelsReport() override {}
 
 private:
     // The lines are put together in one text and written at once: a stream's insertions per
@@ -390,34 +397,13 @@ private:
         m_text += '\n';
     }
 
-    void Print() {
-        m_text.clear();
-        m_text += "Zone\tAE [m2]\tQh [MJ/m2]\tLimit [MJ/m2]\tHeating power [W]\n";
-        for (const TZoneCalculation &z : m_calc.Zones)
-            Line(z);
-        Line(m_calc.Total());
-        if (m_minergie) {
-            m_text += "Minergie Qh [MJ/m2]";
-            AppendFigure(m_text, *m_minergie);
-            m_text += '\n';
-        }
-        if (m_options.Months)
-            PrintMonths();
-        m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
-        if (m_options.Systems) {
-            PrintZoneEnergy();
-            PrintSystems(*m_dm.Building(), m_dm.NormIndex(), &m_calc.Sums, m_options.Months, true,
-                         m_out);
-        }
-    }
-
     // The final energy of each heated zone, as its post-calculation gives it.
-    void PrintZoneEnergy() {
-        if (m_calc.Zones.empty())
+    void PrintZoneEnergy(const TBuildingCalculation &shown) {
+        if (shown.Zones.empty())
             return;
         m_out << "\nZone\tEfficiency\tQh [MJ/m2]\tFinal heating [MJ/m2]\tHot water [MJ/m2]\tFinal "
                  "hot water [MJ/m2]\tSystem losses [MJ/m2]\n";
-        for (const TZoneCalculation &z : m_calc.Zones) {
+        for (const TZoneCalculation &z : shown.Zones) {
             const TDataForPostCalculus &t = z.Result.Totals;
             m_out << z.Name;
             for (long double v : {t.Efficiency, t.QHeating, t.QFinal, t.QHotWater, t.QHotWaterFinal,
@@ -427,10 +413,10 @@ private:
         }
     }
 
-    void PrintMonths() {
+    void PrintMonths(const TBuildingCalculation &shown) {
         m_text += "\nZone\tMonth\tTransmission [MJ/m2]\tVentilation [MJ/m2]\tInternal gains "
                   "[MJ/m2]\tSolar gains [MJ/m2]\tTotal gains [MJ/m2]\tUtilisation\tQh [MJ/m2]\n";
-        for (const TZoneCalculation &z : m_calc.Zones) {
+        for (const TZoneCalculation &z : shown.Zones) {
             const TDataForPostCalculusMonths &m = z.Result.Months;
             for (std::size_t i = 1; i <= 12; ++i) {
                 if (!z.Result.InPeriod[i])
@@ -448,30 +434,11 @@ private:
         }
     }
 
-    TdmCalvane &m_dm;
+    const TElement &m_building;
+    const TCalcRequest &m_request;
     const TCalcOptions &m_options;
     std::ostream &m_out;
-    TBuildingCalculation m_calc;
-    std::optional<long double> m_minergie;
     std::string m_text; // the lines before they are written
-};
-
-class TTextReportFactory final : public IReportModuleFactory {
-public:
-    TTextReportFactory(TdmCalvane &dm, const TCalcOptions &options, std::ostream &out)
-        : m_dm(dm), m_options(options), m_out(out) {}
-    std::unique_ptr<ISiaReportModule> CreateSiaReport() override {
-        return std::make_unique<TTextReport>(m_dm, m_options, m_out);
-    }
-    std::unique_ptr<IReportModule> CreateItalianReport() override { return nullptr; }
-    std::unique_ptr<IReportModule> CreateTicinoReport() override { return nullptr; }
-    std::unique_ptr<IReportModule> CreateAnnexGReport() override { return nullptr; }
-    std::unique_ptr<ISbemReportModule> CreateSbemReport() override { return nullptr; }
-
-private:
-    TdmCalvane &m_dm;
-    const TCalcOptions &m_options;
-    std::ostream &m_out;
 };
 
 void PrintMessages(const TAString &messages, std::ostream &out) {
@@ -540,17 +507,18 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
         PrintSystems(*dm.Building(), dm.NormIndex(), nullptr, options.Months, false, out);
         return 0;
     }
-    TTextReportFactory factory(dm, options, out);
-    dm.SetReportModuleFactory(&factory);
-    std::string errorText;
-    try {
-        dm.PreviewReport(true, errorText);
-    } catch (const std::exception &e) {
-        errorText = e.what();
+    std::string errorText = "Not ready for calculus";
+    if (dm.IsReadyForCalculus(false)) {
+        // The months are printed by number: no month names to translate.
+        const TCalcRequest request = ReportRequestOf(dm);
+        try {
+            const TReportFigures figures = FillReportFigures(*dm.Building(), request);
+            TCalcTable(*dm.Building(), request, options, out).Print(figures);
+            return 0;
+        } catch (const std::exception &e) {
+            errorText = e.what();
+        }
     }
-    dm.SetReportModuleFactory(nullptr);
-    if (errorText.empty())
-        return 0;
     PrintMessages(dm.CheckMessages(), err);
     err << "calvane-cli: " << fileName << ": " << errorText << '\n';
     return 1;

@@ -365,6 +365,30 @@ void TdmCalvane::ShowContact() {
     m_ui.ShowContact(GetContactRecord());
 }
 
+bool TdmCalvane::RunUpdater() {
+    if (!CloseProject(true))
+        return false;
+    TUpdaterRequest request;
+    request.UpgradePath = m_upgradePath;
+    request.Language = m_language;
+    // A new package starts with the shipped data and the programs beside this one.
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(DataFolder(), ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec))
+            request.ExtraFiles.push_back(it->path().string());
+    if (!m_settings.ProgramFile.empty()) {
+        const fs::path program(m_settings.ProgramFile);
+        for (const auto &entry : fs::directory_iterator(program.parent_path(), ec))
+            if (entry.path() != program &&
+                entry.path().filename().string().starts_with("calvane") &&
+                entry.is_regular_file(ec))
+                request.ExtraFiles.push_back(entry.path().string());
+    }
+    std::sort(request.ExtraFiles.begin(), request.ExtraFiles.end());
+    return m_ui.RunUpdateWizard(request);
+}
+
 TContactRecord TdmCalvane::GetContactRecord() {
     TContactRecord c;
     c.Company = "Calvane";

@@ -16,7 +16,7 @@
 #include "datamodule/batch_run.h"
 #include "datamodule/project_file.h"
 #include "datamodule/project_import.h"
-#include "datamodule/report_modules.h"
+#include "datamodule/report_steps.h"
 #include "refdata/glazing.h"
 #include "refdata/material.h"
 #include "refdata/meteo.h"
@@ -92,6 +92,16 @@ struct TFileAssociation {
     std::string TypeName = "Calvane files";
     std::string KeyName = "calvane";
     std::string ParameterPosition = "before";
+};
+
+// What the updater command hands the update wizard: the files a developer's new package starts
+// with besides the program, the developer's folder for packages ("upgradePath"), the number of
+// info texts a package gets and the translator's language.
+struct TUpdaterRequest {
+    std::vector<std::string> ExtraFiles;
+    std::string UpgradePath;
+    int LanguageCount = 4;
+    int Language = 0;
 };
 
 // Flags of OpenProject.
@@ -180,6 +190,9 @@ public:
     virtual void ShowUncertainty() {}
     // The preview of a composed report, modal; nothing where the program has no windows.
     virtual void ShowReportPreview(const TReportDocument & /*document*/) {}
+    // The update wizard, modal; true when it prepared the hand-over to the update program and
+    // the program is to close.
+    virtual bool RunUpdateWizard(const TUpdaterRequest & /*request*/) { return false; }
 };
 
 // The result windows as the program's window layer makes them.
@@ -361,6 +374,9 @@ public:
                        int defaultIndex, const TAString &buttons);
     void ShowAbout(bool nonModal);
     void ShowContact();
+    // Closes the project (asking to save; false when the user keeps it), then the update
+    // wizard; true when the program is to close so that the update program can take over.
+    bool RunUpdater();
     static TContactRecord GetContactRecord();
     bool ApplicationHelp();
     // The busy cursor while the guard lives; guards nest.
@@ -531,15 +547,13 @@ public:
     bool CheckProject(bool showReady);
     // The check messages of the open project under its standard; empty when none is open.
     TAString CheckMessages();
-    // Who makes the report modules; nullptr: none are made (the calculation then fails with a
+    // The report steps of the report library; nullptr: none (a report then fails with a
     // message).
-    void SetReportModuleFactory(IReportModuleFactory *factory) { m_reportFactory = factory; }
-    void CreateReportModules(int family);
-    void FreeReportModules() noexcept;
-    const TReportModules &ReportModules() const { return m_reportModules; }
-    // The report of the open project. Batch: nothing is asked or shown, and a project that is
-    // not ready or a calculation error comes back as the error text; interactive: errors go to
-    // the caller.
+    void SetReportSteps(IReportSteps *steps) { m_reportSteps = steps; }
+    IReportSteps *ReportSteps() const { return m_reportSteps; }
+    // The report of the open project: readiness, then fill, compose and the preview or, in
+    // batch, the result file. Batch: nothing is asked or shown, and a project that is not ready
+    // or a calculation error comes back as the error text; interactive: errors go to the caller.
     void PreviewReport(bool batch, std::string &errorText);
     // The report of the project's wall and window models.
     void AnnexReport();
@@ -645,8 +659,7 @@ private:
     TChangeConnection m_ownConnection;
     IElementListView *m_listWindow = nullptr;
     TOverrideStore m_overrides;
-    IReportModuleFactory *m_reportFactory = nullptr;
-    TReportModules m_reportModules;
+    IReportSteps *m_reportSteps = nullptr;
 
     // Last: the models and the building go first, while everything they may call still exists.
     std::unique_ptr<TModelList> m_models;

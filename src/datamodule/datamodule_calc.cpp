@@ -1,9 +1,10 @@
 // The data module's calculation driving: which standard is in force, whether the project can be
-// calculated, and the order of steps around the report modules.
+// calculated, and the order of the report's steps.
 #include "core/element.h"
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/report_figures.h"
 
 #include <cstddef>
 
@@ -68,48 +69,8 @@ bool TdmCalvane::CheckProject(bool showReady) {
     return true;
 }
 
-void TdmCalvane::CreateReportModules(int family) {
-    m_reportModules = {};
-    if (!m_reportFactory)
-        return;
-    TReportModules &m = m_reportModules;
-    const auto translate = [this](IReportModule *module) {
-        if (module && module->HasTexts())
-            module->Translate(Translator());
-    };
-    switch (family) {
-    case FamilySia:
-    case FamilyCen:
-        m.Sia = m_reportFactory->CreateSiaReport();
-        translate(m.Sia.get());
-        if (ReportOptions.DeclarationTicino)
-            m.Ticino = m_reportFactory->CreateTicinoReport();
-        if (ReportOptions.AnnexG || ReportOptions.ReportE2) {
-            m.AnnexG = m_reportFactory->CreateAnnexGReport();
-            translate(m.AnnexG.get());
-        }
-        break;
-    case FamilyItalian:
-        m.Sia = m_reportFactory->CreateSiaReport();
-        translate(m.Sia.get());
-        m.Italian = m_reportFactory->CreateItalianReport();
-        translate(m.Italian.get());
-        break;
-    case FamilySbem:
-        m.Sbem = m_reportFactory->CreateSbemReport();
-        break;
-    default:
-        break;
-    }
-}
-
-void TdmCalvane::FreeReportModules() noexcept {
-    // Destructors do not throw: freeing one module never keeps the others alive.
-    m_reportModules.Sia.reset();
-    m_reportModules.Italian.reset();
-    m_reportModules.Sbem.reset();
-    m_reportModules.Ticino.reset();
-    m_reportModules.AnnexG.reset();
+void IReportSteps::ExportAndRunSBEM(TdmCalvane &dm, int, bool, std::string &) {
+    throw Error(dm.Translate("NoReportModule", "Aucun rapport pour cette norme"));
 }
 
 void TdmCalvane::PreviewReport(bool batch, std::string &errorText) {
@@ -120,64 +81,46 @@ void TdmCalvane::PreviewReport(bool batch, std::string &errorText) {
         return;
     }
     const int norm = NormIndex();
-    const int family = NormFamilyOf(norm);
     if (!batch && TextToFloatDef(PropertyText("Rotation"), 0) != 0 &&
         !m_ui.AskYesNo(
             Translate("RotationQuest", "Le bâtiment subit une rotation, voulez vous continuer?")))
         return;
     try {
-        CreateReportModules(family);
-        if (family == FamilySbem) {
-            if (!m_reportModules.Sbem)
-                throw Error(Translate("NoReportModule", "Aucun rapport pour cette norme"));
-            m_reportModules.Sbem->ExportAndRunSBEM(1, batch, errorText);
-        } else {
-            ISiaReportModule *sia = m_reportModules.Sia.get();
-            if (!sia)
-                throw Error(Translate("NoReportModule", "Aucun rapport pour cette norme"));
-            sia->ClearMinergieTables();
-            if (IsMinergieNorm(norm)) {
-                // The tables keep the proof pass; the Minergie figure goes beside it.
-                const long double minergie = sia->FillReportTables(ModeMinergie).HeatingDemand;
-                const long double proof = sia->FillReportTables(ModeProof).HeatingDemand;
-                sia->WriteMinergieComparison(proof, minergie);
-            } else {
-                sia->FillReportTables(CalculationMode());
-            }
-            if (batch)
-                sia->SaveCalculusXml(std::string(NormRow(norm).Key));
-            else
-                sia->ComposeReport();
+        if (!m_reportSteps)
+            throw Error(Translate("NoReportModule", "Aucun rapport pour cette norme"));
+        if (NormFamilyOf(norm) == FamilySbem) {
+            m_reportSteps->ExportAndRunSBEM(*this, 1, batch, errorText);
+            return;
         }
-        FreeReportModules();
+        const std::unique_ptr<const TFilledReport> report =
+            m_reportSteps->FillReport(*this, ReportRequestOf(*this));
+        if (batch)
+            BatchOutput.Written =
+                m_reportSteps->SaveCalculusXml(*this, *report, std::string(NormRow(norm).Key));
+        else
+            m_reportSteps->PreviewReport(*this, *report);
     } catch (const Error &e) {
-        FreeReportModules();
         if (!batch)
             throw;
         errorText = e.what();
-    } catch (...) {
-        FreeReportModules();
-        throw;
     }
 }
 
 void TdmCalvane::AnnexReport() {
     TBusy busy(*this);
+    // The models report is the E1 annex's: the check and the filling see that option on.
     const bool reportE1 = ReportOptions.ReportE1;
     ReportOptions.ReportE1 = true;
     try {
-        if (m_reportFactory)
-            m_reportModules.Sia = m_reportFactory->CreateSiaReport();
-        if (!m_reportModules.Sia)
+        if (!m_reportSteps)
             throw Error(Translate("NoReportModule", "Aucun rapport pour cette norme"));
-        m_reportModules.Sia->Translate(Translator());
-        m_reportModules.Sia->ShowModelsReport();
+        // The models come with a filling, which needs a sound project.
+        if (IsReadyForCalculus(true))
+            m_reportSteps->PreviewModelsReport(*this, ReportRequestOf(*this));
     } catch (...) {
-        FreeReportModules();
         ReportOptions.ReportE1 = reportE1;
         throw;
     }
-    FreeReportModules();
     ReportOptions.ReportE1 = reportE1;
 }
 

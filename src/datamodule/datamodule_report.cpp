@@ -4,6 +4,7 @@
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics_tables.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/report_texts.h"
 
 #include <array>
 #include <cstddef>
@@ -52,31 +53,44 @@ std::string TdmCalvane::ProjectFileLine(int language) {
     }
 }
 
-std::string TdmCalvane::QhTitle() {
-    switch (NormOf(NormIndex())) {
+std::string QhTitleText(int normIndex, const TTextLookup &translate) {
+    switch (NormOf(normIndex)) {
     case NormSiaProof:
     case NormMinergie:
         return "Qh";
     case NormMinergieP:
         return "Qh-mp";
     default:
-        return Translate("QhTitleComparaison", "Qh,comp");
+        return translate("QhTitleComparaison", "Qh,comp");
     }
 }
 
-std::string TdmCalvane::BoundaryLabel(int adjacencyCode, long double depth) {
+std::string BoundaryLabelText(int adjacencyCode, long double depth, const TTextLookup &translate) {
     switch (adjacencyCode) {
     case AdjCodeOutside:
-        return Translate("Contre_Extern", "Extérieure");
+        return translate("Contre_Extern", "Extérieure");
     case AdjCodeGround:
-        return Translate("Contre_Terr", "Terrain") + " -" + FloatToText(depth) + " m";
+        return translate("Contre_Terr", "Terrain") + " -" + FloatToText(depth) + " m";
     case AdjCodeHeatedSpace:
-        return Translate("Contre_Chau", "Zone chauffé");
+        return translate("Contre_Chau", "Zone chauffé");
     case AdjCodeHeated:
-        return Translate("Contre_Bat", "Zone chauffé");
+        return translate("Contre_Bat", "Zone chauffé");
     default:
-        return Translate("Contre_Non", "Non chauffé");
+        return translate("Contre_Non", "Non chauffé");
     }
+}
+
+std::string TdmCalvane::QhTitle() {
+    return QhTitleText(NormIndex(), [this](const std::string &key, const std::string &french) {
+        return Translate(key, french);
+    });
+}
+
+std::string TdmCalvane::BoundaryLabel(int adjacencyCode, long double depth) {
+    return BoundaryLabelText(adjacencyCode, depth,
+                             [this](const std::string &key, const std::string &french) {
+                                 return Translate(key, french);
+                             });
 }
 
 std::string TdmCalvane::CatalogueFileName(int kind) const {

@@ -4,9 +4,6 @@
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/text_file.h"
 #include "core/toolbox/xml_writer.h"
-#include "datamodule/batch_run.h"
-#include "datamodule/datamodule.h"
-#include "reports/sia_report.h"
 
 #include <filesystem>
 #include <optional>
@@ -48,6 +45,8 @@ std::optional<TMasterLink> MasterOf(TReportTable table) {
     }
 }
 
+std::vector<std::size_t> AllRows(const TMemTable &t);
+
 // The rows a table shows when the file is written: a detail table those of its master's last
 // row (none when the master is empty).
 std::vector<std::size_t> ShownRows(const TReportTables &tables, TReportTable table) {
@@ -58,10 +57,7 @@ std::vector<std::size_t> ShownRows(const TReportTables &tables, TReportTable tab
             return {};
         return t.DetailRows(link->Key, master.Value(master.RowCount() - 1, link->Key));
     }
-    std::vector<std::size_t> rows(t.RowCount());
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        rows[r] = r;
-    return rows;
+    return AllRows(t);
 }
 
 std::string RowText(const TMemTable &t, std::size_t row) {
@@ -81,16 +77,21 @@ std::string RowText(const TMemTable &t, std::size_t row) {
     return text;
 }
 
-void TableToXml(TXmlWriter &xml, const TReportTables &tables, TReportTable table) {
-    const TMemTable &t = tables[table];
-    const std::vector<std::size_t> rows = ShownRows(tables, table);
-    xml.Open("ta", {{"name", TableTitle(ReportTableName(table))},
-                    {"count", std::to_string(rows.size())}});
+void TableToXml(TXmlWriter &xml, std::string_view name, const TMemTable &t,
+                const std::vector<std::size_t> &rows) {
+    xml.Open("ta", {{"name", TableTitle(name)}, {"count", std::to_string(rows.size())}});
     xml.Leaf("cols", {{"count", std::to_string(t.FieldCount())}}, ColumnsText(t));
     std::size_t id = 0;
     for (std::size_t r : rows)
         xml.Leaf("row", {{"id", std::to_string(++id)}}, RowText(t, r));
     xml.Close();
+}
+
+std::vector<std::size_t> AllRows(const TMemTable &t) {
+    std::vector<std::size_t> rows(t.RowCount());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rows[r] = r;
+    return rows;
 }
 
 } // namespace
@@ -107,15 +108,17 @@ std::string CalculusXmlText(const TReportTables &tables) {
     TXmlWriter xml;
     xml.Open("CalvaneCalculus", {{"ver", "1"}});
     for (TReportTable table : BatchTableOrder)
-        TableToXml(xml, tables, table);
-    // The Italian report module's tables follow here once that module exists.
+        TableToXml(xml, ReportTableName(table), tables[table], ShownRows(tables, table));
+    // The later packages' tables follow, in the order they were added; the cantonal forms'
+    // tables serve the printed report only.
+    for (const auto &[name, table] : tables.AddedTables())
+        if (tables.InBatchFile(name))
+            TableToXml(xml, name, table, AllRows(table));
     return xml.Finish();
 }
 
-void TdmReport3SIA380::SaveCalculusXml(const std::string &normKey) {
-    m_tables.RefreshDerived();
-    const std::string text = CalculusXmlText(m_tables);
-    const std::string path = BatchResultPath(m_dm, normKey);
+void WriteCalculusXml(const TReportTables &tables, const std::string &path) {
+    const std::string text = CalculusXmlText(tables);
     const fs::path folder = fs::path(path).parent_path();
     std::error_code ec;
     if (!folder.empty())
@@ -123,7 +126,6 @@ void TdmReport3SIA380::SaveCalculusXml(const std::string &normKey) {
     if (ec)
         throw Error("The folder \"" + folder.string() + "\" could not be made: " + ec.message());
     WriteFileAtomic(path, text, false);
-    m_dm.BatchOutput.Written = path;
 }
 
 } // namespace calv

@@ -2,7 +2,7 @@
 
 #include "datamodule/batch_run.h"
 #include "datamodule/datamodule.h"
-#include "reports/report_factory.h"
+#include "reports/report_steps.h"
 
 #include <exception>
 #include <filesystem>
@@ -26,6 +26,29 @@ private:
 };
 
 } // namespace
+
+std::vector<TBatchResult> RunBatchWithReports(TdmCalvane &dm, const std::vector<TBatchLine> &lines,
+                                              const TBatchOutput &output,
+                                              IBatchObserver &observer) {
+    // The report options the program starts with.
+    dm.ReportOptions = TReportOptions::AtStart();
+    TReportSteps steps;
+    IReportSteps *const installed = dm.ReportSteps();
+    dm.SetReportSteps(&steps);
+    const TBatchOutput before = dm.BatchOutput;
+    dm.BatchOutput = output;
+    std::vector<TBatchResult> results;
+    try {
+        results = RunBatchList(dm, lines, observer);
+    } catch (...) {
+        dm.SetReportSteps(installed);
+        dm.BatchOutput = before;
+        throw;
+    }
+    dm.SetReportSteps(installed);
+    dm.BatchOutput = before;
+    return results;
+}
 
 int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
                     const std::optional<std::string> &outPath, std::ostream &out,
@@ -52,23 +75,8 @@ int RunBatchCommand(TdmCalvane &dm, const std::string &listFile,
             return 2;
         }
     }
-    // The report options the program starts with.
-    dm.ReportOptions = TReportOptions::AtStart();
-    TReportModuleFactory factory(dm);
-    dm.SetReportModuleFactory(&factory);
-    const TBatchOutput before = dm.BatchOutput;
-    dm.BatchOutput = output;
     TPrintingObserver observer(out);
-    std::vector<TBatchResult> results;
-    try {
-        results = RunBatchList(dm, lines, observer);
-    } catch (...) {
-        dm.SetReportModuleFactory(nullptr);
-        dm.BatchOutput = before;
-        throw;
-    }
-    dm.SetReportModuleFactory(nullptr);
-    dm.BatchOutput = before;
+    const std::vector<TBatchResult> results = RunBatchWithReports(dm, lines, output, observer);
     for (const TBatchResult &r : results)
         if (!r.Done)
             return 1;

@@ -1,13 +1,23 @@
 #pragma once
 // "calvane-cli batch LIST [--out PATH]": the projects of a batch list calculated one after the
 // other, one result file each.
+#include "datamodule/batch_run.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace calv {
 
 class TdmCalvane;
+
+// The lines run with the SIA report module under the report options every start of the program
+// has, the result files going to output; the module's report steps and output are put back
+// after.
+// The command and the batch window share it, so that both write the same files.
+std::vector<TBatchResult> RunBatchWithReports(TdmCalvane &dm, const std::vector<TBatchLine> &lines,
+                                              const TBatchOutput &output, IBatchObserver &observer);
 
 // Runs the list with the SIA report module and prints one tab-separated line per list line:
 // its number, the project, the norm key or "project default", then "done" and the result

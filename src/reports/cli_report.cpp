@@ -3,10 +3,11 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/text_file.h"
 #include "reports/report_compose.h"
-#include "reports/report_factory.h"
-#include "reports/sia_report.h"
+#include "reports/report_fill.h"
 #include "reports/table_text.h"
+#include "reports/workbook_export.h"
 
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -14,82 +15,26 @@ namespace calv {
 
 namespace {
 
-// The SIA module whose batch step prints the tables instead of writing the result file.
-class TTablesReport final : public TdmReport3SIA380 {
-public:
-    TTablesReport(TdmCalvane &dm, std::string &text) : TdmReport3SIA380(dm), m_text(text) {}
-    void SaveCalculusXml(const std::string &) override {
-        std::ostringstream out;
-        Tables().RefreshDerived();
-        const auto write = [&](TReportTable t) {
-            WriteTableText(ReportTableName(t).substr(3), Tables()[t], out);
-        };
-        for (TReportTable t : BatchTableOrder)
-            write(t);
-        write(TReportTable::SurfaceHeight);
-        m_text = out.str();
+// The first step for a command: the project checked and filled as the report would fill it;
+// nullopt, with the check messages and the error on err, when it cannot be.
+std::optional<TReportFill> FillForCommand(TdmCalvane &dm, const TReportPartRegistry &registry,
+                                          const std::string &fileName, std::ostream &err,
+                                          bool onePass = false) {
+    std::string errorText = "Not ready for calculus";
+    if (dm.IsReadyForCalculus(false)) {
+        try {
+            // The UK standard's figures come from its external engine.
+            if (dm.NormFamily() == FamilySbem)
+                throw Error(dm.Translate("NoReportModule", "Aucun rapport pour cette norme"));
+            return onePass ? FillReportPass(ReportProjectOf(dm), ReportRequestOf(dm), registry)
+                           : FillReport(ReportProjectOf(dm), ReportRequestOf(dm), registry);
+        } catch (const std::exception &e) {
+            errorText = e.what();
+        }
     }
-
-private:
-    std::string &m_text;
-};
-
-class TTablesFactory final : public TReportModuleFactory {
-public:
-    TTablesFactory(TdmCalvane &dm, std::string &text) : TReportModuleFactory(dm), m_text(text) {}
-    std::unique_ptr<ISiaReportModule> CreateSiaReport() override {
-        return std::make_unique<TTablesReport>(m_dm, m_text);
-    }
-
-private:
-    std::string &m_text;
-};
-
-// The SIA module whose batch step composes the report instead of writing the result file.
-class TDocumentReport final : public TdmReport3SIA380 {
-public:
-    TDocumentReport(TdmCalvane &dm, const TReportPartRegistry &parts, TReportDocument &document)
-        : TdmReport3SIA380(dm), m_parts(parts), m_document(document), m_module(dm) {}
-    void SaveCalculusXml(const std::string &) override {
-        Tables().RefreshDerived();
-        m_document = ComposeReportDocument(m_module, Tables(), m_parts);
-    }
-
-private:
-    const TReportPartRegistry &m_parts;
-    TReportDocument &m_document;
-    TdmCalvane &m_module;
-};
-
-class TDocumentFactory final : public TReportModuleFactory {
-public:
-    TDocumentFactory(TdmCalvane &dm, TReportDocument &document)
-        : TReportModuleFactory(dm), m_document(document) {}
-    std::unique_ptr<ISiaReportModule> CreateSiaReport() override {
-        return std::make_unique<TDocumentReport>(m_dm, Parts, m_document);
-    }
-
-private:
-    TReportDocument &m_document;
-};
-
-// The batch pass of the driver with the factory's modules; false, with the check messages and
-// the error on err, when it failed.
-bool Drive(TdmCalvane &dm, IReportModuleFactory &factory, const std::string &fileName,
-           std::ostream &err) {
-    dm.SetReportModuleFactory(&factory);
-    std::string errorText;
-    try {
-        dm.PreviewReport(true, errorText);
-    } catch (const std::exception &e) {
-        errorText = e.what();
-    }
-    dm.SetReportModuleFactory(nullptr);
-    if (errorText.empty())
-        return true;
     PrintCheckMessages(dm, err);
     err << "calvane-cli: " << fileName << ": " << errorText << '\n';
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -97,13 +42,28 @@ bool Drive(TdmCalvane &dm, IReportModuleFactory &factory, const std::string &fil
 int RunReportDocument(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
                       const TReportRequest &request, const TPdfRenderer &pdf, std::ostream &out,
                       std::ostream &err) {
-    if (const auto status = PrepareProject(dm, fileName, options, err))
+    // The models are the E1 annex's: its option is on for the check and the filling.
+    TCalcOptions asked = options;
+    if (request.Models)
+        asked.Report.ReportE1 = true;
+    if (const auto status = PrepareProject(dm, fileName, asked, err))
         return *status;
     dm.ApplyLanguage(request.Language);
-    TReportDocument document;
-    TDocumentFactory factory(dm, document);
-    if (!Drive(dm, factory, fileName, err))
+    const TReportPartRegistry registry;
+    const std::optional<TReportFill> fill =
+        FillForCommand(dm, registry, fileName, err, request.Models);
+    if (!fill)
         return 1;
+    TReportDocument document;
+    try {
+        document = request.Models
+                       ? ComposeModelsDocument(fill->Tables, ComposeTextsOf(dm), registry)
+                       : ComposeReportDocument(fill->Tables, ComposeChoiceOf(dm, fill->Request),
+                                               ComposeTextsOf(dm), registry);
+    } catch (const std::exception &e) {
+        err << "calvane-cli: " << fileName << ": " << e.what() << '\n';
+        return 1;
+    }
     std::string bytes;
     try {
         switch (request.Format) {
@@ -131,15 +91,53 @@ int RunReportDocument(TdmCalvane &dm, const std::string &fileName, const TCalcOp
     return 0;
 }
 
+int RunReportWorkbook(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
+                      const std::string &workbookFile, int language, std::ostream &err) {
+    if (const auto status = PrepareProject(dm, fileName, options, err))
+        return *status;
+    const int norm = dm.NormIndex();
+    if (!IsMinergieNorm(norm) && !(NormOf(norm) == NormSiaProof && options.Report.ExportE2A)) {
+        err << "calvane-cli: " << fileName << ": no workbook for this standard and these options\n";
+        return 1;
+    }
+    dm.ApplyLanguage(language);
+    const TReportPartRegistry registry;
+    const std::optional<TReportFill> fill = FillForCommand(dm, registry, fileName, err);
+    if (!fill)
+        return 1;
+    const TComposeChoice choice = ComposeChoiceOf(dm, fill->Request);
+    TReportTextSource text(&dm.Translator(), "dmReport3SIA380.Workbook");
+    const std::optional<TWorkbook> workbook = ReportWorkbook(
+        fill->Tables, {choice.Norm, choice.Station, choice.Altitude}, options.Report.ExportE2A,
+        [&text](const std::string &key, const std::string &french) { return text(key, french); });
+    try {
+        WriteWorkbook(*workbook, workbookFile);
+    } catch (const std::exception &e) {
+        err << "calvane-cli: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 int RunReportTables(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
                     std::ostream &out, std::ostream &err) {
     if (const auto status = PrepareProject(dm, fileName, options, err))
         return *status;
-    std::string text;
-    TTablesFactory factory(dm, text);
-    if (!Drive(dm, factory, fileName, err))
+    const std::optional<TReportFill> fill =
+        FillForCommand(dm, TReportPartRegistry(), fileName, err);
+    if (!fill)
         return 1;
-    out << text;
+    std::ostringstream text;
+    const auto write = [&](TReportTable t) {
+        WriteTableText(ReportTableName(t).substr(3), fill->Tables[t], text);
+    };
+    for (TReportTable t : BatchTableOrder)
+        write(t);
+    write(TReportTable::SurfaceHeight);
+    // Then the Italian and cantonal tables, when their standard and options fill them.
+    for (const auto &[name, table] : fill->Tables.AddedTables())
+        WriteTableText(std::string_view(name).substr(3), table, text);
+    out << text.str();
     return 0;
 }
 

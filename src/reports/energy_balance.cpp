@@ -121,7 +121,7 @@ std::optional<TSolarYear> ActiveSolarYear(const TElemBuilding &building, int nor
         return std::nullopt;
     std::array<long double, 12> demand{};
     for (std::size_t i = 0; i < 12; ++i)
-        demand[i] = sums[9][i];
+        demand[i] = sums[SumHeatingDemand][i];
     return RunSolarBalance(*tank, building, demand, SolarModeProbable);
 }
 
@@ -145,16 +145,18 @@ void TWhatIfMeanSums::AddZone(const TElementList &elements) {
     for (const TElement *e : elements) {
         const TElementType kind = e->ElementType();
         if (const auto *envelope = KindCast<const TElemEnveloppe>(e)) {
+            // The what-if U values replace those against outside air (and the ground's).
             const int code = envelope->AdjacencyCode();
+            const bool outside = code == AdjCodeOutside;
             const long double area = envelope->NetArea();
             const long double u = envelope->UValue();
-            if (kind == eltElemEnvRoof && code == 1) {
+            if (kind == eltElemEnvRoof && outside) {
                 m_roof += area * u;
                 m_roofArea += area;
-            } else if (kind == eltElemEnvWalls && code == 1) {
+            } else if (kind == eltElemEnvWalls && outside) {
                 m_walls += area * u;
                 m_wallsArea += area;
-            } else if (kind == eltElemEnvFloor && (code == 1 || code == 2)) {
+            } else if (kind == eltElemEnvFloor && (outside || code == AdjCodeGround)) {
                 m_floor += area * u;
                 m_floorArea += area;
             }

@@ -4,7 +4,6 @@
 #include "building/building.h"
 #include "core/kinds.h"
 #include "core/toolbox/helpers.h"
-#include "datamodule/datamodule.h"
 #include "envelope/door.h"
 #include "envelope/partial_surface.h"
 #include "envelope/roller_box.h"
@@ -89,11 +88,14 @@ TRegulationText RegulationText(int kind, long double floorTemperature) {
 
 void TdmReport3SIA380::FillInformationSheet(const TWeightedTotals &totals) {
     const auto *building = KindCast<const TElemBuilding>(&m_building);
-    const TMeteo *station = m_dm.Stations().Find(TrimBlanks(building->Get(TElemBuilding::Station)));
+    const TMeteo *station =
+        m_project.Stations
+            ? m_project.Stations->Find(TrimBlanks(building->Get(TElemBuilding::Station)))
+            : nullptr;
     const int category = building->Get(TElemBuilding::Cat_Trv);
     const int performance = building->Get(TElemBuilding::Type_Perf);
     const bool minergie = IsMinergieNorm(m_norm);
-    const bool kwh = m_dm.ReportOptions.ComparisonInKWh;
+    const bool kwh = m_project.Options.ComparisonInKWh;
 
     TRowValues row;
     row.emplace_back("1", m_building.Name());
@@ -147,9 +149,9 @@ void TdmReport3SIA380::FillInformationSheet(const TWeightedTotals &totals) {
     row.emplace_back("TxtLimitCible", performance >= 1 && performance <= 4
                                           ? Tr(limitKind.Key, limitKind.French)
                                           : Tr("valeurlimite", LimitKinds[0].French));
-    row.emplace_back("ApplicationNameVersion", m_dm.SoftwareLine(-1));
-    row.emplace_back("projectfilename", m_dm.ProjectFileLine(-1));
-    row.emplace_back("QhTitle", m_dm.QhTitle());
+    row.emplace_back("ApplicationNameVersion", m_project.SoftwareLine);
+    row.emplace_back("projectfilename", m_project.FileLine);
+    row.emplace_back("QhTitle", QhTitleText(m_norm, m_project.Translate));
     row.emplace_back("MJkWh", std::string(EnergyFactor() != 1 ? "[kWh/m" : "[MJ/m"));
     const bool italian = m_family == FamilyItalian;
     row.emplace_back("ZoneClimatique", italian && station ? station->Region : std::string());
@@ -165,8 +167,8 @@ void TdmReport3SIA380::FillInformationSheet(const TWeightedTotals &totals) {
     if (kwh)
         solar = RoundTo(solar / 3.6L, 1);
     row.emplace_back("TotSolar", D(solar));
-    row.emplace_back("sFirrst", m_dm.MonthName(building->CalcFirstMonth()));
-    row.emplace_back("sLast", m_dm.MonthName(building->CalcLastMonth()));
+    row.emplace_back("sFirrst", MonthName(building->CalcFirstMonth()));
+    row.emplace_back("sLast", MonthName(building->CalcLastMonth()));
     static constexpr const char *Tipo[] = {"", "Tipo1", "Tipo2", "Tipo3", "Tipo4", "Tipo5"};
     for (std::size_t t = 1; t <= 5; ++t)
         row.emplace_back(Tipo[t], D(m_bridgeTypeSums[t]));
@@ -219,7 +221,7 @@ void TdmReport3SIA380::FillInformationSheet(const TWeightedTotals &totals) {
     row.emplace_back("Cat_Trv", std::int64_t{category});
     row.emplace_back("bLux", false);
     const std::size_t index = m_tables.Append(TReportTable::InformationSheet, row);
-    const std::string logo = ReadFileBytes(m_dm.DataFolder() + "/logo.png");
+    const std::string logo = ReadFileBytes(m_project.DataFolder + "/logo.png");
     if (!logo.empty())
         m_tables[TReportTable::InformationSheet].SetValue(index, "imLogo", logo);
     m_tables.RefreshDerived();

@@ -2,7 +2,11 @@
 
 #include "building/building.h"
 #include "core/element.h"
+#include "core/services.h"
 #include "core/toolbox/domain_codes.h"
+#include "core/toolbox/error.h"
+#include "core/translator.h"
+#include "reports/workbook_export.h"
 
 #include <cstdio>
 
@@ -60,72 +64,133 @@ std::string ReportName(const std::string &buildingName, const std::string &justi
     return title + " (" + TdmCalvane::ProgramName() + " v." + TdmCalvane::VersionText() + ")";
 }
 
-TComposeChoice ComposeChoiceOf(TdmCalvane &dm) {
+TComposeChoice ComposeChoiceOf(TdmCalvane &dm, const TCalcRequest &request) {
     TComposeChoice c;
-    c.Norm = dm.NormIndex();
+    c.Norm = request.Norm;
     c.Options = dm.ReportOptions;
     if (const auto *b = dynamic_cast<const TElemBuilding *>(dm.Building())) {
         c.Luxembourg = b->Get(TElemBuilding::bLuxembourg) == 1;
         c.SolarHeating = b->Get(TElemBuilding::Solar_Heating) == 1;
+        c.Station = b->Get(TElemBuilding::Station);
+        c.Altitude = static_cast<double>(b->Get(TElemBuilding::Altitude));
     }
     return c;
 }
 
-namespace {
-
-TReportDocument NewDocument(TdmCalvane &dm, TReportTextSource &text) {
-    TReportDocument doc;
-    doc.SetVariable("ApplicationName", TdmCalvane::ProgramName());
-    doc.SetVariable("ApplicationVersion", TdmCalvane::VersionText());
-    doc.SetVariable("certification", dm.CertificationText());
-    doc.SetVariable("GlobalJustification", "-");
-    doc.ProgramLine = dm.SoftwareLine(-1);
-    doc.FileLine = dm.ProjectFileLine(-1);
+TComposeTexts ComposeTextsOf(TdmCalvane &dm) {
+    TComposeTexts texts;
+    texts.Translator = &dm.Translator();
+    texts.BuildingName = dm.Building() ? dm.Building()->Name() : std::string();
+    texts.ProgramLine = dm.SoftwareLine(-1);
+    texts.FileLine = dm.ProjectFileLine(-1);
     const TDateTime now = dm.Now();
     char date[32];
     std::snprintf(date, sizeof date, "%02d.%02d.%04d", now.day, now.month, now.year);
-    doc.DateText = date;
+    texts.DateText = date;
+    texts.Certification = dm.CertificationText();
+    return texts;
+}
+
+namespace {
+
+// A message of the program (not of a report template) in the translator's language.
+std::string MessageText(TTranslater *translator, const std::string &key,
+                        const std::string &french) {
+    return translator ? translator->TranslateManual(key, french, "") : french;
+}
+
+// The parts later packages build, by what the user asked for.
+struct TPendingPart {
+    const char *Name;
+    const char *Key;
+    const char *French;
+};
+constexpr TPendingPart PendingParts[] = {
+    {"frFirstCompareItaly2007", "ReportPartItaly", "Calcul DLgs 192 (Italie)"},
+    {"frRelazionetecnica", "ReportPartItalyTechnical", "Relazione tecnica (Italie)"},
+    {"frEItalieAnnex", "ReportPartItalyAnnexE", "Annexe E (Italie)"},
+    {"frLabel", "ReportPartItalyLabel", "Certificat énergétique (Italie)"},
+    {"frE1Tessin", "ReportPartTicino", "Déclaration Tessin"},
+    {"frE22008", "ReportPartE2", "Formulaire E2"},
+    {"frE1EastCantons", "ReportPartAnnexG", "Annexe G (Suisse)"},
+};
+
+TReportDocument NewDocument(const TComposeTexts &texts, TReportTextSource &text) {
+    TReportDocument doc;
+    doc.SetVariable("ApplicationName", TdmCalvane::ProgramName());
+    doc.SetVariable("ApplicationVersion", TdmCalvane::VersionText());
+    doc.SetVariable("certification", texts.Certification);
+    doc.SetVariable("GlobalJustification", "-");
+    doc.ProgramLine = texts.ProgramLine;
+    doc.FileLine = texts.FileLine;
+    doc.DateText = texts.DateText;
     doc.PageText = text("Page", "page") + " %d / %d";
     return doc;
 }
 
-std::string BuildingName(TdmCalvane &dm) {
-    return dm.Building() ? dm.Building()->Name() : std::string();
+// The builders of the parts, in order; Error naming the first one nobody registered.
+std::vector<const TPartBuilder *> Builders(const std::vector<std::string> &names,
+                                           const TReportPartRegistry &registry,
+                                           TTranslater *translator) {
+    std::vector<const TPartBuilder *> builders;
+    for (const std::string &name : names) {
+        const TPartBuilder *builder = registry.Find(name);
+        if (!builder)
+            throw Error(MissingPartMessage(name, translator));
+        builders.push_back(builder);
+    }
+    return builders;
 }
 
 } // namespace
 
-TReportDocument ComposeReportDocument(TdmCalvane &dm, const TReportTables &tables,
+std::string MissingPartMessage(const std::string &partName, TTranslater *translator) {
+    std::string title = partName;
+    for (const TPendingPart &p : PendingParts)
+        if (partName == p.Name)
+            title = MessageText(translator, p.Key, p.French);
+    return FormatText(MessageText(translator, "ReportPartMissing",
+                                  "Le rapport ne peut pas être produit : la partie « %s » n'est "
+                                  "pas disponible dans cette version du programme."),
+                      {Variant(title)});
+}
+
+TReportDocument ComposeReportDocument(const TReportTables &tables, const TComposeChoice &choice,
+                                      const TComposeTexts &texts,
                                       const TReportPartRegistry &registry) {
-    TdmCalvane::TBusy busy(dm);
-    TReportTextSource text(&dm.Translator(), "dmReport3SIA380");
-    TReportDocument doc = NewDocument(dm, text);
-    const TComposeChoice choice = ComposeChoiceOf(dm);
+    const std::vector<const TPartBuilder *> builders =
+        Builders(ReportPartNames(choice), registry, texts.Translator);
+    TReportTextSource text(texts.Translator, "dmReport3SIA380");
+    TReportDocument doc = NewDocument(texts, text);
     const std::string justification =
-        JustificationText(choice.Norm, [&dm](const std::string &key, const std::string &french) {
-            return dm.Translate(key, french);
+        JustificationText(choice.Norm, [&texts](const std::string &key, const std::string &french) {
+            return MessageText(texts.Translator, key, french);
         });
     if (!justification.empty())
         doc.SetVariable("GlobalJustification", justification);
     if (IsMinergieNorm(choice.Norm))
         doc.SetVariable("minergie",
                         NormOf(choice.Norm) == NormMinergieP ? "Minergie P" : "Minergie");
-    doc.Name = ReportName(BuildingName(dm), justification);
+    doc.Name = ReportName(texts.BuildingName, justification);
     TReportContext context{tables, text, doc};
-    for (const std::string &name : ReportPartNames(choice))
-        if (const TPartBuilder *builder = registry.Find(name))
-            doc.Parts.push_back((*builder)(context));
+    for (const TPartBuilder *builder : builders)
+        doc.Parts.push_back((*builder)(context));
+    text.SetContext("dmReport3SIA380.Workbook");
+    doc.Workbook = ReportWorkbook(
+        tables, {choice.Norm, choice.Station, choice.Altitude}, choice.Options.ExportE2A,
+        [&text](const std::string &key, const std::string &french) { return text(key, french); });
     return doc;
 }
 
-TReportDocument ComposeModelsDocument(TdmCalvane &dm, const TReportTables &tables,
+TReportDocument ComposeModelsDocument(const TReportTables &tables, const TComposeTexts &texts,
                                       const TReportPartRegistry &registry) {
-    TReportTextSource text(&dm.Translator(), "dmReport3SIA380");
-    TReportDocument doc = NewDocument(dm, text);
-    doc.Name = ReportName(BuildingName(dm), text("ModelsTitle", "Modèles"));
+    const std::vector<const TPartBuilder *> builders =
+        Builders({"frModels"}, registry, texts.Translator);
+    TReportTextSource text(texts.Translator, "dmReport3SIA380");
+    TReportDocument doc = NewDocument(texts, text);
+    doc.Name = ReportName(texts.BuildingName, text("ModelsTitle", "Modèles"));
     TReportContext context{tables, text, doc};
-    if (const TPartBuilder *builder = registry.Find("frModels"))
-        doc.Parts.push_back((*builder)(context));
+    doc.Parts.push_back((*builders.front())(context));
     return doc;
 }
 

@@ -132,28 +132,39 @@ std::string NumberText(double value, int decimals) {
 
 namespace {
 
-std::string CellText(const TMemTable &table, std::size_t row, const TColumnSpec &c) {
+// A column of the spec with its table fields found once: a table of many rows looks no name up
+// per cell.
+struct TResolvedColumn {
+    const TColumnSpec *Spec = nullptr;
+    std::optional<std::size_t> Field;
+    const std::vector<double> *Exact = nullptr;
+};
+
+std::string CellText(const TMemTable &table, std::size_t row, const TResolvedColumn &col) {
+    const TColumnSpec &c = *col.Spec;
+    if (!c.Placeholder.empty())
+        return c.Placeholder;
     if (c.Value)
         return c.Value(table, row);
-    if (c.Field.empty())
+    if (!col.Field || table.IsNull(row, *col.Field))
         return {};
-    const auto f = table.FindField(c.Field);
-    if (!f || table.IsNull(row, *f))
-        return {};
-    const FieldType type = table.Field(*f).type;
+    const std::size_t f = *col.Field;
+    const FieldType type = table.Field(f).type;
     if (c.Decimals >= 0 &&
         (type == FieldType::Float || type == FieldType::Integer || type == FieldType::AutoInc))
-        return NumberText(table.AsFloat(row, *f), c.Decimals);
+        return NumberText(table.AsFloat(row, f) * c.Scale, c.Decimals);
     if (type == FieldType::Boolean)
-        return table.AsBoolean(row, *f) ? "\u2612" : "\u2610";
-    return table.AsString(row, *f);
+        return table.AsBoolean(row, f) ? "\u2612" : "\u2610";
+    return table.AsString(row, f);
 }
 
-double FieldNumber(const TMemTable &table, std::size_t row, const std::string &field) {
-    const auto f = table.FindField(field);
-    if (!f || table.IsNull(row, *f))
+// The value a total takes: the unrounded one where the row kept it.
+double TotalValue(const TMemTable &table, std::size_t row, const TResolvedColumn &col) {
+    if (col.Exact && row < col.Exact->size() && !std::isnan((*col.Exact)[row]))
+        return (*col.Exact)[row];
+    if (!col.Field || table.IsNull(row, *col.Field))
         return 0;
-    return table.AsFloat(row, *f);
+    return table.AsFloat(row, *col.Field);
 }
 
 struct TSums {
@@ -161,14 +172,15 @@ struct TSums {
     double Weight = 0;
 };
 
-void AddToSums(TSums &s, const TMemTable &table, std::size_t row, const TTableSpec &spec) {
-    const double w = spec.WeightField.empty() ? 0 : FieldNumber(table, row, spec.WeightField);
+void AddToSums(TSums &s, const TMemTable &table, std::size_t row,
+               const std::vector<TResolvedColumn> &columns, const TResolvedColumn &weight) {
+    const double w = weight.Field ? TotalValue(table, row, weight) : 0;
     s.Weight += w;
-    for (std::size_t c = 0; c < spec.Columns.size(); ++c) {
-        const TColumnTotal total = spec.Columns[c].Total;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const TColumnTotal total = columns[c].Spec->Total;
         if (total != TColumnTotal::Sum && total != TColumnTotal::WeightedMean)
             continue;
-        const double v = FieldNumber(table, row, spec.Columns[c].Field);
+        const double v = TotalValue(table, row, columns[c]);
         s.Sum[c] += v;
         s.Weighted[c] += w * v;
     }
@@ -183,20 +195,24 @@ TTableRow SumsRow(const TSums &s, const TTableSpec &spec, TRowKind kind, const s
         std::string text;
         switch (col.Total) {
         case TColumnTotal::Sum:
-            text = NumberText(s.Sum[c], col.Decimals);
+            text = NumberText(s.Sum[c] * col.Scale, col.Decimals);
             break;
         case TColumnTotal::WeightedMean:
             if (meansToo) {
                 double divisor = s.Weight;
                 if (divisor == 0 && spec.WeightDivisorAtLeastOne)
                     divisor = 1;
-                text = NumberText(divisor != 0 ? s.Weighted[c] / divisor : 0, col.Decimals);
+                text = NumberText((divisor != 0 ? s.Weighted[c] / divisor : 0) * col.Scale,
+                                  col.Decimals);
             }
             break;
         case TColumnTotal::Label:
         case TColumnTotal::None:
             break;
         }
+        if (!col.Placeholder.empty() && col.Total != TColumnTotal::None &&
+            (col.Total != TColumnTotal::WeightedMean || meansToo))
+            text = col.Placeholder;
         row.Cells.push_back(std::move(text));
     }
     if (!row.Cells.empty() && row.Cells.front().empty())
@@ -208,40 +224,76 @@ TTableRow SumsRow(const TSums &s, const TTableSpec &spec, TRowKind kind, const s
 
 TTable MakeTable(const TMemTable &table, const TTableSpec &spec) {
     TTable out;
-    for (const TColumnSpec &c : spec.Columns)
+    std::vector<TResolvedColumn> columns;
+    columns.reserve(spec.Columns.size());
+    for (const TColumnSpec &c : spec.Columns) {
         out.Columns.push_back({c.Header, c.Align, c.Width});
+        TResolvedColumn r;
+        r.Spec = &c;
+        if (!c.Field.empty())
+            r.Field = table.FindField(c.Field);
+        if (spec.Exact) {
+            const auto it = spec.Exact->find(c.Field);
+            if (it != spec.Exact->end())
+                r.Exact = &it->second;
+        }
+        columns.push_back(r);
+    }
+    TResolvedColumn weight;
+    if (!spec.WeightField.empty()) {
+        weight.Field = table.FindField(spec.WeightField);
+        if (spec.Exact) {
+            const auto it = spec.Exact->find(spec.WeightField);
+            if (it != spec.Exact->end())
+                weight.Exact = &it->second;
+        }
+    }
     const std::size_t n = spec.Columns.size();
     TSums total{std::vector<double>(n), std::vector<double>(n), 0};
 
+    std::vector<std::size_t> chosen;
+    if (spec.Rows) {
+        chosen = *spec.Rows;
+    } else {
+        chosen.reserve(table.RowCount());
+        for (std::size_t r = 0; r < table.RowCount(); ++r)
+            if (!spec.Filter || spec.Filter(table, r))
+                chosen.push_back(r);
+    }
     // Groups in order of appearance.
     std::vector<std::string> groupKeys;
     std::map<std::string, std::vector<std::size_t>> groups;
     const auto groupField =
         spec.GroupField.empty() ? std::nullopt : table.FindField(spec.GroupField);
-    for (std::size_t r = 0; r < table.RowCount(); ++r) {
-        if (spec.Filter && !spec.Filter(table, r))
-            continue;
-        const std::string key = groupField ? table.AsString(r, *groupField) : std::string();
-        auto [it, added] = groups.try_emplace(key);
-        if (added)
-            groupKeys.push_back(key);
-        it->second.push_back(r);
+    if (groupField) {
+        for (std::size_t r : chosen) {
+            const std::string key = table.AsString(r, *groupField);
+            auto [it, added] = groups.try_emplace(key);
+            if (added)
+                groupKeys.push_back(key);
+            it->second.push_back(r);
+        }
+    } else {
+        groupKeys.emplace_back();
+        groups[std::string()] = std::move(chosen);
     }
+    out.Rows.reserve(table.RowCount() + groupKeys.size() + 1);
     for (const std::string &key : groupKeys) {
         TSums group{std::vector<double>(n), std::vector<double>(n), 0};
         for (std::size_t r : groups[key]) {
             TTableRow row;
             if (spec.IsHeading && spec.IsHeading(table, r)) {
                 row.Kind = TRowKind::Heading;
-                row.Cells.push_back(n ? CellText(table, r, spec.Columns.front()) : std::string());
+                row.Cells.push_back(n ? CellText(table, r, columns.front()) : std::string());
                 out.Rows.push_back(std::move(row));
                 continue;
             }
-            for (const TColumnSpec &c : spec.Columns)
+            row.Cells.reserve(n);
+            for (const TResolvedColumn &c : columns)
                 row.Cells.push_back(CellText(table, r, c));
             out.Rows.push_back(std::move(row));
-            AddToSums(group, table, r, spec);
-            AddToSums(total, table, r, spec);
+            AddToSums(group, table, r, columns, weight);
+            AddToSums(total, table, r, columns, weight);
         }
         if (groupField && spec.GroupSums)
             out.Rows.push_back(
@@ -328,9 +380,9 @@ const char *AlignName(TAlign a) {
     return "left";
 }
 
-// Long tables go out in pieces, each with its header, so that every page of a long list shows
-// its column titles. Cell borders are not collapsed: the paginated layout of collapsed borders
-// takes twice as long.
+// Long tables go out in pieces of 40 rows, each with its header, so that a long list read on a
+// screen keeps its column titles in sight; the header row is marked as such (<thead>) so that a
+// browser repeats it on every printed page too. Cell borders are not collapsed.
 constexpr std::size_t RowsPerTable = 40;
 
 void TableHtml(const TTable &t, std::string &out) {
@@ -341,18 +393,18 @@ void TableHtml(const TTable &t, std::string &out) {
         widths = 1;
     std::string header = "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
                          "style=\"border-color:#808080; "
-                         "font-size:7pt\">\n<tr>";
+                         "font-size:7pt\">\n<thead><tr>";
     for (const TTableColumn &c : t.Columns)
         header += "<th bgcolor=\"#e0e0e0\" width=\"" + NumberText(100 * c.Width / widths, 0) +
                   "%\" align=\"" + AlignName(c.Align) + "\">" + HtmlEscape(c.Header) + "</th>";
-    header += "</tr>\n";
+    header += "</tr></thead>\n<tbody>\n";
     out += header;
     std::size_t rows = 0;
     for (const TTableRow &row : t.Rows) {
         // A sums row stays with the rows it sums.
         if (rows == RowsPerTable && row.Kind != TRowKind::GroupTotal &&
             row.Kind != TRowKind::Total) {
-            out += "</table>\n" + header;
+            out += "</tbody></table>\n" + header;
             rows = 0;
         }
         ++rows;
@@ -371,7 +423,7 @@ void TableHtml(const TTable &t, std::string &out) {
         }
         out += "</tr>\n";
     }
-    out += "</table>\n";
+    out += "</tbody></table>\n";
 }
 
 void BlocksHtml(const std::vector<TBlock> &blocks, const TImageSource &imageSource,

@@ -4,9 +4,12 @@
 // blocks, page breaks). Builders resolve fixed texts and format numbers while they compose;
 // data values stay plain text that every renderer escapes, so no project text becomes markup.
 #include "core/toolbox/mem_table.h"
+#include "reports/report_tables.h"
+#include "reports/workbook.h"
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,6 +87,9 @@ struct TReportDocument {
     std::string DateText;
     // "page %d / %d" in the report's language; %d the page, then the count.
     std::string PageText = "page %d / %d";
+    // The workbook the report's preview exports (Minergie or E2.A), its cells from the tables
+    // of the same run.
+    std::optional<TWorkbook> Workbook;
 
     std::string Variable(std::string_view name) const;
     void SetVariable(const std::string &name, const std::string &value);
@@ -120,6 +126,11 @@ struct TColumnSpec {
     TAlign Align = TAlign::Right;
     double Width = 1;
     TColumnTotal Total = TColumnTotal::None;
+    // The numbers are multiplied by it before they are rounded, totals too (MJ shown as kWh).
+    double Scale = 1;
+    // Set: printed in every cell and total of the column in place of its numbers (a limit the
+    // standard does not have).
+    std::string Placeholder;
     // A text of its own for a row; set: Field is ignored.
     std::function<std::string(const TMemTable &, std::size_t)> Value;
 };
@@ -128,6 +139,11 @@ struct TTableSpec {
     std::vector<TColumnSpec> Columns;
     // Rows whose predicate holds; unset: every row.
     std::function<bool(const TMemTable &, std::size_t)> Filter;
+    // Set: these rows in this order, neither scanned nor filtered (a zone's rows found once).
+    const std::vector<std::size_t> *Rows = nullptr;
+    // The unrounded values behind the table's numbers: sums and means are taken from them where
+    // a row has one, then rounded once.
+    const TExactColumns *Exact = nullptr;
     // A heading row: the text of the first column only (zone headings of the element list).
     std::function<bool(const TMemTable &, std::size_t)> IsHeading;
     // The weight of the weighted means ("SRE"); the mean is Σ(w × v) ÷ Σw, 0 when Σw is 0

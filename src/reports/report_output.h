@@ -17,6 +17,7 @@ struct TReportRequest {
     TReportFormat Format = TReportFormat::Text;
     std::string File; // empty: text on the standard output
     int Language = 0;
+    bool Models = false; // the report of the wall and window models alone
 };
 
 using TPdfRenderer = std::function<std::string(const TReportDocument &)>;

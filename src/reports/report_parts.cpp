@@ -1,9 +1,14 @@
 #include "reports/report_parts.h"
 
+#include "building/post_calc.h"
 #include "core/report_translator.h"
 #include "core/translator.h"
+#include "reports/report_cells.h"
+#include "reports/report_packages.h"
 #include "reports/rtf_html.h"
 
+#include <map>
+#include <optional>
 #include <set>
 
 namespace calv {
@@ -54,21 +59,15 @@ const char *const Context = "dmReport3SIA380.";
 // ---- reading the tables -----------------------------------------------------------------------
 
 std::string Str(const TMemTable &t, std::size_t row, const char *field) {
-    if (row >= t.RowCount() || !t.FindField(field) || t.IsNull(row, field))
-        return {};
-    return t.AsString(row, field);
+    return CellText(t, row, field);
 }
 
 double Num(const TMemTable &t, std::size_t row, const char *field) {
-    if (row >= t.RowCount() || !t.FindField(field) || t.IsNull(row, field))
-        return 0;
-    return t.AsFloat(row, field);
+    return CellNumber(t, row, field);
 }
 
 bool Bool(const TMemTable &t, std::size_t row, const char *field) {
-    if (row >= t.RowCount() || !t.FindField(field) || t.IsNull(row, field))
-        return false;
-    return t.AsBoolean(row, field);
+    return CellBool(t, row, field);
 }
 
 std::string N(const TMemTable &t, std::size_t row, const char *field, int decimals) {
@@ -79,12 +78,8 @@ const TMemTable &Sheet(TReportContext &c) {
     return c.Tables[TReportTable::InformationSheet];
 }
 
-// The unit of the energy columns: "[MJ/m²]" or "[kWh/m²]".
 std::string EnergyUnit(TReportContext &c) {
-    std::string unit = Str(Sheet(c), 0, "MJkWh");
-    if (unit.empty())
-        unit = "[MJ/m";
-    return unit + "\u00B2]";
+    return ReportEnergyUnit(c.Tables);
 }
 
 TColumnSpec Col(std::string field, std::string header, int decimals = -1,
@@ -99,11 +94,55 @@ TColumnSpec Col(std::string field, std::string header, int decimals = -1,
     return s;
 }
 
-// Rows of one heated zone.
-std::function<bool(const TMemTable &, std::size_t)> OfZone(const char *field, std::int64_t zone) {
-    return [field, zone](const TMemTable &t, std::size_t r) {
-        return !t.IsNull(r, field) && t.AsInteger(r, field) == zone;
+// The factor from MJ to the unit the energy columns say: 0.277778 when they say kWh.
+double EnergyFactor(TReportContext &c) {
+    const std::string unit = Str(Sheet(c), 0, "MJkWh");
+    return unit.empty() || unit == "[MJ/m" ? 1 : 0.277778;
+}
+
+// What a standard without heating-demand limit prints in the limit's place.
+const char *const NoLimit = "\u2013";
+
+// The standards of the European and Italian families and the comparison set no limit: every
+// zone's is 0.
+bool HasLimit(TReportContext &c) {
+    const TMemTable &zones = c.Tables[TReportTable::ZoneArea];
+    const auto f = zones.FindField("CH");
+    for (std::size_t r = 0; f && r < zones.RowCount(); ++r)
+        if (!zones.IsNull(r, *f) && zones.AsFloat(r, *f) != 0)
+            return true;
+    return false;
+}
+
+// The rows of each heated zone in one pass over a detail table, so that a building of many
+// zones costs no more per zone than one of few.
+std::map<std::int64_t, std::vector<std::size_t>> RowsByZone(const TMemTable &t, const char *field) {
+    std::map<std::int64_t, std::vector<std::size_t>> out;
+    const auto f = t.FindField(field);
+    for (std::size_t r = 0; f && r < t.RowCount(); ++r)
+        if (!t.IsNull(r, *f))
+            out[t.AsInteger(r, *f)].push_back(r);
+    return out;
+}
+
+const std::vector<std::size_t> &RowsOf(const std::map<std::int64_t, std::vector<std::size_t>> &rows,
+                                       std::int64_t zone) {
+    static const std::vector<std::size_t> None;
+    const auto it = rows.find(zone);
+    return it == rows.end() ? None : it->second;
+}
+
+// The zone headings of the element list: its rows of level 1.
+std::function<bool(const TMemTable &, std::size_t)> ZoneHeading(const TMemTable &elements) {
+    const auto level = elements.FindField("Level");
+    return [level](const TMemTable &t, std::size_t r) {
+        return level && !t.IsNull(r, *level) && t.AsInteger(r, *level) == 1;
     };
+}
+
+// The head of the gains' utilisation factor, a ratio printed to two decimals.
+TColumnSpec UtilisationColumn(TReportContext &c) {
+    return Col("Qg", c.Text("GainUtilisation", "Taux d'utilisation des gains [-]"), 2);
 }
 
 // The heated zones: the number their detail rows carry (0 for the first) and their name, from
@@ -176,17 +215,21 @@ TTable BalanceTable(TReportContext &c, TReportTable table, const char *limitFiel
     auto &T = c.Text;
     const std::string unit = " " + EnergyUnit(c);
     TTableSpec spec;
-    spec.Columns = {
-        Col("ZoneName", T("Zone", "Zone"), -1, TColumnTotal::None, 2.5),
-        Col("SRE", T("SRE", "SRE [m²]"), 1, TColumnTotal::Sum),
-        Col("Qt", "Qt" + unit, 1, TColumnTotal::WeightedMean),
-        Col("Qv", "Qv" + unit, 1, TColumnTotal::WeightedMean),
-        Col("Qi", "Qi" + unit, 1, TColumnTotal::WeightedMean),
-        Col("Qs", "Qs" + unit, 1, TColumnTotal::WeightedMean),
-        Col("Qg", "Qg" + unit, 1),
-        Col("Qh", Str(Sheet(c), 0, "QhTitle") + unit, 1, TColumnTotal::WeightedMean),
-        Col(limitField, T("Limit", "Valeur-limite") + unit, 1, TColumnTotal::WeightedMean),
-        Col("Qww", "Qww" + unit, 1, TColumnTotal::WeightedMean)};
+    TColumnSpec limit =
+        Col(limitField, T("Limit", "Valeur-limite") + unit, 1, TColumnTotal::WeightedMean);
+    if (!HasLimit(c))
+        limit.Placeholder = NoLimit;
+    spec.Columns = {Col("ZoneName", T("Zone", "Zone"), -1, TColumnTotal::None, 2.5),
+                    Col("SRE", T("SRE", "SRE [m²]"), 1, TColumnTotal::Sum),
+                    Col("Qt", "Qt" + unit, 1, TColumnTotal::WeightedMean),
+                    Col("Qv", "Qv" + unit, 1, TColumnTotal::WeightedMean),
+                    Col("Qi", "Qi" + unit, 1, TColumnTotal::WeightedMean),
+                    Col("Qs", "Qs" + unit, 1, TColumnTotal::WeightedMean),
+                    UtilisationColumn(c),
+                    Col("Qh", Str(Sheet(c), 0, "QhTitle") + unit, 1, TColumnTotal::WeightedMean),
+                    limit,
+                    Col("Qww", "Qww" + unit, 1, TColumnTotal::WeightedMean)};
+    spec.Exact = &c.Tables.Exact(table);
     spec.WeightField = "SRE";
     spec.Totals = true;
     spec.TotalLabel = T("Total", "Total");
@@ -194,6 +237,13 @@ TTable BalanceTable(TReportContext &c, TReportTable table, const char *limitFiel
 }
 
 } // namespace
+
+std::string ReportEnergyUnit(const TReportTables &tables) {
+    std::string unit = CellText(tables[TReportTable::InformationSheet], 0, "MJkWh");
+    if (unit.empty())
+        unit = "[MJ/m";
+    return unit + "\u00B2]";
+}
 
 // ---- cover sheets -------------------------------------------------------------------------------
 
@@ -267,16 +317,21 @@ TReportPart BuildFirstJustifMinergie2008(TReportContext &c) {
                     Col("Qv", "Qv" + unit, 1, TColumnTotal::WeightedMean),
                     Col("Qi", "Qi" + unit, 1, TColumnTotal::WeightedMean),
                     Col("Qs", "Qs" + unit, 1, TColumnTotal::WeightedMean),
-                    Col("Qg", "Qg" + unit, 1),
+                    UtilisationColumn(c),
                     Col("Qh", "Qh" + unit, 1, TColumnTotal::WeightedMean),
                     Col("CHMinergie", T("MinergieLimit", "Exigence Minergie") + unit, 1,
                         TColumnTotal::WeightedMean),
                     Col("Qww", "Qww" + unit, 1, TColumnTotal::WeightedMean),
-                    Col("DebVent", T("AirRate", "Débit d'air"), 2)};
+                    Col("DebVent", T("AirRate", "Débit d'air") + " [m³/(h·m²)]", 2)};
+    spec.Exact = &c.Tables.Exact(TReportTable::ThermalBalanceMinergie);
     spec.WeightField = "SRE";
     spec.Totals = true;
     spec.TotalLabel = T("Total", "Total");
-    b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::ThermalBalanceMinergie], spec)));
+    TTable balance = MakeTable(c.Tables[TReportTable::ThermalBalanceMinergie], spec);
+    // The air rate's mean is the one stated above, weighted by the gross floor areas.
+    if (!balance.Rows.empty() && balance.Rows.back().Kind == TRowKind::Total)
+        balance.Rows.back().Cells.back() = N(s, 0, "Airchange", 2);
+    b.push_back(TableBlock(std::move(balance)));
     Signature(c, b);
     return part;
 }
@@ -309,10 +364,13 @@ TReportPart CompareCover(TReportContext &c, bool cen) {
         Col("SRE", T("SRE", "SRE [m²]"), 1, TColumnTotal::Sum),
         Col("TInt", T("TInt", "Température intérieure [°C]"), 1),
         Col("PArea", T("PArea", "Surface par personne [m²/P]"), 1, TColumnTotal::WeightedMean),
-        Col("Qp", T("Qp", "Chaleur des personnes") + " " + unit, 1, TColumnTotal::WeightedMean),
+        // The heat given off by one person, in watts: never an energy per area.
+        Col("Qp", T("Qp", "Chaleur des personnes") + " [W/P]", 1, TColumnTotal::WeightedMean),
         Col("PPresence", T("PPresence", "Présence [h/j]"), 1),
         Col("Qe", T("Qe", "Electricité") + " " + unit, 1, TColumnTotal::WeightedMean),
         Col("fe", T("Fe", "Facteur de réduction électricité [-]"), 2, TColumnTotal::WeightedMean)};
+    // The electricity is kept in MJ/m²: shown in the unit its head says.
+    use.Columns[6].Scale = EnergyFactor(c);
     use.WeightField = "SRE";
     use.Totals = true;
     use.TotalLabel = T("Total", "Total");
@@ -331,6 +389,7 @@ TReportPart CompareCover(TReportContext &c, bool cen) {
     // The reheat column holds a power per m²: its header says so.
     if (cen)
         power.Columns.push_back(Col("HeatHBoost", T("BoostPower", "Boost [W/m²]"), 1));
+    power.Exact = &c.Tables.Exact(TReportTable::ThermalBalance);
     power.WeightField = "SRE";
     power.Totals = true;
     power.TotalLabel = T("Total", "Total");
@@ -339,12 +398,14 @@ TReportPart CompareCover(TReportContext &c, bool cen) {
     b.push_back(
         Heading(T("TransferCoefficients", "Coefficients de transfert de chaleur [W/K]"), 2));
     TTableSpec h;
+    // Each column says its unit, as every other table's.
+    const std::string wk = " [W/K]";
     h.Columns = {Col("ZoneName", T("Zone", "Zone"), -1, TColumnTotal::None, 2.5),
-                 Col("HeatHTie", T("HTie", "Extérieur"), 1, TColumnTotal::Sum),
-                 Col("HeatHTiue", T("HTiue", "Non chauffé"), 1, TColumnTotal::Sum),
-                 Col("Heatig", T("Hig", "Terrain"), 1, TColumnTotal::Sum),
-                 Col("HeatHTij", T("HTij", "Autres zones chauffées"), 1, TColumnTotal::Sum),
-                 Col("HeatVent", T("HVent", "Ventilation"), 1, TColumnTotal::Sum)};
+                 Col("HeatHTie", T("HTie", "Extérieur") + wk, 1, TColumnTotal::Sum),
+                 Col("HeatHTiue", T("HTiue", "Non chauffé") + wk, 1, TColumnTotal::Sum),
+                 Col("Heatig", T("Hig", "Terrain") + wk, 1, TColumnTotal::Sum),
+                 Col("HeatHTij", T("HTij", "Autres zones chauffées") + wk, 1, TColumnTotal::Sum),
+                 Col("HeatVent", T("HVent", "Ventilation") + wk, 1, TColumnTotal::Sum)};
     h.Totals = true;
     h.TotalLabel = T("Total", "Total");
     b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::ThermalBalance], h)));
@@ -373,24 +434,33 @@ TReportPart BuildSIA3802007(TReportContext &c) {
     const std::string unit = " " + EnergyUnit(c);
     const auto zones = Zones(c);
     const std::string total = T("Total", "Total");
+    const bool hasLimit = HasLimit(c);
 
     b.push_back(
         Heading(T("Sia1", "1. Surface de référence énergétique, volume net et valeur-limite"), 2));
     TTableSpec areas;
+    TColumnSpec limit =
+        Col("CH", T("Limit", "Valeur-limite") + unit, 1, TColumnTotal::WeightedMean);
+    // The zones' limits are kept in MJ/m².
+    limit.Scale = EnergyFactor(c);
+    if (!hasLimit)
+        limit.Placeholder = NoLimit;
     areas.Columns = {Col("ZoneName", T("Zone", "Zone"), -1, TColumnTotal::None, 2),
                      Col("Category", T("Category", "Catégorie"), -1, TColumnTotal::None, 2),
                      Col("SRE", T("SRE", "SRE [m²]"), 1, TColumnTotal::Sum),
                      Col("ASRE", T("ASRE", "Ath/AE [-]"), 3, TColumnTotal::WeightedMean),
-                     Col("CH", T("Limit", "Valeur-limite") + unit, 1, TColumnTotal::WeightedMean),
+                     limit,
                      Col("Volume_Net", T("NetVolume", "Volume net [m³]"), 1, TColumnTotal::Sum)};
     areas.WeightField = "SRE";
     areas.WeightDivisorAtLeastOne = true;
     areas.Totals = true;
     areas.TotalLabel = total;
     b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::ZoneArea], areas)));
-    b.push_back(Grid({{T("CorCH", "Correction de la valeur-limite [%]"), N(s, 0, "CorCH", 1)}}));
+    b.push_back(Grid({{T("CorCH", "Correction de la valeur-limite [%]"),
+                       hasLimit ? N(s, 0, "CorCH", 1) : std::string(NoLimit)}}));
 
     b.push_back(Heading(T("Sia1b", "1.b Surfaces, hauteurs par zones"), 2));
+    const auto storeyRows = RowsByZone(c.Tables[TReportTable::SurfaceHeight], "idHeatedZone");
     for (const auto &[id, name] : zones) {
         b.push_back(Paragraph(name, true));
         TTableSpec storeys;
@@ -399,13 +469,14 @@ TReportPart BuildSIA3802007(TReportContext &c) {
             Col("SRE", T("SRE", "SRE [m²]"), 1, TColumnTotal::Sum),
             Col("Volume_Brut", T("GrossVolume", "Volume brut [m³]"), 1, TColumnTotal::Sum),
             Col("Height", T("Height", "Hauteur [m]"), 2)};
-        storeys.Filter = OfZone("idHeatedZone", id);
+        storeys.Rows = &RowsOf(storeyRows, id);
         storeys.Totals = true;
         storeys.TotalLabel = total;
         b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::SurfaceHeight], storeys)));
     }
 
     b.push_back(Heading(T("Sia2", "2. Surface de l'enveloppe"), 2));
+    const auto envelopeRows = RowsByZone(c.Tables[TReportTable::EnveloppeArea], "idHeatedZone");
     for (const auto &[id, name] : zones) {
         b.push_back(Paragraph(name, true));
         TTableSpec env;
@@ -421,7 +492,7 @@ TReportPart BuildSIA3802007(TReportContext &c) {
             Col("Chauffee", T("Heated", "Chauffé [m²]"), 1, TColumnTotal::Sum),
             Col("TotalSans", T("TotalWithout", "Total sans b [m²]"), 1, TColumnTotal::Sum),
             Col("TotalAvec", T("TotalWith", "Total avec b [m²]"), 1, TColumnTotal::Sum)};
-        env.Filter = OfZone("idHeatedZone", id);
+        env.Rows = &RowsOf(envelopeRows, id);
         env.Totals = true;
         env.TotalLabel = total;
         b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::EnveloppeArea], env)));
@@ -431,8 +502,22 @@ TReportPart BuildSIA3802007(TReportContext &c) {
                                   "réduction dû à l'effet des ombres permanentes"),
                         2));
     {
+        // The table's columns in the order of its fields; the heads in the report's language.
         static const char *const Orientations[] = {"R",  "N", "NE", "E", "SE",   "S",
                                                    "SW", "W", "NW", "F", "Total"};
+        const std::string heads[] = {T("OrientRoof", "T"),
+                                     T("OrientN", "N"),
+                                     T("OrientNE", "NE"),
+                                     T("OrientE", "E"),
+                                     T("OrientSE", "SE"),
+                                     T("OrientS", "S"),
+                                     T("OrientSW", "SO"),
+                                     T("OrientW", "O"),
+                                     T("OrientNW", "NO"),
+                                     T("OrientFloor", "P"),
+                                     total};
+        const std::string legend = T("OrientLegend", "T: toit, plafond; P: plancher");
+        std::map<std::int64_t, std::string> zoneNames(zones.begin(), zones.end());
         const std::string groupNames[8] = {T("BGroup1", "Surfaces opaques [m²]"),
                                            T("BGroup2", "Surfaces transparentes et portes [m²]"),
                                            T("BGroup3", "Total [m²]"),
@@ -442,28 +527,33 @@ TReportPart BuildSIA3802007(TReportContext &c) {
                                            T("BGroup7", "Avant-toit [-]"),
                                            T("BGroup8", "Ecran latéral [-]")};
         const TMemTable &bf = c.Tables[TReportTable::BFactor];
+        // The columns of the groups found once for all the zones' rows.
+        std::vector<std::optional<std::size_t>> fields;
+        for (int g = 1; g <= 8; ++g)
+            for (const char *o : Orientations)
+                fields.push_back(bf.FindField(o + std::to_string(g)));
         for (std::size_t r = 0; r < bf.RowCount(); ++r) {
             const std::int64_t id =
                 bf.IsNull(r, "idHeatedZone") ? 0 : bf.AsInteger(r, "idHeatedZone");
-            for (const auto &[zid, name] : zones)
-                if (zid == id)
-                    b.push_back(Paragraph(name, true));
+            if (const auto name = zoneNames.find(id); name != zoneNames.end())
+                b.push_back(Paragraph(name->second, true));
             TTable t;
             t.Columns.push_back({"", TAlign::Left, 3});
-            for (const char *o : Orientations)
-                t.Columns.push_back({o, TAlign::Right, 1});
+            for (const std::string &head : heads)
+                t.Columns.push_back({head, TAlign::Right, 1});
             for (int g = 1; g <= 8; ++g) {
                 TTableRow row;
                 row.Cells.push_back(groupNames[g - 1]);
-                for (const char *o : Orientations) {
-                    const std::string field = o + std::to_string(g);
-                    const bool empty = bf.IsNull(r, field);
+                for (std::size_t o = 0; o < std::size(Orientations); ++o) {
+                    const auto &field = fields[static_cast<std::size_t>(g - 1) * 11 + o];
+                    const bool empty = !field || bf.IsNull(r, *field);
                     row.Cells.push_back(empty ? std::string()
-                                              : NumberText(bf.AsFloat(r, field), g >= 4 ? 2 : 1));
+                                              : NumberText(bf.AsFloat(r, *field), g >= 4 ? 2 : 1));
                 }
                 t.Rows.push_back(std::move(row));
             }
             b.push_back(TableBlock(std::move(t)));
+            b.push_back(Paragraph(legend));
             b.push_back(Grid({{T("RTransSRE", "Surfaces transparentes et portes / AE [%]"),
                                N(bf, r, "RTransSRE", 1)}}));
         }
@@ -483,9 +573,7 @@ TReportPart BuildSIA3802007(TReportContext &c) {
                   Col("Adjacient", T("Adjacent", "Contre"), -1, TColumnTotal::None, 1.5),
                   Col("Orientation", T("Orientation", "Orient. [°]"), 0),
                   Col("Inclinaison", T("Inclination", "Incl. [°]"), 0)};
-    el.IsHeading = [](const TMemTable &t, std::size_t r) {
-        return !t.IsNull(r, "Level") && t.AsInteger(r, "Level") == 1;
-    };
+    el.IsHeading = ZoneHeading(c.Tables[TReportTable::EnveloppeElements]);
     el.Totals = true;
     el.TotalLabel = total;
     b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::EnveloppeElements], el)));
@@ -535,6 +623,7 @@ TReportPart BuildSIA3802007(TReportContext &c) {
     b.push_back(TableBlock(BalanceTable(c, TReportTable::ThermalBalance, "CH")));
 
     b.push_back(Heading(T("Sia7", "7. Bilan thermique mensuel"), 2));
+    const auto monthRows = RowsByZone(c.Tables[TReportTable::MonthThermalBalance], "idHeatedZone");
     for (const auto &[id, name] : zones) {
         b.push_back(Paragraph(name, true));
         TTableSpec m;
@@ -544,9 +633,10 @@ TReportPart BuildSIA3802007(TReportContext &c) {
                      Col("Qi", "Qi" + unit, 1, TColumnTotal::Sum),
                      Col("Qs", "Qs" + unit, 1, TColumnTotal::Sum),
                      Col("Qtot", "Qtot" + unit, 1, TColumnTotal::Sum),
-                     Col("Qg", "Qg" + unit, 1),
+                     UtilisationColumn(c),
                      Col("Qh", "Qh" + unit, 1, TColumnTotal::Sum)};
-        m.Filter = OfZone("idHeatedZone", id);
+        m.Rows = &RowsOf(monthRows, id);
+        m.Exact = &c.Tables.Exact(TReportTable::MonthThermalBalance);
         m.Totals = true;
         m.TotalLabel = total;
         b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::MonthThermalBalance], m)));
@@ -665,9 +755,7 @@ TReportPart BuildModels(TReportContext &c) {
                   Col("Area", T("Area", "Surface [m²]"), 2),
                   Col("B", T("BFactor", "b [-]"), 2),
                   Col("Adjacient", T("Adjacent", "Contre"), -1, TColumnTotal::None, 1.5)};
-    el.IsHeading = [](const TMemTable &t, std::size_t r) {
-        return !t.IsNull(r, "Level") && t.AsInteger(r, "Level") == 1;
-    };
+    el.IsHeading = ZoneHeading(c.Tables[TReportTable::EnveloppeElements]);
     b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::EnveloppeElements], el)));
     b.push_back(Heading(T("Sia42", "4.2 Ponts thermiques linéaires"), 3));
     TTableSpec lin;
@@ -759,12 +847,20 @@ TReportPart BuildActifSolar(TReportContext &c) {
                      "Fonctionnement probable [MJ]"}}) {
         b.push_back(Heading(T(key, french), 2));
         TTableSpec spec;
-        spec.Columns.push_back(Col("C0", T("Month", "Mois"), 0));
+        TColumnSpec month = Col("C0", T("Month", "Mois"), -1);
+        // Named as the calculation names them, in the report's language.
+        month.Value = [](const TMemTable &t, std::size_t r) {
+            return MonthName(t.IsNull(r, "C0") ? 0 : static_cast<int>(t.AsInteger(r, "C0")));
+        };
+        spec.Columns.push_back(month);
         for (int i = 1; i <= 11; ++i) {
             const bool summed = i != 5 && i != 11;
-            spec.Columns.push_back(Col("C" + std::to_string(i),
-                                       T(headers[i - 1][0], headers[i - 1][1]), i == 5 ? 2 : 1,
-                                       summed ? TColumnTotal::Sum : TColumnTotal::None));
+            // The energies are the building's in MJ, the factor a ratio; the temperature's
+            // head carries its own unit.
+            const std::string unitOf = i == 5 ? " [-]" : i == 11 ? "" : " [MJ]";
+            spec.Columns.push_back(
+                Col("C" + std::to_string(i), T(headers[i - 1][0], headers[i - 1][1]) + unitOf,
+                    i == 5 ? 2 : 1, summed ? TColumnTotal::Sum : TColumnTotal::None));
         }
         spec.Totals = true;
         spec.TotalLabel = T("Total", "Total");
@@ -807,9 +903,10 @@ TReportPart BuildIntermittent(TReportContext &c) {
                   {T("WeMin", "Consigne réduite le week-end [°C]"), N(t, r, "WeMin", 1)},
                   {T("DayTo", "Durée réduite en semaine [h]"), N(t, r, "DayTo", 1)},
                   {T("WeTo", "Durée réduite le week-end [h]"), N(t, r, "WeTo", 1)},
-                  {T("DayTemp", "Température moyenne en semaine [°C]"), N(t, r, "DayTemp", 1)},
-                  {T("WeTemp", "Température moyenne le week-end [°C]"), N(t, r, "WeTemp", 1)},
-                  {T("ReheatPower", "Puissance de relance [kW]"), N(t, r, "Power", 2)}}));
+                  // The mean temperatures are kept to 2 decimals, the power to 1.
+                  {T("DayTemp", "Température moyenne en semaine [°C]"), N(t, r, "DayTemp", 2)},
+                  {T("WeTemp", "Température moyenne le week-end [°C]"), N(t, r, "WeTemp", 2)},
+                  {T("ReheatPower", "Puissance de relance [kW]"), N(t, r, "Power", 1)}}));
     }
     return part;
 }
@@ -829,6 +926,7 @@ TReportPartRegistry::TReportPartRegistry() {
     Register("frModels", BuildModels);
     Register("frActifSolar", BuildActifSolar);
     Register("frIntermittent", BuildIntermittent);
+    RegisterReportPackages(*this);
 }
 
 void TReportPartRegistry::Register(const std::string &name, TPartBuilder builder) {
@@ -838,6 +936,10 @@ void TReportPartRegistry::Register(const std::string &name, TPartBuilder builder
 const TPartBuilder *TReportPartRegistry::Find(const std::string &name) const {
     const auto it = m_builders.find(name);
     return it == m_builders.end() ? nullptr : &it->second;
+}
+
+void TReportPartRegistry::RegisterTables(TReportTableFillerMaker maker) {
+    m_fillers.push_back(std::move(maker));
 }
 
 } // namespace calv

@@ -3,11 +3,13 @@
 // tables. Fixed texts come from the report translator ("RPT_" keys, French defaults); numbers
 // are formatted here with each column's decimals.
 #include "reports/report_document.h"
+#include "reports/report_fill.h"
 #include "reports/report_tables.h"
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace calv {
 
@@ -32,6 +34,9 @@ private:
     std::string m_context;
 };
 
+// The unit of the energy columns, from the information sheet: "[MJ/m²]" or "[kWh/m²]".
+std::string ReportEnergyUnit(const TReportTables &tables);
+
 // A text of a table that may hold an RTF fragment (the regulation text "Fg10").
 TBlock TextOrRtf(const std::string &label, const std::string &text);
 
@@ -43,16 +48,25 @@ struct TReportContext {
 
 using TPartBuilder = std::function<TReportPart(TReportContext &)>;
 
-// The part builders by template name. The standard ones are there from the start; the Ticino,
-// annex-G, E2 and Italian modules register theirs. A name nobody registered is skipped.
+// What the report packages add to the report: part builders by template name and the makers
+// of their own tables' fillers. The SIA report's parts and the packages' (the Ticino, annex-G,
+// E2 and Italian ones, report_packages.h) are there from the start, so that the program,
+// calvane-cli and the batch runs print the same report. A part the composition asks for and
+// nobody registered stops the report (report_compose.h).
 class TReportPartRegistry {
 public:
     TReportPartRegistry();
     void Register(const std::string &name, TPartBuilder builder);
+    // A part withdrawn is asked for in vain: a report that needs it stops naming it.
+    void Unregister(const std::string &name) { m_builders.erase(name); }
     const TPartBuilder *Find(const std::string &name) const;
+    // A package's tables: a filler is made for each report and takes part where it applies.
+    void RegisterTables(TReportTableFillerMaker maker);
+    const std::vector<TReportTableFillerMaker> &TableFillers() const { return m_fillers; }
 
 private:
     std::map<std::string, TPartBuilder> m_builders;
+    std::vector<TReportTableFillerMaker> m_fillers;
 };
 
 TReportPart BuildFirstJustif2007(TReportContext &c);

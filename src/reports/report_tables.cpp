@@ -2,7 +2,9 @@
 
 #include "core/toolbox/error.h"
 
+#include <limits>
 #include <span>
+#include <utility>
 
 namespace calv {
 
@@ -355,6 +357,8 @@ const char *TypeName(FieldType type) {
         return "Boolean";
     case FieldType::Blob:
         return "Graphic";
+    case FieldType::Memo:
+        return "Memo";
     default:
         return "String";
     }
@@ -370,6 +374,7 @@ int DataSize(const FieldDef &f) {
     case FieldType::Boolean:
         return 2;
     case FieldType::Blob:
+    case FieldType::Memo:
         return 0;
     default:
         return f.size + 1;
@@ -484,25 +489,36 @@ std::string CutText(std::string_view text, std::size_t size) {
 }
 
 TReportTables::TReportTables() {
-    for (std::size_t i = 0; i < ReportTableCount; ++i)
+    for (std::size_t i = 0; i < ReportTableCount; ++i) {
         m_tables[i].SetFields(ReportTableFields(static_cast<TReportTable>(i)));
+        for (std::size_t f = 0; f < m_tables[i].FieldCount(); ++f)
+            m_columns[i].emplace(m_tables[i].Field(f).name, f);
+    }
+}
+
+std::size_t TReportTables::Column(TReportTable table, std::string_view field) const {
+    const auto &columns = m_columns[Index(table)];
+    const auto it = columns.find(field);
+    // Any other spelling as the table finds it (letter case ignored), or its error.
+    return it != columns.end() ? it->second : (*this)[table].FieldIndex(field);
 }
 
 void TReportTables::Set(TReportTable table, std::size_t row, std::string_view field,
                         FieldValue value) {
     TMemTable &t = (*this)[table];
-    const FieldDef &f = t.Field(field);
+    const std::size_t index = Column(table, field);
+    const FieldDef &f = t.Field(index);
     if (f.type == FieldType::String)
         if (const auto *text = std::get_if<std::string>(&value))
             value = CutText(*text, static_cast<std::size_t>(f.size));
-    t.SetValue(row, field, std::move(value));
+    t.SetValue(row, index, std::move(value));
 }
 
 std::size_t TReportTables::Append(TReportTable table, const TRowValues &values) {
     TMemTable &t = (*this)[table];
     std::vector<FieldValue> row(t.FieldCount());
     for (const auto &[name, value] : values)
-        row[t.FieldIndex(name)] = value;
+        row[Column(table, name)] = value;
     for (std::size_t i = 0; i < row.size(); ++i)
         if (t.Field(i).type == FieldType::String)
             if (const auto *text = std::get_if<std::string>(&row[i]))
@@ -510,19 +526,67 @@ std::size_t TReportTables::Append(TReportTable table, const TRowValues &values) 
     return t.AppendValues(row);
 }
 
+void TReportTables::SetExact(TReportTable table, std::size_t row, std::string_view field,
+                             double value) {
+    auto &columns = m_exact[Index(table)];
+    auto it = columns.find(field);
+    if (it == columns.end())
+        it = columns.emplace(std::string(field), std::vector<double>()).first;
+    std::vector<double> &values = it->second;
+    if (values.size() <= row)
+        values.resize(row + 1, std::numeric_limits<double>::quiet_NaN());
+    values[row] = value;
+}
+
+TMemTable &TReportTables::AddTable(std::string name, const std::vector<FieldDef> &fields,
+                                   bool inBatchFile) {
+    if (AddedTable(name))
+        throw Error("The report table \"" + name + "\" cannot be added twice");
+    TMemTable table;
+    table.SetFields(fields);
+    if (!inBatchFile)
+        m_reportOnly.push_back(name);
+    m_added.emplace_back(std::move(name), std::move(table));
+    return m_added.back().second;
+}
+
+const TMemTable *TReportTables::AddedTable(std::string_view name) const {
+    for (const auto &[n, table] : m_added)
+        if (n == name)
+            return &table;
+    return nullptr;
+}
+
+bool TReportTables::InBatchFile(std::string_view name) const {
+    for (const std::string &n : m_reportOnly)
+        if (n == name)
+            return false;
+    return AddedTable(name) != nullptr;
+}
+
+TMemTable *TReportTables::AddedTable(std::string_view name) {
+    return const_cast<TMemTable *>(std::as_const(*this).AddedTable(name));
+}
+
 void TReportTables::ClearForFilling() {
     for (std::size_t i = 0; i < ReportTableCount; ++i) {
         const auto table = static_cast<TReportTable>(i);
         if (table != TReportTable::ThermalBalanceMinergie && table != TReportTable::MinergieP &&
-            table != TReportTable::MinergiePInformation)
+            table != TReportTable::MinergiePInformation) {
             m_tables[i].Clear();
+            m_exact[i].clear();
+        }
     }
+    for (auto &[name, table] : m_added)
+        table.Clear();
 }
 
 void TReportTables::ClearMinergie() {
     for (TReportTable table : {TReportTable::ThermalBalanceMinergie, TReportTable::MinergieP,
-                               TReportTable::MinergiePInformation})
+                               TReportTable::MinergiePInformation}) {
         (*this)[table].Clear();
+        m_exact[Index(table)].clear();
+    }
 }
 
 void TReportTables::SetVerdictTexts(std::string respected, std::string notRespected) {

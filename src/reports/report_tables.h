@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,6 +59,11 @@ std::string CutText(std::string_view text, std::size_t size);
 
 using TRowValues = std::vector<std::pair<std::string_view, FieldValue>>;
 
+// The unrounded values behind a table's rounded numbers, by column: one value per row, NaN where
+// none was kept. Totals are taken from them and rounded once, so that a total agrees with the
+// calculation's own figure.
+using TExactColumns = std::map<std::string, std::vector<double>, std::less<>>;
+
 class TReportTables {
 public:
     TReportTables();
@@ -71,7 +77,24 @@ public:
     // Sets one value of a row, a text cut to its column's width.
     void Set(TReportTable table, std::size_t row, std::string_view field, FieldValue value);
 
-    // Empties every table except the Minergie pass's own (those: ClearMinergie).
+    // Keeps the unrounded value behind a rounded one of a row.
+    void SetExact(TReportTable table, std::size_t row, std::string_view field, double value);
+    const TExactColumns &Exact(TReportTable table) const { return m_exact[Index(table)]; }
+
+    // A table of a later report package, read by its own parts by name and, unless it serves
+    // the printed report only, written to the batch file after the standard tables, in the
+    // order added. Throws Error for a name already there.
+    TMemTable &AddTable(std::string name, const std::vector<FieldDef> &fields,
+                        bool inBatchFile = true);
+    // Whether the added table of that name goes into the batch file.
+    bool InBatchFile(std::string_view name) const;
+    // The added table of that name ("kbmItalie"); nullptr when none was added.
+    const TMemTable *AddedTable(std::string_view name) const;
+    TMemTable *AddedTable(std::string_view name);
+    const std::vector<std::pair<std::string, TMemTable>> &AddedTables() const { return m_added; }
+
+    // Empties every table, the added ones too, except the Minergie pass's own (those:
+    // ClearMinergie).
     void ClearForFilling();
     void ClearMinergie();
 
@@ -85,6 +108,13 @@ private:
     static std::size_t Index(TReportTable table) { return static_cast<std::size_t>(table); }
 
     std::array<TMemTable, ReportTableCount> m_tables;
+    std::array<TExactColumns, ReportTableCount> m_exact;
+    // Each table's columns by their names as declared: the fillers name them exactly so, and
+    // a filling appends many rows.
+    std::array<std::map<std::string, std::size_t, std::less<>>, ReportTableCount> m_columns;
+    std::size_t Column(TReportTable table, std::string_view field) const;
+    std::vector<std::pair<std::string, TMemTable>> m_added;
+    std::vector<std::string> m_reportOnly; // added tables kept out of the batch file
     std::string m_respected = "respectée";
     std::string m_notRespected = "non respectée";
 };

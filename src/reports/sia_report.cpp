@@ -9,7 +9,6 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
-#include "datamodule/datamodule.h"
 #include "envelope/air_collector.h"
 #include "envelope/door.h"
 #include "envelope/envelope.h"
@@ -20,7 +19,6 @@
 #include "envelope/ti_wall.h"
 #include "envelope/window.h"
 #include "refdata/glazing.h"
-#include "reports/report_compose.h"
 #include "systems/solar.h"
 
 #include <cmath>
@@ -104,33 +102,66 @@ int OrientationColumn(long double degrees) {
     return 3 + static_cast<int>((theta - 67.5L) / 45.0L);
 }
 
-TdmReport3SIA380::TdmReport3SIA380(TdmCalvane &dm)
-    : m_dm(dm), m_building([&dm]() -> TElement & {
-          if (!dm.Building())
-              throw Error("Invalid use of udmReport3SIA380");
-          return *dm.Building();
-      }()) {}
+namespace {
 
-std::string TdmReport3SIA380::Tr(const std::string &key, const std::string &frenchDefault) const {
-    return m_dm.Translate(key, frenchDefault);
+TElement &BuildingOf(const TReportProject &project) {
+    if (!project.Building)
+        throw Error("Invalid use of udmReport3SIA380");
+    return *project.Building;
 }
 
-void TdmReport3SIA380::Translate(TTranslater &) {
+} // namespace
+
+TdmReport3SIA380::TdmReport3SIA380(TReportProject project, const TCalcRequest &request,
+                                   std::vector<std::unique_ptr<IReportTableFiller>> fillers)
+    : m_project(std::move(project)), m_request(request), m_building(BuildingOf(m_project)),
+      m_fillers(std::move(fillers)), m_norm(request.Norm), m_family(NormFamilyOf(request.Norm)) {
+    if (!m_project.Translate)
+        m_project.Translate = [](const std::string &, const std::string &french) { return french; };
     m_tables.SetVerdictTexts(Tr("Respected", "respectée"), Tr("NotRespected", "non respectée"));
+    for (const auto &filler : m_fillers)
+        filler->AddTables(m_tables);
+}
+
+std::string TdmReport3SIA380::Tr(const std::string &key, const std::string &frenchDefault) const {
+    return m_project.Translate(key, frenchDefault);
 }
 
 long double TdmReport3SIA380::EnergyFactor() const {
     const bool comparisonNorm = !NormUsesStandardValues(m_norm);
-    return m_dm.ReportOptions.ComparisonInKWh && comparisonNorm ? MJToKWh : 1;
+    return m_project.Options.ComparisonInKWh && comparisonNorm ? MJToKWh : 1;
 }
 
-TReportFigures TdmReport3SIA380::FillReportTables(int calculationMode) {
+const std::string &TdmReport3SIA380::BoundaryLabel(int adjacencyCode, long double depth) {
+    auto it = m_boundaryLabels.find({adjacencyCode, depth});
+    if (it == m_boundaryLabels.end())
+        it = m_boundaryLabels
+                 .emplace(std::pair{adjacencyCode, depth},
+                          BoundaryLabelText(adjacencyCode, depth, m_project.Translate))
+                 .first;
+    return it->second;
+}
+
+bool TdmReport3SIA380::ModelsWanted() const {
+    const TReportOptions &o = m_project.Options;
+    return o.ReportE1 || o.AnnexItaly || o.DeclarationTicino || o.AnnexG;
+}
+
+void TdmReport3SIA380::CallFillers(TFillPoint point, TFillContext context) {
+    for (const auto &filler : m_fillers)
+        filler->Fill(point, context);
+}
+
+TPassDemands TdmReport3SIA380::FillReportTables(int calculationMode) {
     auto *building = KindCast<TElemBuilding>(&m_building);
     if (!building)
         throw Error("Invalid use of udmReport3SIA380");
-    m_norm = m_dm.NormIndex();
+    m_norm = m_request.Norm;
     m_family = NormFamilyOf(m_norm);
-    const TMeteo *station = m_dm.Stations().Find(TrimBlanks(building->Get(TElemBuilding::Station)));
+    const TMeteo *station =
+        m_project.Stations
+            ? m_project.Stations->Find(TrimBlanks(building->Get(TElemBuilding::Station)))
+            : nullptr;
     m_designTemperature = station ? station->Te_min : 0;
 
     m_tables.ClearForFilling();
@@ -139,26 +170,30 @@ TReportFigures TdmReport3SIA380::FillReportTables(int calculationMode) {
     m_translucentRatio = 0;
     m_bridgeTypeSums = {};
     m_areaTimesDemandMJ = m_areaForDemandMJ = 0;
-    m_sums = {};
     m_zoneFigures = {};
     m_collectorGains = 0;
+    m_calculation = {};
+    m_calculation.CalculationMode = calculationMode;
+    m_models.Clear();
 
     std::vector<TElemZoneHeated *> zones;
     for (TElement *e : building->HeatedZones())
         if (auto *zone = KindCast<TElemZoneHeated>(e))
             zones.push_back(zone);
-    for (TElemZoneHeated *zone : zones)
-        zone->SetStandardValuesMode(m_dm.CalculationMode());
-
+    const TFillContext pass{m_project, m_request, calculationMode, m_tables};
     {
-        // One pass: room temperatures and heating powers are computed once for all zones.
-        TCalcPass pass(m_building);
+        // One pass: room temperatures and heating powers are computed once for all zones. The
+        // zones not reached yet stand in the standard's own mode; the modes live in the pass,
+        // so that no zone keeps them afterwards.
+        TCalcPass calcPass(m_building);
+        for (const TElemZoneHeated *zone : zones)
+            TCalcPass::SetZoneMode(*zone, CalcModeOf(m_norm));
         for (std::size_t n = 0; n < zones.size(); ++n) {
             TElemZoneHeated &zone = *zones[n];
             m_zoneNumber = static_cast<int>(n);
             m_elements.clear();
             zone.CollectDescendants(m_elements);
-            zone.SetStandardValuesMode(calculationMode);
+            TCalcPass::SetZoneMode(zone, calculationMode);
             AddEnvelopeAreaRows(zone);
             AddZoneRow(zone, calculationMode);
             FillEnvelopeElements(zone);
@@ -170,15 +205,30 @@ TReportFigures TdmReport3SIA380::FillReportTables(int calculationMode) {
             if (IsMinergieNorm(m_norm))
                 AddMinergiePRow(zone, m_zoneNumber, m_zoneFigures.HeatingDemand,
                                 m_zoneFigures.MeanUtilisation, calculationMode);
+            TFillContext at = pass;
+            at.Zone = &zone;
+            at.ZoneNumber = m_zoneNumber;
+            at.Elements = &m_elements;
+            at.ZoneFigures = &m_zoneFigures;
+            CallFillers(TFillPoint::Zone, at);
         }
+        if (ModelsWanted()) {
+            m_models.FillWindowModels(m_tables);
+            m_models.FillWallModels(m_tables);
+        }
+        CallFillers(TFillPoint::Zones, pass);
     }
     CompleteEmptyTables();
     const TWeightedTotals totals = ComputeWeightedTotals();
-    if (m_norm == NormSiaProof && m_dm.ReportOptions.ReportE1)
+    if (m_norm == NormSiaProof && m_project.Options.ReportE1)
         FillE1Table();
+    TFillContext withTotals = pass;
+    withTotals.Totals = &totals;
+    CallFillers(TFillPoint::Totals, withTotals);
     if (SolarBalanceRuns(*building, m_norm))
-        m_collectorGains = FillActiveSolarTables(m_sums);
+        m_collectorGains = FillActiveSolarTables(m_calculation.Sums);
     FillInformationSheet(totals);
+    CallFillers(TFillPoint::Sheet, withTotals);
     m_tables[TReportTable::ThermaLinearbridge].Sort("Code");
     return {RoundTo(totals.HeatingDemand, 0), totals.HotWaterDemand};
 }
@@ -213,7 +263,7 @@ void TdmReport3SIA380::AddEnvelopeAreaRows(const TElemZoneHeated &zone) {
 namespace {
 
 std::string
-CategoryText(int family, const TElemZoneHeated &zone, const TdmCalvane &,
+CategoryText(int family, const TElemZoneHeated &zone,
              const std::function<std::string(const std::string &, const std::string &)> &tr) {
     if (family == FamilyItalian) {
         static constexpr const char *Italian[] = {
@@ -262,7 +312,7 @@ void TdmReport3SIA380::AddZoneRow(const TElemZoneHeated &zone, int calculationMo
     m_tables.Append(TReportTable::ZoneArea,
                     {{"idHeatedZone", std::int64_t{m_zoneNumber}},
                      {"ZoneName", zone.Name()},
-                     {"Category", CategoryText(m_family, zone, m_dm,
+                     {"Category", CategoryText(m_family, zone,
                                                [this](const std::string &k, const std::string &d) {
                                                    return Tr(k, d);
                                                })},
@@ -281,10 +331,41 @@ void TdmReport3SIA380::AddZoneRow(const TElemZoneHeated &zone, int calculationMo
     FillLevelsTable(zone, m_tables[TReportTable::SurfaceHeight], m_zoneNumber);
 
     m_zoneFigures = PostCalculateZoneForReport(zone, m_zoneNumber, m_elements, limit,
-                                               MinergieRequirement(zone, limit), m_sums,
+                                               MinergieRequirement(zone, limit), m_calculation.Sums,
                                                calculationMode, *this);
-    m_areaTimesDemandMJ += m_zoneFigures.Result.Totals.ReferenceArea * m_zoneFigures.HeatingDemand;
-    m_areaForDemandMJ += m_zoneFigures.Result.Totals.ReferenceArea;
+    KeepExactBalance(TReportTable::ThermalBalance, limit);
+    if (calculationMode == ModeMinergie)
+        KeepExactBalance(TReportTable::ThermalBalanceMinergie, limit * 0.8L);
+    const TZoneResult &result = m_zoneFigures.Result;
+    m_areaTimesDemandMJ += result.Totals.ReferenceArea * m_zoneFigures.HeatingDemand;
+    m_areaForDemandMJ += result.Totals.ReferenceArea;
+
+    TZoneCalculation z;
+    z.Zone = &zone;
+    z.Name = zone.Name();
+    z.ReferenceArea = result.Totals.ReferenceArea;
+    z.HeatingDemand = result.Totals.QHeating;
+    z.HasLimit = sia;
+    z.Limit = limit;
+    z.HeatingPower = result.Power.TotalPower;
+    z.Result = result;
+    m_calculation.AreaSum += z.ReferenceArea;
+    m_calculation.Zones.push_back(std::move(z));
+}
+
+void TdmReport3SIA380::KeepExactBalance(TReportTable table, long double limit) {
+    // The zone's row was just appended; its energies came rounded from the post-calculation.
+    const std::size_t r = m_tables[table].RowCount();
+    if (r == 0)
+        return;
+    const TDataForPostCalculus &t = m_zoneFigures.Result.Totals;
+    const long double f = EnergyFactor();
+    for (const auto &[field, value] :
+         {std::pair{"Qt", t.QTransmission}, std::pair{"Qv", t.QVentilation},
+          std::pair{"Qi", t.QInternal}, std::pair{"Qs", t.QSolar}, std::pair{"Qh", t.QHeating},
+          std::pair{"CH", limit}, std::pair{"Qww", t.QHotWater}})
+        m_tables.SetExact(table, r - 1, field, D(value * f));
+    m_tables.SetExact(table, r - 1, "SRE", D(t.ReferenceArea));
 }
 
 void TdmReport3SIA380::AddThermalBalanceRow(const TThermalBalanceRow &row) {
@@ -300,6 +381,7 @@ void TdmReport3SIA380::AddBalanceRow(TReportTable target, const TThermalBalanceR
     const auto energy = [f](long double v) { return D(RoundTo(v * f, 1)); };
     const long double qh = RoundTo(row.Heating * f, 1);
     const TAHeatingPower &p = row.Power;
+    const std::size_t r = m_tables[target].RowCount();
     m_tables.Append(target,
                     {{"ZoneName", row.ZoneName},
                      {"Qt", energy(row.Transmission)},
@@ -329,15 +411,21 @@ void TdmReport3SIA380::AddBalanceRow(TReportTable target, const TThermalBalanceR
                      {"DebVent", D(RoundTo(row.AirChangeDay, 2))},
                      {"HeatHBoost", D(RoundTo(Ratio(p.BoostPower, row.ReferenceAreaSum), 1))},
                      {"CHMinergie", D(RoundTo(row.Requirement, 1))}});
+    m_tables.SetExact(target, r, "PowerNeeds", D(p.TotalPower / 1000));
+    m_tables.SetExact(target, r, "PowerNeedsECS", D(p.WaterPower / 1000));
+    m_tables.SetExact(target, r, "PowerNeedsm2", D(Ratio(p.TotalPower, row.ReferenceAreaSum)));
+    m_tables.SetExact(target, r, "PowerNeedsECSm2", D(Ratio(p.WaterPower, row.ReferenceAreaSum)));
+    m_tables.SetExact(target, r, "CHMinergie", D(row.Requirement));
 }
 
 void TdmReport3SIA380::AddMonthBalanceRow(const TMonthBalanceRow &row) {
     const long double f = EnergyFactor();
     const auto energy = [f](long double v) { return D(RoundTo(v * f, 1)); };
+    const std::size_t r = m_tables[TReportTable::MonthThermalBalance].RowCount();
     m_tables.Append(TReportTable::MonthThermalBalance,
                     {{"monthNo", std::int64_t{row.Month}},
                      {"idHeatedZone", std::int64_t{row.ZoneIndex}},
-                     {"Month", m_dm.MonthName(row.Month)},
+                     {"Month", MonthName(row.Month)},
                      {"Qt", energy(row.Transmission)},
                      {"Qv", energy(row.Ventilation)},
                      {"Qi", energy(row.Internal)},
@@ -345,6 +433,11 @@ void TdmReport3SIA380::AddMonthBalanceRow(const TMonthBalanceRow &row) {
                      {"Qtot", energy(row.Gains)},
                      {"Qg", D(row.Utilisation)},
                      {"Qh", energy(row.Heating)}});
+    for (const auto &[field, value] :
+         {std::pair{"Qt", row.Transmission}, std::pair{"Qv", row.Ventilation},
+          std::pair{"Qi", row.Internal}, std::pair{"Qs", row.Solar}, std::pair{"Qtot", row.Gains},
+          std::pair{"Qh", row.Heating}})
+        m_tables.SetExact(TReportTable::MonthThermalBalance, r, field, D(value * f));
 }
 
 void TdmReport3SIA380::FillEnvelopeElements(const TElemZoneHeated &zone) {
@@ -362,6 +455,7 @@ void TdmReport3SIA380::FillEnvelopeElements(const TElemZoneHeated &zone) {
             losses += e->HeatLoss(m, &zone);
         long double u = e->MeanU();
         long double b = e->MeanReductionFactor();
+        const std::string model = ModelsWanted() ? m_models.ModelCode(*e, m_tables) : std::string();
         if (u != 0)
             u = RoundTo(u, 3);
         long double area = 0;
@@ -446,7 +540,8 @@ void TdmReport3SIA380::FillEnvelopeElements(const TElemZoneHeated &zone) {
                        {"Area", D(area)},
                        {"B", D(b)},
                        {"AbU", D(abu)},
-                       {"Adjacient", m_dm.BoundaryLabel(adjacency, depth)},
+                       {"Models", model},
+                       {"Adjacient", BoundaryLabel(adjacency, depth)},
                        {"Orientation", D(orientation)},
                        {"Inclinaison", D(incline)},
                        {"NbElem", std::int64_t{count}},
@@ -638,12 +733,20 @@ TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
         ch += a * zones.AsFloat(r, "CH");
         sre0 += zones.AsFloat(r, "SRE0");
     }
+    // The demands are means of the zones' unrounded figures, rounded once by their readers.
+    const TExactColumns &exact = m_tables.Exact(TReportTable::ThermalBalance);
+    const auto unrounded = [&](const char *field, std::size_t r) -> long double {
+        const auto it = exact.find(field);
+        if (it != exact.end() && r < it->second.size() && !std::isnan(it->second[r]))
+            return it->second[r];
+        return balance.AsFloat(r, field);
+    };
     long double bSre = 0, qh = 0, qww = 0;
     for (std::size_t r = 0; r < balance.RowCount(); ++r) {
         const long double a = balance.AsFloat(r, "SRE");
         bSre += a;
-        qh += a * balance.AsFloat(r, "Qh");
-        qww += a * balance.AsFloat(r, "Qww");
+        qh += a * unrounded("Qh", r);
+        qww += a * unrounded("Qww", r);
     }
     TWeightedTotals t;
     // A building without reference area gives totals of 0, never a division by zero.
@@ -655,24 +758,6 @@ TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
     t.HotWaterDemand = Ratio(qww, bSre);
     t.HeatingDemandMJ = Ratio(m_areaTimesDemandMJ, m_areaForDemandMJ);
     return t;
-}
-
-void TdmReport3SIA380::ComposeReport() {
-    m_tables.RefreshDerived();
-    const TReportPartRegistry standard;
-    m_dm.DataModuleUi().ShowReportPreview(
-        ComposeReportDocument(m_dm, m_tables, m_parts ? *m_parts : standard));
-}
-
-void TdmReport3SIA380::ShowModelsReport() {
-    // The models tables come with a filling, which needs a sound project.
-    if (!m_dm.IsReadyForCalculus(true))
-        return;
-    FillReportTables(m_dm.CalculationMode());
-    m_tables.RefreshDerived();
-    const TReportPartRegistry standard;
-    m_dm.DataModuleUi().ShowReportPreview(
-        ComposeModelsDocument(m_dm, m_tables, m_parts ? *m_parts : standard));
 }
 
 } // namespace calv

@@ -1,53 +1,48 @@
 #pragma once
-// The SIA report module: computes the heated zones of the current building and fills the report
-// tables from which the proof, comparison and Minergie reports are printed.
+// The SIA report's tables: the heated zones of the project calculated in one pass and the
+// report tables filled from them, from which the proof, comparison and Minergie reports are
+// printed, the batch result file written and the later packages' tables filled.
 #include "building/post_calc.h"
-#include "datamodule/report_modules.h"
+#include "reports/report_fill.h"
+#include "reports/report_models.h"
 #include "reports/report_tables.h"
 
 #include <array>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace calv {
 
-class TdmCalvane;
 class TElemBuilding;
-class TReportPartRegistry;
 class TElemZoneHeated;
 
-// Building totals handed from the filling to the information sheet.
-struct TWeightedTotals {
-    long double EnvelopeRatio = 0;   // ASRE weighted, 2 decimals
-    long double Limit = 0;           // CH weighted, 0 decimals
-    long double GrossFloorArea = 0;  // ΣSRE0
-    long double ReferenceArea = 0;   // ΣSRE of the balance table
-    long double HeatingDemand = 0;   // Qh weighted
-    long double HotWaterDemand = 0;  // Qww weighted
-    long double HeatingDemandMJ = 0; // Qh weighted from the unconverted zone demands
+// What one filling of the report tables gives back: the building's heating demand
+// (area-weighted, whole MJ/m²) and hot-water demand (area-weighted, MJ/m²).
+struct TPassDemands {
+    long double HeatingDemand = 0;
+    long double HotWaterDemand = 0;
 };
 
-class TdmReport3SIA380 : public ISiaReportModule, public IBalanceReport {
+class TdmReport3SIA380 : public IBalanceReport {
 public:
-    // Throws Error when the data module has no current building.
-    explicit TdmReport3SIA380(TdmCalvane &dm);
+    // Throws Error when the project has no building. fillers: the later packages' tables that
+    // take part, their tables added here.
+    TdmReport3SIA380(TReportProject project, const TCalcRequest &request,
+                     std::vector<std::unique_ptr<IReportTableFiller>> fillers = {});
 
-    // ---- ISiaReportModule ----------------------------------------------------------------------
-    void Translate(TTranslater &translator) override;
-    void ClearMinergieTables() override { m_tables.ClearMinergie(); }
-    TReportFigures FillReportTables(int calculationMode) override;
-    void WriteMinergieComparison(long double proofFigure, long double minergieFigure) override;
-    void ComposeReport() override;
-    void SaveCalculusXml(const std::string &normKey) override;
-    void ShowModelsReport() override;
+    // Empties the Minergie pass's own tables: once per report, before the first pass.
+    void ClearMinergieTables() { m_tables.ClearMinergie(); }
+    // One pass: every table but the Minergie pass's emptied and filled with every heated zone in
+    // the calculation mode (0 comparison, 1 proof, 2 Minergie, 3 Minergie P).
+    TPassDemands FillReportTables(int calculationMode);
+    void WriteMinergieComparison(long double proofFigure, long double minergieFigure);
 
     // ---- IBalanceReport: the row writers of the zone post-calculation -------------------------
     void AddThermalBalanceRow(const TThermalBalanceRow &row) override;
     void AddMinergieThermalBalanceRow(const TThermalBalanceRow &row) override;
     void AddMonthBalanceRow(const TMonthBalanceRow &row) override;
-
-    // The part builders of the composition; unset: the standard parts only.
-    void SetPartRegistry(const TReportPartRegistry *parts) { m_parts = parts; }
 
     // ---- the optional sections ----------------------------------------------------------------
     // Under Minergie and Minergie P, after the zone's rows: in the Minergie pass (mode 2) a new
@@ -64,6 +59,8 @@ public:
     TReportTables &Tables() { return m_tables; }
     const TElementList &Elements() const { return m_elements; }
     int CurrentZone() const { return m_zoneNumber; }
+    // The heated zones of the last pass as calculated, with the building's monthly sums.
+    const TBuildingCalculation &Calculation() const { return m_calculation; }
 
 private:
     void AddEnvelopeAreaRows(const TElemZoneHeated &zone);
@@ -77,13 +74,22 @@ private:
     void FillInformationSheet(const TWeightedTotals &totals);
     void FillE1Table();
     void AddBalanceRow(TReportTable target, const TThermalBalanceRow &row);
+    // The unrounded energies of the zone's last balance row, from its post-calculation.
+    void KeepExactBalance(TReportTable table, long double limit);
+    // Calls the fillers that take part at a point of the pass.
+    void CallFillers(TFillPoint point, TFillContext context);
     // MJ to kWh under the comparison norms with the kWh option, else 1.
     long double EnergyFactor() const;
+    // One of the options whose forms list the models is on: the elements get their codes.
+    bool ModelsWanted() const;
+    // The translated boundary label, asked of the dictionary once per report.
+    const std::string &BoundaryLabel(int adjacencyCode, long double depth);
     std::string Tr(const std::string &key, const std::string &frenchDefault) const;
 
-    TdmCalvane &m_dm;
+    TReportProject m_project;
+    TCalcRequest m_request;
     TElement &m_building;
-    const TReportPartRegistry *m_parts = nullptr;
+    std::vector<std::unique_ptr<IReportTableFiller>> m_fillers;
     TReportTables m_tables;
     TElementList m_elements;
     int m_zoneNumber = 0;
@@ -97,13 +103,25 @@ private:
     std::array<long double, 6> m_bridgeTypeSums{}; // ψ·l·b·n by type 1 to 5
     long double m_areaTimesDemandMJ = 0;
     long double m_areaForDemandMJ = 0;
-    TMonthlySums m_sums{};            // the building's absolute monthly sums, MJ
-    TZoneReportFigures m_zoneFigures; // of the zone being filled
-    long double m_collectorGains = 0; // of the active solar heating, MJ
+    TZoneReportFigures m_zoneFigures;   // of the zone being filled
+    long double m_collectorGains = 0;   // of the active solar heating, MJ
+    TBuildingCalculation m_calculation; // of the pass, its monthly sums included
+    TModelLists m_models;               // of the pass
+    std::map<std::pair<int, long double>, std::string> m_boundaryLabels;
 };
 
-// One monthly row of the active-solar tables from the building's sums, series 10 to 13 holding
-// the storage's month. The utilisation factor is (losses − demand) ÷ gains, the gains being
+// The rows of the building's monthly sums that carry the solar storage's month into the
+// active-solar tables.
+enum TSolarSumRow : std::size_t {
+    SumCollectorGains = SumCallerFirst,
+    SumSolarUsed = SumCallerFirst + 1,
+    SumTankTemperature = SumCallerFirst + 2,
+    SumStorageSupplied = SumCallerFirst + 3, // by the storage positive, into it negative
+};
+static_assert(std::size_t{SumStorageSupplied} == std::size_t{SumCallerLast});
+
+// One monthly row of the active-solar tables from the building's sums, the storage's month in
+// the rows above. The utilisation factor is (losses − demand) ÷ gains, the gains being
 // the internal and solar gains shown beside it; 0 without gains.
 TRowValues ActiveSolarRow(const TMonthlySums &sums, int month);
 

@@ -5,7 +5,6 @@
 #include "building/minergie.h"
 #include "core/kinds.h"
 #include "core/toolbox/helpers.h"
-#include "datamodule/datamodule.h"
 #include "reports/sia_report.h"
 #include "systems/solar.h"
 
@@ -69,7 +68,8 @@ void TdmReport3SIA380::WriteMinergieComparison(long double proofFigure,
     m_tables.Set(TReportTable::InformationSheet, 0, "Airchange",
                  D(sre0 != 0 ? weighted / sre0 : 0));
     m_tables.Set(TReportTable::InformationSheet, 0, "MinQh", D(minergieFigure));
-    m_tables.Set(TReportTable::InformationSheet, 0, "QhTitle", m_dm.QhTitle());
+    m_tables.Set(TReportTable::InformationSheet, 0, "QhTitle",
+                 QhTitleText(m_norm, m_project.Translate));
 }
 
 // ---- active solar heating ----------------------------------------------------------------------
@@ -94,10 +94,10 @@ TRowValues ActiveSolarRow(const TMonthlySums &sums, int month) {
             {"C5", D(RoundTo(u, 2))},
             {"C6", D(gains * u)},
             {"C7", D(demand)},
-            {"C8", D(s(SumCallerFirst))},
-            {"C9", D(s(SumCallerFirst + 3))},
-            {"C10", D(demand - s(SumCallerFirst + 1))},
-            {"C11", D(RoundTo(s(SumCallerFirst + 2), 1))}};
+            {"C8", D(s(SumCollectorGains))},
+            {"C9", D(s(SumStorageSupplied))},
+            {"C10", D(demand - s(SumSolarUsed))},
+            {"C11", D(RoundTo(s(SumTankTemperature), 1))}};
 }
 
 long double TdmReport3SIA380::FillActiveSolarTables(const TMonthlySums &sums) {
@@ -119,11 +119,10 @@ long double TdmReport3SIA380::FillActiveSolarTables(const TMonthlySums &sums) {
             const TSolarYear year = RunSolarBalance(*tank, *building, demand, mode);
             for (std::size_t i = 0; i < 12; ++i) {
                 const TSolarMonth &m = year.Months[i];
-                copy[SumCallerFirst][i] = m.CollectorGains;
-                copy[SumCallerFirst + 1][i] = m.SolarUsed;
-                copy[SumCallerFirst + 2][i] = m.EndTemperature;
-                // Supplied by the storage positive, taken into it negative.
-                copy[SumCallerFirst + 3][i] = -m.StorageChange;
+                copy[SumCollectorGains][i] = m.CollectorGains;
+                copy[SumSolarUsed][i] = m.SolarUsed;
+                copy[SumTankTemperature][i] = m.EndTemperature;
+                copy[SumStorageSupplied][i] = -m.StorageChange;
             }
             if (mode == SolarModeProbable) {
                 long double tMin = 0, tMax = 0, volume = 0, area = 0;
@@ -139,7 +138,7 @@ long double TdmReport3SIA380::FillActiveSolarTables(const TMonthlySums &sums) {
         for (int month = 1; month <= 12; ++month) {
             m_tables.Append(table, ActiveSolarRow(copy, month));
             if (mode == SolarModeProbable)
-                collectorGains += copy[SumCallerFirst][static_cast<std::size_t>(month - 1)];
+                collectorGains += copy[SumCollectorGains][static_cast<std::size_t>(month - 1)];
         }
     }
     return collectorGains;

@@ -2,8 +2,7 @@
 // The report command under the UK standard until the engine itself is run: the project becomes
 // its input file in the user folder's bld/SBEM, and the user is told where.
 #include "core/toolbox/error.h"
-#include "datamodule/report_modules.h"
-#include "reports/report_factory.h"
+#include "reports/report_steps.h"
 
 #include <memory>
 #include <string>
@@ -12,13 +11,12 @@ namespace calv {
 
 class TdmCalvane;
 
-class TSBEMExportModule : public ISbemReportModule {
+class TSBEMExportModule {
 public:
     explicit TSBEMExportModule(TdmCalvane &dm) : m_dm(dm) {}
-    void Translate(TTranslater & /*translator*/) override {}
     // Writes the file; interactive: says where (or shows why not); batch: nothing is shown and
     // only a failure comes back, as errorText.
-    void ExportAndRunSBEM(int mode, bool batch, std::string &errorText) override;
+    void ExportAndRunSBEM(int mode, bool batch, std::string &errorText);
     const std::string &FileName() const { return m_fileName; }
 
 private:
@@ -26,13 +24,12 @@ private:
     std::string m_fileName;
 };
 
-// The program's report modules: those of the report library, and under the UK standard the
+// The program's report steps: those of the report library, and under the UK standard the
 // writer of the engine's input file.
-class TProgramReportFactory : public TReportModuleFactory {
+class TProgramReportSteps : public TReportSteps {
 public:
-    using TReportModuleFactory::TReportModuleFactory;
-    std::unique_ptr<ISbemReportModule> CreateSbemReport() override {
-        return std::make_unique<TSBEMExportModule>(m_dm);
+    void ExportAndRunSBEM(TdmCalvane &dm, int mode, bool batch, std::string &errorText) override {
+        TSBEMExportModule(dm).ExportAndRunSBEM(mode, batch, errorText);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/gui_services.h"
 
+#include "calv_version.h"
 #include "core/element.h"
 #include "core/gui/widget_translator.h"
 #include "ui/dialogs.h"
@@ -7,6 +8,7 @@
 #include "ui/editor/form_classes.h"
 #include "ui/element_list/element_list_window.h"
 #include "ui/main_window.h"
+#include "ui/upgrade_wizard.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,6 +20,7 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace calv::ui {
 
@@ -144,6 +147,38 @@ void TGuiServices::ShowAbout(bool nonModal) {
     if (TTranslater *t = Translator())
         gui::TranslateForm(*t, about);
     about.ShowAbout(false);
+}
+
+bool TGuiServices::RunUpdateWizard(const TUpdaterRequest &request) {
+    if (!m_dm)
+        return false;
+    TUpgradeSetup setup;
+    setup.Server = ReadUpdateServer(m_dm->DataFolder());
+    std::error_code ec;
+    const bool developer =
+        !request.UpgradePath.empty() && std::filesystem::is_directory(request.UpgradePath, ec);
+    if (!setup.Server.Configured && setup.Server.Problem.empty() && !developer) {
+        ShowMessage(Tr("UpdateNoServer",
+                       "Aucun serveur de mise à jour n'est configuré pour cette installation.")
+                        .toStdString());
+        return false;
+    }
+    setup.Translator = Translator();
+    setup.Language = request.Language;
+    setup.LanguageCount = request.LanguageCount;
+    setup.UpgradePath = request.UpgradePath;
+    setup.ExtraFiles = request.ExtraFiles;
+    setup.ProgramFile = m_dm->Settings().ProgramFile;
+    setup.Place = ClassifyInstall(setup.ProgramFile, ::geteuid());
+    setup.Running = {version::Major, version::Minor, version::Build};
+    setup.UserFolder = m_dm->UserFolder();
+    setup.SettingsFile = m_main ? m_main->SettingsFile() : DefaultSettingsFile();
+    setup.Secrets = &m_proxySecrets;
+    setup.Opener = this;
+    setup.ShowError = [this](const QString &text) { ShowError(text.toStdString()); };
+    TfmUpgrade wizard(std::move(setup), DialogParent());
+    wizard.exec();
+    return wizard.Ready();
 }
 
 void TGuiServices::ShowContact(const TContactRecord &contact) {

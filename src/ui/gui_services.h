@@ -4,6 +4,7 @@
 // command. Everything that waits for a person is a virtual member, so that tests answer in
 // its place.
 #include "datamodule/datamodule.h"
+#include "ui/proxy_settings.h"
 #include "ui/startup.h"
 #include "ui/url_opener.h"
 
@@ -71,6 +72,9 @@ public:
     void ShowEnergyFlow() override;
     void ShowUncertainty() override;
     void ShowReportPreview(const TReportDocument &document) override;
+    // The update wizard over the main window; without a server and without a developer's
+    // folder, a message that none is configured.
+    bool RunUpdateWizard(const TUpdaterRequest &request) override;
 
     // ---- what the main window asks besides ----------------------------------------------------
     // The file dialogs, in the program's language: title, Qt filter text ("Fichier bâtiment
@@ -99,6 +103,9 @@ private:
     std::unique_ptr<TEditorContext> m_editors;
     IReferenceDataUi *m_referenceWindows = nullptr;
     IResultWindows *m_resultWindows = nullptr;
+    // The proxy password: in the keyring, or kept here until the program ends.
+    TKeychainStore m_keychain;
+    TProxySecrets m_proxySecrets{m_keychain};
 };
 
 // The about window as the start-up's splash screen.

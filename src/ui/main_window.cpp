@@ -650,6 +650,9 @@ void TfmMain::Execute(TMainCommand command) {
         m_dm.PreviewReport(false, errorText);
         break;
     }
+    case C::ModelsReport:
+        m_dm.AnnexReport();
+        break;
     case C::ReportE1:
     case C::ReportKWh:
     case C::ReportAnnexG:
@@ -725,6 +728,11 @@ void TfmMain::Execute(TMainCommand command) {
         break;
     case C::About:
         m_dm.ShowAbout(false);
+        break;
+    case C::Updater:
+        // The update program takes over once this program has ended.
+        if (m_dm.RunUpdater())
+            close();
         break;
     default:
         // The options read elsewhere keep their check mark; the commands without a window in

@@ -90,6 +90,7 @@ public:
     void OpenRecent(const std::string &path);
     const TRecentFiles &RecentFiles() const { return m_recent; }
     void SaveSettings();
+    const std::string &SettingsFile() const { return m_settingsFile; }
 
     QAction *Action(TMainCommand command) const { return m_actions[Bit(command)]; }
     QToolButton *NormButton() const { return m_normButton; }

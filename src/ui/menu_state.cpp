@@ -30,7 +30,7 @@ const std::array<TCommandRow, MainCommandCount> MainCommands{{
      "Diagramme d'incertitude", true},
     {C::CheckProject, "me__CheckProject", "Visualisation des erreurs du projet...", "", ""},
     {C::ReportPreview, "me__ReportPreview", "Formulaire", "Ctrl+F", "Visualiser les résultats"},
-    {C::ModelsReport, "me__ModelsReport", "Modèles", "", "", Missing},
+    {C::ModelsReport, "me__ModelsReport", "Modèles", "", ""},
     {C::ReportE1, "meOptions__RapportE1", "Ajouter rapport E1", "", "", true, true},
     {C::ReportKWh, "meOptions__RapportkWh", "Rapports comparaison en kWh", "", "", true, true},
     {C::ReportAnnexG, "meOptions__RapportECantonEst", "Ajouter annexe G (Suisse)", "", "", true,
@@ -67,7 +67,7 @@ const std::array<TCommandRow, MainCommandCount> MainCommands{{
     {C::ViewSource, "me__ViewSource", "Voir &source...", "", ""},
     {C::CloseEditors, "me__CloseEditors", "&Fermer les fenêtres d'éléments", "", ""},
     {C::HelpIndex, "me__HelpIndex", "&Index", "", ""},
-    {C::Updater, "me__Updater", "Mise à jour de l'application...", "", "", Missing},
+    {C::Updater, "me__Updater", "Mise à jour de l'application...", "", ""},
     {C::Contact, "me__Contact", "&Contact ", "", ""},
     {C::About, "me__About", "&A propos de Calvane...", "", ""},
     {C::DeveloperTest, "me__DeveloperTest", "TEST (only dev version)", "", "", Missing},
@@ -95,8 +95,10 @@ TMenuState ComputeMenuState(const TMenuStateInput &input) {
         state.Enabled[Bit(needsProject)] = open;
     // The uncertainty analysis has no meaning for the external UK engine.
     state.Enabled[Bit(C::Uncertainty)] = open && NormFamilyOf(state.NormRow) != FamilySbem;
-    // The UK report comes from the external engine's own pages.
+    // The UK report comes from the external engine's own pages; the models report likewise
+    // needs the program's own filling.
     state.Enabled[Bit(C::ReportPreview)] = open && NormFamilyOf(state.NormRow) != FamilySbem;
+    state.Enabled[Bit(C::ModelsReport)] = state.Enabled[Bit(C::ReportPreview)];
     state.Enabled[Bit(C::ModelSave)] = input.ModelSelected;
 
     for (const TCommandRow &row : MainCommands)

@@ -2,6 +2,7 @@
 
 #include "core/toolbox/helpers.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/paths.h"
 
 #include <filesystem>
 #include <iostream>
@@ -53,6 +54,21 @@ TStartupArguments ParseStartupArguments(std::vector<std::string> parameters) {
             a.Batch = true;
     a.Parameters = std::move(parameters);
     return a;
+}
+
+std::string BatchListFile(const std::vector<std::string> &parameters,
+                          const std::string &userFolder) {
+    for (std::size_t i = 0; i + 1 < parameters.size(); ++i) {
+        std::error_code ec;
+        const std::string &next = parameters[i + 1];
+        // A project is no list, whatever follows the switch.
+        if (IsBatchSwitch(parameters[i]) && fs::is_regular_file(next, ec) &&
+            !SameText(fs::path(next).extension().string(), ".bld")) {
+            const fs::path absolute = fs::absolute(next, ec);
+            return ec ? next : absolute.lexically_normal().string();
+        }
+    }
+    return InFolder(userFolder, "batchtest.txt");
 }
 
 std::optional<std::string> ProjectFromArguments(const std::vector<std::string> &parameters) {
@@ -130,14 +146,8 @@ TStartupOutcome RunStartup(TStartupContext &c) {
         ui.ShowError(e.what());
     }
 
-    if (c.Arguments.Batch) {
-        const std::string text = dm.Translate(
-            "BatchNotAvailable",
-            "Le calcul par lots n'est pas disponible dans cette version du programme.");
-        if (c.Notice)
-            c.Notice(text);
-        ui.ShowMessage(text);
-    }
+    if (c.Arguments.Batch && c.ShowBatch)
+        c.ShowBatch(BatchListFile(c.Arguments.Parameters, dm.UserFolder()));
     return TStartupOutcome::Done;
 }
 

@@ -59,6 +59,11 @@ struct TStartupArguments {
 
 // The parameters after the program's name.
 TStartupArguments ParseStartupArguments(std::vector<std::string> parameters);
+// The batch list: the parameter right after the batch switch when it names an existing file
+// other than a project (lists live beside their projects), made absolute; else
+// "batchtest.txt" of the user folder.
+std::string BatchListFile(const std::vector<std::string> &parameters,
+                          const std::string &userFolder);
 // The last parameter whose extension is ".bld" in any letter case and that names an existing
 // file, made absolute; nullopt when there is none.
 std::optional<std::string> ProjectFromArguments(const std::vector<std::string> &parameters);
@@ -69,8 +74,8 @@ struct TStartupContext {
     ISplash *Splash = nullptr; // none: no splash is shown
     TMonotonicClock Clock = SteadyClockNow;
     TStartupArguments Arguments;
-    // Where the notice of a switch this version does not serve goes (besides a message box).
-    std::function<void(const std::string &)> Notice;
+    // The batch window over the list file, shown modally; unset: nothing is shown (tests).
+    std::function<void(const std::string &listFile)> ShowBatch;
     // Registers the project files' type for the user; unset: nothing (tests). Its errors are
     // ignored.
     std::function<void()> RegisterFileType;

@@ -4,6 +4,7 @@
 #include "core/toolbox/error.h"
 #include "datamodule/balance_table.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/report_figures.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
@@ -43,60 +44,33 @@ public:
 
 using TLog = std::vector<std::string>;
 
-class TFakeModule : public IReportModule {
-public:
-    TFakeModule(TLog &log, std::string name) : m_log(log), m_name(std::move(name)) {
-        m_log.push_back("create " + m_name);
-    }
-    ~TFakeModule() override { m_log.push_back("free " + m_name); }
-    void Translate(TTranslater &) override { m_log.push_back("translate " + m_name); }
-
-protected:
-    TLog &m_log;
-    std::string m_name;
-};
-
-class TFakeSia final : public ISiaReportModule {
-public:
-    explicit TFakeSia(TLog &log) : m_log(log) { m_log.push_back("create SIA"); }
-    ~TFakeSia() override { m_log.push_back("free SIA"); }
-    void Translate(TTranslater &) override { m_log.push_back("translate SIA"); }
-    void ClearMinergieTables() override { m_log.push_back("clear"); }
-    TReportFigures FillReportTables(int mode) override {
-        m_log.push_back("fill " + std::to_string(mode));
-        if (FailWith)
-            throw Error(FailWith);
-        return {10.0L * mode, 1}; // the pass's figure shows which pass it was
-    }
-    void WriteMinergieComparison(long double proof, long double minergie) override {
-        m_log.push_back("comparison " + std::to_string(static_cast<int>(proof)) + " " +
-                        std::to_string(static_cast<int>(minergie)));
-    }
-    void ComposeReport() override { m_log.push_back("compose"); }
-    void SaveCalculusXml(const std::string &key) override { m_log.push_back("xml " + key); }
-    void ShowModelsReport() override { m_log.push_back("models report"); }
-    static inline const char *FailWith = nullptr;
-
-private:
-    TLog &m_log;
-};
-
-class TFakeFactory final : public IReportModuleFactory {
+// Report steps that log what the driver asks of them.
+class TFakeSteps final : public IReportSteps {
 public:
     TLog Log;
-    std::unique_ptr<ISiaReportModule> CreateSiaReport() override {
-        return std::make_unique<TFakeSia>(Log);
+    std::unique_ptr<const TFilledReport> FillReport(TdmCalvane &,
+                                                    const TCalcRequest &request) override {
+        Log.push_back("fill norm " + std::to_string(request.Norm) + " mode " +
+                      std::to_string(request.Mode));
+        if (FailWith)
+            throw Error(FailWith);
+        auto report = std::make_unique<TFilledReport>();
+        report->Request = request;
+        return report;
     }
-    std::unique_ptr<IReportModule> CreateItalianReport() override {
-        return std::make_unique<TFakeModule>(Log, "Italy");
+    void PreviewReport(TdmCalvane &, const TFilledReport &report) override {
+        Log.push_back("preview norm " + std::to_string(report.Request.Norm));
     }
-    std::unique_ptr<IReportModule> CreateTicinoReport() override {
-        return std::make_unique<TFakeModule>(Log, "Ticino");
+    std::string SaveCalculusXml(TdmCalvane &, const TFilledReport &,
+                                const std::string &key) override {
+        Log.push_back("xml " + key);
+        return "/tmp/" + key + ".xml";
     }
-    std::unique_ptr<IReportModule> CreateAnnexGReport() override {
-        return std::make_unique<TFakeModule>(Log, "AnnexG");
+    void PreviewModelsReport(TdmCalvane &dm, const TCalcRequest &request) override {
+        Log.push_back("models report mode " + std::to_string(request.Mode) + " E1 " +
+                      (dm.ReportOptions.ReportE1 ? "on" : "off"));
     }
-    std::unique_ptr<ISbemReportModule> CreateSbemReport() override { return nullptr; }
+    const char *FailWith = nullptr;
 };
 
 // A data module over the shipped dictionary, without reference lists.
@@ -113,17 +87,15 @@ protected:
     CalcDriving() {
         dm->KindRegistry().Register<TDriveBuilding>(eltElemBuilding);
         dm->InstallProject(TElement::CreateRoot(eltElemBuilding, "Maison"), "maison.bld");
-        dm->SetReportModuleFactory(&factory);
+        dm->SetReportSteps(&steps);
         TDriveBuilding::Failing = false;
         TDriveBuilding::Message.clear();
-        TFakeSia::FailWith = nullptr;
     }
-    // The modules a test left made log into the factory, which goes first.
-    ~CalcDriving() override { dm->FreeReportModules(); }
+    ~CalcDriving() override { dm->SetReportSteps(nullptr); }
     void Norm(int n) { dm->Building()->ReadProperty("NormForCalculus", std::to_string(n)); }
-    TLog Steps() const { return factory.Log; }
+    TLog Steps() const { return steps.Log; }
 
-    TFakeFactory factory;
+    TFakeSteps steps;
 };
 
 TEST_F(CalcDriving, NormQueriesFollowTheBuilding) {
@@ -150,48 +122,56 @@ TEST_F(CalcDriving, NormCaptionOnlyWithTheMainWindow) {
     EXPECT_EQ(dm->NormCaption(), "SIA 380/1 (CH et LU) Justificatif");
 }
 
-TEST_F(CalcDriving, MinergieIsCalculatedInMinergieModeThenProof) {
-    for (int norm : {2, 3}) {
-        factory.Log.clear();
-        Norm(norm);
+TEST_F(CalcDriving, ReportFillsTheProjectsStandardThenPreviewsOrWritesTheResultFile) {
+    // norm, its mode, its key; the passes inside the filling are the library's.
+    struct Case {
+        int norm, mode;
+        const char *key;
+    };
+    for (const Case c : {Case{0, 0, "SIAComp"}, Case{1, 1, "SIAJust"}, Case{2, 2, "SIAMin"},
+                         Case{3, 3, "SIAMinP"}, Case{4, 0, "CENComp"}, Case{5, 0, "DGLSComp"}}) {
+        SCOPED_TRACE(c.norm);
+        Norm(c.norm);
+        const std::string fill =
+            "fill norm " + std::to_string(c.norm) + " mode " + std::to_string(c.mode);
+        steps.Log.clear();
         std::string error = "stale";
         dm->PreviewReport(false, error);
         EXPECT_EQ(error, "");
-        EXPECT_EQ(Steps(), (TLog{"create SIA", "translate SIA", "clear", "fill 2", "fill 1",
-                                 "comparison 10 20", "compose", "free SIA"}))
-            << norm;
+        EXPECT_EQ(Steps(), (TLog{fill, "preview norm " + std::to_string(c.norm)}));
+
+        // Batch: the result file instead, whatever the options ask to print.
+        steps.Log.clear();
+        dm->ReportOptions.AnnexG = dm->ReportOptions.DeclarationTicino = true;
+        dm->BatchOutput.Written.clear();
+        dm->PreviewReport(true, error);
+        dm->ReportOptions = {};
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(Steps(), (TLog{fill, std::string("xml ") + c.key}));
+        EXPECT_EQ(dm->BatchOutput.Written, std::string("/tmp/") + c.key + ".xml");
     }
 }
 
-TEST_F(CalcDriving, CenMakesTheSiaModuleAndAnnexGOnlyWithItsOption) {
-    Norm(4);
-    std::string error;
-    dm->PreviewReport(false, error);
-    EXPECT_EQ(Steps(),
-              (TLog{"create SIA", "translate SIA", "clear", "fill 0", "compose", "free SIA"}));
-    factory.Log.clear();
-    dm->ReportOptions.AnnexG = true;
-    dm->CreateReportModules(1);
-    EXPECT_EQ(Steps(), (TLog{"create SIA", "translate SIA", "create AnnexG", "translate AnnexG"}));
-    dm->FreeReportModules();
-    EXPECT_FALSE(dm->ReportModules().Sia);
-    EXPECT_FALSE(dm->ReportModules().AnnexG);
+TEST_F(CalcDriving, ReportPassesMinergieThenProofUnderTheMinergieStandards) {
+    for (int norm = 0; norm < NormCount; ++norm) {
+        Norm(norm);
+        const TCalcRequest request = ReportRequestOf(*dm);
+        EXPECT_EQ(request.Norm, norm);
+        EXPECT_EQ(request.Mode, dm->CalculationMode());
+        const std::vector<TCalcMode> expected =
+            IsMinergieNorm(norm) ? std::vector<TCalcMode>{ModeMinergie, ModeProof}
+                                 : std::vector<TCalcMode>{request.Mode};
+        EXPECT_EQ(ReportPassModes(request), expected) << norm;
+    }
 }
 
-TEST_F(CalcDriving, ItalianMakesSiaAndItalianTranslatedTicinoIgnored) {
-    Norm(5);
-    dm->ReportOptions.DeclarationTicino = true;
+TEST_F(CalcDriving, UkStandardTakesTheEngineRoadWhichTheLibraryAloneLacks) {
+    Norm(6);
     std::string error;
     dm->PreviewReport(true, error);
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(Steps(), (TLog{"create SIA", "translate SIA", "create Italy", "translate Italy",
-                             "clear", "fill 0", "xml DGLSComp", "free SIA", "free Italy"}));
-}
-
-TEST_F(CalcDriving, TicinoModuleIsMadeUntranslatedUnderSia) {
-    dm->ReportOptions.DeclarationTicino = true;
-    dm->CreateReportModules(0);
-    EXPECT_EQ(Steps(), (TLog{"create SIA", "translate SIA", "create Ticino"}));
+    EXPECT_EQ(error, "Aucun rapport pour cette norme");
+    EXPECT_THROW(dm->PreviewReport(false, error), Error);
+    EXPECT_TRUE(Steps().empty());
 }
 
 TEST_F(CalcDriving, BatchWithCheckErrorsIsNotReadyAndShowsNothing) {
@@ -236,10 +216,10 @@ TEST_F(CalcDriving, RotationIsAskedOnlyInteractively) {
     EXPECT_EQ(std::count_if(ui.Log.begin(), ui.Log.end(),
                             [](const std::string &l) { return l.rfind("Ask ", 0) == 0; }),
               0);
-    EXPECT_EQ(Steps().back(), "free SIA");
+    EXPECT_EQ(Steps().back(), "xml SIAComp");
 
-    // Interactively No ends the request silently, before any module is made.
-    factory.Log.clear();
+    // Interactively No ends the request silently, before anything is filled.
+    steps.Log.clear();
     ui.YesNoAnswer = false;
     dm->PreviewReport(false, error);
     EXPECT_EQ(error, "");
@@ -250,30 +230,32 @@ TEST_F(CalcDriving, RotationIsAskedOnlyInteractively) {
               ui.Log.end());
 }
 
-TEST_F(CalcDriving, CalculationErrorsBecomeTheBatchTextAndModulesAreFreed) {
-    TFakeSia::FailWith = "Station inconnue";
+TEST_F(CalcDriving, CalculationErrorsBecomeTheBatchTextAndNothingIsWritten) {
+    steps.FailWith = "Station inconnue";
     std::string error;
     dm->PreviewReport(true, error);
     EXPECT_EQ(error, "Station inconnue");
-    EXPECT_EQ(Steps().back(), "free SIA");
-    EXPECT_FALSE(dm->ReportModules().Sia);
+    EXPECT_EQ(Steps(), (TLog{"fill norm 0 mode 0"}));
 
-    factory.Log.clear();
+    steps.Log.clear();
     EXPECT_THROW(dm->PreviewReport(false, error), Error);
-    EXPECT_EQ(Steps().back(), "free SIA");
+    EXPECT_EQ(Steps(), (TLog{"fill norm 0 mode 0"}));
     EXPECT_EQ(ui.Log.back(), "Busy off");
 }
 
-TEST_F(CalcDriving, WithoutAReportModuleTheBatchSaysSo) {
-    dm->SetReportModuleFactory(nullptr);
+TEST_F(CalcDriving, WithoutReportStepsTheBatchSaysSo) {
+    dm->SetReportSteps(nullptr);
     std::string error;
     dm->PreviewReport(true, error);
     EXPECT_FALSE(error.empty());
+    EXPECT_THROW(dm->AnnexReport(), Error);
+    EXPECT_FALSE(dm->ReportOptions.ReportE1);
 }
 
-TEST_F(CalcDriving, AnnexReportRestoresReportE1) {
+TEST_F(CalcDriving, AnnexReportSeesTheE1OptionOnThenRestoresIt) {
+    Norm(2);
     dm->AnnexReport();
-    EXPECT_EQ(Steps(), (TLog{"create SIA", "translate SIA", "models report", "free SIA"}));
+    EXPECT_EQ(Steps(), (TLog{"models report mode 2 E1 on"}));
     EXPECT_FALSE(dm->ReportOptions.ReportE1);
 }
 

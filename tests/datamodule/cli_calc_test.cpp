@@ -94,7 +94,10 @@ TEST_F(CliCalc, ExamplesCalculateUnderEveryStandardButTheUkOne) {
                 EXPECT_EQ(lines[i].find("nan"), std::string::npos) << lines[i];
                 EXPECT_EQ(lines[i].find(','), std::string::npos) << lines[i];
             }
-            EXPECT_TRUE(ui.Log.empty() || ui.Log.back() == "Busy off");
+            // A busy cursor, where one was shown, is off again.
+            const auto lastBusy = std::find_if(ui.Log.rbegin(), ui.Log.rend(),
+                                               [](auto &l) { return l.rfind("Busy ", 0) == 0; });
+            EXPECT_TRUE(lastBusy == ui.Log.rend() || *lastBusy == "Busy off");
         }
     }
     EXPECT_TRUE(ui.Messages.empty()); // nothing shown, nothing asked

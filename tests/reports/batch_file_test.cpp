@@ -96,7 +96,7 @@ void ExpectRowReadsBack(const std::string &text, const TMemTable &t, std::size_t
             EXPECT_EQ(take(1), "suppressed binary");
             continue;
         }
-        if (field.type == FieldType::String) {
+        if (field.type == FieldType::String || field.type == FieldType::Memo) {
             const std::string expected = t.AsString(row, f);
             const std::size_t commas =
                 static_cast<std::size_t>(std::count(expected.begin(), expected.end(), ','));
@@ -132,24 +132,36 @@ void ExpectRowReadsBack(const std::string &text, const TMemTable &t, std::size_t
     EXPECT_EQ(p, pieces.size()) << "more values than fields";
 }
 
+// The standard tables in their order, then the packages' tables that go into the batch file,
+// every row of theirs.
 void ExpectFileReadsBack(pugi::xml_node root, const TReportTables &tables) {
+    std::vector<std::pair<const TMemTable *, std::vector<std::size_t>>> expected;
+    for (const TReportTable t : BatchTableOrder)
+        expected.emplace_back(&tables[t], ShownRows(tables, t));
+    for (const auto &[name, table] : tables.AddedTables())
+        if (tables.InBatchFile(name)) {
+            std::vector<std::size_t> all(table.RowCount());
+            for (std::size_t r = 0; r < all.size(); ++r)
+                all[r] = r;
+            expected.emplace_back(&table, all);
+        }
     std::size_t index = 0;
     for (pugi::xml_node ta = root.child("ta"); ta; ta = ta.next_sibling("ta"), ++index) {
-        ASSERT_LT(index, BatchTableOrder.size());
-        const TReportTable t = BatchTableOrder[index];
-        const std::vector<std::size_t> rows = ShownRows(tables, t);
+        ASSERT_LT(index, expected.size());
+        const TMemTable &table = *expected[index].first;
+        const std::vector<std::size_t> &rows = expected[index].second;
         const std::string name = ta.attribute("name").value();
         ASSERT_EQ(ta.attribute("count").as_ullong(), rows.size()) << name;
         std::size_t k = 0;
         for (pugi::xml_node row = ta.child("row"); row; row = row.next_sibling("row"), ++k) {
             ASSERT_LT(k, rows.size()) << name;
             EXPECT_EQ(row.attribute("id").as_ullong(), k + 1) << name;
-            ExpectRowReadsBack(row.child_value(), tables[t], rows[k],
+            ExpectRowReadsBack(row.child_value(), table, rows[k],
                                name + " row " + std::to_string(k + 1));
         }
         EXPECT_EQ(k, rows.size()) << name;
     }
-    EXPECT_EQ(index, BatchTableOrder.size());
+    EXPECT_EQ(index, expected.size());
 }
 
 TEST_F(BatchFile, SkeletonOfTheOneZoneProject) {

@@ -1,9 +1,9 @@
 #pragma once
-// The report driver run in batch mode with the SIA module, keeping a copy of the tables it
-// wrote to the result file, and the result file read back.
+// The report driver run in batch mode with the report library's steps, keeping a copy of the
+// tables it wrote to the result file, and the result file read back.
 #include "datamodule/datamodule.h"
-#include "reports/report_factory.h"
-#include "reports/sia_report.h"
+#include "reports/report_fill.h"
+#include "reports/report_steps.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 
@@ -18,24 +18,14 @@
 namespace calv::test {
 
 // Writes the file as the program does, then keeps the tables as they stood.
-class TCapturedReport final : public TdmReport3SIA380 {
+class TCapturingSteps final : public TReportSteps {
 public:
-    TCapturedReport(TdmCalvane &dm, TReportTables &copy) : TdmReport3SIA380(dm), m_copy(copy) {}
-    void SaveCalculusXml(const std::string &normKey) override {
-        TdmReport3SIA380::SaveCalculusXml(normKey);
-        m_copy = Tables();
-    }
-
-private:
-    TReportTables &m_copy;
-};
-
-class TCapturingFactory final : public TReportModuleFactory {
-public:
-    TCapturingFactory(TdmCalvane &dm, TReportTables &copy)
-        : TReportModuleFactory(dm), m_copy(copy) {}
-    std::unique_ptr<ISiaReportModule> CreateSiaReport() override {
-        return std::make_unique<TCapturedReport>(m_dm, m_copy);
+    explicit TCapturingSteps(TReportTables &copy) : m_copy(copy) {}
+    std::string SaveCalculusXml(TdmCalvane &dm, const TFilledReport &report,
+                                const std::string &normKey) override {
+        const std::string path = TReportSteps::SaveCalculusXml(dm, report, normKey);
+        m_copy = dynamic_cast<const TReportFill &>(report).Tables;
+        return path;
     }
 
 private:
@@ -56,8 +46,8 @@ inline std::vector<std::string> SplitAt(const std::string &text, char separator)
 
 class BatchDriver : public ::testing::Test {
 protected:
-    void SetUp() override { dm->SetReportModuleFactory(&factory); }
-    void TearDown() override { dm->SetReportModuleFactory(nullptr); }
+    void SetUp() override { dm->SetReportSteps(&steps); }
+    void TearDown() override { dm->SetReportSteps(nullptr); }
 
     static std::string Fixture(const std::string &name) {
         return (std::filesystem::path(TestDataFolder()) / "reports" / name).string();
@@ -88,7 +78,7 @@ protected:
     TempFolder &tmp = data.Tmp;
     TdmCalvane *dm = data.Dm.get();
     TReportTables tables;
-    TCapturingFactory factory{*dm, tables};
+    TCapturingSteps steps{tables};
 };
 
 } // namespace calv::test

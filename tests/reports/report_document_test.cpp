@@ -2,11 +2,13 @@
 // RTF converter, the report translator, the choice of parts and the composed report of the
 // one-zone fixture.
 #include "core/report_translator.h"
+#include "core/toolbox/error.h"
 #include "core/translator.h"
 #include "datamodule/datamodule.h"
 #include "reports/cli_report.h"
 #include "reports/report_compose.h"
 #include "reports/report_document.h"
+#include "reports/report_fill.h"
 #include "reports/report_parts.h"
 #include "reports/rtf_html.h"
 #include "reports/sia_report.h"
@@ -17,6 +19,9 @@
 
 #include <clocale>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -371,48 +376,118 @@ protected:
         EXPECT_TRUE(dm->OpenProject(file, 0));
         dm->SetNorm(norm);
         dm->ReportOptions = options;
-        module = std::make_unique<TdmReport3SIA380>(*dm);
-        module->Translate(dm->Translator());
-        if (IsMinergieNorm(norm)) {
-            const long double m = module->FillReportTables(ModeMinergie).HeatingDemand;
-            const long double p = module->FillReportTables(ModeProof).HeatingDemand;
-            module->WriteMinergieComparison(p, m);
-        } else {
-            module->FillReportTables(dm->CalculationMode());
-        }
-        module->Tables().RefreshDerived();
-        return ComposeReportDocument(*dm, module->Tables(), parts);
+        const TCalcRequest request = ReportRequestOf(*dm);
+        fill = FillReport(ReportProjectOf(*dm), request, parts);
+        return ComposeReportDocument(fill->Tables, ComposeChoiceOf(*dm, request),
+                                     ComposeTextsOf(*dm), parts);
     }
-    const TMemTable &Table(TReportTable t) { return module->Tables()[t]; }
+    const TMemTable &Table(TReportTable t) { return fill->Tables[t]; }
     static std::vector<std::string> PartNames(const TReportDocument &doc) {
         std::vector<std::string> names;
         for (const TReportPart &p : doc.Parts)
             names.push_back(p.Name);
         return names;
     }
+    // The registry without the cantonal and Italian parts, as a build lacking them would be.
+    static TReportPartRegistry WithoutPackageParts() {
+        TReportPartRegistry parts;
+        for (const char *name :
+             {"frE1Tessin", "frE22008", "frE1EastCantons", "frFirstCompareItaly2007",
+              "frRelazionetecnica", "frEItalieAnnex", "frLabel"})
+            parts.Unregister(name);
+        return parts;
+    }
 
     TReferenceDataModule data{"composed"};
     TdmCalvane *dm = data.Dm.get();
-    std::unique_ptr<TdmReport3SIA380> module;
+    std::optional<TReportFill> fill;
 };
 
 TEST_F(ComposedReport, ProofWithEveryOptionTakesTheRegisteredParts) {
     TReportOptions all;
     all.ReportE1 = all.ReportE2 = all.DeclarationTicino = all.AnnexG = true;
-    TReportPartRegistry parts;
-    for (const char *name : {"frE1Tessin", "frE22008", "frE1EastCantons"})
-        parts.Register(name, [name](TReportContext &) { return TReportPart{name, {}}; });
-    const TReportDocument doc = Compose(Fixture("one_zone.bld"), 1, all, parts);
+    // Every part has its real builder: none is missing, each prints something of its own.
+    const TReportDocument doc = Compose(Fixture("one_zone.bld"), 1, all);
     EXPECT_EQ(PartNames(doc), ReportPartNames({1, all, false, false}));
-    // Without the other modules their parts are skipped.
-    const TReportDocument plain = Compose(Fixture("one_zone.bld"), 1, all);
-    EXPECT_EQ(PartNames(plain),
-              (std::vector<std::string>{"frFirstJustif2007", "frSIA3802007", "frE12008",
-                                        "frE1Annex", "frModels", "frE1Annex2", "frE1Annex",
-                                        "frModels", "frE1Annex", "frModels"}));
-    EXPECT_EQ(plain.Name,
+    for (const TReportPart &part : doc.Parts)
+        EXPECT_FALSE(part.Blocks.empty()) << part.Name;
+    EXPECT_EQ(PartNames(doc), (std::vector<std::string>{
+                                  "frFirstJustif2007", "frSIA3802007", "frE12008", "frE1Annex",
+                                  "frModels", "frE1Annex2", "frE1Tessin", "frE1Annex", "frModels",
+                                  "frE22008", "frE1EastCantons", "frE1Annex", "frModels"}));
+    EXPECT_EQ(doc.Name,
               "Un logement Justification globale (Calvane v." + TdmCalvane::VersionText() + ")");
-    EXPECT_EQ(plain.Variable("GlobalJustification"), "Justification globale");
+    EXPECT_EQ(doc.Variable("GlobalJustification"), "Justification globale");
+}
+
+TEST_F(ComposedReport, AskedPartNobodyBuiltStopsTheReportNamingIt) {
+    // option(s), standard, the part the message names in French; the first missing one is
+    // named, and no annex is composed without its form.
+    const TReportPartRegistry lacking = WithoutPackageParts();
+    struct Case {
+        int Norm;
+        bool TicinoOn, E2On, AnnexGOn, ItalyOn;
+        const char *Named;
+    };
+    const Case cases[] = {
+        {1, true, false, false, false, "Déclaration Tessin"},
+        {1, false, true, false, false, "Formulaire E2"},
+        {1, false, false, true, false, "Annexe G (Suisse)"},
+        {1, true, true, true, false, "Déclaration Tessin"},
+        {5, false, false, false, false, "Calcul DLgs 192 (Italie)"},
+        {5, false, false, false, true, "Calcul DLgs 192 (Italie)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Named);
+        TReportOptions o;
+        o.ReportE1 = true;
+        o.DeclarationTicino = c.TicinoOn;
+        o.ReportE2 = c.E2On;
+        o.AnnexG = c.AnnexGOn;
+        o.AnnexItaly = c.ItalyOn;
+        try {
+            Compose(Fixture("one_zone.bld"), c.Norm, o, lacking);
+            ADD_FAILURE() << "composed";
+        } catch (const Error &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Le rapport ne peut pas être produit : la partie « ") + c.Named +
+                          " » n'est pas disponible dans cette version du programme.");
+        }
+    }
+    // The same options under another standard ask for none of them.
+    TReportOptions swiss;
+    swiss.DeclarationTicino = swiss.ReportE2 = swiss.AnnexG = swiss.AnnexItaly = true;
+    for (int norm : {0, 2, 3, 4})
+        EXPECT_NO_THROW(Compose(Fixture("one_zone.bld"), norm, swiss, lacking)) << norm;
+    // Luxembourg takes no cantonal part: nothing is missing.
+    TReportOptions all = swiss;
+    all.ReportE1 = true;
+    Compose(Fixture("one_zone.bld"), 1);
+    const TComposeChoice luxembourg{1, all, true, false};
+    const TReportDocument doc =
+        ComposeReportDocument(fill->Tables, luxembourg, ComposeTextsOf(*dm), TReportPartRegistry());
+    EXPECT_EQ(PartNames(doc), (std::vector<std::string>{"frFirstJustif2007", "frSIA3802007"}));
+}
+
+TEST_F(ComposedReport, MissingPartMessageInEveryLanguage) {
+    const char *const expected[] = {
+        "Le rapport ne peut pas être produit : la partie « Déclaration Tessin » n'est pas "
+        "disponible dans cette version du programme.",
+        "Der Bericht kann nicht erstellt werden: Der Teil «Tessiner Erklärung» ist in dieser "
+        "Programmversion nicht verfügbar.",
+        "The report cannot be produced: the part “Ticino declaration” is not available in this "
+        "version of the program.",
+        "Il rapporto non può essere prodotto: la parte «Dichiarazione Ticino» non è disponibile "
+        "in questa versione del programma."};
+    for (int language = LanguageFrench; language <= LanguageItalian; ++language) {
+        dm->ApplyLanguage(language);
+        EXPECT_EQ(MissingPartMessage("frE1Tessin", &dm->Translator()), expected[language]);
+        // A part of no known package is named by its template.
+        EXPECT_NE(MissingPartMessage("frSomething", &dm->Translator()).find("frSomething"),
+                  std::string::npos);
+    }
+    dm->ApplyLanguage(LanguageFrench);
+    EXPECT_EQ(MissingPartMessage("frE1Tessin", nullptr), expected[0]);
 }
 
 TEST_F(ComposedReport, MinergieCoverNamesItsLabel) {
@@ -454,7 +529,8 @@ TEST_F(ComposedReport, TechnicalReportHoldsTheTablesFigures) {
     std::string row = b.AsString(0, "ZoneName") + "\t" + NumberText(b.AsFloat(0, "SRE"), 1);
     std::string total = "Total\t" + NumberText(b.AsFloat(0, "SRE"), 1);
     for (const char *f : {"Qt", "Qv", "Qi", "Qs", "Qg", "Qh", "CH", "Qww"}) {
-        row += "\t" + NumberText(b.AsFloat(0, f), 1);
+        // The gains' utilisation factor to two decimals, the energies to one.
+        row += "\t" + NumberText(b.AsFloat(0, f), std::string(f) == "Qg" ? 2 : 1);
         total += "\t" + (std::string(f) == "Qg" ? std::string() : NumberText(b.AsFloat(0, f), 1));
     }
     EXPECT_TRUE(HasLine(text, row)) << row;
@@ -486,10 +562,10 @@ TEST_F(ComposedReport, EveryPartInEveryLanguage) {
     all.ReportE1 = all.ReportE2 = all.DeclarationTicino = all.AnnexG = all.AnnexItaly = true;
     for (int language = LanguageFrench; language <= LanguageItalian; ++language) {
         dm->ApplyLanguage(language);
-        for (int norm : {0, 1, 2, 4}) {
+        for (int norm : {0, 1, 2, 4, 5}) {
             TReportDocument doc = Compose(Fixture("one_zone.bld"), norm, all);
             TReportTextSource text(&dm->Translator(), "test");
-            TReportContext context{module->Tables(), text, doc};
+            TReportContext context{fill->Tables, text, doc};
             for (const auto builder : {BuildActifSolar, BuildModels, BuildIntermittent})
                 doc.Parts.push_back(builder(context));
             const std::string out = DocumentText(doc);
@@ -534,8 +610,12 @@ TEST_F(ReportCommand, HtmlFileAndFailures) {
     TCalcOptions o;
     o.Norm = 1;
     const std::string house = (fs::path(ExamplesFolder()) / "house.bld").string();
+    // With the options of the start, E2 among them: the form is in the file.
     ASSERT_EQ(Run(house, html, o), 0) << err.str();
-    EXPECT_TRUE(fs::exists(html.File));
+    ASSERT_TRUE(fs::exists(html.File));
+    std::ifstream written(html.File);
+    const std::string page((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_NE(page.find("Formulaire E2"), std::string::npos);
 
     // PDF without a renderer: a message, no file.
     TReportRequest pdf;

@@ -7,6 +7,7 @@
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "reports/cli_report.h"
+#include "reports/report_parts.h"
 #include "reports/sia_report.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
@@ -40,13 +41,12 @@ protected:
         return (fs::path(TestDataFolder()) / "reports" / name).string();
     }
     // Opens the project under the norm and fills the tables once in the norm's own mode.
-    TReportFigures Fill(const std::string &name, int norm, TReportOptions options = {}) {
+    TPassDemands Fill(const std::string &name, int norm, TReportOptions options = {}) {
         dm->CloseProject(false);
         EXPECT_TRUE(dm->OpenProject(Fixture(name), 0));
         dm->SetNorm(norm);
         dm->ReportOptions = options;
-        module = std::make_unique<TdmReport3SIA380>(*dm);
-        module->Translate(dm->Translator());
+        module = std::make_unique<TdmReport3SIA380>(ReportProjectOf(*dm), ReportRequestOf(*dm));
         return module->FillReportTables(dm->CalculationMode());
     }
     const TMemTable &Table(TReportTable t) { return module->Tables()[t]; }
@@ -226,7 +226,7 @@ TEST_F(ReportFilling, OtherZonesElementsAreSeenFromTheOtherSide) {
 }
 
 TEST_F(ReportFilling, InformationSheetOfTheOneZoneProject) {
-    const TReportFigures figures = Fill("one_zone.bld", 1, TReportOptions::AtStart());
+    const TPassDemands figures = Fill("one_zone.bld", 1, TReportOptions::AtStart());
     const auto I = TReportTable::InformationSheet;
     ASSERT_EQ(Table(I).RowCount(), 1u);
     EXPECT_EQ(S(I, 0, "1"), "Un logement");
@@ -280,7 +280,7 @@ TEST_F(ReportFilling, FiveZonesShowFourInE1) {
     ASSERT_TRUE(dm->OpenProject(Fixture("five_zones.bld"), 0));
     dm->SetNorm(1);
     dm->ReportOptions = TReportOptions::AtStart();
-    module = std::make_unique<TdmReport3SIA380>(*dm);
+    module = std::make_unique<TdmReport3SIA380>(ReportProjectOf(*dm), ReportRequestOf(*dm));
     module->FillReportTables(1);
     const auto E = TReportTable::E1;
     ASSERT_EQ(Table(E).RowCount(), 1u);
@@ -332,7 +332,7 @@ TEST_F(ReportFilling, FloorHeatingDecidesTheRegulationText) {
         dm->CloseProject(false);
         ASSERT_TRUE(dm->OpenProject(file.string(), 0));
         dm->SetNorm(1);
-        module = std::make_unique<TdmReport3SIA380>(*dm);
+        module = std::make_unique<TdmReport3SIA380>(ReportProjectOf(*dm), ReportRequestOf(*dm));
         module->FillReportTables(1);
         const auto I = TReportTable::InformationSheet;
         EXPECT_NEAR(F(I, 0, "FloorHeatTemp"), c.Mean, 1e-9);
@@ -400,8 +400,8 @@ TEST_F(ReportFilling, BuildingWithoutHeatedZone) {
     dm->InstallProject(std::move(building), (tmp.Path() / "vide.bld").string());
     dm->SetNorm(1);
     dm->ReportOptions = TReportOptions::AtStart();
-    module = std::make_unique<TdmReport3SIA380>(*dm);
-    const TReportFigures figures = module->FillReportTables(1);
+    module = std::make_unique<TdmReport3SIA380>(ReportProjectOf(*dm), ReportRequestOf(*dm));
+    const TPassDemands figures = module->FillReportTables(1);
     for (TReportTable t : {TReportTable::ZoneArea, TReportTable::EnveloppeArea,
                            TReportTable::BFactor, TReportTable::ThermalBalance,
                            TReportTable::MonthThermalBalance, TReportTable::EnveloppeElements})
@@ -423,7 +423,9 @@ TEST_F(ReportFilling, BuildingWithoutHeatedZone) {
 
 TEST_F(ReportFilling, ModuleWithoutBuildingRefuses) {
     dm->CloseProject(false);
-    EXPECT_THROW(TdmReport3SIA380{*dm}, Error);
+    EXPECT_THROW(TdmReport3SIA380(ReportProjectOf(*dm), ReportRequestOf(*dm)), Error);
+    EXPECT_THROW(FillReport(ReportProjectOf(*dm), ReportRequestOf(*dm), TReportPartRegistry()),
+                 Error);
 }
 
 // ---- the command line --------------------------------------------------------------------------
@@ -454,6 +456,7 @@ TEST_F(ReportFilling, CommandPrintsEveryTable) {
     for (const std::string &l : Lines(out.str()))
         if (!l.empty() && l.front() == '[')
             names.push_back(l);
+    // The E2 form's table after the standard ones: its option is on at every start.
     const std::vector<std::string> expected = {"[InformationSheet]",
                                                "[ZoneArea]",
                                                "[EnveloppeElements]",
@@ -478,7 +481,8 @@ TEST_F(ReportFilling, CommandPrintsEveryTable) {
                                                "[MinergiePInformation]",
                                                "[ThermalBalanceMinergie]",
                                                "[E1]",
-                                               "[SurfaceHeight]"};
+                                               "[SurfaceHeight]",
+                                               "[E1EastCantons]"};
     EXPECT_EQ(names, expected);
     // The same bytes whatever the locale.
     const std::string plain = out.str();

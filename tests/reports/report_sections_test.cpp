@@ -6,6 +6,7 @@
 #include "core/element.h"
 #include "core/kinds.h"
 #include "datamodule/cli_commands.h"
+#include "reports/sia_report.h"
 #include "systems/solar.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ std::vector<std::string> Tabs(const std::string &line) {
 
 TEST_F(ReportSections, AirChangeIsTheGrossAreaWeightedMinergieRate) {
     Open(Fixture("one_zone.bld"), 2);
-    TdmReport3SIA380 module(*dm);
+    TdmReport3SIA380 module(ReportProjectOf(*dm), ReportRequestOf(*dm));
     TReportTables &t = module.Tables();
     // Σ(SRE0 × DebVent) ÷ ΣSRE0 = (200 × 0.7 + 100 × 0.4) ÷ 300 = 180 ÷ 300 = 0.6.
     t.Append(TReportTable::ZoneArea, {{"SRE0", 200.0}});
@@ -57,7 +58,7 @@ TEST_F(ReportSections, AirChangeIsTheGrossAreaWeightedMinergieRate) {
     EXPECT_EQ(sheet.AsString(0, "QhTitle"), "Qh");
 
     // No gross floor area at all: 0, not a division by zero.
-    TdmReport3SIA380 empty(*dm);
+    TdmReport3SIA380 empty(ReportProjectOf(*dm), ReportRequestOf(*dm));
     empty.Tables().Append(TReportTable::ZoneArea, {{"SRE0", 0.0}});
     empty.Tables().Append(TReportTable::ThermalBalanceMinergie, {{"DebVent", 0.7}});
     empty.Tables().Append(TReportTable::InformationSheet, {});
@@ -71,7 +72,7 @@ TEST_F(ReportSections, MinergiePRowsAreStartedThenCompleted) {
         SCOPED_TRACE(category);
         Open(Fixture("one_zone.bld"), 3);
         Zone().Set(TElemZoneHeated::Cat_Building, category);
-        TdmReport3SIA380 module(*dm);
+        TdmReport3SIA380 module(ReportProjectOf(*dm), ReportRequestOf(*dm));
         module.ClearMinergieTables();
         const long double minergie = module.FillReportTables(ModeMinergie).HeatingDemand;
         const TMemTable &p = module.Tables()[TReportTable::MinergieP];
@@ -117,9 +118,9 @@ TEST_F(ReportSections, MinergiePassRowsCarryEightTenthsOfTheLimit) {
                             (zones.AsFloat(0, "SRE0") + zones.AsFloat(1, "SRE0"));
     EXPECT_NEAR(Table(TReportTable::InformationSheet).AsFloat(0, "Airchange"), expected, 1e-12);
     EXPECT_GT(expected, 0);
-    // The zones keep the proof pass's mode afterwards.
-    EXPECT_EQ(Zone(0).StandardValuesMode(), ModeProof);
-    EXPECT_EQ(Zone(1).StandardValuesMode(), ModeProof);
+    // Neither pass is left in the project: its zones stand in the standard's own mode again.
+    EXPECT_EQ(Zone(0).StandardValuesMode(), ModeMinergie);
+    EXPECT_EQ(Zone(1).StandardValuesMode(), ModeMinergie);
 }
 
 TEST_F(ReportSections, MinergieDemandAgreesWithTheCommandLine) {
@@ -133,7 +134,7 @@ TEST_F(ReportSections, MinergieDemandAgreesWithTheCommandLine) {
         if (line.rfind("Minergie Qh [MJ/m2]\t", 0) == 0)
             commandLine = std::stod(Tabs(line).at(1));
     ASSERT_GT(commandLine, 0);
-    dm->SetReportModuleFactory(&factory);
+    dm->SetReportSteps(&steps);
     Open(Fixture("one_zone.bld"), 2);
     ASSERT_EQ(Run(), "");
     // One zone: its demand to one decimal, then to a whole number, as "27" is formed.
@@ -222,7 +223,7 @@ TEST_F(ReportSections, SolarHouseTablesAgreeWithTheSystemsFigures) {
     ASSERT_EQ(months[SolarModeProbable].size(), 12u);
     ASSERT_EQ(months[SolarModeOptimal].size(), 12u);
 
-    dm->SetReportModuleFactory(&factory);
+    dm->SetReportSteps(&steps);
     Open(Example("solar_house.bld"), 0);
     // The collector areas are summed without their multipliers: 12 + 6 m².
     for (const auto &c : dm->Building()->Children())

@@ -17,6 +17,11 @@ refdata/meteo.cpp|#include "core/toolbox/text_file.h"|pass
 refdata/meteo.cpp|#include "core/element.h"|fail
 refdata/meteo.cpp|#include "building/zone.h"|fail
 building/zone.cpp|#include "refdata/meteo.h"|pass
+update/zip_file.cpp|#include "core/toolbox/text_file.h"|pass
+update/zip_file.cpp|#include "core/element.h"|fail
+update/catalogue.cpp|#include "refdata/meteo.h"|fail
+ui/upgrade_wizard.cpp|#include "update/zip_file.h"|pass
+cli/calvane_update.cpp|#include "update/update_swap.h"|pass
 building/zone.cpp|#include "envelope/window.h"|fail
 building/zone.cpp|#include <envelope/window.h>|fail
 envelope/window.cpp|   #  include "systems/hvac.h"|fail

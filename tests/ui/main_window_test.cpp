@@ -4,7 +4,7 @@
 #include "layout_check.h"
 #include "main_window_fixture.h"
 #include "reports/report_document.h"
-#include "reports/report_factory.h"
+#include "reports/report_steps.h"
 #include "shots.h"
 #include "translation_check.h"
 #include "ui/menu_state.h"
@@ -46,8 +46,8 @@ TEST(MainMenuState, FollowsTheProjectStateTable) {
          {},
          {C::FileNew, C::FileOpen, C::FileImport, C::FileQuit, C::HelpIndex, C::About},
          {C::FileSave, C::FileSaveAs, C::FileClose, C::ElementList, C::ReportPreview,
-          C::ElementSummary, C::ViewSource, C::ModelOpen, C::ModelSave, C::CheckProject,
-          C::EnergyFlow, C::MonthlyGraph, C::Uncertainty},
+          C::ModelsReport, C::ElementSummary, C::ViewSource, C::ModelOpen, C::ModelSave,
+          C::CheckProject, C::EnergyFlow, C::MonthlyGraph, C::Uncertainty},
          0},
         {"a project as read",
          {.ProjectOpen = true, .NormIndex = 4},
@@ -67,11 +67,12 @@ TEST(MainMenuState, FollowsTheProjectStateTable) {
         {"a UK project: its engine draws the diagrams, no uncertainty analysis",
          {.ProjectOpen = true, .NormIndex = 6},
          {C::EnergyFlow, C::MonthlyGraph, C::ElementSummary},
-         {C::Uncertainty},
+         {C::Uncertainty, C::ReportPreview, C::ModelsReport},
          6},
         {"an SIA project: every result window",
          {.ProjectOpen = true, .NormIndex = 1},
-         {C::EnergyFlow, C::MonthlyGraph, C::Uncertainty, C::ElementSummary},
+         {C::EnergyFlow, C::MonthlyGraph, C::Uncertainty, C::ElementSummary, C::ReportPreview,
+          C::ModelsReport},
          {},
          1},
         {"a norm row outside the table shows the first",
@@ -201,7 +202,7 @@ TEST_F(MainWindow, CommandsWithoutTheirWindowSaySoInTheirHint) {
     services.FileToOpen = CopyExample("sample.bld", "p.bld");
     window->Action(C::FileOpen)->trigger();
     ASSERT_NE(dm->Building(), nullptr);
-    for (const C id : {C::Updater}) {
+    for (const C id : {C::ModelsReport}) {
         EXPECT_FALSE(Enabled(id)) << CommandRow(id).Name;
         EXPECT_EQ(window->Action(id)->toolTip(),
                   QStringLiteral("Pas disponible dans cette version du programme"));
@@ -224,12 +225,14 @@ public:
 TEST_F(MainWindow, PreviewCommandComposesTheReportInTheCurrentLanguage) {
     TRecordedPreviews previews;
     services.SetResultWindows(&previews);
-    TReportModuleFactory reports(*dm);
-    dm->SetReportModuleFactory(&reports);
+    TReportSteps reports;
+    dm->SetReportSteps(&reports);
     services.FileToOpen = CopyExample("house.bld", "p.bld");
     window->Action(C::FileOpen)->trigger();
     ASSERT_NE(dm->Building(), nullptr);
     dm->SetNorm(1);
+    // The options of the start, the E2 form among them: the report prints.
+    ASSERT_TRUE(dm->ReportOptions.ReportE2);
     window->UpdateMenuState();
     EXPECT_TRUE(Enabled(C::ReportPreview));
     EXPECT_EQ(window->Action(C::ReportPreview)->toolTip(),
@@ -247,7 +250,32 @@ TEST_F(MainWindow, PreviewCommandComposesTheReportInTheCurrentLanguage) {
                                      TdmCalvane::VersionText() + ")");
     EXPECT_GE(previews.Parts[0], 2u);
     services.SetResultWindows(nullptr);
-    dm->SetReportModuleFactory(nullptr);
+    dm->SetReportSteps(nullptr);
+}
+
+TEST_F(MainWindow, ModelsCommandPreviewsTheModelsReportAlone) {
+    TRecordedPreviews previews;
+    services.SetResultWindows(&previews);
+    TReportSteps reports;
+    dm->SetReportSteps(&reports);
+    services.FileToOpen = CopyExample("house.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    ASSERT_NE(dm->Building(), nullptr);
+    // Without the E1 option: the command switches it on for its own filling only.
+    window->Action(C::ReportE1)->trigger();
+    ASSERT_FALSE(dm->ReportOptions.ReportE1);
+    window->UpdateMenuState();
+    ASSERT_TRUE(Enabled(C::ModelsReport));
+    window->Action(C::ModelsReport)->trigger();
+    for (const std::string &e : services.Errors)
+        ADD_FAILURE() << e;
+    ASSERT_EQ(previews.Names.size(), 1u);
+    EXPECT_EQ(previews.Names[0],
+              dm->Building()->Name() + " Modèles (Calvane v." + TdmCalvane::VersionText() + ")");
+    EXPECT_EQ(previews.Parts[0], 1u);
+    EXPECT_FALSE(dm->ReportOptions.ReportE1);
+    services.SetResultWindows(nullptr);
+    dm->SetReportSteps(nullptr);
 }
 
 TEST_F(MainWindow, ElementListCommandOpensTheListWhoseEditorsOpen) {

@@ -4,7 +4,7 @@
 #include "reports/gui/report_layout.h"
 #include "reports/gui/report_preview.h"
 #include "reports/report_compose.h"
-#include "reports/sia_report.h"
+#include "reports/report_fill.h"
 #include "shots.h"
 #include "support/shipped_datamodule.h"
 #include "translation_check.h"
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSpinBox>
@@ -27,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <unistd.h>
 
 namespace calv::test {
@@ -104,7 +104,7 @@ TEST(ReportPreview, PageBoxIsInertUntilShownThenClamped) {
     ASSERT_GE(n, 4);
     auto *box = window.findChild<QSpinBox *>(QStringLiteral("sePageNum"));
     ASSERT_NE(box, nullptr);
-    auto *preview = window.findChild<QPrintPreviewWidget *>(QStringLiteral("frPreview"));
+    auto *preview = window.findChild<gui::TReportPagesView *>(QStringLiteral("frPreview"));
     ASSERT_NE(preview, nullptr);
     window.show();
     // Shown, but the first layout has not run: the box moves nothing.
@@ -112,7 +112,7 @@ TEST(ReportPreview, PageBoxIsInertUntilShownThenClamped) {
     box->setValue(3);
     EXPECT_EQ(window.CurrentPage(), 1);
     QTRY_VERIFY(!window.Loading());
-    EXPECT_EQ(preview->pageCount(), window.PageCount());
+    EXPECT_EQ(preview->PageCount(), window.PageCount());
     struct Case {
         int Typed, Shown;
     };
@@ -247,16 +247,16 @@ protected:
             dm->OpenProject((fs::path(TestDataFolder()) / "reports" / "one_zone.bld").string(), 0));
         dm->SetNorm(norm);
         dm->ReportOptions = TReportOptions::AtStart();
-        module = std::make_unique<TdmReport3SIA380>(*dm);
-        module->Translate(dm->Translator());
-        module->FillReportTables(dm->CalculationMode());
-        module->Tables().RefreshDerived();
-        return ComposeReportDocument(*dm, module->Tables(), TReportPartRegistry());
+        const TCalcRequest request = ReportRequestOf(*dm);
+        const TReportPartRegistry parts;
+        fill = FillReport(ReportProjectOf(*dm), request, parts);
+        return ComposeReportDocument(fill->Tables, ComposeChoiceOf(*dm, request),
+                                     ComposeTextsOf(*dm), parts);
     }
 
     TReferenceDataModule data{"preview"};
     TdmCalvane *dm = data.Dm.get();
-    std::unique_ptr<TdmReport3SIA380> module;
+    std::optional<TReportFill> fill;
 };
 
 TEST_F(ComposedPreview, PdfHoldsTheTablesNumbersOnThePreviewsPages) {
@@ -268,13 +268,13 @@ TEST_F(ComposedPreview, PdfHoldsTheTablesNumbersOnThePreviewsPages) {
     window.SetReport(doc);
     window.show();
     QTRY_VERIFY(!window.Loading());
-    EXPECT_EQ(window.findChild<QPrintPreviewWidget *>()->pageCount(), layout.PageCount());
+    EXPECT_EQ(window.findChild<gui::TReportPagesView *>()->PageCount(), layout.PageCount());
     window.close();
 
     const auto text = PdfText(pdf, data.Tmp.Path());
     if (!text)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    const TMemTable &b = module->Tables()[TReportTable::ThermalBalance];
+    const TMemTable &b = fill->Tables[TReportTable::ThermalBalance];
     for (const char *f : {"Qt", "Qv", "Qi", "Qs", "Qh", "Qww"})
         EXPECT_NE(text->find(NumberText(b.AsFloat(0, f), 1)), std::string::npos) << f;
     EXPECT_NE(text->find("6. Bilan thermique"), std::string::npos);
@@ -383,8 +383,11 @@ TEST(ReportCommandLine, PdfOfTheHouseAndFailuresThatWriteNothing) {
         QString::fromStdString((fs::path(ExamplesFolder()) / "house.bld").string());
     const std::string out = (tmp.Path() / "out.pdf").string();
     std::string output;
-    ASSERT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--norm"), QStringLiteral("1"),
-                   QStringLiteral("--pdf"), QString::fromStdString(out)},
+    // The options of the start, the E2 form among them.
+    const QString options = QStringLiteral("e1,e2,e2a");
+    ASSERT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--options"), options,
+                   QStringLiteral("--norm"), QStringLiteral("1"), QStringLiteral("--pdf"),
+                   QString::fromStdString(out)},
                   user, output),
               0)
         << output;
@@ -393,8 +396,8 @@ TEST(ReportCommandLine, PdfOfTheHouseAndFailuresThatWriteNothing) {
     if (const auto text = PdfText(QByteArray::fromStdString(pdf), tmp.Path())) {
         // The house's zone: its Qh as the report tables give it.
         std::string tables;
-        ASSERT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--norm"),
-                       QStringLiteral("1"), QStringLiteral("--tables")},
+        ASSERT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--options"), options,
+                       QStringLiteral("--norm"), QStringLiteral("1"), QStringLiteral("--tables")},
                       user, tables),
                   0);
         const std::size_t at = tables.find("[ThermalBalance]");
@@ -425,8 +428,8 @@ TEST(ReportCommandLine, PdfOfTheHouseAndFailuresThatWriteNothing) {
     std::ofstream(old, std::ios::binary) << "old";
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     if (geteuid() != 0) {
-        EXPECT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--pdf"),
-                       QString::fromStdString(old)},
+        EXPECT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--options"), options,
+                       QStringLiteral("--pdf"), QString::fromStdString(old)},
                       user, output),
                   1)
             << output;
@@ -436,7 +439,8 @@ TEST(ReportCommandLine, PdfOfTheHouseAndFailuresThatWriteNothing) {
     fs::permissions(locked, fs::perms::owner_all);
     // A target whose folder is a file fails for every user alike.
     std::ofstream((tmp.Path() / "plain").string()) << "x";
-    EXPECT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--html"),
+    EXPECT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--options"), options,
+                   QStringLiteral("--html"),
                    QString::fromStdString((tmp.Path() / "plain" / "r.html").string())},
                   user, output),
               1);
@@ -448,16 +452,17 @@ TEST(ReportCommandLine, PdfOfTheHouseAndFailuresThatWriteNothing) {
     fs::create_directories(lone.parent_path());
     fs::copy_file(CALV_CLI, lone);
     const std::string lonePdf = (tmp.Path() / "lone.pdf").string();
-    EXPECT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--pdf"),
-                   QString::fromStdString(lonePdf)},
+    EXPECT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--options"), options,
+                   QStringLiteral("--pdf"), QString::fromStdString(lonePdf)},
                   user, output, QString::fromStdString(lone.string())),
               1);
     EXPECT_NE(output.find("PDF output needs the window libraries"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(lonePdf));
-    EXPECT_EQ(Cli({QStringLiteral("report"), house, QStringLiteral("--html"),
-                   QString::fromStdString((tmp.Path() / "lone.html").string())},
-                  user, output, QString::fromStdString(lone.string())),
-              0)
+    EXPECT_EQ(
+        Cli({QStringLiteral("report"), house, QStringLiteral("--options"), options,
+             QStringLiteral("--html"), QString::fromStdString((tmp.Path() / "lone.html").string())},
+            user, output, QString::fromStdString(lone.string())),
+        0)
         << output;
 }
 

@@ -55,7 +55,7 @@ protected:
                           .Splash = &splash,
                           .Clock = [this] { return clock(); },
                           .Arguments = ParseStartupArguments(std::move(parameters)),
-                          .Notice = [this](const std::string &t) { notices.push_back(t); },
+                          .ShowBatch = [this](const std::string &l) { batchLists.push_back(l); },
                           .RegisterFileType =
                               [this] {
                                   ++registrations;
@@ -74,7 +74,7 @@ protected:
 
     TRecordingSplash splash;
     TSteppingClock clock;
-    std::vector<std::string> notices;
+    std::vector<std::string> batchLists;
     int registrations = 0;
     bool registrationFails = false;
 };
@@ -227,15 +227,38 @@ TEST_F(Startup, AnUnreadableProjectIsReportedAndTheProgramStillStarts) {
     EXPECT_TRUE(Enabled(C::FileOpen));
 }
 
-TEST_F(Startup, TheBatchSwitchOpensNoProjectAndSaysItIsNotAvailable) {
+TEST_F(Startup, TheBatchSwitchOpensNoProjectAndShowsTheBatchWindowOnce) {
     const std::string project = CopyExample("sample.bld", "p.bld");
     RememberProject(project, true);
     Run({"/BatchTest", project});
     EXPECT_EQ(dm->Building(), nullptr);
     EXPECT_EQ(splash.Shown, 0);
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(notices[0].find("lots"), std::string::npos);
-    EXPECT_EQ(services.Messages, notices);
+    EXPECT_EQ(batchLists, (std::vector<std::string>{dm->UserFolder() + "/batchtest.txt"}));
+    EXPECT_TRUE(services.Messages.empty());
+    EXPECT_TRUE(services.Errors.empty());
+
+    batchLists.clear();
+    Run({project});
+    EXPECT_TRUE(batchLists.empty());
+}
+
+TEST(StartupArguments, TheListFollowsTheSwitchWhenItNamesAFileOtherThanAProject) {
+    calv::test::TempFolder tmp("startup_list");
+    for (const char *name : {"list.txt", "p.bld"})
+        std::ofstream(tmp.File(name)) << "x";
+    const std::string list = tmp.File("list.txt");
+    const std::string user = "/home/u/calvane";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-batchtest"}, user + "/batchtest.txt"},
+        {{"-batchtest", list}, list},
+        {{"/BATCHTEST", list, tmp.File("p.bld")}, list},
+        {{"-batchtest", tmp.File("missing.txt")}, user + "/batchtest.txt"},
+        {{list, "-batchtest"}, user + "/batchtest.txt"},
+        {{"-batchtest", tmp.File("p.bld")}, user + "/batchtest.txt"},
+        {{"-batchtest", tmp.Path().string()}, user + "/batchtest.txt"}, // a folder
+    };
+    for (const auto &[parameters, expected] : cases)
+        EXPECT_EQ(BatchListFile(parameters, user), expected) << parameters.back();
 }
 
 TEST_F(Startup, ALanguageChosenInAnEarlierRunWins) {

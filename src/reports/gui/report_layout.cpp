@@ -5,107 +5,93 @@
 #include "core/toolbox/text_file.h"
 #include "reports/report_output.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextDocument>
-#include <QUrl>
-
-#include <cstdlib>
 
 namespace calv::gui {
 
 namespace {
 
-// Layout units are 1/96 inch; A4 is 210 × 297 mm.
-constexpr double Dpi = 96;
-constexpr double MmToUnits = Dpi / 25.4;
-constexpr double Margin = 15 * MmToUnits;
-constexpr double HeaderHeight = 14 * MmToUnits;
-constexpr double FooterHeight = 10 * MmToUnits;
+// Page geometry in layout units (1/720 inch); A4 is 210 × 297 mm.
+constexpr double PageWidth = 210 * UnitsPerMm;
+constexpr double PageHeight = 297 * UnitsPerMm;
+constexpr double Margin = 15 * UnitsPerMm;
+constexpr double HeaderHeight = 14 * UnitsPerMm;
+constexpr double FooterHeight = 10 * UnitsPerMm;
+// Between the body's last line and the footer's rule.
+constexpr double FooterGap = 3 * UnitsPerMm;
+constexpr double BodyWidth = PageWidth - 2 * Margin;
+constexpr double BodyHeight = PageHeight - 2 * Margin - HeaderHeight - FooterHeight - FooterGap;
+constexpr int HeaderSize = 70; // 7 pt
+// From the units of PaintPage (1/96 inch) to the layout's.
+constexpr double PaintScale = 96 / UnitsPerInch;
 
-QString ImageUrl(std::size_t index) {
-    return QStringLiteral("calvimg:%1").arg(static_cast<qulonglong>(index));
-}
-
-QFont ReportFont(double points) {
-    // DejaVu Sans carries ☒, ☐ and θ.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(points);
-    return font;
-}
-
-// The same in layout units, for what the page loop paints itself: a point size would follow
-// the resolution of the device and the painter's scale both.
-QFont PaintFont(double points) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(static_cast<int>(points * Dpi / 72 + 0.5));
-    return font;
-}
-
-QSizeF BodySize() {
-    const QSizeF page = TReportLayout::PageSize();
-    return {page.width() - 2 * Margin, page.height() - 2 * Margin - HeaderHeight - FooterHeight};
-}
-
-void AddImages(QTextDocument &doc, const std::vector<TBlock> &blocks, std::size_t &index) {
+void LoadImages(const std::vector<TBlock> &blocks, std::vector<QImage> &images) {
     for (const TBlock &b : blocks) {
-        if (b.Kind == TBlockKind::Image) {
-            QImage image = QImage::fromData(reinterpret_cast<const uchar *>(b.Png.data()),
-                                            static_cast<int>(b.Png.size()));
-            doc.addResource(QTextDocument::ImageResource, QUrl(ImageUrl(index)), image);
-            ++index;
-        } else if (b.Kind == TBlockKind::Conditional && b.Show) {
-            AddImages(doc, b.Children, index);
-        }
+        if (b.Kind == TBlockKind::Image)
+            images.push_back(QImage::fromData(reinterpret_cast<const uchar *>(b.Png.data()),
+                                              static_cast<int>(b.Png.size())));
+        else if (b.Kind == TBlockKind::Conditional && b.Show)
+            LoadImages(b.Children, images);
     }
 }
 
 } // namespace
 
 QSizeF TReportLayout::PageSize() {
-    return {210 * MmToUnits, 297 * MmToUnits};
+    return {PageWidth * PaintScale, PageHeight * PaintScale};
+}
+
+TReportLayout::TReportLayout(const TReportDocument &document, TDeferred)
+    : m_document(document), m_fonts(std::make_unique<TReportFonts>()) {
+    for (const TReportPart &part : m_document.Parts) {
+        m_firstImage.push_back(m_images.size());
+        LoadImages(part.Blocks, m_images);
+    }
 }
 
 TReportLayout::TReportLayout(const TReportDocument &document)
-    : m_document(document), m_device(8, 8, QImage::Format_RGB32) {
-    // The layout's own resolution, whatever device paints it later.
-    m_device.setDotsPerMeterX(static_cast<int>(Dpi / 0.0254 + 0.5));
-    m_device.setDotsPerMeterY(static_cast<int>(Dpi / 0.0254 + 0.5));
-    const QSizeF body = BodySize();
-    for (std::size_t p = 0; p < m_document.Parts.size(); ++p) {
-        auto doc = std::make_unique<QTextDocument>();
-        doc->documentLayout()->setPaintDevice(&m_device);
-        doc->setDefaultFont(ReportFont(8.5));
-        doc->setDocumentMargin(0);
-        doc->setDefaultStyleSheet(QStringLiteral(
-            "h1{font-size:14pt;} h2{font-size:11pt;} h3{font-size:9.5pt;} p{margin:2px 0;}"));
-        // The page size first: the text is laid out once, when it is set.
-        doc->setPageSize(body);
-        std::size_t index = 0;
-        AddImages(*doc, m_document.Parts[p].Blocks, index);
-        doc->setHtml(ToQ(PartHtml(m_document.Parts[p], [](const TBlock &, std::size_t i) {
-            return ImageUrl(i).toStdString();
-        })));
-        const int count = std::max(1, doc->pageCount());
-        for (int i = 0; i < count; ++i)
-            m_pages.push_back({p, i});
-        m_parts.push_back(std::move(doc));
-    }
+    : TReportLayout(document, TDeferred{}) {
+    LayOutAll();
 }
 
 TReportLayout::~TReportLayout() = default;
 
+bool TReportLayout::LayOutMore(int pages) {
+    for (int made = 0; made < pages;) {
+        if (!m_maker) {
+            if (m_nextPart >= m_document.Parts.size())
+                return false;
+            const std::size_t p = m_nextPart++;
+            m_maker = std::make_unique<TPageMaker>(*m_fonts, m_images, BodyWidth, BodyHeight,
+                                                   m_document.Parts[p], m_firstImage[p]);
+        }
+        TPageContent content;
+        if (m_maker->NextPage(content)) {
+            m_pages.push_back({m_nextPart - 1, std::move(content)});
+            ++made;
+        }
+        if (m_maker->Done())
+            m_maker.reset();
+    }
+    return !Finished();
+}
+
+void TReportLayout::LayOutAll() {
+    while (LayOutMore(1 << 20)) {
+    }
+}
+
 QString TReportLayout::PlainText() const {
     QString text;
-    for (const auto &part : m_parts)
-        text += part->toPlainText() + QLatin1Char('\n');
+    for (const TPage &page : m_pages)
+        for (const TPageText &t : page.Content.Texts)
+            text += t.Text + QLatin1Char('\n');
     return text;
 }
 
@@ -113,45 +99,50 @@ void TReportLayout::PaintPage(QPainter &painter, int page) const {
     if (page < 0 || page >= PageCount())
         return;
     const TPage &where = m_pages[static_cast<std::size_t>(page)];
-    const QSizeF size = PageSize();
-    const QSizeF body = BodySize();
     painter.save();
-    painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-    painter.setPen(Qt::black);
+    painter.scale(PaintScale, PaintScale);
+    painter.fillRect(QRectF(0, 0, PageWidth, PageHeight), Qt::white);
+    painter.setPen(QPen(Qt::black, 5));
 
     // Header.
-    painter.setFont(PaintFont(7));
-    const QRectF header(Margin, Margin, size.width() - 2 * Margin, HeaderHeight);
-    painter.drawText(header, Qt::AlignLeft | Qt::AlignTop, ToQ(m_document.ProgramLine));
-    painter.drawText(header, Qt::AlignRight | Qt::AlignTop, ToQ(m_document.DateText));
-    painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, ToQ(m_document.FileLine));
-    painter.drawLine(QPointF(header.left(), header.bottom() - 4),
-                     QPointF(header.right(), header.bottom() - 4));
+    const std::uint16_t small = m_fonts->Font(HeaderSize);
+    painter.setFont(m_fonts->Get(small));
+    const double ascent = m_fonts->Ascent(small);
+    const double ls = m_fonts->LineSpacing(small);
+    const QString date = ToQ(m_document.DateText);
+    painter.drawText(QPointF(Margin, Margin + ascent), ToQ(m_document.ProgramLine));
+    painter.drawText(QPointF(PageWidth - Margin - m_fonts->Width(small, date), Margin + ascent),
+                     date);
+    painter.drawText(QPointF(Margin, Margin + ls + ascent), ToQ(m_document.FileLine));
+    const double rule = Margin + HeaderHeight - 40;
+    painter.drawLine(QPointF(Margin, rule), QPointF(PageWidth - Margin, rule));
 
-    // Body: the part's page.
+    // Body.
     painter.save();
-    painter.translate(Margin, Margin + HeaderHeight - where.PageInPart * body.height());
-    const QRectF clip(0, where.PageInPart * body.height(), body.width(), body.height());
-    painter.setClipRect(clip);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    m_parts[where.Part]->documentLayout()->draw(&painter, context);
+    painter.translate(Margin, Margin + HeaderHeight);
+    PaintContent(painter, where.Content, *m_fonts, m_images);
     painter.restore();
 
     // Footer.
-    painter.setFont(PaintFont(7));
-    const QRectF footer(Margin, size.height() - Margin - FooterHeight, size.width() - 2 * Margin,
-                        FooterHeight);
-    painter.drawLine(QPointF(footer.left(), footer.top() + 2),
-                     QPointF(footer.right(), footer.top() + 2));
-    painter.drawText(footer, Qt::AlignLeft | Qt::AlignBottom, ToQ(m_document.Name));
-    painter.drawText(footer, Qt::AlignRight | Qt::AlignBottom,
-                     ToQ(PageNumberText(m_document.PageText, page + 1, PageCount())));
+    painter.setPen(QPen(Qt::black, 5));
+    painter.setFont(m_fonts->Get(small));
+    const double top = PageHeight - Margin - FooterHeight;
+    painter.drawLine(QPointF(Margin, top + 20), QPointF(PageWidth - Margin, top + 20));
+    QString number = ToQ(PageNumberText(m_document.PageText, page + 1, PageCount()));
+    if (!Finished()) {
+        // The count is not known yet: the page number and "…".
+        const QString count = QString::number(PageCount());
+        if (number.endsWith(count))
+            number = number.left(number.size() - count.size()) + QStringLiteral("\u2026");
+    }
+    const double baseline = PageHeight - Margin - (ls - ascent);
+    painter.drawText(QPointF(Margin, baseline), ToQ(m_document.Name));
+    painter.drawText(QPointF(PageWidth - Margin - m_fonts->Width(small, number), baseline), number);
     painter.restore();
 }
 
-void TReportLayout::Paint(QPagedPaintDevice &device, QPainter &painter) const {
+void TReportLayout::Paint(QPagedPaintDevice &device, QPainter &painter) {
+    LayOutAll();
     // The device's page is A4 without margins: its width in pixels gives the scale.
     const double scale = device.width() / PageSize().width();
     for (int page = 0; page < PageCount(); ++page) {
@@ -166,22 +157,23 @@ void TReportLayout::Paint(QPagedPaintDevice &device, QPainter &painter) const {
 
 namespace {
 
-// QPdfWriter needs a GUI application: the command-line tool makes one on the offscreen
-// platform for the time of the rendering.
+// QPdfWriter needs a GUI application: the command-line tool makes one for the time of the
+// rendering, on the offscreen platform whatever QT_QPA_PLATFORM names, since a command may run
+// where no display is (Qt aborts the process when the platform it names cannot start).
 class TApplicationGuard {
 public:
     TApplicationGuard() {
         if (QCoreApplication::instance())
             return;
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
         m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
     }
 
 private:
-    int m_argc = 1;
+    int m_argc = 3;
     char m_name[16] = "calvane-cli";
-    char *m_argv[2] = {m_name, nullptr};
+    char m_option[16] = "-platform";
+    char m_platform[16] = "offscreen";
+    char *m_argv[4] = {m_name, m_option, m_platform, nullptr};
     std::unique_ptr<QGuiApplication> m_app;
 };
 
@@ -199,7 +191,7 @@ QByteArray ReportPdf(const TReportDocument &document) {
         writer.setResolution(300);
         writer.setTitle(ToQ(document.Name));
         writer.setCreator(ToQ(document.ProgramLine));
-        const TReportLayout layout(document);
+        TReportLayout layout(document);
         QPainter painter(&writer);
         layout.Paint(writer, painter);
         painter.end();

@@ -3,8 +3,10 @@
 #include "core/gui/widget_translator.h"
 #include "core/toolbox/domain_codes.h"
 #include "datamodule/datamodule.h"
+#include "reports/workbook_export.h"
 
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,13 +15,14 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -46,6 +49,181 @@ void FullPage(QPrinter &printer) {
 
 } // namespace
 
+// ---- the pages ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int PageGap = 12; // pixels around the pages
+
+} // namespace
+
+TReportPagesView::TReportPagesView(QWidget *parent) : QAbstractScrollArea(parent) {
+    viewport()->setAutoFillBackground(true);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    viewport()->setPalette(palette);
+    verticalScrollBar()->setSingleStep(40);
+}
+
+void TReportPagesView::SetLayout(const TReportLayout *layout) {
+    m_layout = layout;
+    m_current = 1;
+    m_cache.clear();
+    UpdateScrollBars();
+    m_moving = true;
+    verticalScrollBar()->setValue(0);
+    m_moving = false;
+    viewport()->update();
+}
+
+void TReportPagesView::LayoutGrew() {
+    // The footers of the pages shown so far learn the page count once it is known.
+    if (m_layout && m_layout->Finished())
+        m_cache.clear();
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+int TReportPagesView::PageCount() const {
+    return m_layout ? m_layout->PageCount() : 0;
+}
+
+double TReportPagesView::Zoom() const {
+    const QSizeF page = TReportLayout::PageSize();
+    const double byWidth = (viewport()->width() - 2.0 * PageGap) / page.width();
+    if (!m_wholePage)
+        return std::max(0.05, byWidth);
+    return std::max(0.05,
+                    std::min(byWidth, (viewport()->height() - 2.0 * PageGap) / page.height()));
+}
+
+double TReportPagesView::PageHeightPx() const {
+    return std::ceil(TReportLayout::PageSize().height() * Zoom());
+}
+
+void TReportPagesView::UpdateScrollBars() {
+    const double step = PageHeightPx() + PageGap;
+    const int total = static_cast<int>(PageGap + PageCount() * step);
+    verticalScrollBar()->setPageStep(viewport()->height());
+    // The last page can come to the top of the view, as any other.
+    verticalScrollBar()->setRange(
+        0, std::max({0, total - viewport()->height(),
+                     static_cast<int>((std::max(1, PageCount()) - 1) * step)}));
+    const int width = static_cast<int>(TReportLayout::PageSize().width() * Zoom()) + 2 * PageGap;
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
+}
+
+int TReportPagesView::CurrentPage() const {
+    return PageCount() == 0 ? 0 : std::clamp(m_current, 1, PageCount());
+}
+
+int TReportPagesView::PageInView() const {
+    if (PageCount() == 0)
+        return 0;
+    const double step = PageHeightPx() + PageGap;
+    // The page at the top of the view, or the next one once most of it has gone by.
+    const double y = verticalScrollBar()->value() + step / 2;
+    return std::clamp(static_cast<int>(y / step) + 1, 1, PageCount());
+}
+
+void TReportPagesView::SetCurrentPage(int page) {
+    if (PageCount() == 0)
+        return;
+    m_current = std::clamp(page, 1, PageCount());
+    m_moving = true;
+    verticalScrollBar()->setValue(static_cast<int>((m_current - 1) * (PageHeightPx() + PageGap)));
+    m_moving = false;
+    if (PageChanged)
+        PageChanged();
+}
+
+void TReportPagesView::FitToWidth() {
+    SetWholePage(false);
+}
+
+void TReportPagesView::FitInView() {
+    SetWholePage(true);
+}
+
+void TReportPagesView::SetWholePage(bool whole) {
+    // The page shown stays in view at the new size.
+    const int page = CurrentPage();
+    m_wholePage = whole;
+    m_cache.clear();
+    UpdateScrollBars();
+    SetCurrentPage(page);
+    viewport()->update();
+}
+
+const QImage &TReportPagesView::PageImage(int page) {
+    const auto it = m_cache.find(page);
+    if (it != m_cache.end())
+        return it->second;
+    // A few pages around those in view are kept.
+    while (m_cache.size() > 8) {
+        const auto far = std::abs(m_cache.begin()->first - page) >
+                                 std::abs(std::prev(m_cache.end())->first - page)
+                             ? m_cache.begin()
+                             : std::prev(m_cache.end());
+        m_cache.erase(far);
+    }
+    const double zoom = Zoom() * devicePixelRatioF();
+    const QSizeF size = TReportLayout::PageSize() * zoom;
+    QImage image(size.toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(Zoom(), Zoom());
+    m_layout->PaintPage(painter, page);
+    painter.end();
+    return m_cache.emplace(page, std::move(image)).first->second;
+}
+
+void TReportPagesView::paintEvent(QPaintEvent *) {
+    QPainter painter(viewport());
+    if (!m_layout || PageCount() == 0)
+        return;
+    const double step = PageHeightPx() + PageGap;
+    const int top = verticalScrollBar()->value();
+    const int pageWidth = static_cast<int>(TReportLayout::PageSize().width() * Zoom());
+    const int x =
+        std::max(PageGap, (viewport()->width() - pageWidth) / 2) - horizontalScrollBar()->value();
+    const int first = std::max(0, static_cast<int>((top - PageGap) / step));
+    for (int page = first; page < PageCount(); ++page) {
+        const int y = static_cast<int>(PageGap + page * step) - top;
+        if (y > viewport()->height())
+            break;
+        painter.drawImage(QPoint(x, y), PageImage(page));
+    }
+}
+
+void TReportPagesView::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    m_cache.clear();
+    UpdateScrollBars();
+    if (PageCount() > 0)
+        SetCurrentPage(CurrentPage());
+}
+
+void TReportPagesView::scrollContentsBy(int, int) {
+    viewport()->update();
+    // The user scrolled: the page in view becomes the current one.
+    if (m_moving)
+        return;
+    const int page = PageInView();
+    if (page != m_current) {
+        m_current = page;
+        if (PageChanged)
+            PageChanged();
+    }
+}
+
+// ---- the window ---------------------------------------------------------------------------------
+
 TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     : QDialog(parent), m_translator(translator) {
     setObjectName(QStringLiteral("fmPreviewReport"));
@@ -53,9 +231,6 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::WindowSystemMenuHint);
     setSizeGripEnabled(true);
-
-    m_printer = new QPrinter(QPrinter::HighResolution);
-    FullPage(*m_printer);
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
@@ -79,11 +254,9 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     m_pageBox->setValue(1);
     m_toolBar->addWidget(m_pageBox);
 
-    m_preview = new QPrintPreviewWidget(m_printer, this);
+    m_preview = new TReportPagesView(this);
     m_preview->setObjectName(QStringLiteral("frPreview"));
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { Paint(printer); });
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, [this] { UpdatePageBox(); });
+    m_preview->PageChanged = [this] { UpdatePageBox(); };
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("sbarReport"));
@@ -99,8 +272,8 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     connect(print, &QToolButton::clicked, this, [this] { Print(); });
     connect(pdf, &QToolButton::clicked, this, [this] { ExportToPdf(); });
-    connect(onePage, &QToolButton::clicked, m_preview, &QPrintPreviewWidget::fitInView);
-    connect(pageWidth, &QToolButton::clicked, m_preview, &QPrintPreviewWidget::fitToWidth);
+    connect(onePage, &QToolButton::clicked, this, [this] { m_preview->FitInView(); });
+    connect(pageWidth, &QToolButton::clicked, this, [this] { m_preview->FitToWidth(); });
     connect(first, &QToolButton::clicked, this, [this] { GoToPage(1); });
     connect(previous, &QToolButton::clicked, this, [this] { GoToPage(CurrentPage() - 1); });
     connect(next, &QToolButton::clicked, this, [this] { GoToPage(CurrentPage() + 1); });
@@ -127,17 +300,37 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
 }
 
 TfmPreviewReport::~TfmPreviewReport() {
-    // The preview pane paints through the printer until it goes.
+    // The pane paints from the layout until it goes.
     delete m_preview;
     m_preview = nullptr;
-    delete m_printer;
 }
+
+namespace {
+
+// The pages laid out before the window shows, then at each turn of the event loop: a long
+// report shows its first pages at once and stays responsive while the others are laid out.
+constexpr int PagesAtOnce = 10;
+
+} // namespace
 
 void TfmPreviewReport::SetReport(const TReportDocument &document) {
     m_loading = true;
     m_document = document;
-    m_layout = std::make_unique<TReportLayout>(m_document);
-    m_preview->updatePreview();
+    m_layout = std::make_unique<TReportLayout>(m_document, TReportLayout::TDeferred{});
+    m_layout->LayOutMore(PagesAtOnce);
+    m_preview->SetLayout(m_layout.get());
+    if (!m_layout->Finished())
+        QTimer::singleShot(0, this, [this] { LayOutMore(); });
+    ReportSet();
+}
+
+void TfmPreviewReport::LayOutMore() {
+    if (!m_layout || m_layout->Finished())
+        return;
+    m_layout->LayOutMore(PagesAtOnce);
+    m_preview->LayoutGrew();
+    if (!m_layout->Finished())
+        QTimer::singleShot(0, this, [this] { LayOutMore(); });
 }
 
 int TfmPreviewReport::ShowReport(const TReportDocument &document) {
@@ -150,7 +343,7 @@ int TfmPreviewReport::PageCount() const {
 }
 
 int TfmPreviewReport::CurrentPage() const {
-    return m_preview->currentPage();
+    return m_preview->CurrentPage();
 }
 
 void TfmPreviewReport::PageBoxChanged(int page) {
@@ -162,7 +355,7 @@ void TfmPreviewReport::PageBoxChanged(int page) {
 void TfmPreviewReport::GoToPage(int page) {
     if (PageCount() == 0)
         return;
-    m_preview->setCurrentPage(std::clamp(page, 1, PageCount()));
+    m_preview->SetCurrentPage(std::clamp(page, 1, PageCount()));
     UpdatePageBox();
 }
 
@@ -192,13 +385,6 @@ std::unique_ptr<QFileDialog> PdfFileDialog(QWidget *parent, const QString &title
     return dialog;
 }
 
-void TfmPreviewReport::Paint(QPrinter *printer) {
-    if (!m_layout || !printer)
-        return;
-    QPainter painter(printer);
-    m_layout->Paint(*printer, painter);
-}
-
 void TfmPreviewReport::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (m_shownOnce)
@@ -206,7 +392,7 @@ void TfmPreviewReport::showEvent(QShowEvent *event) {
     m_shownOnce = true;
     // After the first layout: page width, then the page box takes part.
     QTimer::singleShot(0, this, [this] {
-        m_preview->fitToWidth();
+        m_preview->FitToWidth();
         UpdatePageBox();
         m_loading = false;
     });
@@ -245,32 +431,92 @@ void TfmPreviewReport::Print() {
 TfmPreviewReportWithMinergie::TfmPreviewReportWithMinergie(TTranslater *translator, int normIndex,
                                                            bool exportE2A, bool composedReport,
                                                            QWidget *parent)
-    : TfmPreviewReport(nullptr, parent) {
+    : TfmPreviewReport(nullptr, parent), m_texts(translator), m_composed(composedReport) {
     ToolBar()->addSeparator();
-    auto *minergie = Button(ToolBar(), "bbMinergie", QString());
-    minergie->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
-    auto *e2a = Button(ToolBar(), "bbE2A", QStringLiteral(" E2A / RechNach "));
+    m_minergie = Button(ToolBar(), "bbMinergie", QString());
+    m_minergie->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    m_e2a = Button(ToolBar(), "bbE2A", QStringLiteral(" E2A / RechNach "));
     const TNorm norm = NormOf(normIndex);
     // Only a composed report has the tables the workbooks are written from. A tool bar shows
     // its widgets through their actions.
     for (QAction *action : ToolBar()->actions()) {
-        if (ToolBar()->widgetForAction(action) == minergie)
+        if (ToolBar()->widgetForAction(action) == m_minergie)
             action->setVisible(composedReport && IsMinergieNorm(normIndex));
-        if (ToolBar()->widgetForAction(action) == e2a)
+        if (ToolBar()->widgetForAction(action) == m_e2a)
             action->setVisible(composedReport && norm == NormSiaProof && exportE2A);
     }
-    const QString notYet =
-        translator
-            ? ToQ(translator->Translate("WorkbookNotAvailable",
-                                        "L'export vers le classeur n'est pas encore disponible"))
-            : QStringLiteral("L'export vers le classeur n'est pas encore "
-                             "disponible");
-    for (QToolButton *b : {minergie, e2a}) {
+    m_minergie->setToolTip(
+        Text("WorkbookMinergieHint", "Exporter les valeurs vers un classeur Minergie (.xlsx)"));
+    m_e2a->setToolTip(
+        Text("WorkbookE2AHint", "Exporter les valeurs vers un classeur E2.A (.xlsx)"));
+    for (QToolButton *b : {m_minergie, m_e2a})
         b->setEnabled(false);
-        b->setToolTip(notYet);
-    }
+    connect(m_minergie, &QToolButton::clicked, this,
+            [this] { ExportWorkbook(TWorkbookKind::Minergie); });
+    connect(m_e2a, &QToolButton::clicked, this, [this] { ExportWorkbook(TWorkbookKind::E2A); });
+
+    AskWorkbookFile = [this](TWorkbookKind kind, const QString &proposed) {
+        QFileDialog dialog(this);
+        const bool minergie = kind == TWorkbookKind::Minergie;
+        dialog.setObjectName(minergie ? QStringLiteral("dlgOpenMinergie")
+                                      : QStringLiteral("dlgOpenE2A"));
+        dialog.setWindowTitle(minergie ? Text("WorkbookMinergie", "Classeur Minergie")
+                                       : Text("WorkbookE2A", "Classeur E2.A"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
+        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        // The program's own dialog, in the program's language; the name given apart from its
+        // folder, so that the dots of a version stay in it.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const QFileInfo file(proposed);
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.fileName());
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().front()
+                   : QString();
+    };
+    OpenWorkbook = [](const QString &file) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    };
     if (translator)
         TranslateForm(*translator, *this);
+}
+
+QString TfmPreviewReportWithMinergie::Text(const char *key, const char *french) const {
+    return m_texts ? ToQ(m_texts->Translate(key, french)) : QString::fromUtf8(french);
+}
+
+QString TfmPreviewReportWithMinergie::ProposedWorkbookName() const {
+    QString name = ProposedFileName();
+    name.chop(4); // ".pdf"
+    return name + QStringLiteral(".xlsx");
+}
+
+void TfmPreviewReportWithMinergie::ReportSet() {
+    const std::optional<TWorkbook> &workbook = Document().Workbook;
+    m_minergie->setEnabled(m_composed && workbook && workbook->Kind == TWorkbookKind::Minergie);
+    m_e2a->setEnabled(m_composed && workbook && workbook->Kind == TWorkbookKind::E2A);
+}
+
+void TfmPreviewReportWithMinergie::ExportWorkbook(TWorkbookKind kind) {
+    const std::optional<TWorkbook> &workbook = Document().Workbook;
+    if (!m_composed || !workbook || workbook->Kind != kind || !AskWorkbookFile)
+        return;
+    const QString file = AskWorkbookFile(kind, ProposedWorkbookName());
+    if (file.isEmpty())
+        return;
+    try {
+        WriteWorkbook(*workbook, file.toStdString());
+    } catch (const std::exception &e) {
+        if (ShowError)
+            ShowError(QString::fromStdString(e.what()));
+        return;
+    }
+    // The workbook stays open in its program; the user copies its column B.
+    if (OpenWorkbook && !OpenWorkbook(file) && ShowError)
+        ShowError(Text("WorkbookNotOpened",
+                       "Le classeur a été écrit, mais aucun programme ne l'a ouvert :") +
+                  QStringLiteral(" ") + file);
 }
 
 // ---- the picture report

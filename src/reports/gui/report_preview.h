@@ -4,14 +4,15 @@
 #include "reports/gui/report_layout.h"
 #include "reports/report_document.h"
 
+#include <QAbstractScrollArea>
 #include <QDialog>
 #include <QImage>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 
-class QPrintPreviewWidget;
 class QPrinter;
 class QFileDialog;
 class QSpinBox;
@@ -25,15 +26,55 @@ class TTranslater;
 
 namespace calv::gui {
 
+// The pages of a report one below the other, each painted from the layout when it comes into
+// view, at the page width or whole.
+class TReportPagesView : public QAbstractScrollArea {
+public:
+    explicit TReportPagesView(QWidget *parent = nullptr);
+
+    // The layout shown (not owned); LayoutGrew when it laid out more pages.
+    void SetLayout(const TReportLayout *layout);
+    void LayoutGrew();
+    int PageCount() const;
+    // 1-based: the page last gone to, or scrolled to the top of the view.
+    int CurrentPage() const;
+    void SetCurrentPage(int page);
+    void FitToWidth();
+    void FitInView();
+    // Called when the page at the top of the view changes.
+    std::function<void()> PageChanged;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    // Pixels per 1/96 inch.
+    double Zoom() const;
+    double PageHeightPx() const;
+    void UpdateScrollBars();
+    void SetWholePage(bool whole);
+    int PageInView() const;
+    const QImage &PageImage(int page);
+
+    const TReportLayout *m_layout = nullptr;
+    bool m_wholePage = false;
+    int m_current = 1;
+    bool m_moving = false;         // the view is being moved to a page
+    std::map<int, QImage> m_cache; // pages painted at the present zoom
+};
+
 class TfmPreviewReport : public QDialog {
 public:
     // translator: the window translates itself (nullptr: French).
     explicit TfmPreviewReport(TTranslater *translator, QWidget *parent = nullptr);
     ~TfmPreviewReport() override;
 
-    // Keeps a copy of the report and lays it out; the page box stays inert until the window
-    // was shown once.
+    // Keeps a copy of the report and lays out its first pages; the others are laid out while
+    // the window shows the first ones. The page box stays inert until the window was shown once.
     void SetReport(const TReportDocument &document);
+    bool LayoutFinished() const { return m_layout && m_layout->Finished(); }
     // SetReport, then modal.
     int ShowReport(const TReportDocument &document);
 
@@ -64,16 +105,18 @@ protected:
     void showEvent(QShowEvent *event) override;
     QToolBar *ToolBar() const { return m_toolBar; }
     TTranslater *Translator() const { return m_translator; }
+    const TReportDocument &Document() const { return m_document; }
+    // Called once a report was set.
+    virtual void ReportSet() {}
 
 private:
-    void Paint(QPrinter *printer);
     void UpdatePageBox();
+    void LayOutMore();
 
     TTranslater *m_translator;
     std::unique_ptr<TReportLayout> m_layout;
     TReportDocument m_document;
-    QPrinter *m_printer = nullptr;
-    QPrintPreviewWidget *m_preview = nullptr;
+    TReportPagesView *m_preview = nullptr;
     QToolBar *m_toolBar = nullptr;
     QSpinBox *m_pageBox = nullptr;
     bool m_loading = true;
@@ -88,12 +131,35 @@ std::unique_ptr<QFileDialog> PdfFileDialog(QWidget *parent, const QString &title
 
 // The preview the data module shows: with the Minergie workbook button under Minergie and
 // Minergie P, and the E2A button under the proof norm with its export option, on composed
-// reports only. The program has no workbook export: both buttons stay disabled and their tool
-// tips say so.
+// reports only. A button works when the report carries the cells of its workbook: it asks for
+// a new .xlsx file, proposing the report's name, writes it and opens it in the desktop's
+// program for workbooks, which the user copies the figures from.
 class TfmPreviewReportWithMinergie : public TfmPreviewReport {
 public:
     TfmPreviewReportWithMinergie(TTranslater *translator, int normIndex, bool exportE2A,
                                  bool composedReport, QWidget *parent = nullptr);
+
+    // The save dialog of the workbook (dlgOpenMinergie or dlgOpenE2A); empty: cancelled.
+    // Replaced by tests.
+    std::function<QString(TWorkbookKind kind, const QString &proposed)> AskWorkbookFile;
+    // Opens the written workbook; false when the desktop has no program for it. Replaced by
+    // tests.
+    std::function<bool(const QString &file)> OpenWorkbook;
+
+    // The report's name with ".xlsx", by the PDF name's rule.
+    QString ProposedWorkbookName() const;
+    void ExportWorkbook(TWorkbookKind kind);
+
+protected:
+    void ReportSet() override;
+
+private:
+    QString Text(const char *key, const char *french) const;
+
+    TTranslater *m_texts;
+    bool m_composed;
+    QToolButton *m_minergie = nullptr;
+    QToolButton *m_e2a = nullptr;
 };
 
 // The picture report: program line, date, title, file line and the picture; a picture wider
