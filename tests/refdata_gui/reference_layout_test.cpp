@@ -10,6 +10,7 @@
 #include "ui/layout_check.h"
 
 #include <QApplication>
+#include <QTableWidget>
 
 namespace calv::refgui::test {
 
@@ -51,6 +52,21 @@ TEST_F(ReferenceLayout, TheMaterialWindows) {
 TEST_F(ReferenceLayout, TheWeatherStations) {
     TfmMeteos window(*dm, SettingsFile());
     Check(window, "weather stations");
+    // The month names heading the monthly table ("September", "Novembre") whole in every
+    // language: each column as wide as its widest cell.
+    auto *monthly = window.findChild<QTableWidget *>(QStringLiteral("grMonthly"));
+    ASSERT_NE(monthly, nullptr);
+    for (int language : {1, 2, 3, 0}) {
+        gui::SwitchLanguage(dm->Translator(), language);
+        calv::test::layout::Settle();
+        for (int month = 1; month <= 12; ++month) {
+            const QTableWidgetItem *head = monthly->item(0, month);
+            ASSERT_NE(head, nullptr);
+            SCOPED_TRACE(head->text().toStdString());
+            EXPECT_GE(monthly->columnWidth(month),
+                      monthly->fontMetrics().horizontalAdvance(head->text()) + 6);
+        }
+    }
 }
 
 TEST_F(ReferenceLayout, TheConstructionEditorAndItsDialogs) {
