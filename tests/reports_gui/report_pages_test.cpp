@@ -284,9 +284,8 @@ TEST_F(ReportPages, EveryExampleUnderEveryStandardInEveryLanguage) {
             }
         }
     }
-    // Norms 0 to 4 in four languages, and 0 and 4 with the kWh option; the Italian method's
-    // report once its parts are there.
-    EXPECT_GE(checked, 4 * 5 * 4 + 4 * 2);
+    // Norms 0 to 5 in four languages, and 0, 4 and 5 with the kWh option, for each example.
+    EXPECT_EQ(checked, 4 * 6 * 4 + 4 * 3);
 }
 
 // A search of the house's report finds its words: the PDF holds plain letters.

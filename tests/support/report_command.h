@@ -46,8 +46,7 @@ inline TReportDocument ReportOfCommand(TdmCalvane &dm, const std::string &projec
 }
 
 // Whether this program builds every part the report of the standard asks for with the options
-// ("--options" names): the parts of the Italian method, of Ticino, of annex G and of E2 come with
-// later packages, and until then such a report stops with its message.
+// ("--options" names): a report with a part that has no builder stops with its message.
 inline bool ReportIsBuilt(int norm, const std::string &options) {
     std::string error;
     const auto parsed = ParseReportOptions(options, error);
