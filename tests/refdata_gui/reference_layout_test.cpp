@@ -10,6 +10,7 @@
 #include "ui/layout_check.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTableWidget>
 
 namespace calv::refgui::test {
@@ -45,6 +46,18 @@ TEST_F(ReferenceLayout, TheMaterialWindows) {
     Check(materials, "materials");
     TfmMatComposite composites(*dm, SettingsFile(), true);
     Check(composites, "composites");
+    // The library's reference follows the language while the windows are open.
+    for (QDialog *window : std::initializer_list<QDialog *>{&materials, &composites}) {
+        auto *reference = window->findChild<QLineEdit *>(QStringLiteral("edReference"));
+        ASSERT_NE(reference, nullptr);
+        for (const auto &[language, shown] :
+             {std::pair{1, "Lehrbuchwert"}, std::pair{3, "Valore da manuale"},
+              std::pair{0, "Valeur de manuel"}}) {
+            gui::SwitchLanguage(dm->Translator(), language);
+            EXPECT_EQ(reference->text(), QString::fromUtf8(shown))
+                << window->objectName().toStdString();
+        }
+    }
     TfmMatComposite walls(*dm, SettingsFile(), false);
     Check(walls, "my walls");
 }

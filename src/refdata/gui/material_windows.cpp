@@ -265,6 +265,9 @@ void TfmMaterials::AfterTranslate(int) {
         m_names->setToolTip(label->toolTip());
     if (auto *label = m_fields->findChild<QLabel *>(QStringLiteral("lb__MatGroup")))
         m_group->setToolTip(label->toolTip());
+    // The shown material's texts (the library's reference) in the new language.
+    if (isVisible())
+        ShowCurrent();
 }
 
 QPushButton *TfmMaterials::Button(const char *name) const {
@@ -548,6 +551,9 @@ void TfmMatComposite::AfterTranslate(int) {
     TitleMaterialColumns(m_dm, *m_model);
     SetColumnTitle(*m_layerModel, "Thickness", m_dm.Translate("fld_Thickness", "Epaisseur [cm]"));
     SetColumnTitle(*m_layerModel, "matName", m_dm.Translate("fld_matName", "Matériel"));
+    // The shown composite's layers and reference in the new language.
+    if (isVisible())
+        ShowCurrent();
 }
 
 QPushButton *TfmMatComposite::Button(const char *name) const {
@@ -587,8 +593,8 @@ void TfmMatComposite::ShowCurrent() {
     m_layerModel->SyncWithTable();
     const auto row = CurrentTableRow(*m_grid, *m_view);
     m_name->setText(row ? Q(m_dm.MaterialTable().AsString(*row, "name")) : QString());
-    m_reference->setText(
-        row ? ShownReference(m_dm.MaterialTable().AsString(*row, "Reference")) : QString());
+    m_reference->setText(row ? ShownReference(m_dm.MaterialTable().AsString(*row, "Reference"))
+                             : QString());
     ShowState();
 }
 
