@@ -11,7 +11,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTableWidget>
+
+#include <tuple>
 
 namespace calv::refgui::test {
 
@@ -46,6 +49,31 @@ TEST_F(ReferenceLayout, TheMaterialWindows) {
     Check(materials, "materials");
     TfmMatComposite composites(*dm, SettingsFile(), true);
     Check(composites, "composites");
+    // λ to the three decimals its column has: rock wool's 0.036 (not 0.04), the brick wall's
+    // 0.0776… as 0.078; the table keeps the value as it is.
+    for (const auto &[window, name, shown] :
+         {std::tuple{static_cast<QDialog *>(&materials), "Laine de roche", "0.036"},
+          std::tuple{static_cast<QDialog *>(&composites), "Mur en brique isolé", "0.078"}}) {
+        SCOPED_TRACE(name);
+        const QAbstractItemModel *model = window->findChild<QTableView *>()->model();
+        int nameColumn = -1, lambdaColumn = -1;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString head = model->headerData(c, Qt::Horizontal).toString();
+            if (head == QStringLiteral("Nom"))
+                nameColumn = c;
+            if (head.startsWith(QStringLiteral("Conductivit")))
+                lambdaColumn = c;
+        }
+        ASSERT_GE(nameColumn, 0);
+        ASSERT_GE(lambdaColumn, 0);
+        bool found = false;
+        for (int r = 0; r < model->rowCount() && !found; ++r)
+            if (model->index(r, nameColumn).data().toString().startsWith(QString::fromUtf8(name))) {
+                found = true;
+                EXPECT_EQ(model->index(r, lambdaColumn).data().toString(), QLatin1String(shown));
+            }
+        EXPECT_TRUE(found);
+    }
     // The library's reference follows the language while the windows are open.
     for (QDialog *window : std::initializer_list<QDialog *>{&materials, &composites}) {
         auto *reference = window->findChild<QLineEdit *>(QStringLiteral("edReference"));
