@@ -11,12 +11,6 @@
 namespace calv::test {
 namespace {
 
-void Collect(TElement &e, std::vector<TElement *> &out) {
-    out.push_back(&e);
-    for (const auto &c : e.Children())
-        Collect(*c, out);
-}
-
 class FormLayout : public EditorTest {
 protected:
     // What the open project shows as data: its elements' and models' names, the stations and
@@ -42,10 +36,7 @@ protected:
         Open(file);
         if (norm)
             dm->SetNorm(*norm);
-        std::vector<TElement *> all;
-        Collect(Building(), all);
-        for (int i = 0; i < dm->Models().Count(); ++i)
-            Collect(dm->Models().GetEntry(i)->Model(), all);
+        const std::vector<TElement *> all = EveryElement(true);
         for (TElement *e : all) {
             e->OpenEditor();
             ui::TfmElement *form = Form(*e);

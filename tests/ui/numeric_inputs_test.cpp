@@ -25,12 +25,6 @@ using ui::TNumericField;
 using ui::TValueRange;
 using ui::TValueType;
 
-void Collect(TElement &e, std::vector<TElement *> &out) {
-    out.push_back(&e);
-    for (const auto &c : e.Children())
-        Collect(*c, out);
-}
-
 // Selects the field's text, types the keys, leaves the field.
 void TypeAndLeave(TNumericField &field, QWidget &elsewhere, const QString &keys) {
     field.setFocus();
@@ -123,8 +117,7 @@ protected:
         dm->CloseProject(false);
         dm->LoadReferenceData();
         ASSERT_TRUE(dm->OpenProject(file, 0));
-        std::vector<TElement *> all;
-        Collect(Building(), all);
+        const std::vector<TElement *> all = EveryElement();
         for (TElement *e : all) {
             e->OpenEditor();
             ui::TfmElement *form = Form(*e);

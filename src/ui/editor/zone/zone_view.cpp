@@ -81,35 +81,12 @@ TStandardUseValues StandardUseValues(int norm, int category, long double grossFl
 
 std::string UsageHint(TUseColumn column, const std::string &heading,
                       const std::vector<std::string> &categoryNames) {
-    const TStdRealTable *table = nullptr;
-    long double factor = 1;
-    switch (column) {
-    case TUseColumn::Electricity:
-        table = &StdElectricity;
-        break;
-    case TUseColumn::AreaPerPerson:
-        table = &StdAreaPerPerson;
-        break;
-    case TUseColumn::PresenceHours:
-        table = &StdPresenceTime;
-        break;
-    case TUseColumn::HeatPerPerson:
-        table = &StdHeatPerPerson;
-        break;
-    case TUseColumn::ElectricityPercent:
-        table = &StdElectricityFactor;
-        factor = 100;
-        break;
-    case TUseColumn::HotWater:
-        table = &StdHotWater;
-        break;
-    case TUseColumn::RoomTemperature:
-        table = &StdRoomTemperature;
-        break;
-    case TUseColumn::AirChangeDay:
-        table = &StdAirChange;
-        break;
-    }
+    // In the order of TUseColumn; the share of electricity shown in per cent.
+    static const TStdRealTable *const tables[] = {
+        &StdElectricity,       &StdAreaPerPerson, &StdPresenceTime,    &StdHeatPerPerson,
+        &StdElectricityFactor, &StdHotWater,      &StdRoomTemperature, &StdAirChange};
+    const TStdRealTable *table = tables[static_cast<std::size_t>(column)];
+    const long double factor = column == TUseColumn::ElectricityPercent ? 100 : 1;
     std::string hint = heading;
     for (std::size_t i = 0; i < categoryNames.size(); ++i)
         hint += "\n" + categoryNames[i] + ": " +
