@@ -74,29 +74,39 @@ inline QStringList UntranslatedTexts(QWidget &window, const TTranslater &transla
     return found;
 }
 
-// Switches the window through every language (French first, so that a row the dictionary
-// lacks is created and then shows as missing in the others) and back to French; fails with
-// the list of untranslated texts per language.
-inline ::testing::AssertionResult TranslatesInEveryLanguage(QWidget &window,
-                                                            TTranslater &translator) {
+// The window translated, then switched through the languages from `first` on and back to
+// French; look(language) gives what is wrong in each, which the failure lists per language.
+template <class TLook>
+::testing::AssertionResult InEveryLanguage(QWidget &window, TTranslater &translator, int first,
+                                           const char *what, TLook look) {
     QStringList failures;
     if (!gui::IsTranslatedWindow(window))
         gui::TranslateForm(translator, window);
     const int count = static_cast<int>(translator.Languages.size());
-    for (int language = 0; language <= count; ++language) {
+    for (int language = first; language <= count; ++language) {
         const int l = language % count;
         gui::SwitchLanguage(translator, l);
-        if (!gui::IsTranslatedWindow(window))
-            gui::TranslateForm(translator, window);
-        for (const QString &text : UntranslatedTexts(window, translator))
+        for (const QString &text : look(l))
             failures << QString::fromStdString(translator.LanguageCode(l)) + QStringLiteral(" ") +
                             text;
     }
     if (failures.isEmpty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << window.objectName().toStdString() << " shows untranslated texts:\n  "
+           << window.objectName().toStdString() << " shows " << what << ":\n  "
            << failures.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// Switches the window through every language (French first, so that a row the dictionary
+// lacks is created and then shows as missing in the others) and back to French; fails with
+// the list of untranslated texts per language.
+inline ::testing::AssertionResult TranslatesInEveryLanguage(QWidget &window,
+                                                            TTranslater &translator) {
+    return InEveryLanguage(window, translator, 0, "untranslated texts", [&](int) {
+        if (!gui::IsTranslatedWindow(window))
+            gui::TranslateForm(translator, window);
+        return UntranslatedTexts(window, translator);
+    });
 }
 
 // ---- every shown text in the dictionary --------------------------------------------------------
@@ -220,22 +230,9 @@ inline QStringList TextsNotInTheDictionary(QWidget &window, const TMemTable &dic
 // French.
 inline ::testing::AssertionResult ShowsOnlyDictionaryTexts(QWidget &window, TTranslater &translator,
                                                            const QSet<QString> &data = {}) {
-    QStringList failures;
-    if (!gui::IsTranslatedWindow(window))
-        gui::TranslateForm(translator, window);
-    const int count = static_cast<int>(translator.Languages.size());
-    for (int language = 1; language <= count; ++language) {
-        const int l = language % count;
-        gui::SwitchLanguage(translator, l);
-        for (const QString &text : TextsNotInTheDictionary(window, *translator.Dictionary, l, data))
-            failures << QString::fromStdString(translator.LanguageCode(l)) + QStringLiteral(" ") +
-                            text;
-    }
-    if (failures.isEmpty())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << window.objectName().toStdString() << " shows texts the dictionary lacks:\n  "
-           << failures.join(QStringLiteral("\n  ")).toStdString();
+    return InEveryLanguage(window, translator, 1, "texts the dictionary lacks", [&](int language) {
+        return TextsNotInTheDictionary(window, *translator.Dictionary, language, data);
+    });
 }
 
 // The names a project shows as data: its elements' and models', its station, the glazings and
