@@ -5,6 +5,8 @@
 #include "datamodule/paths.h"
 #include "refdata/gui/reference_windows.h"
 #include "reports/gui/result_windows.h"
+#include "sbem/gui/sbem_windows.h"
+#include "sbem/sbem_engine.h"
 #include "sbem/sbem_reader.h"
 #include "sbem/sbem_report.h"
 #include "ui/batch_window.h"
@@ -33,8 +35,12 @@ int main(int argc, char *argv[]) {
         calv::TdmCalvane dm(calv::TDataModuleSettings::FromSystem(), services);
         calv::TServicesInstaller installer(dm);
         dm.SBEMImporter = calv::ImportSBEMProject;
+        // The UK engine: CALVANE_SBEM_ENGINE, else the one chosen in the Options menu.
+        const calv::TSBEMEngineSource engine = [] {
+            return calv::ConfiguredSBEMEngine(calv::ui::DefaultSettingsFile());
+        };
         // The report steps and the packages' parts and tables.
-        calv::TProgramReportSteps reportSteps;
+        calv::TProgramReportSteps reportSteps(engine);
         dm.SetReportSteps(&reportSteps);
         calv::ui::TfmMain window(dm, services, calv::ui::DefaultSettingsFile());
         calv::refgui::TReferenceWindows referenceWindows(dm, calv::ui::DefaultSettingsFile(),
@@ -42,6 +48,8 @@ int main(int argc, char *argv[]) {
         services.SetReferenceWindows(&referenceWindows);
         calv::gui::TResultWindows resultWindows(dm, [&window] { return &window; });
         services.SetResultWindows(&resultWindows);
+        calv::gui::TSBEMWindows sbemWindows(dm, engine, [&window] { return &window; });
+        services.SetSBEMWindows(&sbemWindows);
         // Standard buttons of message boxes and dialogs in the program's language.
         calv::gui::TStandardTextTranslator standardTexts(dm.Translator());
         QCoreApplication::installTranslator(&standardTexts);

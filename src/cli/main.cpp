@@ -13,10 +13,16 @@
 #include "reports/cli_uncertainty.h"
 #include "reports/report_output.h"
 #include "sbem/sbem_command.h"
+#include "sbem/sbem_engine.h"
 #include "sbem/sbem_import_command.h"
 #include "sbem/sbem_reader.h"
+#include "sbem/sbem_report.h"
+#include "sbem/sbem_run_command.h"
 #include "update/cli_update.h"
 
+#include <charconv>
+#include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -42,6 +48,10 @@ int Usage() {
                  "       calvane-cli resave IN.bld OUT.bld\n"
                  "       calvane-cli sbem PROJECT.bld OUT.inp\n"
                  "       calvane-cli import-sbem INPUT.inp OUT.bld\n"
+                 "       calvane-cli sbem-run PROJECT.bld DIR [--engine PROGRAM] [--timeout S] "
+                 "[--no-run]\n"
+                 "              (the engine: --engine, else CALVANE_SBEM_ENGINE; S: seconds, "
+                 "default 120)\n"
                  "       calvane-cli uncertainty PROJECT.bld [--runs N] [--seed S] [--threads T] "
                  "[--norm N] [--histogram]\n"
                  "       calvane-cli update-pack DEST --version M.m.b --key SECRET [--min-build N] "
@@ -140,7 +150,49 @@ int Batch(const std::vector<std::string> &args) {
     else if (args.size() != 2)
         return Usage();
     TSession session;
+    // UK lines run the engine CALVANE_SBEM_ENGINE names.
+    calv::TProgramReportSteps steps([] { return calv::ConfiguredSBEMEngine(""); });
+    session.dm.SetReportSteps(&steps);
     return calv::RunBatchCommand(session.dm, args[1], out, std::cout, std::cerr);
+}
+
+volatile std::sig_atomic_t interruptRequested = 0;
+
+extern "C" void AskToInterrupt(int) {
+    interruptRequested = 1;
+}
+
+// "sbem-run PROJECT DIR [--engine PROGRAM] [--timeout S] [--no-run]"; 2 for arguments it does
+// not take. Ctrl-C stops the engine, whose process group does not get it from the terminal.
+int SbemRun(const std::vector<std::string> &args) {
+    if (args.size() < 3)
+        return Usage();
+    calv::TSbemRunOptions options;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--no-run") {
+            options.NoRun = true;
+        } else if (args[i] == "--engine" && i + 1 < args.size() && !args[i + 1].empty()) {
+            options.Engine = args[++i];
+        } else if (args[i] == "--timeout" && i + 1 < args.size()) {
+            const std::string &text = args[++i];
+            double seconds = -1;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+                seconds < 0)
+                return Usage();
+            options.TimeoutSeconds = seconds;
+        } else {
+            return Usage();
+        }
+    }
+    TSession session;
+    interruptRequested = 0;
+    const auto previous = std::signal(SIGINT, AskToInterrupt);
+    const int status = calv::RunSbemRun(
+        session.dm, args[1], args[2], options, [] { return interruptRequested != 0; }, std::cout,
+        std::cerr);
+    std::signal(SIGINT, previous);
+    return status;
 }
 
 // The packager's commands: files are stored relative to the install folder this tool runs from,
@@ -187,6 +239,8 @@ int main(int argc, char *argv[]) {
             TSession session;
             return calv::RunSbem(session.dm, args[1], args[2], std::cout, std::cerr);
         }
+        if (args.size() >= 1 && args[0] == "sbem-run")
+            return SbemRun(args);
         if (args.size() == 3 && args[0] == "import-sbem") {
             TSession session;
             return calv::RunImportSbem(session.dm, args[1], args[2], std::cout, std::cerr);

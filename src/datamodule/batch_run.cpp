@@ -90,14 +90,11 @@ std::string RunProject(TdmCalvane &dm, const TBatchLine &line, IBatchObserver &o
             dm.SetNorm(line.Norm);
         }
         observer.Log("calculating " + line.Project);
-        if (NormFamilyOf(dm.NormIndex()) == FamilySbem) {
-            failure = "the UK SBEM standard is not calculated in batch runs yet";
-        } else {
-            dm.BatchOutput.Written.clear();
-            dm.PreviewReport(true, failure);
-            if (failure.empty() && dm.BatchOutput.Written.empty())
-                failure = "no result file was written";
-        }
+        // A UK line runs the external engine: its ".sim" is the line's result file.
+        dm.BatchOutput.Written.clear();
+        dm.PreviewReport(true, failure);
+        if (failure.empty() && dm.BatchOutput.Written.empty())
+            failure = "no result file was written";
         if (failure.empty()) {
             observer.Log("done");
             observer.Log("Now, please compare results in");

@@ -646,13 +646,28 @@ bool TdmCalvane::ResultWindowMayOpen() {
     return true;
 }
 
+void TdmCalvane::RunSBEMWindow(int mode) {
+    if (!m_reportSteps)
+        throw Error(Translate("NoReportModule", "Aucun rapport pour cette norme"));
+    std::string errorText;
+    m_reportSteps->ExportAndRunSBEM(*this, mode, false, errorText);
+}
+
 void TdmCalvane::ShowMonthlyGraph() {
-    if (ResultWindowMayOpen())
+    if (!IsReadyForCalculus(true))
+        return;
+    if (NormFamily() == FamilySbem)
+        RunSBEMWindow(2);
+    else
         m_ui.ShowMonthlyGraph();
 }
 
 void TdmCalvane::ShowEnergyFlow() {
-    if (ResultWindowMayOpen())
+    if (!IsReadyForCalculus(true))
+        return;
+    if (NormFamily() == FamilySbem)
+        RunSBEMWindow(3);
+    else
         m_ui.ShowEnergyFlow();
 }
 

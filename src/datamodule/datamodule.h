@@ -190,6 +190,15 @@ public:
     virtual void ShowUncertainty() {}
     // The preview of a composed report, modal; nothing where the program has no windows.
     virtual void ShowReportPreview(const TReportDocument & /*document*/) {}
+    // The UK engine's run dialog on its input file, modal: mode 1 the engine's reports, 2 its
+    // graphs, 3 its energy-flow diagrams; with run the engine runs first. True when the engine
+    // gave its results; false where the program has no such window.
+    virtual bool RunSBEMDialog(const std::string & /*inputFile*/, int /*mode*/, bool /*run*/) {
+        return false;
+    }
+    // A window's picture (PNG bytes) printed under its title through the picture report in the
+    // preview; nothing where the program has no preview.
+    virtual void PrintPicture(const std::string & /*png*/, const std::string & /*title*/) {}
     // The update wizard, modal; true when it prepared the hand-over to the update program and
     // the program is to close.
     virtual bool RunUpdateWizard(const TUpdaterRequest & /*request*/) { return false; }
@@ -204,6 +213,14 @@ public:
     virtual void ShowEnergyFlow() {}
     virtual void ShowUncertainty() {}
     virtual void ShowReportPreview(const TReportDocument & /*document*/) {}
+    virtual void PrintPicture(const std::string & /*png*/, const std::string & /*title*/) {}
+};
+
+// The UK engine's run dialog as the program's window layer makes it.
+class ISBEMWindows {
+public:
+    virtual ~ISBEMWindows() = default;
+    virtual bool RunSBEMDialog(const std::string &inputFile, int mode, bool run) = 0;
 };
 
 // Windows for a program without any: no editor or list window can be made, every question is
@@ -443,11 +460,14 @@ public:
     // The element summary of the open project.
     void ShowRecapitulation();
     // After the readiness check (a project that is not ready shows its messages and no
-    // window): the monthly balance chart; under the UK family a message instead, since its
-    // figures come from the external engine.
+    // window): the monthly balance chart; under the UK family the external engine's graphs
+    // (ExportAndRunSBEM, mode 2).
     void ShowMonthlyGraph();
-    // The same for the energy-balance window and the uncertainty analysis.
+    // The same for the energy-balance window; under the UK family the engine's energy-flow
+    // diagrams (mode 3).
     void ShowEnergyFlow();
+    // The uncertainty analysis; under the UK family a message instead, since the engine's
+    // figures cannot be perturbed.
     void ShowUncertainty();
     bool EditConstruction(const std::string &title, int searchFlags, int surfaceClass,
                           int exteriorKind, int &ventilated, int &rsiNull, TMaterialEditInfo &info);
@@ -608,6 +628,8 @@ private:
     // A result window's command may open: the project is ready and not of the UK family (its
     // figures come from the external engine), else the messages are shown.
     bool ResultWindowMayOpen();
+    // Exports the UK project and runs the engine in its dialog (mode 2 graphs, 3 diagrams).
+    void RunSBEMWindow(int mode);
     TProjectWriteInfo WriteInfo() const;
     void MaterialWarning(const std::string &message);
     void LateLoadMessage(const std::string &message) const;

@@ -7,6 +7,7 @@
 #include "datamodule/report_figures.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace calv {
 
@@ -74,7 +75,7 @@ void IReportSteps::ExportAndRunSBEM(TdmCalvane &dm, int, bool, std::string &) {
 }
 
 void TdmCalvane::PreviewReport(bool batch, std::string &errorText) {
-    TBusy busy(*this);
+    std::optional<TBusy> busy(std::in_place, *this);
     errorText.clear();
     if (!IsReadyForCalculus(!batch)) {
         errorText = "Not ready for calculus";
@@ -89,6 +90,8 @@ void TdmCalvane::PreviewReport(bool batch, std::string &errorText) {
         if (!m_reportSteps)
             throw Error(Translate("NoReportModule", "Aucun rapport pour cette norme"));
         if (NormFamilyOf(norm) == FamilySbem) {
+            // The engine's dialog is a window of its own, no busy cursor over it.
+            busy.reset();
             m_reportSteps->ExportAndRunSBEM(*this, 1, batch, errorText);
             return;
         }

@@ -34,7 +34,9 @@ std::vector<TBatchResult> RunBatchWithReports(TdmCalvane &dm, const std::vector<
     dm.ReportOptions = TReportOptions::AtStart();
     TReportSteps steps;
     IReportSteps *const installed = dm.ReportSteps();
-    dm.SetReportSteps(&steps);
+    // The caller's steps when it installed some (the program's take UK lines to the engine).
+    if (!installed)
+        dm.SetReportSteps(&steps);
     const TBatchOutput before = dm.BatchOutput;
     dm.BatchOutput = output;
     std::vector<TBatchResult> results;

@@ -12,14 +12,14 @@ namespace calv {
 
 class TdmCalvane;
 
-// The lines run with the SIA report module under the report options every start of the program
-// has, the result files going to output; the module's report steps and output are put back
-// after.
+// The lines run under the report options every start of the program has, with the report steps
+// installed in dm (the report library's when none), the result files going to output; the
+// module's report steps and output are put back after.
 // The command and the batch window share it, so that both write the same files.
 std::vector<TBatchResult> RunBatchWithReports(TdmCalvane &dm, const std::vector<TBatchLine> &lines,
                                               const TBatchOutput &output, IBatchObserver &observer);
 
-// Runs the list with the SIA report module and prints one tab-separated line per list line:
+// Runs the list as RunBatchWithReports does and prints one tab-separated line per list line:
 // its number, the project, the norm key or "project default", then "done" and the result
 // file, or the failure. out: a file for a list of one line, else an existing folder that takes
 // the files (an existing folder also for one line); none: the user folder's bld/calc.

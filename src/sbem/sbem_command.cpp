@@ -25,17 +25,23 @@ std::string ExportSBEMInput(TdmCalvane &dm, const std::string &outName) {
         outName.empty() ? DefaultInputFileName(dm.UserFolder(), dm.ProjectPath()) : outName);
 }
 
-int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outName,
-            std::ostream &out, std::ostream &err) {
+bool OpenUkProject(TdmCalvane &dm, const std::string &fileName, std::ostream &err) {
     if (!OpenForCommand(dm, fileName, err))
-        return 1;
+        return false;
     dm.SetNorm(SbemNormIndex);
     if (!dm.IsReadyForCalculus(false)) {
         for (const auto &m : dm.CheckMessages())
             err << m << '\n';
         err << "calvane-cli: " << fileName << ": Not ready for calculus\n";
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outName,
+            std::ostream &out, std::ostream &err) {
+    if (!OpenUkProject(dm, fileName, err))
+        return 1;
     try {
         out << "Written " << ExportSBEMInput(dm, outName) << '\n';
     } catch (const std::exception &e) {

@@ -13,6 +13,10 @@ class TdmCalvane;
 int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outName,
             std::ostream &out, std::ostream &err);
 
+// Opens the project for a UK command and checks it under the UK standard whatever its own; a
+// project that cannot be opened or is not ready prints why on err. False then.
+bool OpenUkProject(TdmCalvane &dm, const std::string &fileName, std::ostream &err);
+
 // The building of the open project as an input file: outName, or the user folder's
 // bld/SBEM/<project stem>.inp when empty. Returns the file written; throws Error when a text
 // is refused or the file cannot be written (nothing is written then).

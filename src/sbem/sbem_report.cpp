@@ -1,23 +1,106 @@
 #include "sbem/sbem_report.h"
 
+#include "core/kinds.h"
+#include "core/toolbox/error.h"
+#include "core/toolbox/text_file.h"
+#include "datamodule/batch_run.h"
 #include "datamodule/datamodule.h"
 #include "sbem/sbem_command.h"
+#include "sbem/sim_reader.h"
+
+#include <filesystem>
 
 namespace calv {
 
-void TSBEMExportModule::ExportAndRunSBEM(int /*mode*/, bool batch, std::string &errorText) {
-    errorText.clear();
-    try {
-        m_fileName = ExportSBEMInput(m_dm, "");
-    } catch (const Error &e) {
-        if (!batch)
-            throw;
-        errorText = e.what();
+namespace fs = std::filesystem;
+
+void FillSBEMResults(TElement &building, const std::string &inputFile, TSBEMResultTables &tables) {
+    TSBEMSimReader reader(building);
+    reader.LoadResults(inputFile);
+    reader.FillAll(tables);
+}
+
+std::optional<TSBEMErrorSummary> ReadSBEMErrorFile(const std::string &inputFile) {
+    const std::string file = SBEMOutputFile(inputFile, ".err");
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return std::nullopt;
+    return ParseErrorSummary(ReadTextFileLines(file));
+}
+
+std::string SBEMErrorCounts(const TSBEMErrorSummary &summary) {
+    const auto count = [](int n) { return n < 0 ? std::string("---") : std::to_string(n); };
+    return "errors " + count(summary.Errors) + ", warnings " + count(summary.Warnings) +
+           ", cwarnings " + count(summary.CWarnings);
+}
+
+TdmReportSBEM::TdmReportSBEM(TdmCalvane &dm, TSBEMEngineSource engine)
+    : m_dm(dm), m_engine(std::move(engine)) {}
+
+void TdmReportSBEM::LoadResults(const std::string &inputFile) {
+    TElement *building = m_dm.Building();
+    if (!building)
+        throw Error("No project is open");
+    FillSBEMResults(*building, inputFile, Tables);
+}
+
+std::string TdmReportSBEM::BatchInputFile() const {
+    // Beside the result files of the batch, whose place the batch chose.
+    const std::string key(NormTable[static_cast<std::size_t>(NormOf(m_dm.NormIndex()))].Key);
+    const fs::path folder = fs::path(BatchResultPath(m_dm, key)).parent_path();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        throw Error("Cannot create the folder \"" + folder.string() + "\": " + ec.message());
+    return (folder / (fs::path(m_dm.ProjectPath()).stem().string() + ".inp")).string();
+}
+
+void TdmReportSBEM::RunInBatch(const std::string &engine, std::string &errorText) {
+    const TSBEMRunResult run = RunSBEMEngine(engine, m_fileName, SBEMTimeoutSeconds, {});
+    if (run.Done) {
+        m_dm.BatchOutput.Written = SimFileName(m_fileName);
         return;
     }
-    if (!batch)
+    errorText = "the SBEM engine gave no results";
+    if (!run.Error.empty())
+        errorText += ": " + run.Error;
+    if (const auto summary = ReadSBEMErrorFile(m_fileName))
+        errorText +=
+            " (" + SBEMErrorCounts(*summary) + "; see " + SBEMOutputFile(m_fileName, ".err") + ")";
+}
+
+void TdmReportSBEM::ExportAndRunSBEM(int mode, bool batch, std::string &errorText) {
+    errorText.clear();
+    if (batch) {
+        try {
+            m_fileName = ExportSBEMInput(m_dm, BatchInputFile());
+            const std::string engine = m_engine ? m_engine() : std::string();
+            if (engine.empty())
+                errorText =
+                    std::string("no SBEM engine is configured (") + SBEMEngineVariable + ")";
+            else
+                RunInBatch(engine, errorText);
+        } catch (const std::exception &e) {
+            errorText = e.what();
+        }
+        return;
+    }
+    m_fileName = ExportSBEMInput(m_dm, "");
+    const std::string engine = m_engine ? m_engine() : std::string();
+    if (engine.empty()) {
         m_dm.DataModuleUi().ShowMessage(
-            m_dm.Translate("SBEMInputWritten", "Fichier d'entrée SBEM écrit :") + " " + m_fileName);
+            m_dm.Translate("SBEMInputWritten", "Fichier d'entrée SBEM écrit :") + " " + m_fileName +
+            "\n" +
+            m_dm.Translate("SBEMNoEngine",
+                           "Aucun moteur SBEM n'est choisi (Options, Moteur SBEM…)."));
+        return;
+    }
+    m_dm.DataModuleUi().RunSBEMDialog(m_fileName, mode, true);
+}
+
+void TProgramReportSteps::ExportAndRunSBEM(TdmCalvane &dm, int mode, bool batch,
+                                           std::string &errorText) {
+    TdmReportSBEM(dm, m_engine).ExportAndRunSBEM(mode, batch, errorText);
 }
 
 } // namespace calv

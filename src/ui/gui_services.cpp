@@ -375,6 +375,15 @@ void TGuiServices::ShowReportPreview(const TReportDocument &document) {
         m_resultWindows->ShowReportPreview(document);
 }
 
+bool TGuiServices::RunSBEMDialog(const std::string &inputFile, int mode, bool run) {
+    return m_sbemWindows && m_sbemWindows->RunSBEMDialog(inputFile, mode, run);
+}
+
+void TGuiServices::PrintPicture(const std::string &png, const std::string &title) {
+    if (m_resultWindows)
+        m_resultWindows->PrintPicture(png, title);
+}
+
 void TGuiServices::ShowClimates() {
     if (m_referenceWindows)
         m_referenceWindows->ShowClimates();

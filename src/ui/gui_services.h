@@ -67,6 +67,10 @@ public:
     // The windows that answer the six above; null: none. They outlive the services' use.
     void SetReferenceWindows(IReferenceDataUi *windows) { m_referenceWindows = windows; }
     void SetResultWindows(IResultWindows *windows) { m_resultWindows = windows; }
+    // The UK engine's run dialog; null: none (the dialog then says nothing and gives false).
+    void SetSBEMWindows(ISBEMWindows *windows) { m_sbemWindows = windows; }
+    bool RunSBEMDialog(const std::string &inputFile, int mode, bool run) override;
+    void PrintPicture(const std::string &png, const std::string &title) override;
     void ShowRecapitulation() override;
     void ShowMonthlyGraph() override;
     void ShowEnergyFlow() override;
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<TEditorContext> m_editors;
     IReferenceDataUi *m_referenceWindows = nullptr;
     IResultWindows *m_resultWindows = nullptr;
+    ISBEMWindows *m_sbemWindows = nullptr;
     // The proxy password: in the keyring, or kept here until the program ends.
     TKeychainStore m_keychain;
     TProxySecrets m_proxySecrets{m_keychain};

@@ -8,6 +8,7 @@
 #include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/paths.h"
+#include "sbem/sbem_engine.h"
 #include "ui/gui_services.h"
 
 #include <QAction>
@@ -211,7 +212,7 @@ void TfmMain::BuildMenus() {
                 {C::LanguageFrench, C::LanguageGerman, C::LanguageEnglish, C::LanguageItalian});
     m_translationsSeparator = languages->addSeparator();
     AddCommands(languages, {C::EditTranslations});
-    AddCommands(options, {C::ReopenLastProject, C::WarnIfNotSaved});
+    AddCommands(options, {C::ReopenLastProject, C::WarnIfNotSaved, Sep, C::SbemEngine});
 
     AddCommands(AddMenu(nullptr, "me__View", "&Affichage"),
                 {C::ViewToolbar, C::ViewClimates, C::ViewSource, C::CloseEditors});
@@ -729,6 +730,9 @@ void TfmMain::Execute(TMainCommand command) {
     case C::About:
         m_dm.ShowAbout(false);
         break;
+    case C::SbemEngine:
+        SbemEngineCommand();
+        break;
     case C::Updater:
         // The update program takes over once this program has ended.
         if (m_dm.RunUpdater())
@@ -778,6 +782,17 @@ void TfmMain::ImportCommand() {
     if (const auto file = m_services.AskFileToOpen(Tr("FileDlgImport", "Importer un fichier"),
                                                    ProjectFolder(), DialogFilter(filter)))
         m_dm.ImportProject(*file, OpenShowList | OpenEditBuilding);
+}
+
+void TfmMain::SbemEngineCommand() {
+    // Starts where the engine in use lies.
+    const std::string current = ConfiguredSBEMEngine(m_settingsFile);
+    const std::string folder =
+        current.empty() ? std::string() : fs::path(current).parent_path().string();
+    const std::string filter = m_dm.Translate("SBEMEngineFilter", "Tous les fichiers (*.*)|*.*");
+    if (const auto file = m_services.AskFileToOpen(Tr("SBEMEngineTitle", "Moteur de calcul SBEM"),
+                                                   folder, DialogFilter(filter)))
+        SaveSBEMEngineSetting(m_settingsFile, *file);
 }
 
 bool TfmMain::SaveCommand() {

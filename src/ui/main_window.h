@@ -120,6 +120,8 @@ private:
     void OpenProjectFile(const std::string &path);
     void OpenCommand();
     void ImportCommand();
+    // "Moteur SBEM…": the engine the UK standard runs, kept in the settings file.
+    void SbemEngineCommand();
     bool SaveAsCommand();
     void ViewSourceCommand();
     void OpenCatalogue(int kind);

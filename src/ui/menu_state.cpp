@@ -62,6 +62,7 @@ const std::array<TCommandRow, MainCommandCount> MainCommands{{
      true, true},
     {C::WarnIfNotSaved, "meOptions__WarnIfProjectNotSaved", "Prévenir si projet non sauvé", "", "",
      true, true},
+    {C::SbemEngine, "meOptions__SBEMEngine", "Moteur SBEM…", "", ""},
     {C::ViewToolbar, "me__ViewToolbar", "Barre d'&outils", "Ctrl+T", "", true, true},
     {C::ViewClimates, "me__ViewClimates", "Voir &climats...", "", ""},
     {C::ViewSource, "me__ViewSource", "Voir &source...", "", ""},
@@ -95,10 +96,8 @@ TMenuState ComputeMenuState(const TMenuStateInput &input) {
         state.Enabled[Bit(needsProject)] = open;
     // The uncertainty analysis has no meaning for the external UK engine.
     state.Enabled[Bit(C::Uncertainty)] = open && NormFamilyOf(state.NormRow) != FamilySbem;
-    // The UK report comes from the external engine's own pages; the models report likewise
-    // needs the program's own filling.
-    state.Enabled[Bit(C::ReportPreview)] = open && NormFamilyOf(state.NormRow) != FamilySbem;
-    state.Enabled[Bit(C::ModelsReport)] = state.Enabled[Bit(C::ReportPreview)];
+    // The models report needs the program's own filling, which the UK standard has not.
+    state.Enabled[Bit(C::ModelsReport)] = open && NormFamilyOf(state.NormRow) != FamilySbem;
     state.Enabled[Bit(C::ModelSave)] = input.ModelSelected;
 
     for (const TCommandRow &row : MainCommands)

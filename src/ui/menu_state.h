@@ -53,6 +53,7 @@ enum class TMainCommand : std::size_t {
     EditTranslations,
     ReopenLastProject,
     WarnIfNotSaved,
+    SbemEngine,
     // "&Affichage"
     ViewToolbar,
     ViewClimates,

@@ -129,12 +129,13 @@ TEST_F(BatchRun, EveryLineRunsAndFailuresDoNotStopTheRun) {
         {"4", Bld("missing.bld"), "SIAJust"},
         {"5", house, "invalid norm", "invalid norm"},
         {"6", Bld("five_zones.bld"), "SIAJust", "Not ready for calculus"},
-        {"7", house, "SBEMComp"},
+        // A UK line goes the engine's road, after the same readiness check.
+        {"7", house, "SBEMComp", "Not ready for calculus"},
         {"8", Bld("two_zones.bld"), "SIAMin", "done", Out("two_zones.SIAMin.xml")},
         {"9", house, "SIAComp", "done", Out("house.SIAComp.xml")},
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i == 3 || i == 6) {
+        if (i == 3) {
             ASSERT_EQ(rows[i].size(), 4u);
             EXPECT_EQ(std::vector(rows[i].begin(), rows[i].begin() + 3), expected[i]);
         } else {
@@ -143,7 +144,6 @@ TEST_F(BatchRun, EveryLineRunsAndFailuresDoNotStopTheRun) {
     }
     EXPECT_EQ(rows[3][3].rfind("EXCEPTION : ", 0), 0u) << rows[3][3];
     EXPECT_NE(rows[3][3].find("missing.bld"), std::string::npos);
-    EXPECT_NE(rows[6][3].find("UK"), std::string::npos) << rows[6][3];
     EXPECT_FALSE(fs::exists(Out("five_zones.SIAJust.xml")));
     // Nothing went to the user folder, no project stays open and none was saved.
     EXPECT_FALSE(fs::exists(UserCalcFolder()));

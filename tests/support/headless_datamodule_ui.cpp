@@ -76,6 +76,17 @@ void THeadlessDataModuleUi::DestroyElementListWindow(IElementListView &window) {
     }
 }
 
+bool THeadlessDataModuleUi::RunSBEMDialog(const std::string &inputFile, int mode, bool run) {
+    Log.push_back("RunSBEMDialog " + std::to_string(mode) + (run ? " run" : ""));
+    SBEMDialogInputs.push_back(inputFile);
+    return SBEMDialogAnswer;
+}
+
+void THeadlessDataModuleUi::PrintPicture(const std::string &png, const std::string &title) {
+    Log.push_back("PrintPicture " + title);
+    Pictures.push_back(png);
+}
+
 void THeadlessDataModuleUi::ShowMessage(const std::string &text) {
     Log.push_back("Message");
     Messages.push_back(text);

@@ -54,7 +54,15 @@ public:
                           int exteriorKind, int &ventilated, int &rsiNull,
                           TMaterialEditInfo &info) override;
 
+    // Logged "RunSBEMDialog <mode> <run>" with its input file kept; answers SBEMDialogAnswer.
+    bool RunSBEMDialog(const std::string &inputFile, int mode, bool run) override;
+    // Logged "PrintPicture <title>" with the picture kept.
+    void PrintPicture(const std::string &png, const std::string &title) override;
+
     std::vector<std::string> Log;
+    bool SBEMDialogAnswer = true;
+    std::vector<std::string> SBEMDialogInputs;
+    std::vector<std::string> Pictures; // PNG bytes printed
     // The answer of the message window; unset: its default button.
     std::optional<int> BigMessageAnswer;
     std::vector<std::string> BigMessages; // texts shown

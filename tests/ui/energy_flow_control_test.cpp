@@ -1,5 +1,5 @@
 // The energy-flow control paints the geometry it is given: background, house, bands, heater.
-#include "reports/gui/energy_flow_control.h"
+#include "core/gui/energy_flow_control.h"
 #include "shots.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 // panel, the picture, languages; and the project left as it was.
 #include "building/building.h"
 #include "core/element.h"
-#include "reports/gui/energy_flow_control.h"
+#include "core/gui/energy_flow_control.h"
 #include "reports/gui/house_graphic.h"
 #include "reports/gui/result_widgets.h"
 #include "shots.h"

@@ -2,10 +2,10 @@
 
 #include "building/building.h"
 #include "building/post_calc.h"
+#include "core/gui/energy_flow_control.h"
 #include "core/kinds.h"
 #include "core/toolbox/domain_codes.h"
 #include "core/toolbox/helpers.h"
-#include "reports/gui/energy_flow_control.h"
 #include "reports/gui/result_widgets.h"
 
 #include <QAction>

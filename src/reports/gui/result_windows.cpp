@@ -9,6 +9,8 @@
 #include "reports/gui/report_preview.h"
 #include "reports/gui/result_widgets.h"
 
+#include <QImage>
+
 #include <exception>
 
 namespace calv::gui {
@@ -78,6 +80,13 @@ void TResultWindows::ShowUncertainty() {
     TfmIncertitude window(m_dm, &m_dm.Translator(), m_owner ? m_owner() : nullptr);
     ConnectPrint(window, "Incert", Printer(window), [&window] { return window.RenderPanel(); });
     ExecFilled(m_dm, window, [&window] { return window.RunUncertainty(); });
+}
+
+void TResultWindows::PrintPicture(const std::string &png, const std::string &title) {
+    QImage picture;
+    picture.loadFromData(reinterpret_cast<const uchar *>(png.data()), static_cast<int>(png.size()),
+                         "PNG");
+    PrintBitmapReport(m_dm, picture, QString::fromStdString(title), m_owner ? m_owner() : nullptr);
 }
 
 void TResultWindows::ShowReportPreview(const TReportDocument &document) {

@@ -24,6 +24,8 @@ public:
     // Shown only when runs completed; an error of the runs is shown in a box.
     void ShowUncertainty() override;
     void ShowReportPreview(const TReportDocument &document) override;
+    // The picture (PNG bytes) through the picture report in the preview.
+    void PrintPicture(const std::string &png, const std::string &title) override;
 
 private:
     // The window's picture printed through the picture report in the preview.

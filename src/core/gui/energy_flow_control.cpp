@@ -1,4 +1,4 @@
-#include "reports/gui/energy_flow_control.h"
+#include "core/gui/energy_flow_control.h"
 
 #include <QPainter>
 #include <QPolygon>
