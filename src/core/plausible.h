@@ -42,7 +42,9 @@ inline constexpr TPlausibleRange PlausibleRanges[] = {
 
 // The range of a key; nullptr for a key without one.
 constexpr const TPlausibleRange *PlausibleRangeOf(std::string_view key) {
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto fold = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     for (const TPlausibleRange &r : PlausibleRanges) {
         if (r.Key.size() != key.size())
             continue;

@@ -11,11 +11,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QProgressBar>
-#include <QRegularExpression>
-#include <QTimer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,13 +1,13 @@
 #include "core/gui/numeric_edit.h"
 
 #include <QDialog>
-#include <cstring>
 #include <QMainWindow>
-#include <QStatusBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {

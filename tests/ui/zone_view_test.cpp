@@ -179,8 +179,8 @@ TEST(LevelsModel, ComputedColumnsAndRefusedTexts) {
     const struct {
         int column;
         const char *text;
-    } refused[] = {{0, "abc"}, {0, "1..2"}, {0, "1e999"}, {0, "100000"}, {0, "-1"},
-                   {1, "2000000"}, {1, "-5"}, {1, "1,5,0"}};
+    } refused[] = {{0, "abc"}, {0, "1..2"},    {0, "1e999"}, {0, "100000"},
+                   {0, "-1"},  {1, "2000000"}, {1, "-5"},    {1, "1,5,0"}};
     for (const auto &r : refused) {
         EXPECT_FALSE(m.setData(m.index(0, r.column), QString::fromLatin1(r.text), Qt::EditRole))
             << r.text;

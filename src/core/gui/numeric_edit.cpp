@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace calv::gui {

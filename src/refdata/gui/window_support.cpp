@@ -183,14 +183,13 @@ void ShowColumnsAsTheyAre(gui::TMemTableModel &model) {
     static const struct {
         const char *Field;
         int Decimals;
-    } columns[] = {{"Conductivity", 3}, {"Mu_Min", 1},  {"Mu_Max", 1},    {"Emissivity", 2},
-                   {"Density", 1},      {"Spec_Heat", 1}, {"En_Content", 1}, {"Thickness", 2},
-                   {"U", 2},            {"Gg", 2},      {"Gp", 2},        {"TLum", 2},
-                   {"u", 2},            {"gg", 2}};
+    } columns[] = {
+        {"Conductivity", 3}, {"Mu_Min", 1},     {"Mu_Max", 1},    {"Emissivity", 2}, {"Density", 1},
+        {"Spec_Heat", 1},    {"En_Content", 1}, {"Thickness", 2}, {"U", 2},          {"Gg", 2},
+        {"Gp", 2},           {"TLum", 2},       {"u", 2},         {"gg", 2}};
     for (const auto &c : columns)
         model.SetDecimals(c.Field, c.Decimals);
-    model.SetShownText("Reference",
-                       [](const QString &text) { return ShownReference(S(text)); });
+    model.SetShownText("Reference", [](const QString &text) { return ShownReference(S(text)); });
 }
 
 bool SelectTableRow(QTableView &grid, const gui::TMemTableFilterModel &view, std::size_t row) {

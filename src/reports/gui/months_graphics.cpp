@@ -2,8 +2,8 @@
 
 #include "building/building.h"
 #include "core/gui/widget_translator.h"
-#include "datamodule/datamodule.h"
 #include "core/toolbox/helpers.h"
+#include "datamodule/datamodule.h"
 #include "reports/gui/result_widgets.h"
 
 #include <QBarCategoryAxis>
@@ -58,9 +58,9 @@ QString Name(const char *prefix, const char *key) {
 }
 
 // The short names of the months, so that twelve fit under the bars.
-constexpr std::array<const char *, 12> ShortMonths{"janv.", "févr.", "mars", "avr.",
+constexpr std::array<const char *, 12> ShortMonths{"janv.", "févr.", "mars",  "avr.",
                                                    "mai",   "juin",  "juil.", "août",
-                                                   "sept.", "oct.",  "nov.", "déc."};
+                                                   "sept.", "oct.",  "nov.",  "déc."};
 
 // One decimal at most on the bars and their marks: the figures are whole MJ/m² to start with.
 double Shown(long double value) {
@@ -263,9 +263,10 @@ void TfmMonthsGraphics::RebuildChart() {
     auto *months = new QBarCategoryAxis;
     for (int m = 1; m <= 12; ++m)
         months->append(QString::fromStdString(
-            m_translator ? m_translator->TranslateManual("MonthShort" + std::to_string(m),
-                                                         ShortMonths[static_cast<std::size_t>(m - 1)])
-                         : std::string(ShortMonths[static_cast<std::size_t>(m - 1)])));
+            m_translator
+                ? m_translator->TranslateManual("MonthShort" + std::to_string(m),
+                                                ShortMonths[static_cast<std::size_t>(m - 1)])
+                : std::string(ShortMonths[static_cast<std::size_t>(m - 1)])));
     auto *values = new QValueAxis;
     values->setTitleText(UnitText(m_unit));
     chart->addAxis(months, Qt::AlignBottom);

@@ -46,5 +46,4 @@ void ConnectPrint(QDialog &dialog, const char *prefix, TPicturePrinter printer,
 // The panel and its children painted on white into a picture of the panel's size.
 QImage RenderOnWhite(QWidget &panel);
 
-
 } // namespace calv::gui
