@@ -326,9 +326,9 @@ void BM_ResolveAdjacentZones(benchmark::State &state) {
         while (!stack.empty()) {
             const TElement *e = stack.back();
             stack.pop_back();
-            std::string name;
-            if (e->PropertyTextOf("elem_adj", name) && !name.empty())
-                adjacent.push_back(name);
+            // The file's "elem_adj" is no property: the load resolves it into the reference.
+            if (const TElement *target = e->Reference())
+                adjacent.push_back(target->Name());
             for (const auto &c : e->Children())
                 stack.push_back(c.get());
         }

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Whole-run benchmark of calc over generated variants of the sample house, in one process, on one
 # thread and on every core, against as many separate processes. Run by hand:
-#   bench/variants.sh [CLI] [COUNT]     (CLI: build/bench/src/calvane-cli, COUNT: 1000)
+#   bench/variants.sh [CLI] [COUNT] [DIR]   (CLI: build/bench/src/calvane-cli, COUNT: 1000)
+# With DIR the variants and their list (DIR/list.txt) are kept there for other measurements
+# (callgrind over the same run); without it they go to a temporary folder removed at exit.
 # Each variant changes the walls' U-value (0.12 to 0.40), the orientation of the facades (turned
 # by 0 to 350 degrees) and the windows' shading factor. The figures go to the standard output.
+# With CALV_COUNT_INSTRUCTIONS=1, the instructions of the one-thread run too, counted by
+# callgrind (valgrind): a figure the machine's load does not blur, as it blurs the times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cli=${1:-build/bench/src/calvane-cli}
 count=${2:-1000}
-work=$(mktemp -d "${TMPDIR:-/tmp}/calv_variants_XXXXXX")
-trap 'rm -rf "$work"' EXIT
+if [[ $# -ge 3 ]]; then
+    mkdir -p "$3"
+    work=$(cd "$3" && pwd)
+    rm -f "$work/list.txt"
+else
+    work=$(mktemp -d "${TMPDIR:-/tmp}/calv_variants_XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+fi
 export CALVANE_DATA=$PWD/data CALVANE_USER=$work/user LC_ALL=C
 
 for ((i = 0; i < count; i++)); do
@@ -30,5 +40,11 @@ echo "variants: $count"
 echo "one process, one thread:  $(seconds "$cli" calc --list "$work/list.txt")"
 echo "one process, $(nproc) threads: $(seconds "$cli" calc --list "$work/list.txt" --jobs "$(nproc)")"
 echo "separate processes:       $(seconds sh -c "while read -r f; do \"$cli\" calc \"\$f\"; done <\"$work/list.txt\"")"
+if [ "${CALV_COUNT_INSTRUCTIONS:-0}" = 1 ]; then
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
+        "$cli" calc --list "$work/list.txt" >/dev/null 2>&1
+    awk '/^(summary|totals):/ { printf "instructions, one process, one thread: %.1f M\n", $2 / 1e6
+        exit }' "$work/callgrind.out"
+fi
 "$cli" calc --list "$work/list.txt" | awk -F'\t' '$2 == "Total" { print $4 }' | sort -u | wc -l |
     awk '{ print "different totals of Qh: " $1 }'

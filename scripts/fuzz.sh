@@ -14,7 +14,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
     targets=(fuzz_project fuzz_models fuzz_table_file fuzz_climate fuzz_composite fuzz_ini
-        fuzz_sbem_import)
+        fuzz_sbem_import fuzz_number_text fuzz_fixed_number fuzz_text_cut)
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "${FUZZ_JOBS:-4}" >/dev/null
@@ -30,7 +30,7 @@ fi
 # Seeds of each target: the files of the repository in that format.
 seeds() {
     case $1 in
-    fuzz_project | fuzz_models) git ls-files 'examples/*.bld' 'tests/data/*.bld' 'tests/data/*.mdl' ;;
+    fuzz_project | fuzz_models | fuzz_text_cut) git ls-files 'examples/*.bld' 'tests/data/*.bld' 'tests/data/*.mdl' ;;
     fuzz_table_file) git ls-files 'data/*.kbm' 'data/*.GL3' 'data/*.mt2' 'tests/data/*.kbm' \
         'tests/data/*.GL3' 'tests/data/*.mt2' ;;
     fuzz_climate) git ls-files 'data/*.CLM' 'tests/data/*.CLM' 'tests/data/*.clm' ;;

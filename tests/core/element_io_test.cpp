@@ -125,7 +125,7 @@ TEST_F(BlockFormat, TokenizedTextReadsAsTheLinesOneByOne) {
     for (const auto &l : lines)
         file += l + "\r\n";
     file.resize(file.size() - 2);
-    for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain}) {
+    for (TCutWidth width : {TCutWidth::Vectors, TCutWidth::Plain}) {
         Services().GuidRegistry() = TGuidRegistry();
         const TBlockText cut(file, width);
         TLineSource cutSource = TLineSource::Over(cut, "test.bld");

@@ -21,22 +21,37 @@ constexpr std::array<char32_t, 32> kHigh = {
 
 } // namespace
 
-void AppendUtf8(std::string &out, char32_t cp) {
+namespace {
+
+// The UTF-8 bytes of cp written at out: their count.
+int PutUtf8(char32_t cp, char *out) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        out[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+} // namespace
+
+void AppendUtf8(std::string &out, char32_t cp) {
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(PutUtf8(cp, bytes)));
 }
 
 bool IsValidUtf8(std::string_view s) {
@@ -158,6 +173,15 @@ std::size_t AsciiRun(std::string_view bytes) {
 
 } // namespace
 
+namespace {
+
+// The code point of a byte from 0x80 on.
+char32_t HighCodePoint(unsigned char byte) {
+    return byte < 0xA0 ? kHigh[byte - 0x80] : char32_t{byte};
+}
+
+} // namespace
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
@@ -168,14 +192,23 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
         out.append(bytes.substr(i, ascii - i));
         if (ascii == bytes.size())
             break;
-        const auto b = static_cast<unsigned char>(bytes[ascii]);
         i = ascii + 1;
-        if (b < 0xA0)
-            AppendUtf8(out, kHigh[b - 0x80]);
-        else
-            AppendUtf8(out, b);
+        AppendUtf8(out, HighCodePoint(static_cast<unsigned char>(bytes[ascii])));
     }
     return out;
+}
+
+std::size_t Cp1252Utf8Width(unsigned char byte) {
+    char scratch[4];
+    return byte < 0x80 ? 1 : static_cast<std::size_t>(PutUtf8(HighCodePoint(byte), scratch));
+}
+
+char *PutCp1252AsUtf8(unsigned char byte, char *out) {
+    if (byte < 0x80) {
+        *out = static_cast<char>(byte);
+        return out + 1;
+    }
+    return out + PutUtf8(HighCodePoint(byte), out);
 }
 
 bool TryUtf8ToCp1252(std::string_view utf8, std::string &out) {
@@ -202,10 +235,15 @@ bool TryUtf8ToCp1252(std::string_view utf8, std::string &out) {
     return true;
 }
 
+std::string_view FileTextBody(std::string_view bytes, bool &utf8) {
+    utf8 = bytes.substr(0, kBom.size()) == kBom;
+    return utf8 ? bytes.substr(kBom.size()) : bytes;
+}
+
 std::string DecodeFileText(std::string_view bytes) {
-    if (bytes.substr(0, kBom.size()) == kBom)
-        return std::string(bytes.substr(kBom.size()));
-    return Cp1252ToUtf8(bytes);
+    bool utf8 = false;
+    const std::string_view body = FileTextBody(bytes, utf8);
+    return utf8 ? std::string(body) : Cp1252ToUtf8(body);
 }
 
 std::string EncodeFileText(std::string_view utf8) {

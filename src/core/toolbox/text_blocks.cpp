@@ -13,11 +13,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <cpuid.h>
-#include <immintrin.h>
-#define CALV_CUT_WIDE 1
-#endif
 
 namespace calv {
 
@@ -53,6 +48,15 @@ namespace {
 
 constexpr std::uint64_t EightBlanks = 0x2020202020202020ull;
 
+// Bit counts of a word that is not 0: the processor's bit scans as they are, without the test
+// for 0 that the std:: forms add where the processor lacks the counting instructions.
+[[gnu::always_inline]] inline unsigned LowBit(std::uint64_t x) {
+    return static_cast<unsigned>(__builtin_ctzll(x));
+}
+[[gnu::always_inline]] inline unsigned HighEnd(std::uint64_t x) {
+    return 64u - static_cast<unsigned>(__builtin_clzll(x));
+}
+
 // Past the blanks and tabs from p. Indentations and the padding of keys are runs of blanks:
 // eight bytes are looked at together, the first that is no blank found by its bit position
 // (bytes in memory order are the low bytes first on the little-endian machines this runs on).
@@ -61,7 +65,7 @@ constexpr std::uint64_t EightBlanks = 0x2020202020202020ull;
         for (std::uint64_t w; end - p >= 8; p += 8) {
             std::memcpy(&w, p, 8);
             if (const std::uint64_t other = w ^ EightBlanks) {
-                p += std::countr_zero(other) / 8;
+                p += LowBit(other) / 8;
                 break;
             }
         }
@@ -76,7 +80,7 @@ constexpr std::uint64_t EightBlanks = 0x2020202020202020ull;
         for (std::uint64_t w; end - begin >= 8; end -= 8) {
             std::memcpy(&w, end - 8, 8);
             if (const std::uint64_t other = w ^ EightBlanks) {
-                end -= std::countl_zero(other) / 8;
+                end -= (64 - HighEnd(other)) / 8;
                 break;
             }
         }
@@ -141,44 +145,6 @@ TLineToken TokenizeLine(std::string_view line) {
     return t;
 }
 
-TBlockText::TBlockText(std::string text, TCutWidth width) : m_text(std::move(text)) {
-    Tokenize(width);
-}
-
-TBlockText TBlockText::FromBytes(std::string bytes) {
-    return TBlockText(DecodeFileText(bytes));
-}
-
-TBlockText TBlockText::FromFile(const std::string &fileName) {
-    // Straight from the file into a buffer nothing fills first; decoded from there.
-    std::size_t size = 0;
-    const std::unique_ptr<char[]> bytes = ReadFileBuffer(fileName, size);
-    return TBlockText(DecodeFileText(std::string_view(bytes.get(), size)));
-}
-
-TBlockText TBlockText::FromLines(const std::vector<std::string> &lines) {
-    std::size_t size = 0;
-    for (const auto &l : lines)
-        size += l.size() + 1;
-    TBlockText out;
-    out.m_text.reserve(size);
-    for (const auto &l : lines) {
-        out.m_text += l;
-        out.m_text += '\n';
-    }
-    if (out.m_text.size() >= std::numeric_limits<std::uint32_t>::max())
-        throw Error("Text too large");
-    // Line by line: a line holding a line end of its own stays one line, as in the vector.
-    out.m_lines.reserve(lines.size());
-    std::size_t start = 0;
-    for (const auto &l : lines) {
-        out.AddLine(TokenizeLine(std::string_view(out.m_text).substr(start, l.size())));
-        start += l.size() + 1;
-    }
-    out.MatchBlocks();
-    return out;
-}
-
 namespace {
 
 // The text is cut through bit masks, one bit a byte, 64 bytes a word: where the line ends
@@ -226,7 +192,7 @@ struct TByteMasks {
 }
 
 // The masks of 32 bytes from those of two times 16: through vectors of 16 bytes, which every
-// x86-64 processor has (TNarrow), or byte by byte (TPlain).
+// x86-64 processor has (TVectors), or byte by byte (TPlain).
 template <TByteMasks (*Masks16)(const char *)> struct THalves {
     [[gnu::always_inline]] TByteMasks Masks32(const char *p) const {
         const TByteMasks low = Masks16(p);
@@ -239,51 +205,8 @@ template <TByteMasks (*Masks16)(const char *)> struct THalves {
         return m;
     }
 };
-using TNarrow = THalves<MasksOf16>;
+using TVectors = THalves<MasksOf16>;
 using TPlain = THalves<PlainMasksOf16>;
-
-#if CALV_CUT_WIDE
-// The masks of 32 bytes in one vector, where the processor has them: half the instructions of
-// the narrow way. Only ever called from code built for the same processors (TBlockText::Tokenize).
-struct TWide {
-    // The bytes looked for, each in every byte of a vector.
-    __m256i Newline, Eq, Percent, Blank, Tab;
-
-    [[gnu::target("avx2")]] TWide()
-        : Newline(_mm256_set1_epi8('\n')), Eq(_mm256_set1_epi8('=')),
-          Percent(_mm256_set1_epi8('%')), Blank(_mm256_set1_epi8(' ')),
-          Tab(_mm256_set1_epi8('\t')) {
-        // Made opaque to the compiler, which would otherwise build them again for every line
-        // rather than keep them in registers.
-        asm("" : "+x"(Newline), "+x"(Eq), "+x"(Percent), "+x"(Blank), "+x"(Tab));
-    }
-    [[gnu::target("avx2")]] TByteMasks Masks32(const char *p) const {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        const auto bits = [](__m256i x) __attribute__((target("avx2"))) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(x)));
-        };
-        TByteMasks m;
-        m.Newline = bits(_mm256_cmpeq_epi8(v, Newline));
-        m.Eq = bits(_mm256_cmpeq_epi8(v, Eq));
-        m.Percent = bits(_mm256_cmpeq_epi8(v, Percent));
-        m.Solid = bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, Blank), _mm256_cmpeq_epi8(v, Tab))) ^
-                  0xFFFFFFFFu;
-        return m;
-    }
-    // Asked of the processor itself: not every compiler knows the feature's name.
-    static bool HasLzcnt() {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & bit_LZCNT) != 0;
-    }
-    // Asked once: the processor and the system (which must save the wide registers) can.
-    static bool Available() {
-        static const bool available =
-            (__builtin_cpu_init(), true) && __builtin_cpu_supports("avx2") &&
-            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && HasLzcnt();
-        return available;
-    }
-};
-#endif
 
 // The masks of the 64 bytes at p; of the first 32 alone when they hold a line end (the bits of
 // the others are then left clear: no line looks beyond its end).
@@ -299,40 +222,69 @@ template <class W> [[gnu::always_inline]] inline TByteMasks MasksOf(const W &w, 
     return m;
 }
 
-// The "\n" of a text, counted 64 bytes at a time.
-std::size_t CountNewlines(const char *p, const char *stop) {
-    std::size_t count = 0;
+// The bytes of a text from 0x80 on, which are rare: their places, found 64 bytes at a time,
+// and what they add to the text decoded from Windows-1252.
+struct THighBytes {
+    std::vector<std::uint32_t> At;
+    std::size_t Widened = 0;
+    void Add(std::size_t at, char byte) {
+        At.push_back(static_cast<std::uint32_t>(at));
+        Widened += Cp1252Utf8Width(static_cast<unsigned char>(byte)) - 1;
+    }
+};
+
+THighBytes FindHighBytes(const char *const begin, const char *const stop) {
+    THighBytes high;
+    const char *p = begin;
 #if defined(__SSE2__)
-    const __m128i newline = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    while (stop - p >= 64) {
-        // Byte counters of at most 4 x 63 per round: summed into the total before they wrap.
-        __m128i counts = zero;
-        const auto ends = [&](int k) {
-            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k)),
-                                  newline);
+    for (; stop - p >= 64; p += 64) {
+        const auto at = [p](int k) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
         };
-        for (int round = 0; round < 63 && stop - p >= 64; ++round, p += 64)
-            counts = _mm_sub_epi8(_mm_sub_epi8(counts, _mm_add_epi8(ends(0), ends(1))),
-                                  _mm_add_epi8(ends(2), ends(3)));
-        const __m128i sums = _mm_sad_epu8(counts, zero);
-        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        const __m128i a = at(0), b = at(1), c = at(2), d = at(3);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) [[likely]]
+            continue;
+        const auto bits = [](__m128i v) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+        };
+        for (std::uint64_t m = bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48; m != 0;
+             m &= m - 1)
+            high.Add(static_cast<std::size_t>(p - begin) + LowBit(m), p[LowBit(m)]);
     }
 #endif
     for (; p < stop; ++p)
-        count += *p == '\n' ? 1 : 0;
-    return count;
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            high.Add(static_cast<std::size_t>(p - begin), *p);
+    return high;
+}
+
+// Windows-1252 bytes decoded into out, sized for them: the runs between the high bytes at the
+// places given are copied as they stand.
+void DecodeInto(std::string_view bytes, const std::vector<std::uint32_t> &high, char *out) {
+    std::size_t from = 0;
+    for (const std::uint32_t at : high) {
+        std::memcpy(out, bytes.data() + from, at - from);
+        out += at - from;
+        out = PutCp1252AsUtf8(static_cast<unsigned char>(bytes[at]), out);
+        from = at + 1;
+    }
+    std::memcpy(out, bytes.data() + from, bytes.size() - from);
+}
+
+// Room for the lines of a text, sized before it is cut (texts hold a line in about 30 bytes):
+// a text of shorter lines makes the table grow while it is cut.
+std::size_t LinesRoom(std::size_t textSize) {
+    return textSize / 24 + 64;
 }
 
 } // namespace
 
 template <class W>
-std::uint32_t TBlockText::CutLines(const char *const begin, const char *const stop,
-                                   TLine *const lines) {
+void TBlockText::CutLines(const char *const begin, const char *const stop, TLine *const lines,
+                          const std::uint32_t room, TCut &cut) {
     const W masks;
-    std::uint32_t count = 0;
-    std::vector<std::uint32_t> open; // the BEGIN lines not yet closed
+    std::uint32_t count = cut.Count;
+    std::vector<std::uint32_t> &open = cut.Open;
     // Line i from its parts, matched with the blocks open: BEGIN and END lines, lines cut byte
     // by byte. Every field written once: the table was not cleared.
     const auto add =
@@ -374,15 +326,15 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
     // calls, which keeps the vectors it compares with in registers; the others are handed to the
     // calls above: BEGIN and END lines, a longer line and those of the text's last 64 bytes
     // (cut byte by byte).
-    const char *p = begin;
-    while (p < stop) {
+    const char *p = cut.P;
+    while (p < stop && count < room) {
         TParts block; // a BEGIN or END line the loop left
         bool blockLine = false;
-        while (stop - p >= 64) {
+        while (stop - p >= 64 && count < room) {
             const char *base = p;
             TByteMasks m = MasksOf(masks, base);
             if (m.Newline == 0) [[unlikely]] {
-                const auto lead = static_cast<unsigned>(std::countr_zero(m.Solid));
+                const unsigned lead = m.Solid != 0 ? LowBit(m.Solid) : 64;
                 if (lead == 0 || lead == 64 || stop - (base + lead) < 64)
                     break;
                 base += lead;
@@ -390,7 +342,7 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
                 if (m.Newline == 0)
                     break;
             }
-            const auto nl = static_cast<unsigned>(std::countr_zero(m.Newline));
+            const unsigned nl = LowBit(m.Newline);
             p = base + nl + 1;
             unsigned end = nl;
             if (end > 0 && base[end - 1] == '\r')
@@ -408,8 +360,8 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
                                        false};
                 continue;
             }
-            const auto first = static_cast<unsigned>(std::countr_zero(solid));
-            const auto last = static_cast<unsigned>(std::bit_width(solid));
+            const unsigned first = LowBit(solid);
+            const unsigned last = HighEnd(solid);
             const char *const start = base + first;
             const unsigned length = last - first;
             unsigned keyLength = 0;
@@ -417,19 +369,18 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
             bool hasEq = false;
             bool percent = false;
             if (const std::uint64_t eqs = m.Eq & below) {
-                const auto eq = static_cast<unsigned>(std::countr_zero(eqs));
+                const unsigned eq = LowBit(eqs);
                 hasEq = true;
                 // The key's last solid byte, when it has one, is past the line's first.
-                const auto keyEnd =
-                    static_cast<unsigned>(std::bit_width(solid & ((std::uint64_t{1} << eq) - 1)));
+                const std::uint64_t keySolid = solid & ((std::uint64_t{1} << eq) - 1);
+                const unsigned keyEnd = keySolid != 0 ? HighEnd(keySolid) : 0;
                 keyLength = std::max(keyEnd, first) - first;
                 // The bits above eq (none when eq is the last of the word).
                 const std::uint64_t afterEq = ~((std::uint64_t{2} << eq) - 1);
                 percent = (m.Percent & below & afterEq) != 0;
-                // Past the line's last solid byte when the value is empty (no bit: 64).
-                valueStart =
-                    std::min(static_cast<unsigned>(std::countr_zero(solid & afterEq)), last) -
-                    first;
+                // Past the line's last solid byte when the value is empty.
+                const std::uint64_t valueSolid = solid & afterEq;
+                valueStart = (valueSolid != 0 ? LowBit(valueSolid) : last) - first;
             }
             // Most lines are key lines: only a first letter B or E is looked at further.
             const char letter = static_cast<char>(*start & ~0x20);
@@ -456,36 +407,94 @@ std::uint32_t TBlockText::CutLines(const char *const begin, const char *const st
         }
         if (blockLine)
             add(count++, block);
-        else if (p < stop)
+        else if (p < stop && count < room)
             p = cutBytes(count++, p);
     }
-    return count;
+    cut.P = p;
+    cut.Count = count;
+}
+
+void TBlockText::Allocate(std::size_t textSize, std::size_t lines) {
+    if (textSize >= std::numeric_limits<std::uint32_t>::max())
+        throw Error("Text too large");
+    const std::size_t tableAt = (textSize + alignof(TLine) - 1) / alignof(TLine) * alignof(TLine);
+    m_buffer.reset(static_cast<char *>(::operator new(tableAt + lines * sizeof(TLine))));
+    m_textSize = textSize;
+    m_lines = reinterpret_cast<TLine *>(m_buffer.get() + tableAt);
+    m_room = lines;
+    m_count = 0;
+}
+
+TBlockText::TBlockText(std::string_view text, TCutWidth width) {
+    Allocate(text.size(), LinesRoom(text.size()));
+    std::memcpy(TextBuffer(), text.data(), text.size());
+    Tokenize(width);
+}
+
+TBlockText TBlockText::FromBytes(std::string_view bytes) {
+    bool utf8 = false;
+    const std::string_view body = FileTextBody(bytes, utf8);
+    // Plain ASCII and UTF-8 are the text as they stand.
+    const THighBytes high =
+        utf8 ? THighBytes() : FindHighBytes(body.data(), body.data() + body.size());
+    const std::size_t size = body.size() + high.Widened;
+    TBlockText out;
+    out.Allocate(size, LinesRoom(size));
+    DecodeInto(body, high.At, out.TextBuffer());
+    out.Tokenize(TCutWidth::Vectors);
+    return out;
+}
+
+TBlockText TBlockText::FromFile(const std::string &fileName) {
+    std::size_t size = 0;
+    const std::unique_ptr<char[]> bytes = ReadFileBuffer(fileName, size);
+    return FromBytes(std::string_view(bytes.get(), size));
+}
+
+TBlockText TBlockText::FromLines(const std::vector<std::string> &lines) {
+    std::size_t size = 0;
+    for (const auto &l : lines)
+        size += l.size() + 1;
+    TBlockText out;
+    out.Allocate(size, lines.size());
+    // Line by line: a line holding a line end of its own stays one line, as in the vector.
+    char *text = out.TextBuffer();
+    for (const auto &l : lines) {
+        std::memcpy(text, l.data(), l.size());
+        const TLineToken token = TokenizeLine({text, l.size()});
+        out.m_lines[out.m_count++] =
+            LineOf(static_cast<std::uint32_t>(token.Line.data() - out.m_buffer.get()), token);
+        text += l.size();
+        *text++ = '\n';
+    }
+    out.MatchBlocks();
+    return out;
 }
 
 void TBlockText::Tokenize(TCutWidth width) {
-    if (m_text.size() >= std::numeric_limits<std::uint32_t>::max())
-        throw Error("Text too large");
-    const char *const begin = m_text.data();
-    const char *const stop = begin + m_text.size();
-    // Counted first, so that the line table is allocated once at its size.
-    // Written in place: the table is cut to the lines found at the end.
-    m_lines.resize(CountNewlines(begin, stop) + 1);
-    TLine *const lines = m_lines.data();
-#if CALV_CUT_WIDE
-    // Built for the wide vectors, with the cut and its masks taken in; with the instructions that
-    // count a word's zero bits from either end (a line's edges are found by them), not the older
-    // bit scans that need a test for zero first.
-    const auto cutWide = [=]() __attribute__((target("avx2,bmi,bmi2,lzcnt"), flatten)) {
-        return CutLines<TWide>(begin, stop, lines);
-    };
-    const std::uint32_t count = width == TCutWidth::Widest && TWide::Available() ? cutWide()
-                                : width == TCutWidth::Plain ? CutLines<TPlain>(begin, stop, lines)
-                                                            : CutLines<TNarrow>(begin, stop, lines);
-#else
-    const std::uint32_t count = width == TCutWidth::Plain ? CutLines<TPlain>(begin, stop, lines)
-                                                          : CutLines<TNarrow>(begin, stop, lines);
-#endif
-    m_lines.resize(count);
+    TCut cut{m_buffer.get(), 0, {}};
+    for (;;) {
+        // Written in place, each line once.
+        const char *const begin = m_buffer.get();
+        const char *const stop = begin + m_textSize;
+        const auto room = static_cast<std::uint32_t>(std::min<std::size_t>(m_room, NoEnd));
+        if (width == TCutWidth::Plain)
+            CutLines<TPlain>(begin, stop, m_lines, room, cut);
+        else
+            CutLines<TVectors>(begin, stop, m_lines, room, cut);
+        m_count = cut.Count;
+        if (cut.P >= stop)
+            return;
+        // More lines than room for them: the text and the lines cut so far move to a buffer
+        // with twice the room, and the cut goes on there.
+        TBlockText larger;
+        larger.Allocate(m_textSize, 2 * m_room);
+        std::memcpy(larger.TextBuffer(), begin, m_textSize);
+        std::memcpy(static_cast<void *>(larger.m_lines), m_lines, m_count * sizeof(TLine));
+        larger.m_count = m_count;
+        cut.P = larger.m_buffer.get() + (cut.P - begin);
+        *this = std::move(larger);
+    }
 }
 
 TBlockText::TLine TBlockText::LineOf(std::uint32_t start, const TLineToken &token) {
@@ -510,13 +519,9 @@ TBlockText::TLine TBlockText::LineOf(std::uint32_t start, const TLineToken &toke
     return line;
 }
 
-void TBlockText::AddLine(const TLineToken &t) {
-    m_lines.push_back(LineOf(static_cast<std::uint32_t>(t.Line.data() - m_text.data()), t));
-}
-
 void TBlockText::MatchBlocks() {
     std::vector<std::uint32_t> open;
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    for (std::size_t i = 0; i < m_count; ++i) {
         const TLine &l = m_lines[i];
         if (l.Kind == TLineKind::Begin) {
             open.push_back(static_cast<std::uint32_t>(i));

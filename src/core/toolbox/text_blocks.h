@@ -5,6 +5,8 @@
 // knows the END that closes it, so the readers of the blocks never look for an end themselves.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,47 +36,55 @@ struct TLineToken {
 // Tokenizes one line (without its line end).
 TLineToken TokenizeLine(std::string_view line);
 
-// How many bytes the cut of a text looks at together: the widest vectors the processor has,
-// those of 16 bytes every x86-64 processor has, or one byte (the tests compare the three ways).
-enum class TCutWidth : std::uint8_t { Widest, Narrow, Plain };
+// How many bytes the cut of a text looks at together: the vectors of 16 bytes every x86-64
+// processor has, or one byte (the tests compare both ways).
+enum class TCutWidth : std::uint8_t { Vectors, Plain };
 
 // The lines of a text, tokenized. Lines end at LF; a CR before the LF is no part of the line;
-// the text after the last LF is a line when it is not empty (the rule of SplitLines).
+// the text after the last LF is a line when it is not empty (the rule of SplitLines). The decoded
+// text and its table of lines are one buffer, allocated once at its size and freed at once.
 class TBlockText {
 public:
     static constexpr std::uint32_t NoEnd = 0xFFFFFFFFu;
 
     TBlockText() = default;
     // Over decoded (UTF-8) text.
-    explicit TBlockText(std::string text, TCutWidth width = TCutWidth::Widest);
+    explicit TBlockText(std::string_view text, TCutWidth width = TCutWidth::Vectors);
     // The file's bytes through the code-page rule of the file boundary (a UTF-8 byte-order mark
-    // means UTF-8, anything else is Windows-1252), decoded once.
-    static TBlockText FromBytes(std::string bytes);
+    // means UTF-8, anything else is Windows-1252), decoded once, straight into the buffer.
+    static TBlockText FromBytes(std::string_view bytes);
     // Throws Error naming the file when it cannot be read or is too large.
     static TBlockText FromFile(const std::string &fileName);
     // Lines held one per string (tests, texts built in memory).
     static TBlockText FromLines(const std::vector<std::string> &lines);
 
-    TBlockText(TBlockText &&) = default;
-    TBlockText &operator=(TBlockText &&) = default;
+    TBlockText(TBlockText &&other) noexcept { *this = std::move(other); }
+    TBlockText &operator=(TBlockText &&other) noexcept {
+        m_buffer = std::move(other.m_buffer);
+        m_textSize = std::exchange(other.m_textSize, 0);
+        m_lines = std::exchange(other.m_lines, nullptr);
+        m_room = std::exchange(other.m_room, 0);
+        m_count = std::exchange(other.m_count, 0);
+        return *this;
+    }
     TBlockText(const TBlockText &) = delete;
     TBlockText &operator=(const TBlockText &) = delete;
 
-    std::size_t size() const { return m_lines.size(); }
-    bool empty() const { return m_lines.empty(); }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
     // Line i (0-based), trimmed of blanks and tabs.
     std::string_view operator[](std::size_t i) const {
         const TLine &l = m_lines[i];
-        return {m_text.data() + l.Start, l.Length};
+        return {m_buffer.get() + l.Start, l.Length};
     }
     TLineToken Token(std::size_t i) const {
         const TLine &l = m_lines[i];
         if (!l.Packed)
-            return TokenizeLine({m_text.data() + l.Start, l.Length});
+            return TokenizeLine({m_buffer.get() + l.Start, l.Length});
         TLineToken t;
         t.Kind = l.Kind;
         t.HasEq = l.HasEq;
-        t.Line = {m_text.data() + l.Start, l.Length};
+        t.Line = {m_buffer.get() + l.Start, l.Length};
         t.Key = {t.Line.data(), l.Aux & 0xFFFFu};
         t.Value = {t.Line.data() + (l.Aux >> 16), l.Length - (l.Aux >> 16)};
         return t;
@@ -85,13 +95,13 @@ public:
     // a token.
     bool KeyLine(std::size_t i, std::string_view &key, std::string_view &value,
                  bool &percent) const {
-        return i < m_lines.size() && KeyLineOf(m_lines.data()[i], key, value, percent);
+        return i < m_count && KeyLineOf(m_lines[i], key, value, percent);
     }
     // From line i on, read(key, value, percent) for each key line KeyLine gives, up to the first
     // other line or the end of the text: its index, the next line to read.
     template <class F> std::size_t ReadKeyLines(std::size_t i, F &&read) const {
-        const TLine *const lines = m_lines.data();
-        const std::size_t n = m_lines.size();
+        const TLine *const lines = m_lines;
+        const std::size_t n = m_count;
         std::string_view key, value;
         bool percent = false;
         for (; i < n && KeyLineOf(lines[i], key, value, percent); ++i)
@@ -104,7 +114,7 @@ public:
     std::uint32_t EndOf(std::size_t i) const {
         return m_lines[i].Kind == TLineKind::Begin ? m_lines[i].Aux : NoEnd;
     }
-    const std::string &Text() const { return m_text; }
+    std::string_view Text() const { return {m_buffer.get(), m_textSize}; }
 
 private:
     // No defaults: the table is sized before the text is cut and each line written once
@@ -122,38 +132,46 @@ private:
         bool Packed;
         bool Percent; // the value holds "%" (found with the line's other marks)
     };
-    // Leaves what it makes unset when given nothing to make it from.
-    template <class T> struct TUnsetAllocator : std::allocator<T> {
-        using value_type = T;
-        TUnsetAllocator() = default;
-        template <class U> TUnsetAllocator(const TUnsetAllocator<U> &) noexcept {} // NOLINT
-        template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
-        template <class U, class... A> void construct(U *p, A &&...args) {
-            ::new (static_cast<void *>(p)) U(std::forward<A>(args)...);
-        }
-    };
     static TLine LineOf(std::uint32_t start, const TLineToken &token);
     bool KeyLineOf(const TLine &l, std::string_view &key, std::string_view &value,
                    bool &percent) const {
         if (l.Kind != TLineKind::Key || !l.Packed)
             return false;
-        const char *line = m_text.data() + l.Start;
+        const char *line = m_buffer.get() + l.Start;
         key = {line, l.Aux & 0xFFFFu};
         value = {line + (l.Aux >> 16), l.Length - (l.Aux >> 16)};
         percent = l.Percent;
         return true;
     }
 
+    // The buffer for a text of textSize bytes and a table of at most lines lines; the text is
+    // then written at TextBuffer().
+    void Allocate(std::size_t textSize, std::size_t lines);
+    char *TextBuffer() { return m_buffer.get(); }
     void Tokenize(TCutWidth width);
-    // Cuts the text [begin, stop) into lines (their table sized for every line), with masks of
-    // the bytes made by W; the number of lines.
+    // Where the cut of a text stands: the next byte, the lines written, the BEGIN lines open.
+    struct TCut {
+        const char *P;
+        std::uint32_t Count;
+        std::vector<std::uint32_t> Open;
+    };
+    // Cuts the text [cut.P, stop) into lines, with masks of the bytes made by W, until the text
+    // ends or the table's room is full.
     template <class W>
-    static std::uint32_t CutLines(const char *begin, const char *stop, TLine *lines);
-    void AddLine(const TLineToken &token);
+    static void CutLines(const char *begin, const char *stop, TLine *lines, std::uint32_t room,
+                         TCut &cut);
     void MatchBlocks();
 
-    std::string m_text;
-    std::vector<TLine, TUnsetAllocator<TLine>> m_lines;
+    // The storage of the text and its lines: made by operator new, which gives it room for any
+    // object, the lines written into it.
+    struct TRelease {
+        void operator()(char *p) const noexcept { ::operator delete(p); }
+    };
+    std::unique_ptr<char, TRelease> m_buffer; // the text, then the table of its lines
+    std::size_t m_textSize = 0;
+    TLine *m_lines = nullptr; // in m_buffer
+    std::size_t m_room = 0;   // for lines
+    std::size_t m_count = 0;
 };
 
 // The lines a block reader takes: a tokenized text, or lines held one per string (tests, texts

@@ -1,13 +1,12 @@
 #include "core/toolbox/fixed_number.h"
+#include "support/toolbox_equivalence.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
 
 namespace {
@@ -18,10 +17,7 @@ using calv::QuickFixedChars;
 using calv::QuickFixedMaxDecimals;
 
 std::string Full(long double value, int decimals) {
-    char buffer[5000];
-    const auto r =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("(no room)");
+    return calv::equivalence::ToCharsFixed(value, decimals);
 }
 
 // What FixedChars writes into a buffer as large as the text could need.
@@ -106,67 +102,32 @@ TEST(FixedNumber, EdgesAreWrittenAsToCharsWritesThem) {
         if (q.Answered) {
             EXPECT_EQ(q.Text, expected);
         }
+        // The check the fuzz target runs on values of every kind (fuzz/fuzz_fixed_number.cpp).
+        EXPECT_EQ(calv::equivalence::FixedNumberMismatch(c.Value, c.Decimals), "");
     }
+}
+
+// The values a few steps of the last bit either side of a tie of the decimals asked for, where
+// the quick path must see that it cannot be sure (the fuzz target draws such values at random).
+TEST(FixedNumber, ValuesNextToATieAreWrittenAsToCharsWritesThem) {
+    for (int decimals = 0; decimals <= QuickFixedMaxDecimals; ++decimals)
+        for (long double units : {0.0L, 1.0L, 12.0L, 2674.0L, 99999999.0L}) {
+            const long double tie = (units + 0.5L) / PowerOfTen(decimals);
+            long double below = tie, above = tie;
+            for (int step = 0; step <= 3; ++step) {
+                for (long double v : {below, above, -below, -above})
+                    EXPECT_EQ(calv::equivalence::FixedNumberMismatch(v, decimals), "")
+                        << units << " + 0.5, " << decimals << " decimals, " << step << " steps";
+                below = std::nextafter(below, 0.0L);
+                above = std::nextafter(above, 1e30L);
+            }
+        }
 }
 
 TEST(FixedNumber, TooSmallABufferIsRefusedAsByToChars) {
     char buffer[4];
     EXPECT_EQ(FixedChars(buffer, buffer + sizeof buffer, 12.5L, 3).ec, std::errc::value_too_large);
     EXPECT_EQ(FixedChars(buffer, buffer + sizeof buffer, 1.5L, 2).ec, std::errc());
-}
-
-// A million values of every magnitude the reports print, each with a random count of decimals,
-// and the values next to every tie: the quick path either answers what std::to_chars writes or
-// leaves the value to it.
-TEST(FixedNumber, QuickPathWritesWhatToCharsWritesOnAMillionValues) {
-    std::mt19937_64 random(20261217);
-    std::uniform_real_distribution<long double> mantissa(1, 10);
-    std::uniform_int_distribution<int> exponent(-8, 16);
-    std::uniform_int_distribution<int> decimalsOf(0, 6);
-    std::uniform_int_distribution<std::int64_t> units(0, 100000000);
-    int answered = 0, mismatches = 0;
-    const int count = 1000000;
-    for (int i = 0; i < count; ++i) {
-        const int decimals = i % 16 == 15 ? static_cast<int>(random() % 17) : decimalsOf(random);
-        long double value;
-        switch (i % 4) {
-        case 0: // any magnitude
-            value = mantissa(random) * std::pow(10.0L, exponent(random));
-            break;
-        case 1: // a decimal text as a file holds it
-            value = static_cast<long double>(units(random)) /
-                    PowerOfTen(static_cast<int>(random() % 7));
-            break;
-        case 2: { // next to a tie of the decimals asked for
-            const long double tie =
-                (static_cast<long double>(units(random)) + 0.5L) / std::pow(10.0L, decimals);
-            value = tie;
-            for (int steps = static_cast<int>(random() % 5) - 2; steps != 0;
-                 steps += steps < 0 ? 1 : -1)
-                value = std::nextafter(value, steps < 0 ? -1.0L : 1e30L);
-            break;
-        }
-        default: // a random bit pattern of the significand, moderate exponent
-            value = std::ldexp(static_cast<long double>(random() >> 1),
-                               static_cast<int>(random() % 80) - 90);
-            break;
-        }
-        if (random() % 2)
-            value = -value;
-        const std::string expected = Full(value, decimals);
-        if (Fixed(value, decimals) != expected)
-            ++mismatches;
-        const Quick q = QuickText(value, decimals);
-        if (q.Answered) {
-            ++answered;
-            if (q.Text != expected && ++mismatches < 10)
-                ADD_FAILURE() << q.Text << " for " << expected << " at " << decimals;
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
-    // The quick path must answer nearly always to be worth having: only the values next to a
-    // tie (a quarter of them) and beyond its range go to std::to_chars.
-    EXPECT_GT(answered, count * 6 / 10);
 }
 
 } // namespace

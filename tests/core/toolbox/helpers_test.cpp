@@ -1,6 +1,7 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 #include "support/test_support.h"
+#include "support/toolbox_equivalence.h"
 
 #include <gtest/gtest.h>
 
@@ -328,101 +329,38 @@ TEST(QuoteForMessage, EscapesControlCharactersAndCutsLongText) {
     EXPECT_EQ(QuoteForMessage(std::string(300000, 'x')), std::string(80, 'x') + "…");
 }
 
-// The quick way for plain decimals must give what the full conversion gives, bit for bit, and
-// leave every other text to it: a million random texts of digits, points, signs, blanks and
-// exponents, and the edges of the quick way (19 significant digits, 27 decimals, zeros).
-TEST(NumberText, QuickDecimalsAreTheFullConversionBitForBit) {
-    const auto same = [](const std::string &text, long double &quick) {
-        long double full = -7;
-        quick = -7;
-        const bool quickOk = TryTextToFloat(text, quick);
-        const bool fullOk = TryFullTextToFloat(text, full);
-        if (quickOk != fullOk)
-            return false;
-        return !quickOk || (quick == full && std::signbit(quick) == std::signbit(full));
-    };
-    long double v = 0;
-    const char *edges[] = {"0",
-                           "-0",
-                           "00",
-                           "-00.000",
-                           ".",
-                           "-",
-                           "-.",
-                           "+",
-                           ".0",
-                           "0.",
-                           "-0.0",
-                           "1.",
-                           ".5",
-                           "+.5",
-                           "+-5",
-                           "--5",
-                           "5-",
-                           "1.2.3",
-                           "1e5",
-                           "1E-5",
-                           "  -12.25\t",
-                           "9999999999999999999",
-                           "-9999999999999999999",
-                           "18446744073709551615",
-                           "18446744073709551616",
-                           "1000000000000000000",
-                           "0.0000000000000000000000000001",
-                           "0.000000000000000000000000001",
-                           "1.000000000000000000000000000",
-                           "1.00000000000000000000000000",
-                           "123456789.0123456789",
-                           "12345678901234567890",
-                           "0.1",
-                           "0.2",
-                           "0.3",
-                           "2.675",
-                           "1.005",
-                           "4.35",
-                           "0.1000000000000000055",
-                           "3.1415926535897932384",
-                           "3.141592653589793238",
-                           "-1.7976931348623157",
-                           "5e-4951"};
+// The quick way for plain decimals gives what the full conversion gives, bit for bit, and
+// leaves every other text to it; TryTextToFloat answers as the full conversion. Its edges: 19
+// significant digits and 27 decimals, runs of zeros, signs, blanks, exponents, points, ties
+// between two long doubles (20 digits or more, past the quick way's reach). Texts of every
+// shape are the fuzz target's (fuzz/fuzz_number_text.cpp).
+TEST(NumberText, QuickDecimalsAnswerAsTheFullConversion) {
+    const char *edges[] = {
+        "0", "-0", "+0", "00", "-0.", "-.0", "-00.000", ".", "-", "-.", "+", "", ".0", "0.", "-0.0",
+        "1.", ".5", "+.5", "0.5", "2.5", "+-5", "--5", "--1", "5-", "1-", "1.2.3", "1..2", "1.2.",
+        ".1.", "1,5", "0x1", "1_0", "1e5", "1E-5", "1e0", "1E+2", "-1e-2", " 1", "1 ", "\t-0\t",
+        "  -12.25\t", "9999999999999999999", "9999999999999999999.", ".9999999999999999999",
+        "-9999999999999999999", "-9223372036854775808",
+        "9223372036854775808.5", // 2^63 + 1/2
+        "18446744073709551615", "18446744073709551616",
+        "18446744073709551617", // 2^64 + 1: a tie at 64 bits
+        "36893488147419103233", // 2^65 + 1
+        "1844674407370955161.7", "1000000000000000000", "0.0000000000000000000000000001",
+        "0.000000000000000000000000001", "0000000000000000000000000001", "0000000000000000000.5",
+        "-00000000000000000000.25", "1.000000000000000000000000000", "1.00000000000000000000000000",
+        "1.0000000000000000000000000000", "123456789.0123456789", "12345678901234567890",
+        "12345678901234567890123", "0.1234567890123456789", "0.12345678901234567890",
+        "99999999999999999999.5", "0.1", "0.2", "0.3", "2.675", "1.005", "4.35",
+        "0.1000000000000000055", "3.1415926535897932384", "3.141592653589793238",
+        "-1.7976931348623157", "5e-4951",
+        // Around 19 digits, where the quick way counts its digits one by one,
+        // leading zeros apart.
+        "1234567890123456789", "1234567890.123456789", "12345678901234567890.",
+        "0000000000000000000012.5", "-0.00000000000000000000123", "0.00000000000000000000000000000",
+        "00000000000000000000", "0000000000000000000.1.", "9.999999999999999999",
+        "99999999999999999999"};
     for (const char *text : edges)
-        EXPECT_TRUE(same(text, v)) << text;
-    // Around 19 digits, where the quick way counts its digits one by one, leading zeros apart.
-    const char *longEdges[] = {"1234567890123456789",        "1234567890.123456789",
-                               "12345678901234567890.",      "0000000000000000000012.5",
-                               "-0.00000000000000000000123", "0.00000000000000000000000000000",
-                               "00000000000000000000",       "0000000000000000000.1.",
-                               "9.999999999999999999",       "99999999999999999999"};
-    for (const char *text : longEdges)
-        EXPECT_TRUE(same(text, v)) << text;
-
-    std::mt19937 random(20261217);
-    const std::string pieces = "0123456789000.-+ e";
-    int quickTexts = 0;
-    for (int n = 0; n < 1000000; ++n) {
-        const std::uint32_t shape = random();
-        std::string text;
-        if (shape % 5 == 0)
-            text += '-';
-        const std::size_t digits = 1 + random() % 24;
-        const std::size_t point = random() % (digits + 2);
-        for (std::size_t i = 0; i < digits; ++i) {
-            if (i == point)
-                text += '.';
-            // Mostly digits, now and then any piece (a second point, a sign, a blank, an e).
-            text += random() % 40 == 0 ? pieces[random() % pieces.size()]
-                                       : static_cast<char>('0' + random() % 10);
-        }
-        if (shape % 7 == 0)
-            text = "0.000" + text;
-        if (shape % 11 == 0)
-            text = " " + text + " ";
-        long double quick = 0;
-        ASSERT_TRUE(same(text, quick)) << text;
-        quickTexts += TryFastDecimalToFloat(text, quick) ? 1 : 0;
-    }
-    // Most of the texts took the quick way: the comparison above covered it.
-    EXPECT_GT(quickTexts, 500000);
+        EXPECT_EQ(equivalence::QuickDecimalMismatch(text), "");
 }
 
 namespace {
@@ -459,84 +397,7 @@ std::string NumberLikeText(std::mt19937 &random) {
     return text;
 }
 
-// The same bits, -0 told from 0.
-bool SameBits(long double a, long double b) {
-    return a == b && std::signbit(a) == std::signbit(b);
-}
-
 } // namespace
-
-// The quick way alone, over texts that mostly take it: when it answers, the full conversion
-// answers the same bits; when it refuses, the value is untouched; TryTextToFloat, which tries it
-// first, answers as the full conversion. Ties between two long doubles need 20 digits or more,
-// past the quick way's reach: the edges show them going the full way.
-TEST(NumberText, QuickDecimalsAloneAnswerAsTheFullConversion) {
-    const auto check = [](const std::string &text) {
-        constexpr long double untouched = -7.25L;
-        long double quick = untouched, full = untouched, viaTry = untouched;
-        const bool fullOk = TryFullTextToFloat(text, full);
-        if (TryFastDecimalToFloat(text, quick)) {
-            if (!fullOk || !SameBits(quick, full))
-                return false;
-        } else if (!SameBits(quick, untouched)) {
-            return false;
-        }
-        const bool tryOk = TryTextToFloat(text, viaTry);
-        return tryOk == fullOk && (fullOk ? SameBits(viaTry, full) : SameBits(viaTry, untouched));
-    };
-    for (const char *edge : {"9223372036854775808.5", // 2^63 + 1/2
-                             "18446744073709551617",  // 2^64 + 1: a tie at 64 bits
-                             "36893488147419103233",  // 2^65 + 1
-                             "1844674407370955161.7",
-                             "0.5",
-                             "2.5",
-                             "-0",
-                             "-0.",
-                             "-.0",
-                             "-0.000",
-                             "0000000000000000000000000001",
-                             "0000000000000000000.5",
-                             "-00000000000000000000.25",
-                             "1,5",
-                             " 1",
-                             "1 ",
-                             "\t-0\t",
-                             "+0",
-                             "1e0",
-                             "1E+2",
-                             "-1e-2",
-                             "12345678901234567890123",
-                             "0.1234567890123456789",
-                             "0.12345678901234567890",
-                             "-9223372036854775808",
-                             "9999999999999999999",
-                             "9999999999999999999.",
-                             ".9999999999999999999",
-                             "99999999999999999999.5",
-                             "0.000000000000000000000000001",
-                             "0.0000000000000000000000000001",
-                             "1.0000000000000000000000000000",
-                             "-",
-                             ".",
-                             "",
-                             "--1",
-                             "1-",
-                             "1..2",
-                             "1.2.",
-                             ".1.",
-                             "0x1",
-                             "1_0"})
-        EXPECT_TRUE(check(edge)) << "'" << edge << "'";
-    std::mt19937 random(17122026);
-    int quick = 0;
-    for (int n = 0; n < 1000000; ++n) {
-        const std::string text = NumberLikeText(random);
-        ASSERT_TRUE(check(text)) << "'" << text << "'";
-        long double v = 0;
-        quick += TryFastDecimalToFloat(text, v) ? 1 : 0;
-    }
-    EXPECT_GT(quick, 500000); // most went the quick way, so the comparison covered it
-}
 
 // ParseFloats walks its text once: each item, cut at a tab, blank or comma, is the full
 // conversion of that piece (the default where it is no number), for lists as files write them
@@ -551,97 +412,7 @@ TEST(NumberText, ParseFloatsGivesTheFullConversionOfEachPiece) {
             if (i > 1)
                 text += separators[random() % std::size(separators)];
         }
-        long double expected[13], got[13];
-        std::string rest = text;
-        for (long double &v : expected) {
-            const std::string piece = TrimBlanks(CutToken(rest, "\t ,"));
-            v = -1;
-            if (!TryFullTextToFloat(piece, v))
-                v = -1;
-        }
-        const int high = static_cast<int>(random() % 13);
-        for (long double &v : got)
-            v = -9;
-        ParseFloats(got, high, text, -1);
-        for (std::size_t i = 0; i < 13; ++i) {
-            if (static_cast<int>(i) > high) {
-                ASSERT_EQ(got[i], -9) << "'" << text << "' item " << i << " past high";
-            } else {
-                ASSERT_TRUE(SameBits(got[i], expected[i]))
-                    << "'" << text << "' item " << i << ": " << static_cast<double>(got[i])
-                    << " against " << static_cast<double>(expected[i]);
-            }
-        }
-    }
-}
-
-// The quick integers alone: what from_chars gives for the text as it stands when they answer,
-// the value untouched when they refuse (a sign "+", blanks, ten digits or more).
-TEST(NumberText, QuickIntegersAloneAnswerAsFromChars) {
-    std::mt19937 random(4242);
-    const std::string alphabet = "0123456789-+ .";
-    for (int n = 0; n < 200000; ++n) {
-        std::string text;
-        const int length = static_cast<int>(random() % 12);
-        for (int i = 0; i < length; ++i)
-            text += alphabet[random() % (random() % 4 == 0 ? alphabet.size() : 10)];
-        if (random() % 5 == 0)
-            text = "-" + text;
-        std::int32_t quick = -7, full = -7;
-        const auto res = std::from_chars(text.data(), text.data() + text.size(), full, 10);
-        const bool fullOk = res.ec == std::errc() && res.ptr == text.data() + text.size();
-        if (TryPlainInt(text, quick)) {
-            ASSERT_TRUE(fullOk && quick == full) << "'" << text << "'";
-        } else {
-            ASSERT_EQ(quick, -7) << "'" << text << "'";
-        }
-        // Up to nine digits behind an optional "-", nothing refuses the quick way.
-        const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
-        if (fullOk && text.size() - sign <= 9) {
-            ASSERT_EQ(quick, full) << "'" << text << "'";
-        }
-    }
-}
-
-// Comma lists of numbers give each item's full conversion (0 where it is none), quoted items,
-// blanks, empty and trailing items included; a list without items is one 0.
-TEST(NumberText, NumberListsGiveTheFullConversionOfEachItem) {
-    const auto fullInt = [](std::string_view item) {
-        std::string_view s = TrimControlsView(item);
-        if (!s.empty() && s.front() == '+')
-            s.remove_prefix(1);
-        std::int32_t v = 0;
-        const auto res = std::from_chars(s.data(), s.data() + s.size(), v, 10);
-        return !s.empty() && res.ec == std::errc() && res.ptr == s.data() + s.size() ? v : 0;
-    };
-    std::mt19937 random(1712);
-    const char *separators[] = {",", ",", ", ", " ,", ",,", "\t,"};
-    for (int n = 0; n < 50000; ++n) {
-        std::string text;
-        for (std::size_t i = random() % 7; i > 0; --i) {
-            const std::string item = NumberLikeText(random);
-            text += random() % 17 == 0 ? "\"" + item + "\"" : item;
-            if (i > 1 || random() % 9 == 0)
-                text += separators[random() % std::size(separators)];
-        }
-        if (random() % 7 == 0)
-            text = "  " + text + "\t";
-        TAString items = SplitCommaText(TrimBlanksView(text));
-        if (items.empty())
-            items.emplace_back();
-        const Variant reals = TextToFloatArray(text);
-        const Variant ints = TextToIntArray(text);
-        ASSERT_EQ(reals.Items().size(), items.size()) << "'" << text << "'";
-        ASSERT_EQ(ints.Items().size(), items.size()) << "'" << text << "'";
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            long double want = 0;
-            if (!TryFullTextToFloat(items[i], want))
-                want = 0;
-            ASSERT_TRUE(reals.Items()[i].IsReal());
-            ASSERT_TRUE(SameBits(reals.Items()[i].Real(), want)) << "'" << text << "' item " << i;
-            ASSERT_TRUE(ints.Items()[i].IsInt());
-            ASSERT_EQ(ints.Items()[i].Int(), fullInt(items[i])) << "'" << text << "' item " << i;
-        }
+        ASSERT_EQ(equivalence::ParseFloatsMismatch(text, static_cast<int>(random() % 13)), "");
     }
 }
 
@@ -654,50 +425,52 @@ TEST(NumberText, ParseFloatsIsCuttingCopiesAtEachSeparator) {
         std::string text;
         for (std::size_t i = random() % 40; i > 0; --i)
             text += pieces[random() % pieces.size()];
-        long double expected[13], got[13];
-        std::string rest = text;
-        for (long double &v : expected)
-            v = TextToFloatDef(TrimBlanks(CutToken(rest, "\t ,")), -1);
-        ParseFloats(got, 12, text, -1);
-        for (std::size_t i = 0; i < 13; ++i)
-            ASSERT_TRUE(got[i] == expected[i] || (std::isnan(got[i]) && std::isnan(expected[i])))
-                << "'" << text << "' item " << i;
+        ASSERT_EQ(equivalence::ParseFloatsMismatch(text, 12), "");
     }
 }
 
-// Integers of up to nine digits are summed without from_chars: the same answer, whatever the
-// text, as the conversion of the whole text by from_chars after the trims.
-TEST(NumberText, QuickIntegersAreFromCharsOfTheWholeText) {
-    const auto reference = [](std::string_view text, std::int32_t &value) {
-        std::string_view s = TrimControlsView(text);
-        if (!s.empty() && s.front() == '+')
-            s.remove_prefix(1);
-        if (s.empty())
-            return false;
-        const auto res = std::from_chars(s.data(), s.data() + s.size(), value, 10);
-        return res.ec == std::errc() && res.ptr == s.data() + s.size();
-    };
-    const auto same = [&](const std::string &text) {
-        std::int32_t quick = -7, full = -7;
-        const bool quickOk = TryTextToInt(text, quick);
-        const bool fullOk = reference(text, full);
-        return quickOk == fullOk && (!quickOk || quick == full);
-    };
+// Comma lists of numbers give each item's full conversion (0 where it is none), quoted items,
+// blanks, empty and trailing items included; a list without items is one 0.
+TEST(NumberText, NumberListsGiveTheFullConversionOfEachItem) {
+    std::mt19937 random(1712);
+    const char *separators[] = {",", ",", ", ", " ,", ",,", "\t,"};
+    for (int n = 0; n < 50000; ++n) {
+        std::string text;
+        for (std::size_t i = random() % 7; i > 0; --i) {
+            const std::string item = NumberLikeText(random);
+            text += random() % 17 == 0 ? "\"" + item + "\"" : item;
+            if (i > 1 || random() % 9 == 0)
+                text += separators[random() % std::size(separators)];
+        }
+        if (random() % 7 == 0)
+            text = "  " + text + "\t";
+        ASSERT_EQ(equivalence::NumberListMismatch(text), "");
+    }
+}
+
+// Integers of up to nine digits behind an optional "-" are summed without from_chars: the
+// quick way answers what from_chars gives for the text as it stands, and refuses nothing else
+// (a "+", blanks, ten digits or more); TryTextToInt answers as from_chars after its trims.
+// Texts of every shape are the fuzz target's (fuzz/fuzz_number_text.cpp).
+TEST(NumberText, QuickIntegersAnswerAsFromChars) {
     for (const char *edge : {"0",           "-0",          "+0",         "+-5",
                              "--5",         "-",           "+",          "",
                              " 12 ",        "\t-3\r",      "123456789",  "-123456789",
                              "999999999",   "1234567890",  "2147483647", "2147483648",
                              "-2147483648", "-2147483649", "0000000001", "000000000000012",
-                             "12a",         "1 2",         "1.0",        "1e3",
-                             "0x10",        "١٢"})
-        EXPECT_TRUE(same(edge)) << "'" << edge << "'";
-    std::mt19937 random(12345);
-    const std::string alphabet = "0123456789-+ .a";
-    for (int n = 0; n < 1000000; ++n) {
+                             "000000001",   "-000000001",  "12a",        "1 2",
+                             "1.0",         "1e3",         "0x10",       "١٢"})
+        EXPECT_EQ(equivalence::QuickIntegerMismatch(edge), "");
+    // Short texts of digits, signs, blanks and points (the fuzz target draws any bytes).
+    std::mt19937 random(4242);
+    const std::string alphabet = "0123456789-+ .";
+    for (int n = 0; n < 200000; ++n) {
         std::string text;
-        const int length = static_cast<int>(random() % 13);
+        const int length = static_cast<int>(random() % 12);
         for (int i = 0; i < length; ++i)
-            text += alphabet[random() % (i == 0 ? alphabet.size() : 10 + random() % 2)];
-        ASSERT_TRUE(same(text)) << "'" << text << "'";
+            text += alphabet[random() % (random() % 4 == 0 ? alphabet.size() : 10)];
+        if (random() % 5 == 0)
+            text = "-" + text;
+        ASSERT_EQ(equivalence::QuickIntegerMismatch(text), "");
     }
 }

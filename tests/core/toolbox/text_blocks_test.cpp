@@ -2,6 +2,7 @@
 #include "core/toolbox/text_blocks.h"
 #include "core/toolbox/text_file.h"
 #include "support/test_support.h"
+#include "support/toolbox_equivalence.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,22 @@ struct TCase {
     std::vector<TWanted> Lines;
 };
 
+// Lines shorter than the table's first room allows for, among them Windows-1252 bytes: the
+// decoded text and its table grow while the cut goes on.
+TCase ShortLines() {
+    TCase c{"many short lines, some decoded", "", {}};
+    for (int i = 0; i < 3000; ++i) {
+        c.Bytes += i % 7 == 0 ? "\xE9=\x80\r\n" : "a=1\n";
+        c.Lines.push_back(i % 7 == 0
+                              ? TWanted{'K', "\xC3\xA9=\xE2\x82\xAC", "\xC3\xA9", "\xE2\x82\xAC"}
+                              : TWanted{'K', "a=1", "a", "1"});
+    }
+    return c;
+}
+
 std::vector<TCase> Cases() {
     return {
+        ShortLines(),
         {"empty file", "", {}},
         {"only a line end", "\n", {{'O', "", "", ""}}},
         {"no line end after the last line", "a = 1", {{'K', "a = 1", "a", "1"}}},
@@ -124,9 +139,10 @@ void ExpectLines(const TBlockText &text, const TCase &c) {
 TEST(BlockText, TokenizesTheBytesOfAFile) {
     for (const TCase &c : Cases()) {
         ExpectLines(TBlockText::FromBytes(c.Bytes), c);
-        // The decoded text cut each way: wide vectors, narrow ones, byte by byte.
-        const std::string text = TBlockText::FromBytes(c.Bytes).Text();
-        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain})
+        EXPECT_EQ(equivalence::FromBytesMismatch(c.Bytes), "") << c.Name;
+        // The decoded text cut both ways: through vectors and byte by byte.
+        const std::string text(TBlockText::FromBytes(c.Bytes).Text());
+        for (TCutWidth width : {TCutWidth::Vectors, TCutWidth::Plain})
             ExpectLines(TBlockText(text, width), c);
     }
 }
@@ -135,10 +151,11 @@ TEST(BlockText, TokenizesTheBytesOfAFile) {
 TEST(BlockText, LinesInMemoryGiveTheSameTokens) {
     for (const TCase &c : Cases()) {
         const TBlockText fromFile = TBlockText::FromBytes(c.Bytes);
-        const TBlockText fromLines = TBlockText::FromLines(SplitLines(fromFile.Text()));
+        const TBlockText fromLines =
+            TBlockText::FromLines(SplitLines(std::string(fromFile.Text())));
         ExpectLines(fromLines, c);
         // And a line tokenized alone is the line of the text.
-        const std::vector<std::string> lines = SplitLines(fromFile.Text());
+        const std::vector<std::string> lines = SplitLines(std::string(fromFile.Text()));
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const TLineToken alone = TokenizeLine(lines[i]);
             EXPECT_EQ(alone.Kind, fromFile.Kind(i)) << c.Name;
@@ -172,55 +189,18 @@ TEST(BlockText, LineOfAVectorHoldingALineEnd) {
 
 namespace {
 
-// The text cut through masks of the given width gives the tokens of each of its lines
-// tokenized alone, at the same places in its lines.
-void ExpectCutAsLineByLine(const std::string &text, TCutWidth width, const std::string &name) {
-    const TBlockText cut(text, width);
-    const std::vector<std::string> lines = SplitLines(text);
-    ASSERT_EQ(cut.size(), lines.size()) << name;
-    const TBlockText alone = TBlockText::FromLines(lines);
-    std::size_t start = 0, aloneStart = 0; // of line i in either text
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(name + ", line " + std::to_string(i));
-        const TLineToken a = cut.Token(i), b = alone.Token(i);
-        ASSERT_EQ(a.Kind, b.Kind);
-        ASSERT_EQ(a.HasEq, b.HasEq);
-        ASSERT_EQ(a.Line, b.Line);
-        ASSERT_EQ(a.Key, b.Key);
-        ASSERT_EQ(a.Value, b.Value);
-        ASSERT_EQ(cut.EndOf(i), alone.EndOf(i));
-        // The element reader's quick way gives a key line's key and value as Token does, and
-        // the same as the line cut alone (a line is packed when its key and value are near).
-        std::string_view key, value;
-        bool percent = false;
-        if (cut.KeyLine(i, key, value, percent)) {
-            ASSERT_EQ(percent, a.Value.find('%') != std::string_view::npos);
-            ASSERT_EQ(a.Kind, TLineKind::Key);
-            ASSERT_EQ(key.data(), a.Key.data());
-            ASSERT_EQ(key.size(), a.Key.size());
-            ASSERT_EQ(value.data(), a.Value.data());
-            ASSERT_EQ(value.size(), a.Value.size());
-        } else {
-            ASSERT_NE(a.Kind, TLineKind::Key);
-        }
-        std::string_view aloneKey, aloneValue;
-        bool alonePercent = false;
-        ASSERT_EQ(alone.KeyLine(i, aloneKey, aloneValue, alonePercent),
-                  cut.KeyLine(i, key, value, percent));
-        ASSERT_EQ(alonePercent, percent);
-        // At the same place in its line, a blank line too.
-        ASSERT_EQ(cut[i].data() - (cut.Text().data() + start),
-                  alone[i].data() - (alone.Text().data() + aloneStart));
-        start = text.find('\n', start) + 1;
-        aloneStart += lines[i].size() + 1;
-    }
+std::string Repeated(const std::string &piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
 }
 
 } // namespace
 
 // The file's text is cut through masks of 64 bytes from each line's start (or its first solid
 // byte), with lines too long for them and the text's last 64 bytes cut byte by byte: whatever
-// the text, and whether the masks are made by wide vectors, narrow ones or byte by byte, the tokens
+// the text, and whether the masks are made by vectors or byte by byte, the tokens
 // are those of each line tokenized alone. Random texts of blanks, tabs, "=", "%", CR, LF, letters,
 // bytes from 0x80 on and BEGIN or END words, with lines around 32 and 64 bytes and far beyond, and
 // texts ending anywhere (empty ones too).
@@ -240,15 +220,13 @@ TEST(BlockText, CutThroughMasksAsLineByLine) {
             else
                 text += pieces[r % std::size(pieces)];
         }
-        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain}) {
-            ExpectCutAsLineByLine(text, width, "text " + std::to_string(n));
-            if (HasFatalFailure())
-                return;
+        for (TCutWidth width : {TCutWidth::Vectors, TCutWidth::Plain}) {
+            ASSERT_EQ(equivalence::CutMismatch(text, width), "") << "text " << n;
         }
     }
 }
 
-// The edges of the cut by masks, each cut every way (wide vectors, narrow, bytes): where a line
+// The edges of the cut by masks, each cut both ways (vectors, bytes): where a line
 // ends against the 32- and 64-byte halves of its masks, lines that start solid or blank and run
 // past 64 bytes, the text's last line with and without its line end, a CR that ends no line.
 TEST(BlockText, CutAtTheEdgesOfTheMasks) {
@@ -274,6 +252,10 @@ TEST(BlockText, CutAtTheEdgesOfTheMasks) {
          std::string(63, ' ') + "\n" + std::string(64, ' ') + "\n" + std::string(65, ' ') + "\n"},
         {"bytes from 0x80 on", "N\xC3\xA9 = \xE2\x82\xAC\xA0%\n\xA0=\xA0\n\xFF\n"},
         {"%% before and after the =", "a%b = c\n%=%\n a = b% \r\n= %\n"},
+        // The table is sized for lines of about 30 bytes before the cut: shorter ones make it
+        // grow while a block is open.
+        {"more lines than the table's first room",
+         "BEGIN A\n" + std::string(5000, '\n') + Repeated("k=v\n", 3000) + "END\n"},
         {"BEGIN and END across the masks' edges",
          std::string(60, ' ') + "BEGIN X\n" + std::string(61, ' ') + "END\n" +
              std::string(30, ' ') + "begin\n" + std::string(29, '\t') + "end\r\n"},
@@ -290,9 +272,7 @@ TEST(BlockText, CutAtTheEdgesOfTheMasks) {
                      line(blanks, solid, end) + "\n" + line(solid, blanks, end)});
             }
     for (const TEdge &e : edges)
-        for (TCutWidth width : {TCutWidth::Widest, TCutWidth::Narrow, TCutWidth::Plain}) {
-            ExpectCutAsLineByLine(e.Text, width, e.Name);
-            if (HasFatalFailure())
-                return;
+        for (TCutWidth width : {TCutWidth::Vectors, TCutWidth::Plain}) {
+            EXPECT_EQ(equivalence::CutMismatch(e.Text, width), "") << e.Name;
         }
 }
