@@ -52,15 +52,17 @@ struct TSample {
     TGeneratedProject Info;
 };
 
-// A project read outside the data module, with models and version of its own, over the data
-// module's reference lists.
+// A project read outside the data module, with models and version of its own, its reference
+// entries in an overlay on the data module's library.
 struct TLocalProject {
     explicit TLocalProject(TdmCalvane &dm)
-        : Parts(dm.Glazings(), dm.Materials(), dm.Stations(), Models, Building, FileVersion) {}
+        : Overlay(dm.Library()), Parts(Overlay.Glazings(), Overlay.Materials(), Overlay.Stations(),
+                                       Models, Building, FileVersion) {}
     TLocalProject(TdmCalvane &dm, const std::string &fileName) : TLocalProject(dm) {
         ReadProject(fileName, Parts);
     }
 
+    TReferenceOverlay Overlay;
     TModelList Models;
     std::unique_ptr<TElement> Building;
     int FileVersion = -1;

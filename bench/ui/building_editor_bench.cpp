@@ -135,6 +135,9 @@ void BM_TypeInTheWindowEditor(benchmark::State &state) {
         digit = digit % 9 + 1;
         form->enArea_B->SetValue(digit);
         emit form->enArea_B->OnChange();
+        // The event loop runs between two keys: the layout and paint requests the refresh posted
+        // are handled, not left to pile up (Qt's compression of posted events grows with them).
+        QCoreApplication::processEvents();
     }
     env.Dm().CloseAllEditors();
     env.Release();

@@ -1,7 +1,6 @@
 #include "datamodule/cli_projects.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -60,14 +59,8 @@ int RunOne(TdmCalvane &dm, const std::string &project, const TProjectRun &run, s
                                             : RunCheck(dm, project, out, err, run.Options.Report);
 }
 
-// The reference entries a session knows; a project that adds some leaves a session the next
-// project must not see, as it would then find entries its own file lacks.
-std::array<std::size_t, 3> KnownEntries(TdmCalvane &dm) {
-    return {dm.Glazings().Count(), static_cast<std::size_t>(dm.Materials().Count()),
-            dm.Stations().Count()};
-}
-
-// The data module of one thread, made again after a project that brought reference entries.
+// The data module of one thread. What a project brings stays in its overlay, which goes when the
+// project is closed, so the next project sees the library alone.
 class TWorker {
 public:
     explicit TWorker(const TDataModuleSettings &settings) : m_settings(settings) {}
@@ -85,11 +78,8 @@ public:
                 // The same files as the first session read: their messages were printed once.
                 m_session = std::make_unique<TCliSession>(m_settings, nullptr);
             }
-            const auto known = KnownEntries(m_session->dm);
             printed.Status = RunOne(m_session->dm, project, run, out, err);
             m_session->dm.CloseProject(false);
-            if (KnownEntries(m_session->dm) != known)
-                m_session.reset();
         } catch (const std::exception &e) {
             err << "calvane-cli: " << e.what() << '\n';
             printed.Status = 1;
@@ -194,11 +184,15 @@ int RunProjects(const TDataModuleSettings &given, const TProjectRun &run, std::o
         TWorker first(given, err);
         return RunOne(first.FirstModule(), run.Projects.front(), run, out, err);
     }
-    // Many projects pay the start-up once per thread: the lists are read whole, so that what
-    // they cannot read is told once, at the start, whichever project needs it.
+    // Many projects pay the start-up once: the lists are read whole, so that what they cannot
+    // read is told once, at the start, whichever project needs it. No user file is written, so
+    // that a project's entries stay its own.
     TDataModuleSettings settings = given;
     settings.ReferenceDataOnFirstUse = false;
+    settings.WriteUserFiles = false;
     TWorker first(settings, err);
+    // Every thread reads the library the first one loaded.
+    settings.Library = first.FirstModule().Library();
     TProjectQueue queue(run, out, err);
     const std::size_t threads =
         std::min(static_cast<std::size_t>(std::max(run.Jobs, 1)), run.Projects.size());

@@ -1,7 +1,7 @@
 #pragma once
-// calc and check over many projects in one run: the reference data is loaded once per thread and
-// each project is read, calculated and closed before the next, so that a study of a thousand
-// variants pays the start-up once.
+// calc and check over many projects in one run: the reference data is loaded once and shared by
+// the threads, and each project is read, calculated and closed before the next, so that a study
+// of a thousand variants pays the start-up once.
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 
@@ -43,9 +43,9 @@ std::optional<std::vector<std::string>> ReadProjectList(const std::string &fileN
 // column: "Project" on the header lines of calc (the first line and each after a blank line),
 // the project's path on the others; its messages on err carry its path the same way. A project
 // that fails does not stop the run. The exit status is the highest of the projects'. Each thread
-// makes its data module from settings (the first one's start-up messages go to err) and makes
-// it again after a project that brought reference entries the lists lacked, so that what a
-// project prints never depends on the projects before it.
+// makes its data module from settings (the first one's start-up messages go to err), over the
+// one library the first read; what a project brings stays in its own overlay and no user file
+// is written, so that what a project prints never depends on the projects before it.
 int RunProjects(const TDataModuleSettings &settings, const TProjectRun &run, std::ostream &out,
                 std::ostream &err);
 

@@ -14,6 +14,8 @@
 #include "datamodule/paths.h"
 #include "envelope/envelope_kinds.h"
 #include "refdata/comuni.h"
+#include "refdata/glazing_view.h"
+#include "refdata/material_view.h"
 #include "systems/system_kinds.h"
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <type_traits>
 
 namespace calv {
 
@@ -98,6 +102,14 @@ TDataModuleSettings TDataModuleSettings::FromSystem() {
 
 // ---- creation and destruction -------------------------------------------------------------------
 
+// The lists this module makes call it back for translations, warnings and the messages of a
+// reading on first use. A library may outlive its module (another module shares it): the
+// callbacks then give the French text and drop what they would have told.
+struct TdmCalvane::TListCallbacks {
+    std::recursive_mutex Lock;
+    TdmCalvane *Module = nullptr;
+};
+
 TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
     : m_settings(std::move(settings)), m_ui(ui) {
     m_userName = m_settings.UserName ? *m_settings.UserName : SystemUserName();
@@ -115,21 +127,22 @@ TdmCalvane::TdmCalvane(TDataModuleSettings settings, IDataModuleUi &ui)
     // Whether the program's kinds are registered soundly is a property of the build, checked
     // by its tests (RequireSoundKinds over RegisterProgramKinds), not at every start.
     RegisterProgramKinds(m_kinds);
-    const TranslateFunc translate = [this](const std::string &key, const std::string &fr) {
-        return Translate(key, fr);
-    };
-    m_glazings = std::make_unique<TGlazingList>(InFolder(DataFolder(), "GLZ"),
-                                                InFolder(UserFolder(), "GLZ"));
+    m_listCallbacks = std::make_shared<TListCallbacks>();
+    m_listCallbacks->Module = this;
     m_glazingTable.SetFields(TGlazingList::TableFields());
-    m_stations = std::make_unique<TMeteoList>(translate);
-    m_materials = std::make_unique<TMaterialList>(DefaultLanguageCodes(), translate);
-    m_refData = TReferenceData{m_stations.get(), m_glazings.get(), m_materials.get()};
-    m_materials->SetWarningHandler([this](const std::string &m) { MaterialWarning(m); });
-    m_glazings->SetUserFileWritable(m_settings.WriteUserFiles);
-    m_materials->SetUserFilesWritable(m_settings.WriteUserFiles);
     m_materialTable.SetFields(MaterialTableFields());
     m_groupTable.SetFields(GroupTableFields());
-    m_italianTowns.SetFields(ItalianTownFields());
+    if (m_settings.Library) {
+        m_library = m_settings.Library;
+        m_sharedLibrary = true;
+    } else {
+        m_library = std::make_shared<TReferenceLibrary>(
+            std::make_shared<TMeteoList>(ListTranslate()), NewGlazingList(),
+            NewMaterialList(LanguageFrench), nullptr, InFolder(DataFolder(), ItalianTownsFile));
+    }
+    m_settings.Library = m_library;
+    m_overlay = NewOverlay(false);
+    SetView();
     m_models = std::make_unique<TModelList>();
     m_models->OnModelAdded = [this](TModelElement &entry) { ModelAdded(entry.Model()); };
     m_models->OnModelRemoved = [this](TModelElement &entry) { ModelRemoved(entry.Model()); };
@@ -152,6 +165,8 @@ TdmCalvane::~TdmCalvane() {
     m_building.reset();
     m_models.reset();
     WriteDictionaryBack();
+    const std::lock_guard lock(m_listCallbacks->Lock);
+    m_listCallbacks->Module = nullptr;
 }
 
 void TdmCalvane::ReadStartLanguage() {
@@ -328,14 +343,32 @@ void TdmCalvane::ApplyLanguage(int language) {
 }
 
 void TdmCalvane::AfterTranslate(int language) {
-    m_glazings->SetCurrentLanguage(language);
-    m_materials->SetCurrentLanguage(language);
+    // The lists name their entries in their language: a revision named in the new one. A list
+    // still to be read is made again, to be read in it.
+    std::shared_ptr<TGlazingList> glazings;
+    if (m_library->Glazings().CurrentLanguage() != language) {
+        glazings = m_library->Glazings().Clone();
+        glazings->SetCurrentLanguage(language);
+    }
+    std::shared_ptr<TMaterialList> materials;
+    std::shared_ptr<TMemTable> rows;
+    if (m_library->Materials().CurrentLanguage() != language) {
+        if (m_library->Materials().LoadPending()) {
+            rows = std::make_shared<TMemTable>();
+            materials = MaterialsOnFirstUse(language, rows);
+        } else {
+            materials = m_library->Materials().Clone();
+            materials->SetCurrentLanguage(language);
+        }
+    }
+    if (glazings || materials)
+        SetLibrary(m_library->With({}, std::move(glazings), std::move(materials), std::move(rows)));
     m_groupTableFilled = false; // filled again in the new language when next shown
     // Tables still to be filled take the names of the language they are filled in.
-    if (!m_materials->LoadPending())
-        m_materials->RefreshNames(m_materialTable);
+    if (!m_materialTablePending)
+        Materials().RefreshNames(m_materialTable);
     if (!m_glazingTablePending)
-        m_glazings->RefreshNames(m_glazingTable);
+        Glazings().RefreshNames(m_glazingTable);
 }
 
 void TdmCalvane::FillEnumNames(TEnumNames &list, std::span<const std::string_view> names,
@@ -447,6 +480,151 @@ void TdmCalvane::WriteAddress(const std::string &section, bool shared,
 
 // ---- reference data -----------------------------------------------------------------------------
 
+TranslateFunc TdmCalvane::ListTranslate() const {
+    return [callbacks = m_listCallbacks](const std::string &key, const std::string &fr) {
+        const std::lock_guard lock(callbacks->Lock);
+        return callbacks->Module ? callbacks->Module->Translate(key, fr) : fr;
+    };
+}
+
+std::function<void(const std::string &)> TdmCalvane::ListWarning() const {
+    return [callbacks = m_listCallbacks](const std::string &message) {
+        const std::lock_guard lock(callbacks->Lock);
+        if (callbacks->Module)
+            callbacks->Module->MaterialWarning(message);
+    };
+}
+
+std::shared_ptr<TGlazingList> TdmCalvane::NewGlazingList() const {
+    auto list = std::make_shared<TGlazingList>(InFolder(DataFolder(), "GLZ"),
+                                               InFolder(UserFolder(), "GLZ"));
+    list->SetUserFileWritable(m_settings.WriteUserFiles);
+    return list;
+}
+
+std::shared_ptr<TMaterialList> TdmCalvane::NewMaterialList(int language) const {
+    auto list = std::make_shared<TMaterialList>(DefaultLanguageCodes(), ListTranslate());
+    list->SetWarningHandler(ListWarning());
+    list->SetUserFilesWritable(m_settings.WriteUserFiles);
+    list->SetCurrentLanguage(language);
+    return list;
+}
+
+std::shared_ptr<TMaterialList> TdmCalvane::MaterialsOnFirstUse(int language,
+                                                               std::shared_ptr<TMemTable> rows) {
+    std::shared_ptr<TMaterialList> list = NewMaterialList(language);
+    // The loader holds no module: it may run on whichever thread first uses the library.
+    list->LoadOnFirstUse([list = list.get(), rows = std::move(rows), callbacks = m_listCallbacks,
+                          warn = ListWarning(), library = InFolder(DataFolder(), "MCT"),
+                          user = InFolder(UserFolder(), "MCT")] {
+        TAString late;
+        // What the user files' writing warns of is told with the rest.
+        list->SetWarningHandler([&late](const std::string &m) { late.push_back(m); });
+        try {
+            list->LoadAll(library, user, *rows, late);
+        } catch (const std::exception &e) {
+            late.push_back(e.what());
+        }
+        list->SetWarningHandler(warn);
+        const std::lock_guard lock(callbacks->Lock);
+        if (callbacks->Module)
+            for (const auto &m : late)
+                callbacks->Module->LateLoadMessage(m);
+    });
+    return list;
+}
+
+std::shared_ptr<TReferenceOverlay> TdmCalvane::NewOverlay(bool keepEntries) const {
+    std::shared_ptr<TReferenceOverlay> overlay =
+        keepEntries ? m_overlay->RebasedOn(m_library)
+                    : std::make_shared<TReferenceOverlay>(m_library);
+    // What a project brings reaches the user files only from a module that writes them, even
+    // over a library another module read.
+    overlay->Glazings().SetUserFileWritable(m_settings.WriteUserFiles);
+    overlay->Materials().SetUserFilesWritable(m_settings.WriteUserFiles);
+    overlay->Materials().SetWarningHandler(ListWarning());
+    return overlay;
+}
+
+void TdmCalvane::SetView() {
+    m_view = TReferenceView(m_library, m_overlay);
+}
+
+void TdmCalvane::FreshOverlay() {
+    // A view handed out before holds the overlay it was given: that one is never changed. An
+    // empty one only this module and its view hold may take the project.
+    if (m_overlay->Empty() && m_overlay.use_count() == 2 && m_view.Overlay() == m_overlay &&
+        m_overlay->Library() == m_library)
+        return;
+    m_overlay = NewOverlay(false);
+    SetView();
+}
+
+void TdmCalvane::SetLibrary(std::shared_ptr<const TReferenceLibrary> library) {
+    m_library = std::move(library);
+    m_settings.Library = m_library;
+    m_overlay = NewOverlay(true);
+    SetView();
+}
+
+void TdmCalvane::KeepProjectEntries() {
+    const TReferenceOverlay &overlay = *m_overlay;
+    if (overlay.Empty())
+        return;
+    // Rows for what is new to the tables: a project that adds to an open one brings the
+    // entries of the open one again.
+    if (!m_glazingTablePending) {
+        bool added = false;
+        const TGlazingList &glazings = overlay.Glazings();
+        for (std::size_t i = glazings.Base()->Count(); i < glazings.Count(); ++i)
+            if (!GlazingTableRow(m_glazingTable, glazings.Item(i))) {
+                glazings.AppendRow(m_glazingTable, GlzAllTypes, glazings.Item(i));
+                added = true;
+            }
+        if (added)
+            m_glazingTable.Sort("Name", true);
+    }
+    if (!m_materialTablePending) {
+        bool added = false;
+        const TMaterialList &materials = overlay.Materials();
+        for (int i = materials.Base()->Count(); i < materials.Count(); ++i)
+            if (!m_materialTable.Locate("uqId", materials.Item(i).uqId, true)) {
+                materials.AppendRow(m_materialTable, materials.Item(i));
+                added = true;
+            }
+        if (added && m_materialTable.HasField("name"))
+            m_materialTable.Sort("name", true);
+    }
+    if (!m_settings.WriteUserFiles)
+        return;
+    // The user files hold what the project brought: it stays, as they do, until the program
+    // ends, in a revision of the library.
+    const auto flat = [](const auto &list) {
+        using TList = std::remove_cvref_t<decltype(list)>;
+        return list.OwnCount() == 0 ? std::shared_ptr<const TList>()
+                                    : std::shared_ptr<const TList>(list.Clone());
+    };
+    SetLibrary(m_library->With(flat(overlay.Stations()), flat(overlay.Glazings()),
+                               flat(overlay.Materials())));
+    FreshOverlay();
+}
+
+void TdmCalvane::DropOverlay() {
+    if (m_overlay->Empty())
+        return;
+    const TGlazingList &glazings = m_overlay->Glazings();
+    if (!m_glazingTablePending)
+        for (std::size_t i = glazings.Base()->Count(); i < glazings.Count(); ++i)
+            if (const auto row = GlazingTableRow(m_glazingTable, glazings.Item(i)))
+                m_glazingTable.Delete(*row);
+    const TMaterialList &materials = m_overlay->Materials();
+    if (!m_materialTablePending)
+        for (int i = materials.Base()->Count(); i < materials.Count(); ++i)
+            if (const auto row = m_materialTable.Locate("uqId", materials.Item(i).uqId, true))
+                m_materialTable.Delete(*row);
+    FreshOverlay();
+}
+
 TMemTable &TdmCalvane::GlazingTable() {
     FillPendingGlazingTable();
     return m_glazingTable;
@@ -456,7 +634,34 @@ void TdmCalvane::FillPendingGlazingTable() const {
     if (!m_glazingTablePending)
         return;
     m_glazingTablePending = false;
-    m_glazings->FillTable(m_glazingTable, GlzAllTypes);
+    Glazings().FillTable(m_glazingTable, GlzAllTypes);
+}
+
+TMemTable &TdmCalvane::MaterialTable() {
+    FillPendingMaterialTable();
+    return m_materialTable;
+}
+
+void TdmCalvane::FillPendingMaterialTable() {
+    if (!m_materialTablePending)
+        return;
+    m_materialTablePending = false;
+    const TMaterialList &library = m_library->Materials();
+    library.EnsureLoaded();
+    // The rows as the load left them, else as the list gives them.
+    if (const auto &rows = m_library->MaterialRows(); rows && rows->FieldCount() > 0) {
+        m_materialTable = *rows;
+    } else {
+        m_materialTable.SetFields(MaterialTableFields());
+        library.FillTable(m_materialTable);
+        if (m_materialTable.HasField("name"))
+            m_materialTable.Sort("name", true);
+    }
+    const TMaterialList &materials = Materials();
+    for (int i = library.Count(); i < materials.Count(); ++i)
+        materials.AppendRow(m_materialTable, materials.Item(i));
+    if (library.Count() < materials.Count() && m_materialTable.HasField("name"))
+        m_materialTable.Sort("name", true);
 }
 
 std::vector<std::size_t> TdmCalvane::GlazingRows(int use) const {
@@ -472,7 +677,7 @@ std::vector<std::size_t> TdmCalvane::GlazingRows(int use) const {
 const TAString &TdmCalvane::Regions() const {
     if (m_regionsPending) {
         m_regionsPending = false;
-        for (const auto &region : m_stations->FileRegions())
+        for (const auto &region : Stations().FileRegions())
             if (std::none_of(m_regions.begin(), m_regions.end(),
                              [&](const std::string &r) { return SameText(r, region); }))
                 m_regions.push_back(region);
@@ -492,23 +697,20 @@ void TdmCalvane::LateLoadMessage(const std::string &message) const {
 }
 
 TAString TdmCalvane::StationsOfRegion(std::string_view region) const {
-    return m_stations->StationsOfRegion(region);
+    return Stations().StationsOfRegion(region);
 }
 
 bool TdmCalvane::LoadItalianTowns() {
-    m_italianTownsRead = true;
-    return calv::LoadItalianTowns(InFolder(DataFolder(), ItalianTownsFile), m_italianTowns);
+    return m_library->ItalianTownsLoaded();
 }
 
-TMemTable &TdmCalvane::ItalianTowns() {
-    if (!m_italianTownsRead)
-        LoadItalianTowns(); // the municipalities are optional: no message
-    return m_italianTowns;
+const TMemTable &TdmCalvane::ItalianTowns() {
+    return m_library->ItalianTowns(); // optional: no message
 }
 
 TMemTable &TdmCalvane::GroupTable() {
     if (!m_groupTableFilled) {
-        m_materials->FillGroupTable(m_groupTable);
+        Materials().FillGroupTable(m_groupTable);
         if (m_groupTable.HasField("Name"))
             m_groupTable.Sort("Name", true);
         m_groupTableFilled = true;
@@ -518,40 +720,50 @@ TMemTable &TdmCalvane::GroupTable() {
 
 void TdmCalvane::UseReferenceData() {
     if (!m_refInstaller)
-        m_refInstaller.emplace(m_refData);
+        m_refInstaller.emplace(m_view);
 }
 
 bool TdmCalvane::LoadGlazings(TAString &errors) {
     UseReferenceData();
+    std::shared_ptr<TGlazingList> list = NewGlazingList();
+    list->SetCurrentLanguage(m_library->Glazings().CurrentLanguage());
     bool ok = true;
     try {
-        ok = m_glazings->LoadGlazings(errors);
+        ok = list->LoadGlazings(errors);
     } catch (const std::exception &e) {
         errors.push_back(e.what());
         ok = false;
     }
+    SetLibrary(m_library->With({}, std::move(list), {}));
     // The table serves the windows: a command that shows none never fills it.
-    m_glazingTablePending = m_settings.ReferenceDataOnFirstUse;
-    if (!m_glazingTablePending)
-        m_glazings->FillTable(m_glazingTable, GlzAllTypes);
+    m_glazingTablePending = true;
     return ok;
 }
 
 bool TdmCalvane::LoadClimates(TAString &errors) {
     UseReferenceData();
+    auto list = std::make_shared<TMeteoList>(ListTranslate());
+    bool ok = false;
     try {
         if (m_settings.ReferenceDataOnFirstUse) {
             const std::size_t before = errors.size();
-            m_stations->IndexClimates(InFolder(DataFolder(), "CLM"), errors,
-                                      [this](const std::string &m) { LateLoadMessage(m); });
+            list->IndexClimates(InFolder(DataFolder(), "CLM"), errors,
+                                [callbacks = m_listCallbacks](const std::string &m) {
+                                    const std::lock_guard lock(callbacks->Lock);
+                                    if (callbacks->Module)
+                                        callbacks->Module->LateLoadMessage(m);
+                                });
             m_regionsPending = true;
-            return errors.size() == before;
+            ok = errors.size() == before;
+        } else {
+            ok = list->LoadClimates(InFolder(DataFolder(), "CLM"), errors, m_regions);
         }
-        return m_stations->LoadClimates(InFolder(DataFolder(), "CLM"), errors, m_regions);
     } catch (const std::exception &e) {
         errors.push_back(e.what());
-        return false;
+        ok = false;
     }
+    SetLibrary(m_library->With(std::move(list), {}, {}));
+    return ok;
 }
 
 bool TdmCalvane::LoadMaterials(TAString &errors) {
@@ -563,13 +775,17 @@ bool TdmCalvane::LoadMaterials(TAString &errors) {
     // The group names are translated: the group table is filled when first shown, so that a
     // command that shows nothing never loads the dictionary for it.
     m_groupTableFilled = false;
+    std::shared_ptr<TMaterialList> list = NewMaterialList(m_library->Materials().CurrentLanguage());
+    auto rows = std::make_shared<TMemTable>();
     try {
-        ok = m_materials->LoadAll(InFolder(DataFolder(), "MCT"), InFolder(UserFolder(), "MCT"),
-                                  m_materialTable, errors);
+        ok = list->LoadAll(InFolder(DataFolder(), "MCT"), InFolder(UserFolder(), "MCT"), *rows,
+                           errors);
     } catch (const std::exception &e) {
         errors.push_back(e.what());
     }
     m_loadErrors = nullptr;
+    SetLibrary(m_library->With({}, {}, std::move(list), std::move(rows)));
+    m_materialTablePending = true;
     return ok;
 }
 
@@ -583,6 +799,14 @@ void TdmCalvane::MaterialWarning(const std::string &message) {
 
 TAString TdmCalvane::LoadReferenceData() {
     TAString errors;
+    if (m_sharedLibrary) {
+        // Read by the module that gave it; its tables are filled from it when first shown.
+        UseReferenceData();
+        m_glazingTablePending = true;
+        m_materialTablePending = true;
+        m_regionsPending = true;
+        return errors;
+    }
     // The Italian municipalities are read when first asked for (ItalianTowns()).
     m_ui.ProcessMessages();
     LoadGlazings(errors);
@@ -594,12 +818,11 @@ TAString TdmCalvane::LoadReferenceData() {
         return errors;
     }
     // Read when first used: a project without constructions of layers needs none.
-    m_materials->LoadOnFirstUse([this] {
-        TAString late;
-        LoadMaterials(late);
-        for (const auto &m : late)
-            LateLoadMessage(m);
-    });
+    m_groupTableFilled = false;
+    auto rows = std::make_shared<TMemTable>();
+    SetLibrary(m_library->With(
+        {}, {}, MaterialsOnFirstUse(m_library->Materials().CurrentLanguage(), rows), rows));
+    m_materialTablePending = true;
     return errors;
 }
 
@@ -613,6 +836,53 @@ bool TdmCalvane::ConfirmStartupErrors(const TAString &errors) {
         ShowBigMessage(Translate("warning", "Attention"), text, 1, 0,
                        {Translate("ok", "ok"), Translate("CloseProgram", "Fermer l'application")});
     return answer != 1;
+}
+
+// ---- edits of the reference data ----------------------------------------------------------------
+
+const TGlazing &TdmCalvane::PostGlazingEdit(const TGlazingEdit &edit, bool existing) {
+    TMemTable &table = GlazingTable();
+    std::shared_ptr<TGlazingList> draft = m_library->Glazings().Clone();
+    TGlazing *glazing = nullptr;
+    if (existing) {
+        const int i = draft->IndexOf(edit.uqId);
+        if (i < 0)
+            throw Error("The glazing " + edit.uqId + " is not in the library");
+        glazing = &draft->Item(static_cast<std::size_t>(i));
+    }
+    const TGlazing &posted = calv::PostGlazingEdit(*draft, table, edit, glazing);
+    SetLibrary(m_library->With({}, std::move(draft), {}));
+    return posted;
+}
+
+const TMaterial &TdmCalvane::PostMaterialEdit(const TMaterialEdit &edit, bool existing) {
+    TMemTable &table = MaterialTable();
+    std::shared_ptr<TMaterialList> draft = m_library->Materials().Clone();
+    TMaterial *material = nullptr;
+    if (existing) {
+        material = draft->FindById(edit.uqId);
+        if (material == nullptr)
+            throw Error("The material " + edit.uqId + " is not in the library");
+    }
+    const TMaterial &posted = calv::PostMaterialEdit(*draft, table, edit, material);
+    SetLibrary(m_library->With({}, {}, std::move(draft)));
+    return posted;
+}
+
+const TMaterial &TdmCalvane::SaveComposite(const std::string &name, const std::string &reference,
+                                           const TMemTable &layerTable,
+                                           const std::string &compositeId, bool compositeGroup) {
+    TMemTable &table = MaterialTable();
+    std::shared_ptr<TMaterialList> draft = m_library->Materials().Clone();
+    TMaterial *composite = nullptr;
+    if (!compositeId.empty()) {
+        composite = draft->FindById(compositeId);
+        if (composite == nullptr)
+            throw Error("The composite " + compositeId + " is not in the library");
+    }
+    draft->SaveComposite(name, reference, table, layerTable, composite, compositeGroup);
+    SetLibrary(m_library->With({}, {}, std::move(draft)));
+    return *composite;
 }
 
 TGlazing *TdmCalvane::PickGlazing(const TGlazing *current, int mask) {
@@ -720,16 +990,16 @@ bool TdmCalvane::CloseProject(bool ask) {
     m_fileVersion = -1;
     // Override keys name elements of the project that went.
     m_overrides.Start(false);
+    DropOverlay();
     return true;
 }
 
 TProjectParts TdmCalvane::Parts() {
-    TProjectParts parts{*m_glazings, *m_materials, *m_stations,
-                        *m_models,   m_building,   m_fileVersion};
+    TReferenceOverlay &overlay = *m_overlay;
+    TProjectParts parts{overlay.Glazings(), overlay.Materials(), overlay.Stations(),
+                        *m_models,          m_building,          m_fileVersion};
     parts.Guids = &m_guids;
-    // A table still to be filled takes the project's glazings from the list when it is.
-    parts.GlazingTable = m_glazingTablePending ? nullptr : &m_glazingTable;
-    parts.MaterialTable = &m_materialTable;
+    // The tables get their rows once the whole file was read (KeepProjectEntries).
     if (m_settings.WriteUserFiles)
         parts.MaterialUserFolder = InFolder(UserFolder(), "MCT");
     return parts;
@@ -738,15 +1008,19 @@ TProjectParts TdmCalvane::Parts() {
 bool TdmCalvane::OpenProject(const std::string &fileName, int flags) {
     if (!CloseProject(true))
         return false;
-    // The project's reference blocks join the lists the calculation reads.
+    // The project's reference blocks go into an overlay of its own, which the calculation
+    // reads.
     UseReferenceData();
+    FreshOverlay();
     TProjectParts parts = Parts();
     try {
         ReadProject(fileName, parts);
     } catch (...) {
         CloseProject(false);
+        DropOverlay();
         throw;
     }
+    KeepProjectEntries();
     m_projectPath = fileName;
     if (flags & OpenEditBuilding)
         m_building->OpenEditor();
@@ -781,7 +1055,7 @@ bool TdmCalvane::ImportProject(const std::string &fileName, int flags) {
     if (ext == ".inp" && SBEMImporter) {
         // Read whole before anything is asked: a file that fails leaves the open project.
         UseReferenceData();
-        TImportedProject imported = SBEMImporter(fileName, *m_glazings);
+        TImportedProject imported = SBEMImporter(fileName, Glazings());
         // In the user's language, and the glazings the import adds to the user's list named.
         std::string messages;
         const auto translate = [this](const std::string &key, const std::string &french) {
@@ -817,10 +1091,16 @@ bool TdmCalvane::ImportProject(const std::string &fileName, int flags) {
 }
 
 void TdmCalvane::InstallImportedProject(TImportedProject &imported, std::string path) {
+    // The import found its glazings among those the module knew, the open project's included:
+    // they stay for the imported project.
+    std::shared_ptr<TReferenceOverlay> known = NewOverlay(true);
     CloseProject(false);
     UseReferenceData();
-    m_glazings->CommitPlanned(std::move(imported.NewGlazings), &GlazingTable(),
-                              m_settings.WriteUserFiles);
+    m_overlay = std::move(known);
+    SetView();
+    m_overlay->Glazings().CommitPlanned(std::move(imported.NewGlazings), nullptr,
+                                        m_settings.WriteUserFiles);
+    KeepProjectEntries();
     m_models->SwapContents(*imported.Models);
     m_guids = std::move(imported.Guids);
     m_building = std::move(imported.Building);
@@ -840,8 +1120,19 @@ void TdmCalvane::ImportZones(const std::string &fileName) {
     CloseElementList();
     const bool wasOpen = m_building != nullptr;
     UseReferenceData();
+    // The zones' file adds to a copy of the overlay: one that fails leaves the open one.
+    std::shared_ptr<TReferenceOverlay> before = m_overlay;
+    m_overlay = NewOverlay(true);
+    SetView();
     TProjectParts parts = Parts();
-    calv::ImportZones(fileName, parts);
+    try {
+        calv::ImportZones(fileName, parts);
+    } catch (...) {
+        m_overlay = std::move(before);
+        SetView();
+        throw;
+    }
+    KeepProjectEntries();
     if (!wasOpen)
         m_projectPath = fileName;
     if (!m_building)
@@ -900,13 +1191,16 @@ std::string TdmCalvane::ProjectSnapshot() {
 void TdmCalvane::OpenProjectSnapshot(const std::string &text, const std::string &name) {
     CloseProject(false);
     UseReferenceData();
+    FreshOverlay();
     TProjectParts parts = Parts();
     try {
         ReadProjectLines(SplitLines(text), name, parts);
     } catch (...) {
         CloseProject(false);
+        DropOverlay();
         throw;
     }
+    KeepProjectEntries();
     m_projectPath = name;
 }
 

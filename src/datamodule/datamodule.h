@@ -35,6 +35,8 @@
 namespace calv {
 
 class FileWriteError;
+struct TGlazingEdit;
+struct TMaterialEdit;
 struct TReportDocument;
 struct TZorvProperty;
 
@@ -116,8 +118,9 @@ using TEnumNames = std::vector<std::pair<std::string, int>>;
 enum class TSaveAnswer { Yes, No, Cancel };
 
 // The reference-data windows: the pickers of glazings, materials and composites, the weather
-// stations and the construction editor. The windows work on the data module's lists; a
-// program without them answers "nothing chosen".
+// stations and the construction editor. The windows read the data module's lists and post
+// their edits through it; a program without them answers "nothing chosen". A record returned is
+// one of the module's lists at the time of the return.
 class IReferenceDataUi {
 public:
     virtual ~IReferenceDataUi() = default;
@@ -284,6 +287,10 @@ struct TDataModuleSettings {
     // what they cannot read is told then (SetLateLoadHandler). Off, the desktop program: every
     // list read and checked by LoadReferenceData.
     bool ReferenceDataOnFirstUse = false;
+    // A library another module read: LoadReferenceData takes it, reading no file and telling
+    // nothing. The settings a module gives (Settings()) carry its current library, so that the
+    // modules made from them share it.
+    std::shared_ptr<const TReferenceLibrary> Library;
 
     // Folders of the running program (environment, program location, home).
     static TDataModuleSettings FromSystem();
@@ -333,7 +340,8 @@ public:
     // Where a reference list read on first use tells what it could not read (a damaged station
     // at its first look-up); unset: appended to StartupMessages.
     void SetLateLoadHandler(std::function<void(const std::string &)> handler);
-    // What the module was created with; copies of it open the same reference data.
+    // What the module was created with, its current library given: copies of it open the same
+    // reference data, read by no one again.
     const TDataModuleSettings &Settings() const { return m_settings; }
     // The dictionary is read when first needed (a translation, the translator, these); a
     // dictionary that cannot be loaded then adds its line to StartupMessages.
@@ -418,36 +426,54 @@ public:
     void WriteAddress(const std::string &section, bool shared, const TAdresseBlock &block) const;
 
     // ---- reference data -------------------------------------------------------------------------
-    TGlazingList &Glazings() { return *m_glazings; }
-    TMeteoList &Stations() { return *m_stations; }
+    // The library shared read-only, the open project's overlay on it (what its file brought that
+    // the library lacks) and the lists of both as look-ups see them. A module that writes the
+    // user files keeps what a project brings as those files do: it joins the library (a new
+    // revision) once read. One that only reads projects keeps it in the project's overlay,
+    // which goes with the project, so that no project sees what another brought.
+    const TGlazingList &Glazings() const { return m_overlay->Glazings(); }
+    const TMeteoList &Stations() const { return m_overlay->Stations(); }
     const TAString &Regions() const;
-    TMaterialList &Materials() { return *m_materials; }
-    // The lists as the calculation reads them. Loading reference data or a project installs
-    // them for the calculation (RefData()) until the module goes.
-    const TReferenceData &ReferenceData() const { return m_refData; }
+    const TMaterialList &Materials() const { return m_overlay->Materials(); }
+    const std::shared_ptr<const TReferenceLibrary> &Library() const { return m_library; }
+    // The library and the overlay as the calculation reads them. Loading reference data or a
+    // project installs the view for the calculation (RefData()) until the module goes; it
+    // follows every new revision.
+    const TReferenceView &ReferenceData() const { return m_view; }
     TModelList &Models() { return *m_models; }
-    // Filled when first asked for where the reference data is read on first use.
+    // The tables the windows show, filled when first asked for and kept in step with the lists.
     TMemTable &GlazingTable();
-    TMemTable &MaterialTable() {
-        m_materials->EnsureLoaded();
-        return m_materialTable;
-    }
+    TMemTable &MaterialTable();
     // Filled when first asked for: its names are translated.
     TMemTable &GroupTable();
     // Read when first asked for.
-    TMemTable &ItalianTowns();
+    const TMemTable &ItalianTowns();
     // Rows of the glazing table whose glazing serves the use (GlzWindow, GlzCollectorCover,
     // GlzTranslucentInsulation), in the table's name order.
     std::vector<std::size_t> GlazingRows(int use) const;
     TAString StationsOfRegion(std::string_view region) const;
 
     bool LoadItalianTowns();
-    // Each appends its readers' error lines to errors; true when every file loaded cleanly.
+    // Each reads its files into a new list of the library (a new revision) and appends its
+    // readers' error lines to errors; true when every file loaded cleanly.
     bool LoadGlazings(TAString &errors);
     bool LoadClimates(TAString &errors);
     bool LoadMaterials(TAString &errors);
-    // The start-up load: glazings, stations, materials; every error line in one list.
+    // The start-up load: glazings, stations, materials; every error line in one list. With a
+    // library in the settings: that one, nothing read.
     TAString LoadReferenceData();
+    // ---- edits of the reference data: each makes a new library revision; the tables follow ----
+    // The glazing window's post (PostGlazingEdit's rules): into the library's glazing of the
+    // edit's identifier when existing, else a new one. Throws Error, changing nothing, when the
+    // user file cannot be written. Returns the posted glazing.
+    const TGlazing &PostGlazingEdit(const TGlazingEdit &edit, bool existing);
+    // The material window's post (PostMaterialEdit's rules), the same way.
+    const TMaterial &PostMaterialEdit(const TMaterialEdit &edit, bool existing);
+    // The composite window's save (TMaterialList::SaveComposite's rules): compositeId names
+    // the composite edited, empty for a new one. Returns the saved composite.
+    const TMaterial &SaveComposite(const std::string &name, const std::string &reference,
+                                   const TMemTable &layerTable, const std::string &compositeId,
+                                   bool compositeGroup);
     // Shows the start-up errors, when there are any, with the choice to go on or close the
     // program; false when the user chose to close it.
     bool ConfirmStartupErrors(const TAString &errors);
@@ -622,9 +648,33 @@ private:
     bool DictionaryWriteAllowed() const;
     void WriteDictionaryBack() noexcept;
     void ApplyChange(const TChangeEvent &event);
+    // The open project with the overlay's lists.
     TProjectParts Parts();
-    // Makes the module's lists those the calculation reads, once.
+    // Makes the module's view the one the calculation reads, once.
     void UseReferenceData();
+    // The library from now on: the overlay moves onto it and the view follows.
+    void SetLibrary(std::shared_ptr<const TReferenceLibrary> library);
+    void SetView();
+    // An empty overlay on the library; with keepEntries a copy of the open one moved onto it.
+    std::shared_ptr<TReferenceOverlay> NewOverlay(bool keepEntries) const;
+    // After a project was read into the overlay: the tables get rows for its entries, and a
+    // module writing the user files takes them into the library.
+    void KeepProjectEntries();
+    // The open project's entries leave the tables and the overlay.
+    void DropOverlay();
+    // An empty overlay for a project about to be read.
+    void FreshOverlay();
+    // Empty lists with this module's folders, settings and callbacks.
+    std::shared_ptr<TGlazingList> NewGlazingList() const;
+    std::shared_ptr<TMaterialList> NewMaterialList(int language) const;
+    // Materials read at their first use, named in the language, the material table's rows
+    // into rows.
+    std::shared_ptr<TMaterialList> MaterialsOnFirstUse(int language,
+                                                       std::shared_ptr<TMemTable> rows);
+    // Lists made by this module reach it through their callbacks; see TListCallbacks.
+    TranslateFunc ListTranslate() const;
+    std::function<void(const std::string &)> ListWarning() const;
+    void FillPendingMaterialTable();
     // A result window's command may open: the project is ready and not of the UK family (its
     // figures come from the external engine), else the messages are shown.
     bool ResultWindowMayOpen();
@@ -658,24 +708,29 @@ private:
     int m_fileVersion = 0; // -1 once a project was closed
     std::uint64_t m_serial = 0;
 
-    std::unique_ptr<TGlazingList> m_glazings;
-    std::unique_ptr<TMeteoList> m_stations;
+    // What the lists this module made ask of it (translations, warnings, late messages): they
+    // may outlive it in a library another module shares, so it detaches them when it goes.
+    struct TListCallbacks;
+    std::shared_ptr<TListCallbacks> m_listCallbacks;
+    std::shared_ptr<const TReferenceLibrary> m_library;
+    // The library came with the settings: another module read it.
+    bool m_sharedLibrary = false;
+    // Never null: an empty overlay while no project brought anything.
+    std::shared_ptr<TReferenceOverlay> m_overlay;
+    TReferenceView m_view;
     // The regions of stations read on first use are gathered when first asked for.
     mutable TAString m_regions;
     mutable bool m_regionsPending = false;
     std::function<void(const std::string &)> m_lateLoadHandler;
-    std::unique_ptr<TMaterialList> m_materials;
-    TReferenceData m_refData;
     std::optional<TRefDataInstaller> m_refInstaller;
     TAString *m_loadErrors = nullptr; // the list of the load in progress
     // The glazing table of a module reading on first use is filled when first asked for.
     mutable TMemTable m_glazingTable;
     mutable bool m_glazingTablePending = false;
     TMemTable m_materialTable;
+    bool m_materialTablePending = false;
     TMemTable m_groupTable;
     bool m_groupTableFilled = false;
-    TMemTable m_italianTowns;
-    bool m_italianTownsRead = false;
 
     TChangeHub m_hub;
     TChangeConnection m_ownConnection;

@@ -128,7 +128,7 @@ void TdmCalvane::AnnexReport() {
 }
 
 void TdmCalvane::LuxembourgWarning() {
-    const TMeteo *station = m_stations->Find(PropertyText("Station"));
+    const TMeteo *station = Stations().Find(PropertyText("Station"));
     if (station && station->Region == "Luxembourg")
         m_ui.ShowMessage(Translate("LuxCalc", "Luxembourg: calcul officiel utilisez Calvane 5.6"));
 }

@@ -8,50 +8,33 @@
 namespace calv {
 
 void TGlazingLink::Set(const TGlazing *glazing, bool followModel) {
-    m_glazing = followModel ? nullptr : glazing;
-    m_id = m_glazing ? m_glazing->uqId : std::string();
-    m_generation = TGlazingList::Generation();
+    m_id = !followModel && glazing ? glazing->uqId : std::string();
     m_followModel = followModel;
-    m_replacedId.clear();
 }
 
 void TGlazingLink::Read(const std::string &value) {
     Clear();
-    if (value == ".") {
+    if (value == ".")
         m_followModel = true;
-    } else {
+    else
         m_id = value;
-        m_generation.reset();
-    }
-}
-
-void TGlazingLink::Resolve() const {
-    const std::uint64_t generation = TGlazingList::Generation();
-    if (m_followModel || m_generation == generation)
-        return;
-    m_glazing = nullptr;
-    const TGlazingList *list = RefData().Glazings;
-    if (m_id.empty() || !list)
-        return; // looked up again once a list is there
-    m_glazing = list->Find(m_id);
-    if (!m_glazing) {
-        // An unknown or deleted glazing: the default one, naming what it replaces.
-        m_glazing = list->Find(DefaultGlazingId);
-        m_replacedId = m_id;
-        if (m_glazing)
-            m_id = m_glazing->uqId;
-    }
-    m_generation = generation;
 }
 
 const TGlazing *TGlazingLink::Glazing() const {
-    Resolve();
-    return m_glazing;
+    const TGlazingList *list = RefData().Glazings();
+    if (m_followModel || m_id.empty() || !list)
+        return nullptr;
+    if (const TGlazing *g = list->Find(m_id))
+        return g;
+    // An unknown or deleted glazing: the default one stands for it while it is unknown.
+    return list->Find(DefaultGlazingId);
 }
 
-const std::string &TGlazingLink::ReplacedId() const {
-    Resolve();
-    return m_replacedId;
+std::string TGlazingLink::ReplacedId() const {
+    const TGlazingList *list = RefData().Glazings();
+    if (m_followModel || m_id.empty() || !list || list->Find(m_id))
+        return {};
+    return m_id;
 }
 
 const TGlazing *TGlazingLink::Effective(const TGlazingLink *modelLink) const {

@@ -4,14 +4,12 @@
 // element's. The component never owns the glazing.
 //
 // A project's own glazings reach the list only once the whole file has been read, after its
-// elements: the text read is therefore kept and looked up when the glazing is first asked for,
-// and written back unchanged while no glazing list could resolve it. The link holds the
-// identifier, not the record: a glazing list that frees records (reloaded, an entry deleted)
-// makes the link look its identifier up again, so it never reads a freed glazing.
+// elements: the text read is therefore kept and looked up when the glazing is asked for, and
+// written back unchanged while no glazing list could resolve it. The link holds the identifier,
+// never the record: each ask looks it up in the reference data installed now, so a new revision
+// of the library (an edit) is read at once and a record of an old one is never kept.
 #include "core/element.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,10 +28,11 @@ public:
     void Clear() { Set(nullptr, false); }
 
     // A link line's value: "." follows the model; any other text names the glazing by
-    // identifier or name. A text the list does not know links the default glazing (none when
-    // the list lacks it too) and is kept as the replaced identifier, so a check can name it.
+    // identifier or name. While the list does not know the text, the link gives the default
+    // glazing (none when the list lacks it too) and the text is the replaced identifier, so a
+    // check can name it.
     void Read(const std::string &value);
-    const std::string &ReplacedId() const;
+    std::string ReplacedId() const;
 
     // The effective glazing: the own reference, or the model's own reference while following.
     const TGlazing *Effective(const TGlazingLink *modelLink) const;
@@ -57,17 +56,9 @@ public:
                       bool followModel, TSet flags);
 
 private:
-    // Looks the identifier up when it was never looked up, or when a glazing list freed records
-    // since; without a glazing list the link has no record and keeps the identifier.
-    void Resolve() const;
-
     // The identifier or name read, or the identifier of the glazing set; empty for none.
-    mutable std::string m_id;
-    mutable const TGlazing *m_glazing = nullptr;
-    // TGlazingList::Generation() when m_glazing was found; none while it must be looked up.
-    mutable std::optional<std::uint64_t> m_generation;
+    std::string m_id;
     bool m_followModel = false;
-    mutable std::string m_replacedId;
 };
 
 } // namespace calv

@@ -16,7 +16,7 @@ constexpr std::int32_t FirstOldMaterialNumber = 1550;
 constexpr std::size_t MaxOldNumberLength = 5;
 
 TMaterialsDef Build(const TElement &e, const TLayerHandles &h) {
-    const TMaterialList *materials = RefData().Materials;
+    const TMaterialList *materials = RefData().Materials();
     if (materials == nullptr)
         return {};
     return TMaterialsDef::CreateFromLists(*materials, e.Get(h.Types), e.Get(h.Widths));
@@ -72,7 +72,7 @@ long double TLayeredConstruction::LayersUValue(int exteriorKind, int surfaceClas
     c.TempExt = m_element.Get(m_h.TempExt);
     c.HRInt = m_element.Get(m_h.HRInt);
     c.HRExt = m_element.Get(m_h.HRExt);
-    const TMaterialList *materials = RefData().Materials;
+    const TMaterialList *materials = RefData().Materials();
     const Variant &types = StoredValue(m_element, m_h.Types);
     const Variant &widths = StoredValue(m_element, m_h.Widths);
     if (m_memo && materials)
@@ -84,7 +84,7 @@ long double TLayeredConstruction::LayersUValue(int exteriorKind, int surfaceClas
         TConstructionResult result;
         u = def.Calculate(c, result);
     }
-    // Kept after the working-out, which may have loaded the list (a new revision).
+    // Kept after the working-out, which may have loaded the list.
     if (m_memo && materials)
         m_memo->Keep(*materials, types, widths, c, u);
     return u;
@@ -94,7 +94,7 @@ std::optional<long double> TLayersUMemo::Find(const TMaterialList &materials, co
                                               const Variant &widths,
                                               const TConstructionConditions &conditions) const {
     const TKept *k = m_kept.Value.get();
-    if (k == nullptr || k->Materials != &materials || k->Revision != materials.Revision() ||
+    if (k == nullptr || k->MaterialList != materials.Identity() ||
         !SameConditions(k->Conditions, conditions) || !SameStored(k->Types, types) ||
         !SameStored(k->Widths, widths))
         return std::nullopt;
@@ -105,7 +105,7 @@ void TLayersUMemo::Keep(const TMaterialList &materials, const Variant &types, co
                         const TConstructionConditions &conditions, long double u) {
     if (!m_kept.Value)
         m_kept.Value = std::make_unique<TKept>();
-    *m_kept.Value = {&materials, materials.Revision(), types, widths, conditions, u};
+    *m_kept.Value = {materials.Identity(), types, widths, conditions, u};
 }
 
 long double TLayeredConstruction::LayersCm() const {
@@ -134,7 +134,7 @@ long double TLayeredConstruction::EffectiveCm2() const {
 
 TMaterialEditInfo TLayeredConstruction::GetMaterialEditInfo() const {
     TMaterialEditInfo info;
-    if (const TMaterialList *materials = RefData().Materials)
+    if (const TMaterialList *materials = RefData().Materials())
         materials->ArraysToSections(TextList::Store(m_element.Get(m_h.Types)),
                                     RealList::Store(m_element.Get(m_h.Widths)), info.Sections);
     info.HRInt = m_element.Get(m_h.HRInt);
@@ -147,7 +147,7 @@ TMaterialEditInfo TLayeredConstruction::GetMaterialEditInfo() const {
 void TLayeredConstruction::CollectMaterials(TMaterialRefs &list) const {
     // Every identifier named, even one the calculation skips (a layer without thickness, an
     // unknown material): a saved project must keep what its layer lists name.
-    const TMaterialList *materials = RefData().Materials;
+    const TMaterialList *materials = RefData().Materials();
     for (const auto &id : m_element.Get(m_h.Types))
         if (!TrimBlanks(id).empty())
             list.emplace_back(id, materials ? materials->Find(id) : nullptr);
@@ -168,7 +168,7 @@ void SetMaterialEditInfo(TElement &element, const TLayerHandles &handles,
 
 bool ConvertLegacyLayerCodes(TElement &element, const TLayerHandles &handles) {
     const TZorvProperty &p = element.Prop(handles.Types);
-    const TMaterialList *materials = RefData().Materials;
+    const TMaterialList *materials = RefData().Materials();
     if ((element.Model() && p.Inherited) || materials == nullptr)
         return false;
     // Read after every element: a list of texts without an old number (the usual case) is

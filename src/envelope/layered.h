@@ -44,7 +44,8 @@ struct TLayerHandles {
 // The layers' U of one element, kept from one calculation to the next (the readiness check, the
 // passes of the calculation and the report each ask it) with everything it was worked out from:
 // the two stored lists (the model's while they follow it), the conditions, and the material list
-// with its revision. Anything different and it is worked out anew. Empty until first kept (an
+// (a list never changes once shared: an edit makes another). Anything different and it is worked
+// out anew. Empty until first kept (an
 // element that is never calculated pays a pointer); a copied element starts empty.
 class TLayersUMemo {
 public:
@@ -57,8 +58,7 @@ public:
 
 private:
     struct TKept {
-        const TMaterialList *Materials = nullptr;
-        std::uint64_t Revision = 0;
+        std::uint64_t MaterialList = 0; // its Identity()
         Variant Types, Widths;
         TConstructionConditions Conditions;
         long double U = -1;

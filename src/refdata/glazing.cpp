@@ -6,9 +6,10 @@
 #include "refdata/ref_files.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -190,67 +191,182 @@ std::string TGlazingList::UserFileName() const {
     return (fs::path(m_userFolder) / UserGlazingFile).string();
 }
 
-TGlazing &TGlazingList::Item(std::size_t index) const {
-    if (index >= m_items.size())
-        throw Error("List index out of bounds (" + std::to_string(index) + ")");
-    return *m_items[index];
+TGlazingList::TGlazingList(std::shared_ptr<const TGlazingList> base)
+    : m_base(std::move(base)), m_libraryFolder(m_base->m_libraryFolder),
+      m_userFolder(m_base->m_userFolder), m_userFileWritable(m_base->m_userFileWritable),
+      m_languageCodes(m_base->m_languageCodes), m_currentLanguage(m_base->m_currentLanguage),
+      m_standards(m_base->m_standards) {
+    if (m_base->m_base)
+        throw Error("A glazing overlay cannot serve as the base of another");
 }
 
+std::unique_ptr<TGlazing> TGlazingList::CopyOf(const TGlazing &glazing) const {
+    auto copy = std::make_unique<TGlazing>(glazing);
+    copy->Owner = this;
+    return copy;
+}
+
+std::unique_ptr<TGlazingList> TGlazingList::Clone() const {
+    auto copy = std::make_unique<TGlazingList>(m_libraryFolder, m_userFolder, m_languageCodes);
+    copy->m_userFileWritable = m_userFileWritable;
+    copy->m_currentLanguage = m_currentLanguage;
+    copy->m_standards = m_standards;
+    copy->m_items.reserve(Count());
+    for (std::size_t i = 0; i < Count(); ++i)
+        copy->Append(copy->CopyOf(Item(i)));
+    return copy;
+}
+
+std::unique_ptr<TGlazingList>
+TGlazingList::RebasedOn(std::shared_ptr<const TGlazingList> base) const {
+    auto overlay = std::make_unique<TGlazingList>(std::move(base));
+    for (const auto &g : m_items)
+        if (overlay->IndexOf(g->uqId) < 0)
+            overlay->Append(overlay->CopyOf(*g));
+    return overlay;
+}
+
+TGlazing &TGlazingList::Item(std::size_t index) const {
+    const std::size_t below = BaseCount();
+    if (index < below)
+        return m_base->Item(index);
+    if (index - below >= m_items.size())
+        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    return *m_items[index - below];
+}
+
+namespace {
+
+// The look-up of a glazing by identifier is asked for by every glazed element of a calculation:
+// both read an identifier (38 ASCII characters) eight bytes at a time.
+std::uint64_t Word(std::string_view text, std::size_t at) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + at, sizeof w);
+    return w;
+}
+
+std::size_t FoldedHash(std::string_view id) {
+    // Bit 5 set folds the letters' case; other characters only hash differently. An
+    // identifier's first and last eight characters tell it apart: those of a GUID are random.
+    constexpr std::uint64_t fold = 0x2020202020202020u;
+    std::uint64_t h = 1469598103934665603u ^ id.size();
+    if (id.size() >= 8) {
+        h = (h ^ (Word(id, 0) | fold)) * 1099511628211u;
+        h ^= h >> 29;
+        h = (h ^ (Word(id, id.size() - 8) | fold)) * 1099511628211u;
+        h ^= h >> 29;
+        return static_cast<std::size_t>(h);
+    }
+    for (const char c : id)
+        h = (h ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211u;
+    return static_cast<std::size_t>(h);
+}
+
+bool SameChar(char a, char b) {
+    if (a == b)
+        return true;
+    const auto lower = static_cast<unsigned char>(a) | 0x20u;
+    return lower == (static_cast<unsigned char>(b) | 0x20u) && lower >= 'a' && lower <= 'z';
+}
+
+bool SameId(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    std::size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8)
+        if (Word(a, i) != Word(b, i))
+            for (std::size_t j = i; j < i + 8; ++j)
+                if (!SameChar(a[j], b[j]))
+                    return false;
+    for (; i < a.size(); ++i)
+        if (!SameChar(a[i], b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
 int TGlazingList::IndexOf(std::string_view id) const {
-    const std::string wanted = TrimControls(id);
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-        if (SameText(m_items[i]->uqId, wanted))
-            return static_cast<int>(i);
-    return -1;
+    return IndexOfKey(TrimControlsView(id));
+}
+
+int TGlazingList::IndexOfKey(std::string_view key) const {
+    if (m_base)
+        if (const int i = m_base->IndexOfKey(key); i >= 0)
+            return i;
+    std::optional<std::size_t> first;
+    const auto [from, to] = m_index.equal_range(FoldedHash(key));
+    for (auto it = from; it != to; ++it)
+        if ((!first || it->second < *first) && SameId(m_items[it->second]->uqId, key))
+            first = it->second;
+    return first ? static_cast<int>(BaseCount() + *first) : -1;
+}
+
+TGlazing *TGlazingList::FindById(std::string_view key) const {
+    if (m_base)
+        if (TGlazing *g = m_base->FindById(key))
+            return g;
+    TGlazing *found = nullptr;
+    std::size_t first = 0;
+    const auto [from, to] = m_index.equal_range(FoldedHash(key));
+    for (auto it = from; it != to; ++it)
+        if ((!found || it->second < first) && SameId(m_items[it->second]->uqId, key)) {
+            first = it->second;
+            found = m_items[first].get();
+        }
+    return found;
 }
 
 TGlazing *TGlazingList::Find(std::string_view text) const {
-    const int i = IndexOf(text);
-    if (i >= 0)
-        return m_items[static_cast<std::size_t>(i)].get();
-    for (const auto &g : m_items)
-        if (g->HasName(text))
-            return g.get();
+    if (TGlazing *g = FindById(TrimControlsView(text)))
+        return g;
+    for (std::size_t n = 0; n < Count(); ++n)
+        if (TGlazing &g = Item(n); g.HasName(text))
+            return &g;
     return nullptr;
+}
+
+TGlazing &TGlazingList::Append(std::unique_ptr<TGlazing> glazing) {
+    glazing->Owner = this;
+    glazing->Names.resize(m_languageCodes.size());
+    m_index.emplace(FoldedHash(glazing->uqId), m_items.size());
+    m_items.push_back(std::move(glazing));
+    return *m_items.back();
+}
+
+void TGlazingList::Reindex() {
+    m_index.clear();
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        m_index.emplace(FoldedHash(m_items[i]->uqId), i);
 }
 
 bool TGlazingList::Add(std::unique_ptr<TGlazing> glazing) {
     if (!glazing || IndexOf(glazing->uqId) >= 0)
         return false;
-    glazing->Owner = this;
-    glazing->Names.resize(m_languageCodes.size());
-    m_items.push_back(std::move(glazing));
+    Append(std::move(glazing));
     return true;
 }
 
-namespace {
-std::atomic<std::uint64_t> glazingGeneration{0};
-} // namespace
-
-std::uint64_t TGlazingList::Generation() {
-    return glazingGeneration.load(std::memory_order_acquire);
-}
-
-TGlazingList::~TGlazingList() {
-    glazingGeneration.fetch_add(1, std::memory_order_acq_rel);
-}
+TGlazingList::~TGlazingList() = default;
 
 void TGlazingList::Clear() {
     m_items.clear();
-    glazingGeneration.fetch_add(1, std::memory_order_acq_rel);
+    m_index.clear();
 }
 
 void TGlazingList::Delete(std::size_t index) {
-    if (index >= m_items.size())
+    const std::size_t below = BaseCount();
+    if (index < below || index - below >= m_items.size())
         throw Error("List index out of bounds (" + std::to_string(index) + ")");
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
-    glazingGeneration.fetch_add(1, std::memory_order_acq_rel);
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index - below));
+    Reindex();
 }
 
 void TGlazingList::Sort() {
     std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
         return LowerCase(a->uqId) < LowerCase(b->uqId);
     });
+    Reindex();
 }
 
 std::string TGlazingList::NormName(int id) const {
@@ -279,8 +395,8 @@ bool TGlazingList::LoadGl3File(const std::string &fileName, TAString & /*log*/) 
     std::vector<std::pair<int, std::string>> declared;
     // Identifiers known so far, lower-cased: a scan of the list per row made long files quadratic.
     std::unordered_set<std::string> known;
-    for (const auto &g : m_items)
-        known.insert(LowerCase(g->uqId));
+    for (std::size_t i = 0; i < Count(); ++i)
+        known.insert(LowerCase(Item(i).uqId));
     bool result = true;
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         const std::string id = "{" + TrimBlanks(table.AsString(row, "uqid")) + "}";
@@ -300,7 +416,7 @@ bool TGlazingList::LoadGl3File(const std::string &fileName, TAString & /*log*/) 
         fresh.push_back(std::move(glazing));
     }
     for (auto &g : fresh)
-        m_items.push_back(std::move(g));
+        Append(std::move(g));
     for (const auto &[id, name] : declared)
         AddStandard(id, name);
     return result;
@@ -444,8 +560,8 @@ void TGlazingList::FillTable(TMemTable &table, int mask) const {
     if (table.FieldCount() == 0)
         table.SetFields(TableFields());
     table.Clear();
-    for (const auto &g : m_items)
-        AppendRow(table, mask, *g);
+    for (std::size_t i = 0; i < Count(); ++i)
+        AppendRow(table, mask, Item(i));
     table.Sort("Name", true);
 }
 
@@ -466,7 +582,7 @@ TGlazing *TGlazingList::RowGlazing(const TMemTable &table, std::size_t row) cons
     if (!table.HasField("uqId") || row >= table.RowCount())
         return nullptr;
     const int i = IndexOf(table.AsString(row, "uqId"));
-    return i < 0 ? nullptr : m_items[static_cast<std::size_t>(i)].get();
+    return i < 0 ? nullptr : &Item(static_cast<std::size_t>(i));
 }
 
 // ---- TGlazingList: project block ------------------------------------------------------------
@@ -520,10 +636,9 @@ void TGlazingList::ReadFromProject(TLinesView lines, std::size_t &pos, TMemTable
     SaveCustoms(toSave);
     // Checked against the list above, so appended without another search.
     for (auto &g : fresh) {
-        TGlazing *added = g.get();
-        m_items.push_back(std::move(g));
+        const TGlazing &added = Append(std::move(g));
         if (table != nullptr)
-            AppendRow(*table, GlzAllTypes, *added);
+            AppendRow(*table, GlzAllTypes, added);
     }
     if (table != nullptr)
         table->Sort("Name", true);
@@ -563,12 +678,13 @@ TGlazing *TGlazingList::FindOrCreate(std::string_view name, const std::string &s
     const long double rg = RoundTo(g, 3);
     const long double rl = RoundTo(tLum, 3);
     bool candidateSeen = false;
-    for (const auto &item : m_items) {
-        if (!item->NameStartsWith(wanted))
+    for (std::size_t i = 0; i < Count(); ++i) {
+        TGlazing &item = Item(i);
+        if (!item.NameStartsWith(wanted))
             continue;
         candidateSeen = true;
-        if (RoundTo(item->U, 3) == ru && RoundTo(item->Gg, 3) == rg && RoundTo(item->TLum, 3) == rl)
-            return item.get();
+        if (RoundTo(item.U, 3) == ru && RoundTo(item.Gg, 3) == rg && RoundTo(item.TLum, 3) == rl)
+            return &item;
     }
     if (candidateSeen) {
         // At most Count() names can be taken, so a free suffix is found within Count() + 1.
@@ -579,8 +695,7 @@ TGlazing *TGlazingList::FindOrCreate(std::string_view name, const std::string &s
     }
     auto glazing = NewProjectGlazing(wanted, supplier, u, g, tLum);
     SaveCustom(*glazing);
-    TGlazing *added = glazing.get();
-    m_items.push_back(std::move(glazing));
+    TGlazing *added = &Append(std::move(glazing));
     if (table != nullptr) {
         AppendRow(*table, GlzAllTypes, *added);
         table->Sort("Name", true);

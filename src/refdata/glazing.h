@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,12 +78,11 @@ public:
 };
 
 // The glazing database: entries keyed by uqId (ASCII case ignored), records owned by the list.
+// A list may be an overlay on a base list: the base's entries come first, in its order, then the
+// overlay's own, and whatever is added goes to the overlay alone, so a project's glazings never
+// reach a list other projects share.
 class TGlazingList {
 public:
-    // Changes whenever any glazing list frees records (cleared, an entry deleted, the list
-    // destroyed): a pointer to a glazing taken before a change must be looked up again.
-    static std::uint64_t Generation();
-
     // libraryFolder: the read-only folder of "glazings.GL3"; userFolder: the writable folder of
     // "customs.GL3" (created on the first write).
     TGlazingList(std::string libraryFolder, std::string userFolder,
@@ -90,6 +90,20 @@ public:
     ~TGlazingList();
     TGlazingList(const TGlazingList &) = delete;
     TGlazingList &operator=(const TGlazingList &) = delete;
+
+    // ---- overlays and copies ----
+    // An empty overlay on base, which is a list of its own (never an overlay): folders,
+    // languages, standards and the user-file switch are base's.
+    explicit TGlazingList(std::shared_ptr<const TGlazingList> base);
+    // Null for a list of its own.
+    const std::shared_ptr<const TGlazingList> &Base() const { return m_base; }
+    // The entries the list holds itself: an overlay's own, or all of a list without base.
+    std::size_t OwnCount() const { return m_items.size(); }
+    // A list of its own with every entry of this one in order, the records copied.
+    std::unique_ptr<TGlazingList> Clone() const;
+    // An overlay on another base with copies of this overlay's own entries, but for those whose
+    // identifier the new base knows.
+    std::unique_ptr<TGlazingList> RebasedOn(std::shared_ptr<const TGlazingList> base) const;
 
     // ---- languages ----
     int LanguageCount() const { return static_cast<int>(m_languageCodes.size()); }
@@ -104,7 +118,7 @@ public:
     std::string UserFileName() const;
 
     // ---- entries ----
-    std::size_t Count() const { return m_items.size(); }
+    std::size_t Count() const { return BaseCount() + m_items.size(); }
     // Throws Error for an index outside the list.
     TGlazing &Item(std::size_t index) const;
     int IndexOf(std::string_view id) const;
@@ -112,9 +126,11 @@ public:
     TGlazing *Find(std::string_view text) const;
     // Appends under the record's uqId; false (record dropped) when the identifier is known.
     bool Add(std::unique_ptr<TGlazing> glazing);
+    // The list's own entries: an overlay keeps its base.
     void Clear();
+    // Throws Error for an index outside the own entries.
     void Delete(std::size_t index);
-    // By identifier, ASCII case ignored.
+    // The own entries by identifier, ASCII case ignored.
     void Sort();
 
     // ---- standards ----
@@ -181,13 +197,26 @@ public:
 private:
     // SaveCustom for several glazings, with one read and one write of the user file.
     void SaveCustoms(const std::vector<const TGlazing *> &glazings);
+    std::size_t BaseCount() const { return m_base ? m_base->Count() : 0; }
+    // IndexOf and the record of an identifier already trimmed.
+    int IndexOfKey(std::string_view key) const;
+    TGlazing *FindById(std::string_view key) const;
+    // Takes the record as an own entry; its identifier is known to be new.
+    TGlazing &Append(std::unique_ptr<TGlazing> glazing);
+    void Reindex();
+    // A copy of the record owned by this list.
+    std::unique_ptr<TGlazing> CopyOf(const TGlazing &glazing) const;
 
+    std::shared_ptr<const TGlazingList> m_base;
     std::string m_libraryFolder;
     std::string m_userFolder;
     bool m_userFileWritable = true;
     TAString m_languageCodes;
     int m_currentLanguage = 0;
     std::vector<std::unique_ptr<TGlazing>> m_items;
+    // The hash of an identifier with ASCII letter case ignored to the places among the own
+    // entries of the identifiers that have it.
+    std::unordered_multimap<std::size_t, std::size_t> m_index;
     std::vector<std::pair<int, std::string>> m_standards;
 };
 

@@ -147,6 +147,12 @@ TMaterial::TMaterial(TMaterialList *owner) : Owner(owner) {
     Names.assign(owner != nullptr ? static_cast<std::size_t>(owner->LanguageCount()) : 0u, "");
 }
 
+std::unique_ptr<TMaterial> TMaterial::CopyFor(TMaterialList *owner) const {
+    std::unique_ptr<TMaterial> copy(new TMaterial(*this));
+    copy->Owner = owner;
+    return copy;
+}
+
 std::string TMaterial::GetName(int language) const {
     if (language < 0 || language >= static_cast<int>(Names.size()))
         return "";
@@ -262,9 +268,7 @@ TAString SplitCommaList(std::string_view text) {
 
 namespace {
 
-// Revisions are handed out by one counter, so that a list made where another was freed never
-// shows a number the other showed.
-std::uint64_t NextMaterialRevision() {
+std::uint64_t NextListIdentity() {
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
@@ -273,13 +277,72 @@ std::uint64_t NextMaterialRevision() {
 
 TMaterialList::TMaterialList(TAString languageCodes, TranslateFunc translate)
     : m_languageCodes(std::move(languageCodes)), m_translate(std::move(translate)),
-      m_groups(FixedGroupNames()), m_revision(NextMaterialRevision()) {}
+      m_groups(FixedGroupNames()), m_identity(NextListIdentity()) {}
 
-void TMaterialList::MarkChanged() const {
-    m_revision.store(NextMaterialRevision(), std::memory_order_relaxed);
+TMaterialList::TMaterialList(std::shared_ptr<const TMaterialList> base)
+    : m_languageCodes(base->m_languageCodes), m_translate(base->m_translate), m_warn(base->m_warn),
+      m_currentLanguage(base->m_currentLanguage), m_base(base),
+      m_completeUserFolder(base->m_completeUserFolder),
+      m_userFilesRefusalShown(base->m_userFilesRefusalShown),
+      m_userFilesWritable(base->m_userFilesWritable), m_identity(NextListIdentity()) {
+    if (m_base->m_base)
+        throw Error("A material overlay cannot serve as the base of another");
 }
 
 TMaterialList::~TMaterialList() = default;
+
+std::unique_ptr<TMaterialList> TMaterialList::Clone() const {
+    EnsureLoaded();
+    auto copy = std::make_unique<TMaterialList>(m_languageCodes, m_translate);
+    copy->m_warn = m_warn;
+    copy->m_currentLanguage = m_currentLanguage;
+    copy->m_groups = Groups();
+    copy->m_completeUserFolder = m_completeUserFolder;
+    copy->m_userFilesRefusalShown = m_userFilesRefusalShown;
+    copy->m_userFilesWritable = m_userFilesWritable;
+    std::unordered_map<const TMaterial *, TMaterial *> copied;
+    for (int i = 0; i < Count(); ++i) {
+        const TMaterial &m = Item(i);
+        copied.emplace(&m, &copy->Add(m.CopyFor(copy.get())));
+    }
+    // A base composite's layer may name a base material the overlay answers for with a copy
+    // of its own: found by identifier, so that no layer names a material of another list.
+    for (const auto &m : copy->m_items) {
+        for (auto &layer : m->Layers)
+            if (const auto it = copied.find(layer.Material); it != copied.end())
+                layer.Material = it->second;
+            else if (layer.Material != nullptr)
+                layer.Material = copy->FindId(UpperCase(layer.Material->uqId));
+        std::erase_if(m->Layers, [](const TMaterialRef &l) { return l.Material == nullptr; });
+    }
+    return copy;
+}
+
+std::unique_ptr<TMaterialList>
+TMaterialList::RebasedOn(std::shared_ptr<const TMaterialList> base) const {
+    auto overlay = std::make_unique<TMaterialList>(std::move(base));
+    std::vector<TMaterial *> copies;
+    for (const auto &[replaced, shadow] : m_shadowOf)
+        if (TMaterial *now = overlay->FindId(UpperCase(replaced->uqId))) {
+            TMaterial &own = overlay->Own(*now);
+            own.Layers = shadow->Layers;
+            copies.push_back(&own);
+        }
+    for (const auto &m : m_items)
+        if (overlay->FindId(UpperCase(m->uqId)) == nullptr) {
+            TMaterial &copy = overlay->Add(m->CopyFor(overlay.get()));
+            // Groups are places in a list: the new base may hold more than the old one.
+            copy.idGroup = overlay->GroupId(GroupName(m->idGroup));
+            copies.push_back(&copy);
+        }
+    for (TMaterial *m : copies) {
+        for (auto &layer : m->Layers)
+            layer.Material =
+                layer.Material ? overlay->FindId(UpperCase(layer.Material->uqId)) : nullptr;
+        std::erase_if(m->Layers, [](const TMaterialRef &l) { return l.Material == nullptr; });
+    }
+    return overlay;
+}
 
 std::string TMaterialList::Translate(const std::string &key,
                                      const std::string &frenchDefault) const {
@@ -295,11 +358,19 @@ void TMaterialList::Warn(const std::string &message) const {
         m_warn(message);
 }
 
+TMaterial &TMaterialList::Item(int index) const {
+    EnsureLoaded();
+    const int below = BaseCount();
+    if (index < below)
+        return OwnOr(m_base->Item(index));
+    return *m_items.at(static_cast<std::size_t>(index - below));
+}
+
 int TMaterialList::IndexOf(const TMaterial *material) const {
     EnsureLoaded();
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].get() == material)
-            return static_cast<int>(i);
+    for (int i = 0; i < Count(); ++i)
+        if (&Item(i) == material)
+            return i;
     return -1;
 }
 
@@ -308,52 +379,90 @@ TMaterial &TMaterialList::Add(std::unique_ptr<TMaterial> material) {
     material->Owner = this;
     m_index.emplace(UpperCase(material->uqId), material.get());
     m_items.push_back(std::move(material));
-    MarkChanged();
     return *m_items.back();
 }
 
+TMaterial &TMaterialList::OwnOr(TMaterial &material) const {
+    if (m_shadowOf.empty())
+        return material;
+    const auto it = m_shadowOf.find(&material);
+    return it == m_shadowOf.end() ? material : *it->second;
+}
+
+TMaterial &TMaterialList::Own(TMaterial &material) {
+    if (material.Owner == this)
+        return material;
+    TMaterial &own = OwnOr(material);
+    if (&own != &material)
+        return own;
+    // A base material: the overlay answers for it with a copy of its own from now on.
+    m_shadows.push_back(material.CopyFor(this));
+    m_shadowOf.emplace(&material, m_shadows.back().get());
+    return *m_shadows.back();
+}
+
 void TMaterialList::LoadOnFirstUse(std::function<void()> loader) {
+    const std::lock_guard lock(m_loadLock);
     m_loader = std::move(loader);
+    m_loadPending.store(static_cast<bool>(m_loader), std::memory_order_release);
+}
+
+bool TMaterialList::LoadPending() const {
+    return m_loadPending.load(std::memory_order_acquire) || (m_base && m_base->LoadPending());
 }
 
 void TMaterialList::EnsureLoaded() const {
+    if (m_base)
+        m_base->EnsureLoaded();
+    if (!m_loadPending.load(std::memory_order_acquire))
+        return;
+    // The load itself uses the list: the same thread comes back here and finds no loader.
+    const std::lock_guard lock(m_loadLock);
     if (!m_loader)
         return;
-    // Emptied first: the load itself uses the list.
     const std::function<void()> load = std::move(m_loader);
     m_loader = nullptr;
     load();
+    m_loadPending.store(false, std::memory_order_release);
 }
 
 void TMaterialList::Clear() {
-    m_loader = nullptr;
+    {
+        const std::lock_guard lock(m_loadLock);
+        m_loader = nullptr;
+        m_loadPending.store(false, std::memory_order_release);
+    }
     m_index.clear();
     m_items.clear();
-    MarkChanged();
-    // An emptied list must never be written over the user's files.
-    m_completeUserFolder.clear();
+    m_shadows.clear();
+    m_shadowOf.clear();
+    // An emptied list must never be written over the user's files; an overlay keeps its base.
+    if (!m_base)
+        m_completeUserFolder.clear();
 }
 
 void TMaterialList::Delete(int index) {
     EnsureLoaded();
-    if (index < 0 || index >= Count())
+    const int below = BaseCount();
+    if (index < below || index >= Count())
         return;
-    const TMaterial *gone = m_items[static_cast<std::size_t>(index)].get();
+    const TMaterial *gone = m_items[static_cast<std::size_t>(index - below)].get();
     for (auto &m : m_items)
         std::erase_if(m->Layers, [&](const TMaterialRef &l) { return l.Material == gone; });
-    m_items.erase(m_items.begin() + index);
+    for (auto &m : m_shadows)
+        std::erase_if(m->Layers, [&](const TMaterialRef &l) { return l.Material == gone; });
+    m_items.erase(m_items.begin() + (index - below));
     Reindex();
 }
 
 void TMaterialList::TruncateTo(int count) {
     if (count >= Count())
         return;
-    m_items.resize(static_cast<std::size_t>(count));
+    m_items.resize(static_cast<std::size_t>(count - BaseCount()));
     Reindex();
 }
 
 void TMaterialList::Reindex() {
-    MarkChanged();
     m_index.clear();
     for (const auto &m : m_items)
         m_index.emplace(UpperCase(m->uqId), m.get());
@@ -367,6 +476,14 @@ void TMaterialList::Sort() {
     Reindex();
 }
 
+TMaterial *TMaterialList::FindId(std::string_view upperId) const {
+    if (m_base)
+        if (TMaterial *m = m_base->FindId(upperId))
+            return &OwnOr(*m);
+    const auto it = m_index.find(upperId);
+    return it == m_index.end() ? nullptr : it->second;
+}
+
 TMaterial *TMaterialList::Find(std::string_view text) const {
     EnsureLoaded();
     const std::string_view t = TrimBlanksView(text);
@@ -375,30 +492,54 @@ TMaterial *TMaterialList::Find(std::string_view text) const {
         return nullptr;
     // Identifiers are written in upper case: most need no upper-cased copy.
     const bool upper = std::all_of(t.begin(), t.end(), [](char c) { return UpperAscii(c) == c; });
-    if (auto it = upper ? m_index.find(t) : m_index.find(UpperCase(t)); it != m_index.end())
-        return it->second;
-    for (const auto &m : m_items)
-        if (m->HasName(t))
-            return m.get();
+    if (TMaterial *m = upper ? FindId(t) : FindId(UpperCase(t)))
+        return m;
+    for (int i = 0; i < Count(); ++i)
+        if (TMaterial &m = Item(i); m.HasName(t))
+            return &m;
     return nullptr;
+}
+
+TMaterial *TMaterialList::FindById(std::string_view id) const {
+    EnsureLoaded();
+    return FindId(UpperCase(TrimBlanks(id)));
 }
 
 TMaterial *TMaterialList::FindByOldNumber(std::string_view text) const {
     EnsureLoaded();
     const std::string t = TrimBlanks(text);
-    for (const auto &m : m_items)
-        if (m->OldNumber == t)
-            return m.get();
+    for (int i = 0; i < Count(); ++i)
+        if (TMaterial &m = Item(i); m.OldNumber == t)
+            return &m;
     return nullptr;
 }
 
 // ---- groups ------------------------------------------------------------------------------------
 
+TAString TMaterialList::Groups() const {
+    EnsureLoaded();
+    TAString groups = m_base ? m_base->Groups() : TAString{};
+    groups.insert(groups.end(), m_groups.begin(), m_groups.end());
+    return groups;
+}
+
+int TMaterialList::GroupCount() const {
+    EnsureLoaded();
+    return BaseGroupCount() + static_cast<int>(m_groups.size());
+}
+
+int TMaterialList::BaseGroupCount() const {
+    return m_base ? m_base->GroupCount() : 0;
+}
+
 int TMaterialList::GroupIndex(std::string_view name) const {
     EnsureLoaded();
+    if (m_base)
+        if (const int i = m_base->GroupIndex(name); i >= 0)
+            return i;
     for (std::size_t i = 0; i < m_groups.size(); ++i)
         if (SameText(m_groups[i], name))
-            return static_cast<int>(i);
+            return BaseGroupCount() + static_cast<int>(i);
     return -1;
 }
 
@@ -408,14 +549,19 @@ int TMaterialList::GroupId(std::string_view name) {
     if (i >= 0)
         return i;
     m_groups.emplace_back(name);
-    return static_cast<int>(m_groups.size()) - 1;
+    return GroupCount() - 1;
 }
 
 std::string TMaterialList::GroupName(int index) const {
     EnsureLoaded();
-    if (index < 0 || index >= static_cast<int>(m_groups.size()))
+    const int below = BaseGroupCount();
+    if (index < 0)
         return "";
-    return m_groups[static_cast<std::size_t>(index)];
+    if (index < below)
+        return m_base->GroupName(index);
+    if (index - below >= static_cast<int>(m_groups.size()))
+        return "";
+    return m_groups[static_cast<std::size_t>(index - below)];
 }
 
 bool TMaterialList::IsCompositeGroup(int idGroup) const {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,8 +79,9 @@ public:
 class TMaterial {
 public:
     explicit TMaterial(TMaterialList *owner);
-    TMaterial(const TMaterial &) = delete;
     TMaterial &operator=(const TMaterial &) = delete;
+    // A copy owned by owner; its layers name the same materials as this one's.
+    std::unique_ptr<TMaterial> CopyFor(TMaterialList *owner) const;
 
     std::string uqId;
     std::string OldNumber;
@@ -130,6 +132,10 @@ public:
 
     // The project block of this material (2-blank indent), between "BEGIN id" and "END".
     void WriteToProject(TextFileWriter &out, const std::string &groupName) const;
+
+private:
+    // Copies go through CopyFor, so that none keeps its original's owner by accident.
+    TMaterial(const TMaterial &) = default;
 };
 
 // One layer of a section as the construction editor edits it.
@@ -194,6 +200,10 @@ std::vector<FieldDef> GroupTableFields();
 void LoadTableFile(const std::string &fileName, TMemTable &table);
 
 // Every material and composite of the program, keyed by uqId (letter case ignored).
+// A list may be an overlay on a base list: the base's entries come first, in its order, then the
+// overlay's own; what is added goes to the overlay alone, and a composite of the base whose layers
+// the overlay's project replaces is answered by the overlay's copy, so a project's materials
+// never reach a list other projects share.
 class TMaterialList {
 public:
     explicit TMaterialList(TAString languageCodes = DefaultLanguageCodes(),
@@ -201,6 +211,26 @@ public:
     TMaterialList(const TMaterialList &) = delete;
     TMaterialList &operator=(const TMaterialList &) = delete;
     ~TMaterialList();
+
+    // ---- overlays and copies ----
+    // An empty overlay on base, which is a list of its own (never an overlay): languages, texts,
+    // groups and the user-file settings are base's; base is not read for it.
+    explicit TMaterialList(std::shared_ptr<const TMaterialList> base);
+    // Null for a list of its own.
+    const std::shared_ptr<const TMaterialList> &Base() const { return m_base; }
+    // What the overlay holds itself: entries added and copies of base composites; all entries
+    // of a list without base.
+    std::size_t OwnCount() const { return m_items.size() + m_shadows.size(); }
+    // A list of its own with every entry of this one in order (an overlay's copies in place of
+    // the composites they replace), the materials copied and their layers naming the copies.
+    std::unique_ptr<TMaterialList> Clone() const;
+    // An overlay on another base with copies of this overlay's own entries, but for the added
+    // ones whose identifier the new base knows; every layer names the material of that
+    // identifier the new list answers, and is dropped when it answers none.
+    std::unique_ptr<TMaterialList> RebasedOn(std::shared_ptr<const TMaterialList> base) const;
+    // Never the same for two lists of the process, and never changing: what is worked out from
+    // a list may be kept for it, since a list is not changed once it is shared.
+    std::uint64_t Identity() const { return m_identity; }
 
     // ---- languages and texts ----
     int LanguageCount() const { return static_cast<int>(m_languageCodes.size()); }
@@ -214,51 +244,47 @@ public:
 
     // ---- reading on first use ----
     // The entries are read by loader at the first use of the list: any call that reads or
-    // changes its entries or groups. A load (LoadAll) or Clear before it takes its place.
+    // changes its entries or groups. A load (LoadAll) or Clear before it takes its place. The
+    // loader runs once, whichever thread first uses the list; the others wait for it.
     void LoadOnFirstUse(std::function<void()> loader);
-    // Runs the loader still pending, if any.
+    // Runs the loader still pending, if any (an overlay's base's too).
     void EnsureLoaded() const;
-    bool LoadPending() const { return static_cast<bool>(m_loader); }
+    bool LoadPending() const;
 
     // ---- entries ----
     int Count() const {
         EnsureLoaded();
-        return static_cast<int>(m_items.size());
+        return BaseCount() + static_cast<int>(m_items.size());
     }
-    TMaterial &Item(int index) const {
-        EnsureLoaded();
-        return *m_items.at(static_cast<std::size_t>(index));
-    }
+    TMaterial &Item(int index) const;
     int IndexOf(const TMaterial *material) const;
     // Adds under the material's uqId; the first of equal identifiers is the one found.
     TMaterial &Add(std::unique_ptr<TMaterial> material);
+    // The list's own entries: an overlay keeps its base.
     void Clear();
-    // Layers of other composites that name the deleted material are removed with it.
+    // Layers of other composites that name the deleted material are removed with it. Only an
+    // entry of the list's own: nothing happens for another index.
     void Delete(int index);
-    // Ascending uqId, letter case ignored.
+    // The own entries by ascending uqId, letter case ignored.
     void Sort();
     // uqId (trimmed, case ignored), else the first material with that name.
     TMaterial *Find(std::string_view text) const;
-    // A number that changes whenever a material is added, removed, reordered or rewritten through
-    // the list (or MarkChanged); unique in the process, so no other list ever shows the same one.
-    // What is worked out from the materials may be kept while it stays the same.
-    std::uint64_t Revision() const { return m_revision.load(std::memory_order_relaxed); }
-    // For code that rewrites a material's values in place.
-    void MarkChanged() const;
+    // By uqId alone (trimmed, case ignored).
+    TMaterial *FindById(std::string_view id) const;
     TMaterial *FindByOldNumber(std::string_view text) const;
     // Find, and for an old user code (above 1550) the material that already took it over.
     TMaterial *FindExisting(const std::string &id) const;
 
     // ---- groups ----
-    const TAString &Groups() const {
-        EnsureLoaded();
-        return m_groups;
-    }
+    // Every group, an overlay's after its base's.
+    TAString Groups() const;
+    int GroupCount() const;
     int GroupId(std::string_view name); // appended when missing
     int GroupIndex(std::string_view name) const;
     std::string GroupName(int index) const;
-    int CompositeGroupId() { return GroupId("_Composite"); }
-    int MyWallsGroupId() { return GroupId("_MyWalls"); }
+    // Both are among the fixed groups every list starts with.
+    int CompositeGroupId() const { return GroupIndex("_Composite"); }
+    int MyWallsGroupId() const { return GroupIndex("_MyWalls"); }
     bool IsCompositeGroup(int idGroup) const;
     std::string TranslatedGroupName(int index) const;
 
@@ -277,10 +303,8 @@ public:
                          TMatSections &sections) const;
 
     // ---- material table and group table ----
-    // The ObjRef of a row names its material; only materials of this list are resolved.
-    static std::int64_t ObjRefOf(const TMaterial *material);
-    TMaterial *MaterialOfRef(std::int64_t objRef) const;
-    // The material of a table row: by ObjRef, else by uqId.
+    // The material of a table row, by its "uqId" (the "ObjRef" column stays empty: a row never
+    // holds a material's address).
     TMaterial *MaterialOfRow(const TMemTable &table, std::size_t row) const;
     void FillGroupTable(TMemTable &groupTable) const;
     // Pairs of (translated group name, group index).
@@ -291,7 +315,7 @@ public:
     void AppendFromTable(const TMemTable &table, std::size_t row, bool library);
     void RefreshNames(TMemTable &table) const;
     // Creates (when composite is null) or updates a composite from the composite window; the
-    // layer table has the columns objref (the material) and Thickness (cm).
+    // layer table has the columns uqId (the material) and Thickness (cm).
     void SaveComposite(const std::string &name, const std::string &reference, TMemTable &table,
                        const TMemTable &layerTable, TMaterial *&composite, bool compositeGroup);
 
@@ -339,6 +363,14 @@ public:
     void WriteToProject(TextFileWriter &out, const TAString &identifiers) const;
 
 private:
+    int BaseCount() const { return m_base ? m_base->Count() : 0; }
+    int BaseGroupCount() const;
+    // The material of that upper-cased identifier, no name searched.
+    TMaterial *FindId(std::string_view upperId) const;
+    // The overlay's copy of a base composite when there is one, else the material itself.
+    TMaterial &OwnOr(TMaterial &material) const;
+    // The material as this list's own: an overlay copies a base material the first time.
+    TMaterial &Own(TMaterial &material);
     void Reindex();
     void TruncateTo(int count);
     std::unique_ptr<TMaterial> ReadMctSection(const TMemIniFileEx &ini, const std::string &section);
@@ -359,8 +391,13 @@ private:
     int m_currentLanguage = 0;
     std::string UserFilesKeptMessage(const std::string &userFolder) const;
 
+    std::shared_ptr<const TMaterialList> m_base;
+    // An overlay's: only the groups its entries add to its base's.
     TAString m_groups;
     std::vector<std::unique_ptr<TMaterial>> m_items;
+    // An overlay's copies of base composites, and which base material each replaces.
+    std::vector<std::unique_ptr<TMaterial>> m_shadows;
+    std::unordered_map<const TMaterial *, TMaterial *> m_shadowOf;
     // The user folder whose files the last LoadAll read whole; empty: none may be rewritten.
     std::string m_completeUserFolder;
     mutable bool m_userFilesRefusalShown = false;
@@ -372,11 +409,13 @@ private:
             return std::hash<std::string_view>()(s);
         }
     };
-    // upper-cased uqId
+    // upper-cased uqId of the own entries (not the copies of base composites)
     std::unordered_map<std::string, TMaterial *, TIdHash, std::equal_to<>> m_index;
-    // Called, and emptied, at the first use of the list: const uses too.
+    // Called, and emptied, at the first use of the list: const uses too, from any thread.
     mutable std::function<void()> m_loader;
-    mutable std::atomic<std::uint64_t> m_revision;
+    mutable std::atomic<bool> m_loadPending{false};
+    mutable std::recursive_mutex m_loadLock;
+    std::uint64_t m_identity;
 };
 
 } // namespace calv

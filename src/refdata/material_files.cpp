@@ -124,7 +124,7 @@ void TMaterialList::LoadCompositeBytes(const std::string &bytes, bool user) {
             m->Code2 = r.ReadInteger();
             m->Locked = r.ReadBoolean();
             m->SrcType = user ? SrcUser : SrcLibrary;
-            if (m_index.count(UpperCase(TrimBlanks(m->uqId))) == 0 && !m->uqId.empty())
+            if (!m->uqId.empty() && FindId(UpperCase(TrimBlanks(m->uqId))) == nullptr)
                 Add(std::move(m));
         }
     } catch (...) {
@@ -136,9 +136,9 @@ void TMaterialList::LoadCompositeBytes(const std::string &bytes, bool user) {
 std::string TMaterialList::CompositeFileBytes(bool user) const {
     EnsureLoaded();
     std::vector<const TMaterial *> candidates;
-    for (const auto &m : m_items)
-        if (IsCompositeEntry(*m) && (m->SrcType == SrcLibrary) != user)
-            candidates.push_back(m.get());
+    for (int i = 0; i < Count(); ++i)
+        if (const TMaterial &m = Item(i); IsCompositeEntry(m) && (m.SrcType == SrcLibrary) != user)
+            candidates.push_back(&m);
     // The reader finds layers only among the materials read before, so a composite made of
     // composites of the same file follows them; otherwise list order.
     const std::unordered_set<const TMaterial *> inFile(candidates.begin(), candidates.end());
@@ -350,7 +350,7 @@ void TMaterialList::ImportOldFiles(const std::string &folder) {
         LoadTableFile(matFile, table);
         for (std::size_t row = 0; row < table.RowCount(); ++row)
             if (!table.HasField("uqId") ||
-                m_index.count(UpperCase(TrimBlanks(table.AsString(row, "uqId")))) == 0)
+                FindId(UpperCase(TrimBlanks(table.AsString(row, "uqId")))) == nullptr)
                 AppendFromTable(table, row, false);
         LoadCompositeFile(compFile, true);
     } catch (...) {
@@ -420,7 +420,7 @@ bool TMaterialList::LoadAll(const std::string &libraryFolder, const std::string 
                 const int before = Count();
                 try {
                     for (std::size_t row = 0; row < user.RowCount(); ++row)
-                        if (m_index.count(UpperCase(TrimBlanks(user.AsString(row, "uqId")))) == 0)
+                        if (FindId(UpperCase(TrimBlanks(user.AsString(row, "uqId")))) == nullptr)
                             AppendFromTable(user, row, false);
                 } catch (...) {
                     TruncateTo(before);

@@ -176,7 +176,6 @@ void TMaterialList::SetLayersFromLists(TMaterial &composite, const std::string &
     const TAString idItems = SplitCommaList(ids);
     const TAString thItems = SplitCommaList(thicknesses);
     const std::size_t n = std::min(idItems.size(), thItems.size());
-    MarkChanged();
     composite.Layers.clear();
     for (std::size_t i = 0; i < n; ++i) {
         TMaterial *layer = nullptr;
@@ -220,6 +219,10 @@ void TMaterialList::ReadFromProject(TLinesView lines, std::size_t &pos, TMemTabl
             if (table != nullptr)
                 AppendRow(*table, *target);
             added = true;
+        } else if (p.composite) {
+            // The project's layers replace the known composite's for this list only: an
+            // overlay answers with a copy of its own.
+            target = &Own(*target);
         }
         known.emplace(UpperCase(p.id), target);
         if (p.composite)

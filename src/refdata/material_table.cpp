@@ -83,31 +83,12 @@ void LoadTableFile(const std::string &fileName, TMemTable &table) {
 
 // ---- object references -------------------------------------------------------------------------
 
-std::int64_t TMaterialList::ObjRefOf(const TMaterial *material) {
-    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(material));
-}
-
-TMaterial *TMaterialList::MaterialOfRef(std::int64_t objRef) const {
-    EnsureLoaded();
-    if (objRef == 0)
-        return nullptr;
-    for (const auto &m : m_items)
-        if (ObjRefOf(m.get()) == objRef)
-            return m.get();
-    return nullptr;
-}
-
 TMaterial *TMaterialList::MaterialOfRow(const TMemTable &table, std::size_t row) const {
     EnsureLoaded();
-    if (const auto f = table.FindField("ObjRef"); f && !table.IsNull(row, *f))
-        if (TMaterial *m = MaterialOfRef(table.AsInteger(row, *f)))
-            return m;
     const auto f = table.FindField("uqId");
-    if (!f)
+    if (!f || row >= table.RowCount())
         return nullptr;
-    const std::string id = table.AsString(row, *f);
-    auto it = m_index.find(UpperCase(TrimBlanks(id)));
-    return it == m_index.end() ? nullptr : it->second;
+    return FindId(UpperCase(TrimBlanks(table.AsString(row, *f))));
 }
 
 // ---- group table -------------------------------------------------------------------------------
@@ -116,16 +97,16 @@ void TMaterialList::FillGroupTable(TMemTable &groupTable) const {
     EnsureLoaded();
     groupTable.SetFields(GroupTableFields());
     groupTable.Sort("idGroup");
-    for (std::size_t i = 0; i < m_groups.size(); ++i)
+    for (int i = 0; i < GroupCount(); ++i)
         groupTable.AppendValues(
-            {static_cast<std::int64_t>(i), m_groups[i], TranslatedGroupName(static_cast<int>(i))});
+            {static_cast<std::int64_t>(i), GroupName(i), TranslatedGroupName(i)});
 }
 
 std::vector<std::pair<std::string, int>> TMaterialList::GroupNamesList() const {
     EnsureLoaded();
     std::vector<std::pair<std::string, int>> out;
-    for (std::size_t i = 0; i < m_groups.size(); ++i)
-        out.emplace_back(TranslatedGroupName(static_cast<int>(i)), static_cast<int>(i));
+    for (int i = 0; i < GroupCount(); ++i)
+        out.emplace_back(TranslatedGroupName(i), i);
     return out;
 }
 
@@ -155,11 +136,11 @@ std::array<std::optional<std::size_t>, RowColumnCount> FindRowColumns(const TMem
 void TMaterialList::FillTable(TMemTable &table) const {
     EnsureLoaded();
     table.Clear();
-    if (table.FieldCount() == 0 && !m_items.empty())
+    if (table.FieldCount() == 0 && Count() > 0)
         table.SetFields(MaterialTableFields());
     const auto columns = FindRowColumns(table);
-    for (const auto &m : m_items)
-        AppendRowAt(table, columns, *m);
+    for (int i = 0; i < Count(); ++i)
+        AppendRowAt(table, columns, Item(i));
 }
 
 void TMaterialList::AppendRow(TMemTable &table, const TMaterial &m) const {
@@ -197,7 +178,7 @@ void TMaterialList::AppendRowAt(TMemTable &table,
         static_cast<std::int64_t>(m.Code1),
         static_cast<std::int64_t>(m.Code2),
         m.Locked,
-        ObjRefOf(&m),
+        std::monostate{}, // ObjRef
         static_cast<std::int64_t>(m.SrcType),
         m.GetName(m_currentLanguage),
         m.LCACode,
@@ -214,7 +195,6 @@ void TMaterialList::AppendRowAt(TMemTable &table,
 
 void TMaterialList::ReadTableRow(const TMemTable &table, std::size_t row, TMaterial &m,
                                  bool library) const {
-    MarkChanged();
     m.uqId = TrimBlanks(TextOr(table, row, "uqId", ""));
     m.OldNumber = TextOr(table, row, "OldNumber", "");
     for (int i = 0; i < 4 && i < LanguageCount(); ++i)
@@ -253,7 +233,6 @@ void TMaterialList::CreateFromTable(TMemTable &table, bool library) {
                 continue;
             m->LCACode = TextOr(table, row, "LCACode", "0");
             TMaterial &added = Add(std::move(m));
-            SetIfPresent(table, row, "ObjRef", ObjRefOf(&added));
             SetIfPresent(table, row, "name", added.GetName(m_currentLanguage));
         }
     } catch (...) {
@@ -314,25 +293,22 @@ void TMaterialList::SaveComposite(const std::string &name, const std::string &re
         n = name;
     m.Reference = reference;
     m.Layers.clear();
-    const auto refField = layerTable.FindField("objref");
+    const auto idField = layerTable.FindField("uqId");
     const auto thickField = layerTable.FindField("Thickness");
     long double sum = 0;
-    if (refField && thickField)
+    if (idField && thickField)
         for (std::size_t row = 0; row < layerTable.RowCount(); ++row) {
-            TMaterial *layer = layerTable.IsNull(row, *refField)
-                                   ? nullptr
-                                   : MaterialOfRef(layerTable.AsInteger(row, *refField));
+            TMaterial *layer = MaterialOfRow(layerTable, row);
             if (m.AddLayer(layer, layerTable.AsFloat(row, *thickField) / 100.0L))
                 sum += m.Layers.back().GetLayerThickness();
         }
     m.FixedThickness = sum;
-    MarkChanged();
     if (created) {
         composite = &Add(std::move(fresh));
         AppendRow(table, *composite);
         return;
     }
-    if (const auto row = table.Locate("ObjRef", ObjRefOf(composite))) {
+    if (const auto row = table.Locate("uqId", composite->uqId, true)) {
         for (int i = 0; i < 4; ++i)
             SetIfPresent(table, *row, NameColumns[i], composite->GetName(i));
         SetIfPresent(table, *row, "FixedThickness", static_cast<double>(sum));

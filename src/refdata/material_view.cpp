@@ -35,7 +35,6 @@ std::vector<FieldDef> LayerMaterialFields() {
             MakeField("Emissivity", FT::Float),
             MakeField("SrcType", FT::Integer),
             MakeField("uqId", FT::String, 150),
-            MakeField("ObjRef", FT::Integer),
             MakeField("Locked", FT::Boolean),
             MakeField("idGroup", FT::Integer),
             MakeField("FixedThickness", FT::Float),
@@ -106,8 +105,7 @@ TLayerMaterialData FillLayerMaterials(const TMaterialList &list, const TMemTable
         };
         data.Table.AppendValues({name, number("Conductivity"), number("Mu_Min"), number("Mu_Max"),
                                  number("Emissivity"), static_cast<std::int64_t>(m->SrcType),
-                                 m->uqId, TMaterialList::ObjRefOf(m), m->Locked,
-                                 static_cast<std::int64_t>(m->idGroup),
+                                 m->uqId, m->Locked, static_cast<std::int64_t>(m->idGroup),
                                  fixed > 0 ? FieldValue(static_cast<double>(fixed)) : FieldValue(),
                                  group != groups.end() ? group->Text : std::string("???"),
                                  reference, static_cast<std::int64_t>(MaterialDate(m->Code2)),
@@ -214,9 +212,8 @@ TMaterial &PostMaterialEdit(TMaterialList &list, TMemTable &table, const TMateri
     m->Porosity = edit.Porosity;
     m->Allwd_Moisture = edit.Allwd_Moisture;
     m->FixedThickness = edit.FixedThickness;
-    list.MarkChanged();
 
-    if (const auto row = table.Locate("ObjRef", TMaterialList::ObjRefOf(m)))
+    if (const auto row = table.Locate("uqId", m->uqId, true))
         table.Delete(*row);
     list.AppendRow(table, *m);
     return *m;
@@ -226,7 +223,7 @@ TMaterial &PostMaterialEdit(TMaterialList &list, TMemTable &table, const TMateri
 
 std::vector<FieldDef> CompositeLayerFields() {
     using FT = FieldType;
-    return {MakeField("objref", FT::Integer), MakeField("Thickness", FT::Float),
+    return {MakeField("uqId", FT::String, 150), MakeField("Thickness", FT::Float),
             MakeField("isFixedThickness", FT::Boolean), MakeField("idMyMat", FT::AutoInc),
             MakeField("matName", FT::String, 255, "Matériel")};
 }
@@ -234,8 +231,8 @@ std::vector<FieldDef> CompositeLayerFields() {
 namespace {
 
 void AppendLayer(TMemTable &layers, const TMaterial &m, long double metres, int language) {
-    layers.AppendValues({TMaterialList::ObjRefOf(&m), static_cast<double>(metres * 100),
-                         m.GetThickness() > 0, std::monostate{}, m.GetName(language)});
+    layers.AppendValues({m.uqId, static_cast<double>(metres * 100), m.GetThickness() > 0,
+                         std::monostate{}, m.GetName(language)});
 }
 
 } // namespace
@@ -252,7 +249,7 @@ void FillCompositeLayers(const TMaterial *composite, int language, TMemTable &la
 TMatSections CompositeLayersToSections(const TMaterialList &list, const TMemTable &layers) {
     Variant::Array ids, thicknesses;
     for (std::size_t row = 0; row < layers.RowCount(); ++row) {
-        const TMaterial *m = list.MaterialOfRef(layers.AsInteger(row, "objref"));
+        const TMaterial *m = list.MaterialOfRow(layers, row);
         if (m == nullptr)
             continue;
         ids.emplace_back(m->uqId);

@@ -18,7 +18,7 @@ namespace calv {
 inline constexpr int HideMyWalls = 1;
 inline constexpr int HideComposites = 2;
 
-// Name, Conductivity, Mu_Min, Mu_Max, Emissivity, SrcType, uqId, ObjRef, Locked, idGroup,
+// Name, Conductivity, Mu_Min, Mu_Max, Emissivity, SrcType, uqId, Locked, idGroup,
 // FixedThickness, groupname, Reference, Date, idReference.
 std::vector<FieldDef> LayerMaterialFields();
 
@@ -100,7 +100,7 @@ TMaterial &PostMaterialEdit(TMaterialList &list, TMemTable &table, const TMateri
 
 // ---- composite window ---------------------------------------------------------------------------
 
-// objref (the material), Thickness (cm), isFixedThickness, idMyMat (automatic), matName.
+// uqId (the material), Thickness (cm), isFixedThickness, idMyMat (automatic), matName.
 std::vector<FieldDef> CompositeLayerFields();
 
 // The layers of a composite (none for null), named in the language.

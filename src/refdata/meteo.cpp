@@ -300,29 +300,64 @@ bool SameMeteoData(const TMeteo &a, const TMeteo &b) {
 
 TMeteoList::TMeteoList(TranslateFn translate) : m_translate(std::move(translate)) {}
 
+TMeteoList::TMeteoList(std::shared_ptr<const TMeteoList> base)
+    : m_base(std::move(base)), m_translate(m_base->m_translate) {
+    if (m_base->m_base)
+        throw Error("A station overlay cannot serve as the base of another");
+}
+
 TMeteoList::~TMeteoList() = default;
+
+std::unique_ptr<TMeteoList> TMeteoList::Clone() const {
+    auto copy = std::make_unique<TMeteoList>(m_translate);
+    const std::size_t count = Count();
+    copy->m_items.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        copy->m_items.emplace_back(Name(i), std::make_unique<TMeteo>(GetMeteo(i)));
+    copy->m_fileRegions = FileRegions();
+    return copy;
+}
+
+std::unique_ptr<TMeteoList> TMeteoList::RebasedOn(std::shared_ptr<const TMeteoList> base) const {
+    auto overlay = std::make_unique<TMeteoList>(std::move(base));
+    ParseAllPending();
+    for (const auto &[name, meteo] : m_items)
+        overlay->Add(name, std::make_unique<TMeteo>(*meteo));
+    return overlay;
+}
 
 std::string TMeteoList::Tr(const std::string &key, const std::string &fr) const {
     return m_translate ? m_translate(key, fr) : fr;
 }
 
-std::size_t TMeteoList::Count() const {
+std::size_t TMeteoList::OwnCount() const {
     ParseAllPending();
     return m_items.size();
 }
 
+std::size_t TMeteoList::Count() const {
+    ParseAllPending();
+    return BaseCount() + m_items.size();
+}
+
 const std::string &TMeteoList::Name(std::size_t index) const {
     ParseAllPending();
-    if (index >= m_items.size())
+    const std::size_t below = BaseCount();
+    if (index < below)
+        return m_base->Name(index);
+    if (index - below >= m_items.size())
         throw Error("List index out of bounds (" + std::to_string(index) + ")");
-    return m_items[index].first;
+    return m_items[index - below].first;
 }
 
 TMeteo &TMeteoList::GetMeteo(std::size_t index) const {
     ParseAllPending();
-    if (index >= m_items.size())
+    const std::size_t below = BaseCount();
+    if (index < below)
+        return m_base->GetMeteo(index);
+    if (index - below >= m_items.size())
         throw Error("List index out of bounds (" + std::to_string(index) + ")");
-    return *m_items[index].second;
+    return *m_items[index - below].second;
 }
 
 int TMeteoList::ListedIndexOf(std::string_view name) const {
@@ -335,16 +370,31 @@ int TMeteoList::ListedIndexOf(std::string_view name) const {
 int TMeteoList::IndexOf(std::string_view name) const {
     // An index is a place in the whole list.
     ParseAllPending();
-    return ListedIndexOf(name);
+    if (m_base)
+        if (const int i = m_base->IndexOf(name); i >= 0)
+            return i;
+    const int i = ListedIndexOf(name);
+    return i < 0 ? -1 : static_cast<int>(BaseCount()) + i;
 }
 
-TMeteo *TMeteoList::Find(std::string_view name) const {
+TMeteo *TMeteoList::FindOwn(std::string_view name) const {
     int i = ListedIndexOf(name);
-    if (i < 0 && m_lazy) {
+    if (i < 0 && m_lazy.load(std::memory_order_relaxed)) {
         ParsePendingOf(name);
         i = ListedIndexOf(name);
     }
     return i < 0 ? nullptr : m_items[static_cast<std::size_t>(i)].second.get();
+}
+
+TMeteo *TMeteoList::Find(std::string_view name) const {
+    if (m_base)
+        if (TMeteo *meteo = m_base->Find(name))
+            return meteo;
+    if (m_lazy.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(m_lazyLock);
+        return FindOwn(name);
+    }
+    return FindOwn(name);
 }
 
 bool TMeteoList::Add(const std::string &name, std::unique_ptr<TMeteo> meteo) {
@@ -360,14 +410,15 @@ void TMeteoList::Clear() {
     m_fileOrder.clear();
     m_fileRegions.clear();
     m_unparsed = 0;
-    m_lazy = false;
+    m_lazy.store(false, std::memory_order_release);
 }
 
 void TMeteoList::Delete(std::size_t index) {
     ParseAllPending();
-    if (index >= m_items.size())
+    const std::size_t below = BaseCount();
+    if (index < below || index - below >= m_items.size())
         throw Error("List index out of bounds (" + std::to_string(index) + ")");
-    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index - below));
 }
 
 void TMeteoList::Sort() {
@@ -375,6 +426,10 @@ void TMeteoList::Sort() {
     std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
         return LowerCase(a.first) < LowerCase(b.first);
     });
+}
+
+bool TMeteoList::HasPending() const {
+    return m_lazy.load(std::memory_order_acquire) || (m_base && m_base->HasPending());
 }
 
 std::string TMeteoList::ReadFailure(const std::string &fileName, const std::exception &e) const {
@@ -441,7 +496,7 @@ bool TMeteoList::ParsePendingFrom(std::size_t first, TAString &log) const {
                 result = false;
             continue;
         }
-        if (m_lazy)
+        if (m_lazy.load(std::memory_order_relaxed))
             m_fileOrder.emplace(meteo.get(), i);
         m_items.emplace_back(section, std::move(meteo));
     }
@@ -476,8 +531,11 @@ void TMeteoList::ParsePendingOf(std::string_view name) const {
 }
 
 void TMeteoList::ParseAllPending() const {
-    if (!m_lazy)
+    if (!m_lazy.load(std::memory_order_acquire))
         return;
+    const std::lock_guard lock(m_lazyLock);
+    if (!m_lazy.load(std::memory_order_relaxed))
+        return; // another thread parsed them meanwhile
     TAString log;
     try {
         ParsePendingFrom(0, log);
@@ -489,7 +547,6 @@ void TMeteoList::ParseAllPending() const {
 }
 
 void TMeteoList::Finish() const {
-    m_lazy = false;
     TItems fromFiles, added;
     for (auto &item : m_items)
         (m_fileOrder.count(item.second.get()) != 0 ? fromFiles : added).push_back(std::move(item));
@@ -498,7 +555,7 @@ void TMeteoList::Finish() const {
     });
     m_items = std::move(fromFiles);
     m_fileRegions.clear();
-    CollectRegions(m_fileRegions);
+    CollectOwnRegions(m_fileRegions);
     std::stable_sort(m_items.begin(), m_items.end(), [](const auto &a, const auto &b) {
         return LowerCase(a.first) < LowerCase(b.first);
     });
@@ -508,6 +565,8 @@ void TMeteoList::Finish() const {
     m_pending.shrink_to_fit();
     m_fileOrder.clear();
     m_unparsed = 0;
+    // Last: a thread that finds the list no longer lazy reads it without the lock.
+    m_lazy.store(false, std::memory_order_release);
 }
 
 bool TMeteoList::LoadClimateFile(const std::string &fileName, TAString &log) {
@@ -521,7 +580,7 @@ bool TMeteoList::LoadClimateFile(const std::string &fileName, TAString &log) {
         log.push_back(ReadFailure(fileName, e));
         result = false;
     }
-    if (!m_lazy) {
+    if (!m_lazy.load(std::memory_order_relaxed)) {
         m_pending.clear();
         m_fileOrder.clear();
         m_unparsed = 0;
@@ -534,7 +593,11 @@ bool TMeteoList::LoadClimates(const std::string &folder, TAString &log, TAString
     Clear();
     for (const auto &file : ListFilesWithExtension(folder, "CLM"))
         result = LoadClimateFile(file, log) && result;
-    CollectRegions(regions);
+    CollectOwnRegions(m_fileRegions);
+    for (const auto &region : m_fileRegions)
+        if (std::none_of(regions.begin(), regions.end(),
+                         [&](const std::string &r) { return SameText(r, region); }))
+            regions.push_back(region);
     Sort();
     return result;
 }
@@ -545,18 +608,26 @@ void TMeteoList::IndexClimates(const std::string &folder, TAString &log,
     m_lateLog = std::move(lateLog);
     for (const auto &file : ListFilesWithExtension(folder, "CLM"))
         IndexClimateFile(file, log);
-    m_lazy = true;
+    m_lazy.store(true, std::memory_order_release);
     if (m_unparsed == 0)
         Finish();
 }
 
 TAString TMeteoList::FileRegions() const {
+    if (m_base)
+        return m_base->FileRegions();
     ParseAllPending();
     return m_fileRegions;
 }
 
 void TMeteoList::CollectRegions(TAString &regions) const {
+    if (m_base)
+        m_base->CollectRegions(regions);
     ParseAllPending();
+    CollectOwnRegions(regions);
+}
+
+void TMeteoList::CollectOwnRegions(TAString &regions) const {
     for (const auto &item : m_items) {
         const std::string &region = item.second->Region;
         if (region.empty())
@@ -568,8 +639,8 @@ void TMeteoList::CollectRegions(TAString &regions) const {
 }
 
 TAString TMeteoList::StationsOfRegion(std::string_view region) const {
+    TAString names = m_base ? m_base->StationsOfRegion(region) : TAString{};
     ParseAllPending();
-    TAString names;
     const std::string wanted = TrimControls(region);
     for (const auto &item : m_items)
         if (SameText(TrimControls(item.second->Region), wanted))

@@ -6,9 +6,11 @@
 #include "refdata/ref_files.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -91,7 +93,10 @@ public:
 // Te_min, Te_avr and every entry of the twelve monthly arrays exactly equal.
 bool SameMeteoData(const TMeteo &a, const TMeteo &b);
 
-// The one station list: names compare case-insensitively; the list owns its records.
+// The one station list: names compare case-insensitively; the list owns its records. A list may
+// be an overlay on a base list: the base's stations come first, in its order, then the overlay's
+// own, and what is added goes to the overlay alone, so a project's station never reaches a list
+// other projects share.
 class TMeteoList {
 public:
     explicit TMeteoList(TranslateFn translate = {});
@@ -99,8 +104,24 @@ public:
     TMeteoList(const TMeteoList &) = delete;
     TMeteoList &operator=(const TMeteoList &) = delete;
 
+    // ---- overlays and copies ----
+    // An empty overlay on base, which is a list of its own (never an overlay).
+    explicit TMeteoList(std::shared_ptr<const TMeteoList> base);
+    // Null for a list of its own.
+    const std::shared_ptr<const TMeteoList> &Base() const { return m_base; }
+    // The stations the list holds itself: an overlay's own, or all of a list without base
+    // (every pending station parsed first).
+    std::size_t OwnCount() const;
+    // A list of its own with every station of this one in order, the records copied, its file
+    // regions those of this list.
+    std::unique_ptr<TMeteoList> Clone() const;
+    // An overlay on another base with copies of this overlay's own stations, but for those whose
+    // name the new base knows.
+    std::unique_ptr<TMeteoList> RebasedOn(std::shared_ptr<const TMeteoList> base) const;
+
     // Every operation that counts, lists or reorders the stations (Count, Name, GetMeteo, Delete,
-    // Sort, the regions) first parses every station still pending (see IndexClimates).
+    // Sort, the regions) first parses every station still pending (see IndexClimates). The
+    // parsing is done under a lock: a library's list is shared by threads.
     std::size_t Count() const;
     const std::string &Name(std::size_t index) const;
     // Throws Error for an index outside the list.
@@ -112,9 +133,12 @@ public:
 
     // Appends the record under its name; returns false (record dropped) when the name is taken.
     bool Add(const std::string &name, std::unique_ptr<TMeteo> meteo);
+    // The list's own stations: an overlay keeps its base.
     void Clear();
+    // Throws Error for an index outside the own stations.
     void Delete(std::size_t index);
-    // By name, letter case of ASCII letters ignored; equal names keep their order.
+    // The own stations by name, letter case of ASCII letters ignored; equal names keep their
+    // order.
     void Sort();
 
     // One climate file; true when every section loaded and no differing duplicate was met.
@@ -133,9 +157,9 @@ public:
     void IndexClimates(const std::string &folder, TAString &log,
                        std::function<void(const std::string &)> lateLog);
     // Whether stations of IndexClimates wait to be parsed.
-    bool HasPending() const { return m_lazy; }
+    bool HasPending() const;
     // The distinct regions of the stations of the climate files in file order (what
-    // LoadClimates appends), every pending station parsed first.
+    // LoadClimates appends), every pending station parsed first; an overlay's are its base's.
     TAString FileRegions() const;
 
     // The distinct non-empty regions of the stations in list order, appended to regions when
@@ -179,9 +203,15 @@ private:
     // sorted as LoadClimates leaves them, then those added since; FileRegions is set.
     void Finish() const;
     void TellLate(const TAString &messages) const;
-    // IndexOf without parsing.
+    // IndexOf among the own stations, without parsing.
     int ListedIndexOf(std::string_view name) const;
+    // The own station of that name, parsed when it waits to be; the lock held while lazy.
+    TMeteo *FindOwn(std::string_view name) const;
+    // The distinct regions of the own stations, appended as CollectRegions does, no parsing.
+    void CollectOwnRegions(TAString &regions) const;
+    std::size_t BaseCount() const { return m_base ? m_base->Count() : 0; }
 
+    std::shared_ptr<const TMeteoList> m_base;
     TranslateFn m_translate;
     // Parsing on first look-up fills the list behind the const look-ups.
     mutable TItems m_items;
@@ -190,8 +220,10 @@ private:
     mutable std::size_t m_unparsed = 0;
     // The climate-file stations parsed so far, with their section's place in m_pending.
     mutable std::unordered_map<const TMeteo *, std::size_t> m_fileOrder;
-    // Stations of IndexClimates wait to be parsed.
-    mutable bool m_lazy = false;
+    // Stations of IndexClimates wait to be parsed; set last, once every station is in m_items.
+    mutable std::atomic<bool> m_lazy{false};
+    // Held while stations are parsed or looked up before they all are.
+    mutable std::recursive_mutex m_lazyLock;
     mutable TAString m_fileRegions;
     std::function<void(const std::string &)> m_lateLog;
 };

@@ -122,7 +122,7 @@ TConstructionConditions ConditionsOf(const TWallSignature &s) {
 // The layer rows of a new wall model: interior, boundary layer, each layer, exterior.
 void WriteLayerRows(const TElement &element, const TLayerLists &lists, const TWallSignature &s,
                     std::size_t model, TReportTables &tables) {
-    const TMaterialList *materials = RefData().Materials;
+    const TMaterialList *materials = RefData().Materials();
     if (!materials)
         return;
     const Variant types = element.EffectiveValue(lists.Types);
@@ -220,7 +220,7 @@ std::string TModelLists::ModelCode(const TElement &element, TReportTables &table
 }
 
 void TModelLists::FillWindowModels(TReportTables &tables) const {
-    const TGlazingList *glazings = RefData().Glazings;
+    const TGlazingList *glazings = RefData().Glazings();
     for (std::size_t i = 0; i < m_windows.size(); ++i) {
         const TWindowSignature &w = m_windows[i];
         const int at = glazings ? glazings->IndexOf(w.GlazingId) : -1;

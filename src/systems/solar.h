@@ -39,7 +39,7 @@ public:
     const TGlazing *GetGlazing() const;
     void SetGlazing(const TGlazing *glazing, bool followModel, TSet flags = TSet::None);
     // The glazing identifier read that the list did not know (replaced by the default one).
-    const std::string &ReplacedGlazingId() const { return m_glazing.ReplacedId(); }
+    std::string ReplacedGlazingId() const { return m_glazing.ReplacedId(); }
     // The cover is the model's ("same as model").
     bool GlazingFollowsModel() const { return m_glazing.FollowsModel(); }
 

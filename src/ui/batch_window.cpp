@@ -89,10 +89,13 @@ QPushButton *Button(QWidget *parent, const char *name) {
 }
 
 // The worker's data module reads what the program reads and writes nothing but the result
-// files, as calvane-cli does.
+// files, as calvane-cli does: it reads the reference files itself rather than share the
+// program's library, which holds the entries of projects opened since as they were read, not
+// as their user files keep them.
 TDataModuleSettings WorkerSettings(TDataModuleSettings settings) {
     settings.WriteUserFiles = false;
     settings.ReferenceDataOnFirstUse = true;
+    settings.Library = nullptr;
     return settings;
 }
 

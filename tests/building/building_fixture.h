@@ -52,7 +52,7 @@ protected:
     THeadlessServices services;
     TServicesInstaller installer{services};
     TMeteoList stations;
-    TReferenceData refData{&stations, nullptr, nullptr};
+    TReferenceView refData{&stations, nullptr, nullptr};
     TRefDataInstaller refInstaller{refData};
     std::unique_ptr<TElement> owned;
     TElemBuilding *building = nullptr;

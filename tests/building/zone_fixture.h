@@ -69,7 +69,7 @@ protected:
     TServicesInstaller installer{services};
     TMeteoList stations;
     TMeteo *station = nullptr;
-    TReferenceData refData{&stations, nullptr, nullptr};
+    TReferenceView refData{&stations, nullptr, nullptr};
     TRefDataInstaller refInstaller{refData};
     std::unique_ptr<TElement> building;
 };

@@ -263,9 +263,13 @@ TEST_F(CalcDriving, LuxembourgWarningOnlyForAKnownLuxembourgStation) {
     dm->Building()->ReadProperty("Station", "Nowhere");
     dm->LuxembourgWarning();
     EXPECT_TRUE(ui.Messages.empty());
-    auto station = std::make_unique<TMeteo>();
-    station->Region = "Luxembourg";
-    dm->Stations().Add("Findel", std::move(station));
+    // A station of the region Luxembourg among the climate files.
+    std::filesystem::create_directories(tmp.Path() / "data" / "CLM");
+    std::ofstream(tmp.Path() / "data" / "CLM" / "Lux.CLM")
+        << "[Findel]\nRegion climatique=Luxembourg\nTe min=-10\nTe Mth=1,2,3,4,5,6,7,8,9,10,11,12\n"
+           "GH Mth=1,2,3,4,5,6,7,8,9,10,11,12\n";
+    TAString errors;
+    ASSERT_TRUE(dm->LoadClimates(errors)) << errors.front();
     dm->Building()->ReadProperty("Station", "Findel");
     dm->LuxembourgWarning();
     EXPECT_EQ(ui.Messages,

@@ -314,27 +314,27 @@ TEST_F(DataModuleTest, ShippedReferenceDataLoadsWithoutError) {
 
 TEST_F(DataModuleTest, LoadedListsAreTheCalculationsWhileTheModuleLives) {
     TMeteoList own;
-    const TReferenceData ownData{&own, nullptr, nullptr};
+    const TReferenceView ownData{&own, nullptr, nullptr};
     TRefDataInstaller before(ownData);
     {
         TDataModuleSettings s = Settings();
         s.DataFolder = ShippedData;
         TdmCalvane m(s, ui);
         TServicesInstaller install(m);
-        EXPECT_EQ(RefData().Stations, &own); // nothing loaded yet
+        EXPECT_EQ(RefData().Stations(), &own); // nothing loaded yet
         TAString errors;
         m.LoadClimates(errors);
-        EXPECT_EQ(RefData().Stations, &m.Stations());
-        EXPECT_EQ(RefData().Glazings, &m.Glazings());
-        EXPECT_EQ(RefData().Materials, &m.Materials());
+        EXPECT_EQ(RefData().Stations(), &m.Stations());
+        EXPECT_EQ(RefData().Glazings(), &m.Glazings());
+        EXPECT_EQ(RefData().Materials(), &m.Materials());
         {
             // A test may still put lists of its own in front.
             TRefDataInstaller mine(ownData);
-            EXPECT_EQ(RefData().Stations, &own);
+            EXPECT_EQ(RefData().Stations(), &own);
         }
-        EXPECT_EQ(RefData().Stations, &m.Stations());
+        EXPECT_EQ(RefData().Stations(), &m.Stations());
     }
-    EXPECT_EQ(RefData().Stations, &own);
+    EXPECT_EQ(RefData().Stations(), &own);
 }
 
 TEST_F(DataModuleTest, StartupErrorsAreShownOnceWithTheChoiceToClose) {

@@ -130,8 +130,12 @@ TEST(EnvelopeResave, SampleOfGenericEnvelopesKeepsEveryLineAndResavesStably) {
     EXPECT_TRUE(dm.LoadReferenceData().empty());
     std::unique_ptr<TElement> building;
     int version = -1;
-    TProjectParts parts(dm.Glazings(), dm.Materials(), dm.Stations(), dm.Models(), building,
-                        version);
+    // The project's entries in an overlay on the module's library, as the module reads one.
+    auto overlay = std::make_shared<TReferenceOverlay>(dm.Library());
+    const TReferenceView view(dm.Library(), overlay);
+    TRefDataInstaller installed(view);
+    TProjectParts parts(overlay->Glazings(), overlay->Materials(), overlay->Stations(), dm.Models(),
+                        building, version);
     CheckResave(TestDataFolder() + "/projects/generic_envelopes.bld", parts, folder, {});
     building.reset();
 }

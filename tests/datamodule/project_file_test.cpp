@@ -466,8 +466,12 @@ TEST(SampleProject, ResavesUnchangedWithTheShippedReferenceData) {
         EXPECT_TRUE(dm.LoadReferenceData().empty());
         std::unique_ptr<TElement> building;
         int version = -1;
-        TProjectParts parts(dm.Glazings(), dm.Materials(), dm.Stations(), dm.Models(), building,
-                            version);
+        // The project's entries in an overlay on the module's library, as the module reads one.
+        auto overlay = std::make_shared<TReferenceOverlay>(dm.Library());
+        const TReferenceView view(dm.Library(), overlay);
+        TRefDataInstaller installed(view);
+        TProjectParts parts(overlay->Glazings(), overlay->Materials(), overlay->Stations(),
+                            dm.Models(), building, version);
         ReadProject(sample, parts);
         // The example is what the desktop program wrote: its name, version and time.
         const TProjectWriteInfo info{"calvane", "0.1 (build 0)", [] {

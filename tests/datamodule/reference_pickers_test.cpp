@@ -13,7 +13,7 @@ TEST(ReferencePickers, GoToTheWindowsWithWhatTheyAreGiven) {
     TdmCalvane &dm = *s.Dm;
     TGlazing glazing(dm.Glazings());
     glazing.uqId = "{G}";
-    TMaterial material(&dm.Materials());
+    TMaterial material(nullptr);
     material.uqId = "{M}";
     TMaterialEditInfo info;
     info.TempInt = 18;

@@ -93,7 +93,7 @@ protected:
     TServicesInstaller installer{services};
     TMeteoList stations;
     TMaterialList materials;
-    TReferenceData refs{&stations, nullptr, &materials};
+    TReferenceView refs{&stations, nullptr, &materials};
     TRefDataInstaller refInstaller{refs};
     TMeteo *station = nullptr;
     std::unique_ptr<TElement> building;

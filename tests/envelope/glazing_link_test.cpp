@@ -26,7 +26,7 @@ protected:
     }
 
     TGlazingList glazings{"", ""};
-    TReferenceData data{nullptr, &glazings, nullptr};
+    TReferenceView data{nullptr, &glazings, nullptr};
     TRefDataInstaller installer{data};
     TGlazing *triple = nullptr;
     TGlazing *fallback = nullptr;
@@ -111,7 +111,7 @@ TEST_F(GlazingLinkTest, WithoutAListKeepsTheIdentifierAndFindsItAgain) {
     }
     EXPECT_EQ(link.Glazing(), triple);
     {
-        const TReferenceData nothing{nullptr, nullptr, nullptr};
+        const TReferenceView nothing{nullptr, nullptr, nullptr};
         TRefDataInstaller none{nothing};
         glazings.Clear();
         EXPECT_EQ(link.Glazing(), nullptr);

@@ -13,7 +13,7 @@ class LayersU : public EnvelopeFixture {
 protected:
     LayersU() {
         AddMaterial("{B}", 0.8L, 1000, 1000);
-        insulation = &AddMaterial("{I}", 0.04L);
+        AddMaterial("{I}", 0.04L);
         AddMaterial("{J}", 0.035L);
         Layer(wall);
     }
@@ -23,7 +23,6 @@ protected:
     }
 
     TElemEnvWalls &wall = AddWall(*zone);
-    TMaterial *insulation = nullptr;
 };
 
 TEST_F(LayersU, ChangedLayersBetweenTwoAsksGiveTheNewU) {
@@ -48,31 +47,38 @@ TEST_F(LayersU, ChangedLayersBetweenTwoAsksGiveTheNewU) {
     EXPECT_DOUBLE_EQ(wall.LayersUValue(), 0.31);
 }
 
-TEST_F(LayersU, ChangedMaterialListGivesTheNewU) {
+// A list is not changed once shared: an edit makes a new one (as the data module's copy on
+// write does), and whatever was kept for the old one is not taken for it.
+TEST_F(LayersU, AnEditedCopyOfTheMaterialsGivesTheNewU) {
+    EXPECT_DOUBLE_EQ(wall.LayersUValue(), 0.34);
+    const auto asked = [&](const TMaterialList &list) {
+        const TReferenceView view{&stations, nullptr, &list};
+        const TRefDataInstaller installed(view);
+        return wall.LayersUValue();
+    };
+
+    // The insulation at λ 0.02: R = 0.13 + 0.25 + 5 + 0.04 = 5.42, U → 0.18.
+    std::unique_ptr<TMaterialList> edited = materials.Clone();
+    edited->Find("{I}")->Conductivity = 0.02L;
+    EXPECT_DOUBLE_EQ(asked(*edited), 0.18);
+    // The list it was copied from still gives its own.
     EXPECT_DOUBLE_EQ(wall.LayersUValue(), 0.34);
 
-    // A material rewritten in place is read again once the list is told: λ 0.02 gives
-    // R = 0.13 + 0.25 + 5 + 0.04 = 5.42, U → 0.18. Until then the kept U stands, which is what
-    // shows it is kept at all.
-    insulation->Conductivity = 0.02L;
-    EXPECT_DOUBLE_EQ(wall.LayersUValue(), 0.34);
-    materials.MarkChanged();
-    EXPECT_DOUBLE_EQ(wall.LayersUValue(), 0.18);
-
-    // Edited as the material window posts it: back to λ 0.04.
+    // Posted as the material window posts it, into another copy: back to λ 0.04.
+    std::unique_ptr<TMaterialList> posted = edited->Clone();
     TMemTable table;
-    materials.FillTable(table);
-    TMaterialEdit edit = MaterialEditOf(*insulation);
+    posted->FillTable(table);
+    TMaterialEdit edit = MaterialEditOf(*posted->Find("{I}"));
     edit.Conductivity = 0.04L;
-    PostMaterialEdit(materials, table, edit, insulation);
-    EXPECT_DOUBLE_EQ(wall.LayersUValue(), 0.34);
+    PostMaterialEdit(*posted, table, edit, posted->Find("{I}"));
+    EXPECT_DOUBLE_EQ(asked(*posted), 0.34);
+    EXPECT_DOUBLE_EQ(asked(*edited), 0.18);
 
-    // The insulation deleted: its layer is no layer. R = 0.13 + 0.25 + 0.04 = 0.42, U = 2.38.
-    materials.Delete(materials.IndexOf(insulation));
-    EXPECT_DOUBLE_EQ(wall.LayersUValue(), 2.38);
-    // Added again under the same identifier (λ 0.04).
-    AddMaterial("{I}", 0.04L);
-    EXPECT_DOUBLE_EQ(wall.LayersUValue(), 0.34);
+    // The insulation deleted from a copy: its layer is no layer. R = 0.13 + 0.25 + 0.04 = 0.42,
+    // U = 2.38.
+    std::unique_ptr<TMaterialList> without = materials.Clone();
+    without->Delete(without->IndexOf(without->Find("{I}")));
+    EXPECT_DOUBLE_EQ(asked(*without), 2.38);
 }
 
 TEST_F(LayersU, AnotherMaterialListGivesItsOwnU) {
@@ -87,7 +93,7 @@ TEST_F(LayersU, AnotherMaterialListGivesItsOwnU) {
         other.Add(std::move(m));
     }
     {
-        TReferenceData otherRefs{&stations, nullptr, &other};
+        TReferenceView otherRefs{&stations, nullptr, &other};
         TRefDataInstaller installed(otherRefs);
         EXPECT_DOUBLE_EQ(wall.LayersUValue(), 0.18);
     }
@@ -114,8 +120,11 @@ TEST_F(LayersU, ComponentLayersGiveTheNewU) {
     EXPECT_DOUBLE_EQ(door.LayersUValue(), 0.34);
     door.Set(TElemItemDoor::U_Element_Width, std::vector<long double>{0.2L, 0.2L});
     EXPECT_DOUBLE_EQ(door.LayersUValue(), 0.18);
-    insulation->Conductivity = 0.02L; // 0.2 m: R = 0.13 + 0.25 + 10 + 0.04 = 10.42, U → 0.1
-    materials.MarkChanged();
+    // 0.2 m at λ 0.02 in an edited copy: R = 0.13 + 0.25 + 10 + 0.04 = 10.42, U → 0.1.
+    std::unique_ptr<TMaterialList> edited = materials.Clone();
+    edited->Find("{I}")->Conductivity = 0.02L;
+    const TReferenceView view{&stations, nullptr, edited.get()};
+    const TRefDataInstaller installed(view);
     EXPECT_DOUBLE_EQ(door.LayersUValue(), 0.1);
 }
 

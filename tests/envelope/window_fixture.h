@@ -55,7 +55,7 @@ protected:
     }
 
     TGlazingList glazings{"", ""};
-    TReferenceData withGlazings{&stations, &glazings, &materials};
+    TReferenceView withGlazings{&stations, &glazings, &materials};
     TRefDataInstaller glazingInstaller{withGlazings};
     TGlazing *triple = nullptr;
     TGlazing *doubleGlazing = nullptr;

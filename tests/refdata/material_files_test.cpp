@@ -111,10 +111,10 @@ TEST(CompositeFile, Version2RoundTripKeepsEverything) {
     TMaterial &a = AddPlain(list, "A", "a", 1.0, SrcLibrary);
     TMaterial &b = AddPlain(list, "B", "b", 0.04, SrcLibrary);
     TMaterial *wall = nullptr;
-    TMemTable table(MaterialTableFields()),
-        layers({MakeField("objref", FieldType::Integer), MakeField("Thickness", FieldType::Float)});
-    layers.AppendValues({TMaterialList::ObjRefOf(&a), 20.0});
-    layers.AppendValues({TMaterialList::ObjRefOf(&b), 0.1}); // 0.1 cm
+    TMemTable table(MaterialTableFields()), layers({MakeField("uqId", FieldType::String, 150),
+                                                    MakeField("Thickness", FieldType::Float)});
+    layers.AppendValues({a.uqId, 20.0});
+    layers.AppendValues({b.uqId, 0.1}); // 0.1 cm
     list.SaveComposite("Mur isolé", std::string(300, 'r'), table, layers, wall, false);
     ASSERT_NE(wall, nullptr);
     wall->Names[2] = "Insulated wall";
@@ -482,8 +482,8 @@ TEST(MaterialTable, SaveCompositeUsesTheGroupDefaults) {
     TMaterial &a = AddPlain(list, "A", "a", 1.0);
     TMemTable table(MaterialTableFields());
     TMemTable layers(
-        {MakeField("objref", FieldType::Integer), MakeField("Thickness", FieldType::Float)});
-    layers.AppendValues({TMaterialList::ObjRefOf(&a), 12.5});
+        {MakeField("uqId", FieldType::String, 150), MakeField("Thickness", FieldType::Float)});
+    layers.AppendValues({a.uqId, 12.5});
     TMaterial *wall = nullptr;
     TMaterial *composite = nullptr;
     list.SaveComposite("Mon mur", "", table, layers, wall, false);
@@ -497,10 +497,10 @@ TEST(MaterialTable, SaveCompositeUsesTheGroupDefaults) {
     EXPECT_EQ(wall->FixedThickness, 0.125L);
     EXPECT_EQ(table.RowCount(), 2u);
 
-    layers.AppendValues({TMaterialList::ObjRefOf(&a), 10.0});
+    layers.AppendValues({a.uqId, 10.0});
     list.SaveComposite("Mur renommé", "", table, layers, wall, false);
     EXPECT_EQ(table.RowCount(), 2u);
-    const auto row = table.Locate("ObjRef", TMaterialList::ObjRefOf(wall));
+    const auto row = table.Locate("uqId", wall->uqId);
     ASSERT_TRUE(row);
     EXPECT_EQ(table.AsString(*row, "Name_F"), "Mur renommé");
     EXPECT_DOUBLE_EQ(table.AsFloat(*row, "FixedThickness"), 0.225);
@@ -598,8 +598,8 @@ TEST(MaterialLoading, UserFilesRoundTripQuotesAndPercent) {
         id = m.uqId;
         TMaterial *wall = nullptr;
         TMemTable layers(
-            {MakeField("objref", FieldType::Integer), MakeField("Thickness", FieldType::Float)});
-        layers.AppendValues({TMaterialList::ObjRefOf(&m), 16.0});
+            {MakeField("uqId", FieldType::String, 150), MakeField("Thickness", FieldType::Float)});
+        layers.AppendValues({m.uqId, 16.0});
         list.SaveComposite("Mur \"maison\"", "", table, layers, wall, false);
         compositeId = wall->uqId;
         list.SaveUserFiles(user.Path().string());

@@ -143,7 +143,9 @@ TEST_F(MaterialView, RowsCarryTheirSuffixReferenceDateAndGroup) {
         EXPECT_EQ(t.AsInteger(r.row, "Date"), r.date) << r.row;
     }
     EXPECT_EQ(t.AsString(0, "groupname"), "_Concrete");
-    EXPECT_EQ(list.MaterialOfRef(t.AsInteger(5, "ObjRef")), list.Find("{S}"));
+    // The row names its material by identifier, never by address.
+    EXPECT_EQ(list.MaterialOfRow(t, 5), list.Find("{S}"));
+    EXPECT_FALSE(t.HasField("ObjRef"));
     EXPECT_EQ(Texts(data.References),
               (std::vector<std::string>{"(pas de filtre)", "Calvane", "Fabricant", "SIA"}));
     ASSERT_EQ(data.References[3].Id, 2);
@@ -225,7 +227,7 @@ TEST_F(MaterialView, PostedMaterialTakesTheUserCodesAndItsGroupsLook) {
     EXPECT_EQ(m.FillCStyle, 2);
     EXPECT_EQ(m.GetThickness(), 0.015L);
     ASSERT_EQ(table.RowCount(), rows + 1);
-    const auto row = table.Locate("ObjRef", TMaterialList::ObjRefOf(&m));
+    const auto row = table.Locate("uqId", m.uqId);
     ASSERT_TRUE(row);
     EXPECT_DOUBLE_EQ(table.AsFloat(*row, "FixedThickness"), 0.015);
 
@@ -233,8 +235,7 @@ TEST_F(MaterialView, PostedMaterialTakesTheUserCodesAndItsGroupsLook) {
     again.Conductivity = 0.14L;
     EXPECT_EQ(&PostMaterialEdit(list, table, again, &m), &m);
     EXPECT_EQ(table.RowCount(), rows + 1);
-    EXPECT_DOUBLE_EQ(
-        table.AsFloat(*table.Locate("ObjRef", TMaterialList::ObjRefOf(&m)), "Conductivity"), 0.14);
+    EXPECT_DOUBLE_EQ(table.AsFloat(*table.Locate("uqId", m.uqId), "Conductivity"), 0.14);
 }
 
 TEST(MaterialUserFile, FixedThicknessOfAPostedMaterialSurvivesARestart) {

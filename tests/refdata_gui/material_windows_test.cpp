@@ -176,14 +176,13 @@ TEST_F(MaterialsWindow, AFailedWriteAtCloseIsShownAndTheMaterialStays) {
 
 TEST_F(MaterialsWindow, PickersOpenOnTheirRowAndAnswerOnlyWhenClosed) {
     TReferenceWindows windows(*dm, SettingsFile());
-    TMaterial *brick = dm->Materials().Find("Brique pleine en terre cuite");
-    ASSERT_NE(brick, nullptr);
-    // A wall of the user's, made through the composite window's logic.
-    TMaterial *wall = nullptr;
+    // A wall of the user's, made through the composite window's logic: a new revision of the
+    // materials, whose records are looked up afterwards.
     TMemTable layers;
     FillCompositeLayers(nullptr, 0, layers);
-    dm->Materials().SaveComposite("Mur test", "", dm->MaterialTable(), layers, wall, false);
-    ASSERT_NE(wall, nullptr);
+    const TMaterial *wall = &dm->SaveComposite("Mur test", "", layers, "", false);
+    TMaterial *brick = dm->Materials().Find("Brique pleine en terre cuite");
+    ASSERT_NE(brick, nullptr);
     for (const bool close : {true, false}) {
         QTimer::singleShot(0, [&] {
             auto *window = dynamic_cast<TfmMaterials *>(QApplication::activeModalWidget());
@@ -229,10 +228,11 @@ TEST_F(CompositeWindow, ListsOnlyItsGroupWithTheLayersOfTheCurrentRow) {
 }
 
 TEST_F(CompositeWindow, ANameIsRequiredAndANewWallIsSavedWithItsEditedLayers) {
-    TMaterial *brick = dm->Materials().Find("Brique pleine en terre cuite");
-    TMaterial *barrier = dm->Materials().Find("Pare-vapeur polyéthylène 0.2 mm");
-    ASSERT_NE(brick, nullptr);
-    ASSERT_NE(barrier, nullptr);
+    // Every save is a new revision of the materials: they are looked up when needed.
+    const auto brick = [&] { return dm->Materials().Find("Brique pleine en terre cuite"); };
+    const auto barrier = [&] { return dm->Materials().Find("Pare-vapeur polyéthylène 0.2 mm"); };
+    ASSERT_NE(brick(), nullptr);
+    ASSERT_NE(barrier(), nullptr);
     TfmMatComposite window(*dm, SettingsFile(), false);
     std::string editedTitle;
     TMaterialEditInfo seen;
@@ -243,7 +243,7 @@ TEST_F(CompositeWindow, ANameIsRequiredAndANewWallIsSavedWithItsEditedLayers) {
         seen.TempInt = info.TempInt;
         seen.TempExt = info.TempExt;
         // 20 cm brick, then a barrier typed 5 cm: it keeps its own 0.0002 m.
-        info.Sections = {{{brick, 0.2L}, {barrier, 0.05L}}};
+        info.Sections = {{{brick(), 0.2L}, {barrier(), 0.05L}}};
         return true;
     });
     window.Add();
@@ -274,8 +274,9 @@ TEST_F(CompositeWindow, ANameIsRequiredAndANewWallIsSavedWithItsEditedLayers) {
     window.Reference()->setText(QStringLiteral("Moi"));
     ASSERT_TRUE(window.Post());
     EXPECT_FALSE(window.Editing());
-    TMaterial *wall = window.GetCurrentMaterial();
+    const TMaterial *wall = window.GetCurrentMaterial();
     ASSERT_NE(wall, nullptr);
+    const std::string wallId = wall->uqId;
     EXPECT_EQ(wall->GetName(1), "Mur est");
     EXPECT_EQ(wall->idGroup, dm->Materials().MyWallsGroupId());
     ASSERT_EQ(wall->Layers.size(), 2u);
@@ -285,14 +286,17 @@ TEST_F(CompositeWindow, ANameIsRequiredAndANewWallIsSavedWithItsEditedLayers) {
     EXPECT_NE(calv::test::ReadBytes(UserFile("MCT/compcust.cmt")).find("Mur est"),
               std::string::npos);
 
-    // Modified, it keeps its identity; the layers go to the construction editor under its name.
+    // Modified, it keeps its identifier; the layers go to the construction editor under its
+    // name.
     ASSERT_TRUE(window.Button("Modify")->isEnabled());
     window.Modify();
     window.EditLayers();
     EXPECT_EQ(editedTitle, "Mur est");
     window.NameField()->setText(QStringLiteral("Mur ouest"));
     ASSERT_TRUE(window.Post());
-    EXPECT_EQ(window.GetCurrentMaterial(), wall);
+    ASSERT_NE(window.GetCurrentMaterial(), nullptr);
+    EXPECT_EQ(window.GetCurrentMaterial()->uqId, wallId);
+    EXPECT_EQ(window.GetCurrentMaterial()->GetName(0), "Mur ouest");
     EXPECT_EQ(dm->Materials().Count(), before + 1);
 }
 

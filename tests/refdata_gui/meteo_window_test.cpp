@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <fstream>
+
 namespace calv::refgui::test {
 
 using StationWindow = ReferenceFixture;
@@ -56,18 +58,27 @@ TEST_F(StationWindow, ListsEveryStationSortedAndShowsTheFirst) {
 }
 
 TEST_F(StationWindow, ProjectStationAndLongReference) {
-    const auto lines = ProjectStation("Zzz-Projet");
-    std::size_t pos = 0;
-    dm->Stations().ReadFromProject(lines, pos);
+    // A project that carries its station, whose reference has 60 characters, the last ten of
+    // them after the 50th.
+    auto lines = ProjectStation("Zzz-Projet");
+    lines.insert(lines.begin() + 1, "  Référence=" + std::string(50, 'r') + "0123456789");
+    std::string text = "\xEF\xBB\xBF" // UTF-8
+                       "FILE_VERSION=3\nBEGIN METEO\n";
+    for (const auto &line : lines)
+        text += line + "\n";
+    text += "BEGIN BUILDING\n  Name = Projet\nEND\n";
+    const std::string file = (tmp.Path() / "projet.bld").string();
+    std::ofstream(file, std::ios::binary) << text;
+    ASSERT_TRUE(dm->OpenProject(file, 0));
     ASSERT_NE(dm->Stations().Find("Zzz-Projet"), nullptr);
-    // 60 characters, the last ten of them after the 50th.
-    dm->Stations().GetMeteo(0).Reference = std::string(50, 'r') + "0123456789";
 
     TfmMeteos window(*dm, SettingsFile());
     const int row = RowOf(window, "Zzz-Projet");
     ASSERT_GE(row, 0);
     window.List()->selectRow(row);
-    EXPECT_EQ(window.List()->model()->index(row, 3).data().toString(), QString());
+    // The list shows the first 50 characters of the reference.
+    EXPECT_EQ(window.List()->model()->index(row, 3).data().toString(),
+              QString::fromStdString(std::string(50, 'r')));
     // Months rounded to 2 decimals (1.004 -> 1; 12.345 -> 12.35 half away from zero), the year
     // entry 7.125 -> 7.13 in column 13.
     EXPECT_EQ(window.Monthly()->item(1, 1)->text(), QStringLiteral("1"));
@@ -79,7 +90,7 @@ TEST_F(StationWindow, ProjectStationAndLongReference) {
     const auto &table = window.Table();
     bool seen = false;
     for (std::size_t r = 0; r < table.RowCount(); ++r)
-        if (table.AsInteger(r, "obj") == 0) {
+        if (table.AsString(r, "name") == "Zzz-Projet") {
             EXPECT_EQ(table.AsString(r, "reference"), std::string(50, 'r'));
             seen = true;
         }

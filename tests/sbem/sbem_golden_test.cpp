@@ -75,7 +75,7 @@ protected:
                                          {"NbObjects", "1"},
                                          {"U_Value_Lin", "0"}})
             window.ReadProperty(key, value);
-        window.SetGlazing(RefData().Glazings->Find(DefaultGlazingId), false);
+        window.SetGlazing(RefData().Glazings()->Find(DefaultGlazingId), false);
     }
     TElemBuilding &Bld() { return static_cast<TElemBuilding &>(*module.Dm->Building()); }
 

@@ -200,7 +200,13 @@ TEST_F(SBEMImport, ZonesWallsAndComponentsUnderTheirParents) {
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->Get(TElemItemWindow::NbObjects), 2);
     EXPECT_EQ(win->Get(TElemItemWindow::Shd.Factor), 0.75L);
+    // The window names the glazing the import plans for it: among the lists, it is found.
     // Ug = (2.0 - 0.6) / 0.7 = 2.0 on an exterior wall.
+    TGlazingList planned(module.Dm->Library()->GlazingList());
+    for (const auto &g : p.NewGlazings)
+        planned.Add(std::make_unique<TGlazing>(*g));
+    const TReferenceView withPlanned(nullptr, &planned, nullptr);
+    const TRefDataInstaller installed(withPlanned);
     ASSERT_NE(win->GetGlazing(), nullptr);
     EXPECT_NEAR(static_cast<double>(win->GetGlazing()->U), 2.0, 1e-12);
     EXPECT_EQ(win->GetGlazing()->Names[0], "SBEM G");

@@ -40,7 +40,9 @@ void Write(TdmCalvane &dm, const fs::path &fileName, int elements,
     TModelList models;
     std::unique_ptr<TElement> building;
     int version = -1;
-    TProjectParts parts(dm.Glazings(), dm.Materials(), dm.Stations(), models, building, version);
+    TReferenceOverlay overlay(dm.Library());
+    TProjectParts parts(overlay.Glazings(), overlay.Materials(), overlay.Stations(), models,
+                        building, version);
     ReadProject(fileName.string(), parts);
     TextFileWriter saved;
     WriteProjectText(saved, parts, WriteInfo());

@@ -72,7 +72,7 @@ protected:
 
     TMeteoList stations;
     TGlazingList glazings{"", ""};
-    TReferenceData refs{&stations, &glazings, nullptr};
+    TReferenceView refs{&stations, &glazings, nullptr};
     TRefDataInstaller refInstaller{refs};
     TMeteo *station = nullptr;
     TElemZoneHeated *zone = nullptr;

@@ -504,8 +504,7 @@ bool TfmGlazings::Post() {
         return false;
     }
     try {
-        TGlazing &posted =
-            PostGlazingEdit(m_dm.Glazings(), m_dm.GlazingTable(), edit, m_editedGlazing);
+        const TGlazing &posted = m_dm.PostGlazingEdit(edit, m_editedGlazing != nullptr);
         m_model->SyncWithTable();
         m_view->invalidate();
         m_editing = false;

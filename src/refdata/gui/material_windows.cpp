@@ -62,7 +62,7 @@ void SaveUserFile(TdmCalvane &dm, TMaterialList::TUserFile file) {
 std::optional<std::size_t> MaterialRow(TdmCalvane &dm, const TMaterial *material) {
     if (material == nullptr)
         return std::nullopt;
-    return dm.MaterialTable().Locate("ObjRef", TMaterialList::ObjRefOf(material));
+    return dm.MaterialTable().Locate("uqId", material->uqId, true);
 }
 
 // A value field of the material window: its field, caption, unit, decimals, hint (none: "").
@@ -117,7 +117,7 @@ TfmMaterials::TfmMaterials(TdmCalvane &dm, const std::string &settingsFile, QWid
     setWindowTitle(QStringLiteral("Materiaux"));
     setModal(true);
 
-    TMaterialList &list = dm.Materials();
+    const TMaterialList &list = dm.Materials();
     m_model = std::make_unique<gui::TMemTableModel>(dm.MaterialTable());
     m_view = std::make_unique<TLockedShadingView>(*m_model);
     m_view->setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -242,7 +242,7 @@ void TfmMaterials::FillGroups() {
     m_loading = true;
     const QVariant current = m_group->currentData();
     m_group->clear();
-    TMaterialList &list = m_dm.Materials();
+    const TMaterialList &list = m_dm.Materials();
     auto groups = list.GroupNamesList();
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto &a, const auto &b) { return LessText(a.first, b.first); });
@@ -396,8 +396,7 @@ bool TfmMaterials::Post() {
     if (!MaterialEditComplete(m_dm.Materials(), edit))
         return false;
     try {
-        TMaterial &posted =
-            PostMaterialEdit(m_dm.Materials(), m_dm.MaterialTable(), edit, m_editedMaterial);
+        const TMaterial &posted = m_dm.PostMaterialEdit(edit, m_editedMaterial != nullptr);
         m_confirmed = true;
         m_model->SyncWithTable();
         m_view->invalidate();
@@ -452,7 +451,7 @@ TfmMatComposite::TfmMatComposite(TdmCalvane &dm, const std::string &settingsFile
     : QDialog(parent), m_dm(dm), m_settingsFile(settingsFile), m_composites(composites) {
     setObjectName(QStringLiteral("fmMatComposite"));
     setModal(true);
-    TMaterialList &list = dm.Materials();
+    const TMaterialList &list = dm.Materials();
     m_groupId = composites ? list.CompositeGroupId() : list.MyWallsGroupId();
     m_layerEditor = [this](const std::string &title, TMaterialEditInfo &info) {
         int ventilated = 0;
@@ -624,7 +623,7 @@ void TfmMatComposite::Modify() {
 void TfmMatComposite::EditLayers() {
     if (!m_editing)
         return;
-    TMaterialList &list = m_dm.Materials();
+    const TMaterialList &list = m_dm.Materials();
     TMaterialEditInfo info; // a vertical wall towards the exterior: 20 °C, 50 %; -10 °C, 70 %
     info.Sections = CompositeLayersToSections(list, m_layers);
     if (!m_layerEditor(S(m_name->text()), info))
@@ -642,10 +641,11 @@ bool TfmMatComposite::Post() {
         m_name->setFocus();
         return false;
     }
-    TMaterial *composite = m_editedComposite;
+    const TMaterial *composite = nullptr;
     try {
-        m_dm.Materials().SaveComposite(name, TrimBlanks(StoredReference(m_reference->text())),
-                                       m_dm.MaterialTable(), m_layers, composite, m_composites);
+        composite =
+            &m_dm.SaveComposite(name, TrimBlanks(StoredReference(m_reference->text())), m_layers,
+                                m_editedComposite ? m_editedComposite->uqId : "", m_composites);
     } catch (const std::exception &e) {
         m_dm.DataModuleUi().ShowError(e.what());
         return false;

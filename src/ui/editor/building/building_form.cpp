@@ -1293,7 +1293,7 @@ void TfmBuilding::LoadOwnControls() {
     cbStation->setCurrentIndex(s >= 0 ? s : (cbStation->count() > 0 ? 0 : -1));
     // Italian municipality.
     if (TdmCalvane *dm = Dm()) {
-        TMemTable &towns = dm->ItalianTowns();
+        const TMemTable &towns = dm->ItalianTowns();
         if (lcComune->count() != static_cast<int>(towns.RowCount()) && towns.HasField("comune")) {
             lcComune->clear();
             for (std::size_t i = 0; i < towns.RowCount(); ++i)
