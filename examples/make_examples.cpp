@@ -6,6 +6,7 @@
 //   calv-make-examples FOLDER
 #include "building/building.h"
 #include "building/envelope_contract.h"
+#include "building/heated_zone.h"
 #include "core/element.h"
 #include "core/services.h"
 #include "core/toolbox/error.h"
@@ -263,7 +264,7 @@ void UkOffice(TdmCalvane &dm, TBuilder &b) {
     auto &chp = System<TElemSysCHP>(building, eltElemSysCHP, "CHP unit");
     chp.Set(TElemSysCHP::SBEMCHPFuel, 0);
     auto &wind = System<TElemSysWind>(building, eltElemSysWind, "Wind turbine");
-    wind.Set(TElemSysWind::SBEMWindDiameter, 5.5L);
+    wind.Set(TElemSysWind::SBEMWindDiameter, 6.0L);
     wind.Set(TElemSysWind::SBEMWindHub, 15.0L);
     wind.Set(TElemSysWind::SBEMWindPower, 6.0L);
 
@@ -271,6 +272,9 @@ void UkOffice(TdmCalvane &dm, TBuilder &b) {
                                        std::pair{"First floor offices", VavGuid}}) {
         TElement &zone = b.Zone(building, name, "400", "3");
         TBuilder::Set(zone, {{"SBEMZoneSelectedHVAC", system}});
+        // No heat recovery, written as the code the zone's editor would store for it.
+        if (auto *heated = dynamic_cast<TElemZoneHeated *>(&zone))
+            heated->SetSBEMHeatRecoveryIndex(0);
         const bool top = std::string(system) == VavGuid;
         TElement &south = b.Wall(zone, "South front", 180, 75, 0.35);
         b.Window(south, "South windows", 30);

@@ -21,6 +21,10 @@ packages=(
     libxlsxwriter-dev python3-openpyxl
     # pdftotext for the report tests; the report's font, which carries ☒, ☐ and θ
     poppler-utils fonts-dejavu-core
+    # the German locale the number tests make with localedef when the system has none
+    locales
+    # Qt's own dialogs (file, print) in the program's four languages
+    qt6-translations-l10n
     # instruction counts of the benchmarks' figures (callgrind)
     valgrind
     # the desktop's file-type tools: desktop-file-validate for a test, xdg-mime and xdg-open for

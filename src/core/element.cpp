@@ -972,31 +972,11 @@ bool TElement::CheckSelf(int /*normIndex*/, TMessageList * /*messages*/) const {
 
 namespace {
 
-// The inputs of every kind that no building can have, by key: sizes beyond any building and
-// fractions outside 0..1. A typing or file error there overflows the calculation or prints
-// negative losses.
-struct TInputRange {
-    std::string_view Key;
-    long double Min, Max;
-    bool Size; // else a fraction
-};
-constexpr TInputRange InputRanges[] = {
-    {"Area_B", -MaxBuildingArea, MaxBuildingArea, true},
-    {"Area_E", -MaxBuildingArea, MaxBuildingArea, true},
-    {"Volume_net", -MaxBuildingVolume, MaxBuildingVolume, true},
-    {"Length", -MaxBuildingLength, MaxBuildingLength, true},
-    {"Length2", -MaxBuildingLength, MaxBuildingLength, true},
-    {"Perimeter", -MaxBuildingLength, MaxBuildingLength, true},
-    {"Depth", -MaxBuildingLength, MaxBuildingLength, true},
-    {"Frm_Fraction", 0, 1, false},
-    {"Frm_Fraction2", 0, 1, false},
-};
-
-// The properties of a table that a range above covers, in the table's order, each with its
+// The properties of a table that a plausible range covers, in the table's order, each with its
 // range: found once per table, as most elements have none or two of them.
 struct TRangedProperty {
     int Index;
-    const TInputRange *Range;
+    const TPlausibleRange *Range;
 };
 using TRangedProperties = std::vector<TRangedProperty>;
 
@@ -1004,11 +984,10 @@ TRangedProperties MakeRangedProperties(const PropTable &table) {
     TRangedProperties ranged;
     for (int i = 0; i < table.Count(); ++i) {
         const PropDecl &decl = table.At(i);
-        if (decl.Type != TValueType::Real)
+        if (decl.Type != TValueType::Real && decl.Type != TValueType::RealList)
             continue;
-        for (const TInputRange &r : InputRanges)
-            if (SameText(decl.Key, r.Key))
-                ranged.push_back({i, &r});
+        if (const TPlausibleRange *r = PlausibleRangeOf(decl.Key); r && !r->OwnCheck)
+            ranged.push_back({i, r});
     }
     return ranged;
 }
@@ -1020,9 +999,14 @@ bool CheckInputRanges(const TElement &element, TMessageList *messages) {
          TPerTable<TRangedProperties>::Get(table, MakeRangedProperties)) {
         if (p.Index >= element.PropertyCount())
             break;
-        const TInputRange &r = *p.Range;
-        const long double v = element.EffectiveNumber(p.Index);
-        const bool inside = v >= r.Min && v <= r.Max; // NaN is outside
+        const TPlausibleRange &r = *p.Range;
+        bool inside = true;
+        const auto hold = [&](long double v) { inside = inside && v >= r.Min && v <= r.Max; };
+        if (table.At(p.Index).Type == TValueType::RealList)
+            for (long double v : ToRealList(element.EffectiveValue(p.Index), {}))
+                hold(v); // NaN is outside
+        else
+            hold(element.EffectiveNumber(p.Index));
         const bool stop = r.Size
                               ? element.AddCheckMessageArgs(
                                     !inside, failed, messages, "Extent",

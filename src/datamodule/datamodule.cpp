@@ -10,6 +10,7 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/ini_file.h"
 #include "core/toolbox/text_file.h"
+#include "datamodule/import_messages.h"
 #include "datamodule/paths.h"
 #include "envelope/envelope_kinds.h"
 #include "refdata/comuni.h"
@@ -1056,9 +1057,18 @@ bool TdmCalvane::ImportProject(const std::string &fileName, int flags) {
         // Read whole before anything is asked: a file that fails leaves the open project.
         UseReferenceData();
         TImportedProject imported = SBEMImporter(fileName, Glazings());
+        // In the user's language, and the glazings the import adds to the user's list named.
         std::string messages;
+        const auto translate = [this](const std::string &key, const std::string &french) {
+            return Translate(key, french);
+        };
         for (const std::string &line : imported.Messages)
-            messages += line + "\n";
+            messages += TranslateImportMessage(line, translate) + "\n";
+        for (const auto &glazing : imported.NewGlazings)
+            messages += FormatText(Translate("SbemImportGlazingAdded",
+                                             "Vitrage ajouté à votre base de vitrages : %s"),
+                                   {Variant(glazing->Name())}) +
+                        "\n";
         if (!imported.Ok)
             throw Error(imported.ErrorText + (messages.empty() ? "" : "\n\n" + messages));
         if (!CloseProject(true))

@@ -19,6 +19,10 @@ namespace calv {
 
 namespace {
 
+long double UtilisationOfGains(long double losses, long double demand, long double gains) {
+    return gains > 0 ? RoundTo((losses - demand) / gains, 2) : 0;
+}
+
 std::vector<const TElemZoneHeated *> HeatedZonesOf(const TElemBuilding &building) {
     std::vector<const TElemZoneHeated *> zones;
     for (const TElement *zone : building.HeatedZones())
@@ -41,14 +45,37 @@ TMonthlySums FillZoneRows(const TElemBuilding &building, int normIndex, TBalance
     for (const TElemZoneHeated *zone : zones) {
         TElementList elements;
         zone->CollectDescendants(elements);
-        const TBalanceResultRow row = PostCalculateZoneToDataSet(*zone, index++, sums, elements);
-        AppendBalanceRow(table, zone, row.Name, BalanceValuesOf(row));
+        long double areaSum = 0;
+        const TDataForPostCalculus totals =
+            PostCalculateZone(*zone, index++, elements, sums, areaSum).Totals;
+        const TBalanceResultRow row = BalanceResultRow(totals);
+        TBalanceValues values = BalanceValuesOf(row);
+        // The share of the gains the row's own figures use: its losses less its heating demand
+        // over its gains, to two decimals (the record's ratio is of the zone balance's demand,
+        // not of the demand shown beside it).
+        values[bcWFU] = UtilisationOfGains(totals.QLosses, totals.QHeating, totals.QGains);
+        AppendBalanceRow(table, zone, row.Name, values);
         if (limits)
             limits->push_back(ZoneLimitRow(*zone, elements, normIndex));
         if (means)
             means->AddZone(elements);
     }
     return sums;
+}
+
+// The building's utilisation of the gains from its zones' figures, each zone's by its area (the
+// mean of the zones' ratios would weigh a zone by its area, not by its gains).
+void SetUtilisationTotal(TBalanceTable &table) {
+    if (table.empty())
+        return;
+    long double losses = 0, demand = 0, gains = 0;
+    for (std::size_t r = 0; r + 1 < table.size(); ++r) {
+        const TBalanceValues &v = table[r].Values;
+        losses += v[bcWTO] * v[bcWSR];
+        demand += v[bcWAU] * v[bcWSR];
+        gains += v[bcWIS] * v[bcWSR];
+    }
+    table.back().Values[bcWFU] = UtilisationOfGains(losses, demand, gains);
 }
 
 } // namespace
@@ -108,6 +135,7 @@ TEnergyBalance FillEnergyBalance(const TElemBuilding &building, int normIndex) {
     if (const auto solar = ActiveSolarYear(building, normIndex, sums))
         out.SolarTotal = solar->SolarUsed;
     ComputeBalanceTotals(out.Results, &building, out.SolarTotal);
+    SetUtilisationTotal(out.Results);
     if (limits)
         out.Limits.push_back(LimitTotalsRow(out.Limits));
     return out;
@@ -216,6 +244,7 @@ TBalanceTable CalculateWhatIf(TElemBuilding &building, int normIndex,
         FillZoneRows(building, normIndex, table, nullptr, nullptr);
     }
     ComputeBalanceTotals(table, &building, 0);
+    SetUtilisationTotal(table);
     return table;
 }
 

@@ -58,8 +58,10 @@ std::string JustificationText(
 }
 
 std::string ReportName(const std::string &buildingName, const std::string &justification) {
-    return buildingName + " " + justification + " (" + TdmCalvane::ProgramName() + " v." +
-           TdmCalvane::VersionText() + ")";
+    // A standard without a justification title adds no blank of its own.
+    const std::string title =
+        justification.empty() ? buildingName : buildingName + " " + justification;
+    return title + " (" + TdmCalvane::ProgramName() + " v." + TdmCalvane::VersionText() + ")";
 }
 
 TComposeChoice ComposeChoiceOf(TdmCalvane &dm, const TCalcRequest &request) {

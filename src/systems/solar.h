@@ -40,6 +40,8 @@ public:
     void SetGlazing(const TGlazing *glazing, bool followModel, TSet flags = TSet::None);
     // The glazing identifier read that the list did not know (replaced by the default one).
     std::string ReplacedGlazingId() const { return m_glazing.ReplacedId(); }
+    // The cover is the model's ("same as model").
+    bool GlazingFollowsModel() const { return m_glazing.FollowsModel(); }
 
     // The hot-water generator it feeds: the building's direct child (trash excluded) of that
     // GUID; nullptr when there is none.

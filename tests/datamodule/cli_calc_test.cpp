@@ -348,9 +348,9 @@ public:
     CommaLocale() {
         const char *old = std::setlocale(LC_ALL, nullptr);
         m_old = old ? old : "C";
-        for (const char *name : {"de_DE.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "de_DE"})
-            if (std::setlocale(LC_ALL, name) != nullptr)
-                break;
+        const std::string german = test::GermanLocale();
+        if (german.empty() || std::setlocale(LC_ALL, german.c_str()) == nullptr)
+            ADD_FAILURE() << "no German locale could be made";
         m_global = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
     }
     ~CommaLocale() {
@@ -470,7 +470,7 @@ TEST_F(CliCalc, UkOfficeHotWaterPhotovoltaicCHPAndWindLines) {
               (std::vector<std::vector<std::string>>{
                   {"CHP unit", "Natural gas", "0.400", "0.400", "0.600", "0.500"}}));
     EXPECT_EQ(Block(lines, "Wind generator"),
-              (std::vector<std::vector<std::string>>{{"Wind turbine", "1", "5.500", "15.000",
+              (std::vector<std::vector<std::string>>{{"Wind turbine", "1", "6.000", "15.000",
                                                       "6.000", "Suburban or industrial area"}}));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,6 +286,73 @@ TEST_F(ConstructionEditor, LayerDialogFiltersByReferenceAndConductivity) {
         EXPECT_EQ(table.AsInteger(row, "idReference"), reference);
         EXPECT_LT(table.AsFloat(row, "Conductivity"), 0.05);
     }
+}
+
+// The search finds a material by any part of its name, accents and letter case aside; a search
+// that finds nothing says so; Enter there selects what was found and never adds a layer.
+TEST_F(ConstructionEditor, TheLayerSearchFindsAPartOfTheNameAndEnterAddsNothing) {
+    TfmLayerMaterial dialog(*dm, 0, nullptr, 0);
+    dialog.show();
+    QApplication::processEvents();
+    // A new layer: nothing chosen, so OK and Enter add nothing, even once the grid has the
+    // focus.
+    dialog.Grid()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.ChosenMaterial(), nullptr);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    QTest::keyClick(dialog.Grid(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    const struct {
+        const char *typed;
+        const char *found; // a part of the name of the row selected; nullptr: none
+    } cases[] = {{"armé", "armé"}, {"ARME", "armé"}, {"xylophone", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.Search()->clear();
+        dialog.Search()->setFocus();
+        // One key event per letter, as a keyboard sends them (accents included).
+        for (const QChar letter : QString::fromUtf8(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(dialog.Search(), &press);
+        }
+        QTest::keyClick(dialog.Search(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()); // Enter did not accept
+        EXPECT_EQ(dialog.result(), 0);
+        if (c.found) {
+            ASSERT_NE(dialog.ChosenMaterial(), nullptr);
+            EXPECT_TRUE(QString::fromStdString(dialog.ChosenMaterial()->GetName(0))
+                            .contains(QString::fromUtf8(c.found)));
+            EXPECT_TRUE(dialog.Message().isEmpty());
+            EXPECT_TRUE(dialog.Grid()->hasFocus());
+        } else {
+            EXPECT_EQ(dialog.Message(), QStringLiteral("Aucun matériau ne contient « xylophone »"));
+        }
+    }
+    dialog.close();
+}
+
+// A layer of 0 cm is not added silently: OK says why and waits for a thickness.
+TEST_F(ConstructionEditor, ALayerWithoutThicknessIsNotAdded) {
+    TfmLayerMaterial dialog(*dm, 0, nullptr, 0);
+    dialog.show();
+    dialog.SetCurrentMaterial(eps);
+    ASSERT_EQ(dialog.CurrentMaterial(), eps);
+    ASSERT_TRUE(dialog.OkButton()->isEnabled());
+    dialog.OkButton()->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.Message().contains(QStringLiteral("0 cm")));
+    EXPECT_TRUE(gui::RefusalShown(*dialog.Thickness()));
+    // With a thickness it is taken; a material of its own thickness needs none.
+    dialog.Thickness()->SetValue(10);
+    dialog.OkButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ChosenThickness(), 0.10L);
+    TfmLayerMaterial own(*dm, 0, nullptr, 0);
+    own.show();
+    own.SetCurrentMaterial(barrier);
+    own.OkButton()->click();
+    EXPECT_EQ(own.result(), QDialog::Accepted);
 }
 
 TEST_F(ConstructionEditor, EveryWindowTranslatesAndIsPhotographedInEveryLanguage) {

@@ -129,8 +129,10 @@ TEST(ReportNumbers, HalfAwayFromZeroWithAPointInEveryLocale) {
     const Case cases[] = {{2.25, 1, "2.3"},          {-2.25, 1, "-2.3"}, {0.125, 2, "0.13"},
                           {1234567.5, 0, "1234568"}, {-0.04, 1, "0.0"},  {3, 3, "3.000"}};
     const std::string old = std::setlocale(LC_ALL, nullptr);
-    for (const char *locale : {"C", "de_DE.UTF-8"}) {
-        std::setlocale(LC_ALL, locale);
+    const std::string german = test::GermanLocale();
+    ASSERT_FALSE(german.empty());
+    for (const std::string &locale : {std::string("C"), german}) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale.c_str()), nullptr);
         for (const Case &c : cases)
             EXPECT_EQ(NumberText(c.Value, c.Decimals), c.Text) << c.Value << " " << locale;
     }
@@ -352,8 +354,9 @@ TEST(ReportComposition, PartsByNormOptionsAndBuilding) {
                                   "frRelazionetecnica", "frEItalieAnnex", "frModels", "frLabel"}));
 }
 
-TEST(ReportComposition, NameOfTheComparisonHasTwoBlanks) {
-    EXPECT_EQ(ReportName("Villa", ""), "Villa  (Calvane v." + TdmCalvane::VersionText() + ")");
+// The comparison has no justification title: its name has no gap of two blanks.
+TEST(ReportComposition, NameOfTheComparisonHasOneBlank) {
+    EXPECT_EQ(ReportName("Villa", ""), "Villa (Calvane v." + TdmCalvane::VersionText() + ")");
     EXPECT_EQ(ReportName("Villa", "Justification globale"),
               "Villa Justification globale (Calvane v." + TdmCalvane::VersionText() + ")");
 }
@@ -499,7 +502,7 @@ TEST_F(ComposedReport, MinergieCoverNamesItsLabel) {
 
 TEST_F(ComposedReport, ComparisonAndCenReports) {
     const TReportDocument comparison = Compose(Fixture("one_zone.bld"), 0);
-    EXPECT_EQ(comparison.Name, "Un logement  (Calvane v." + TdmCalvane::VersionText() + ")");
+    EXPECT_EQ(comparison.Name, "Un logement (Calvane v." + TdmCalvane::VersionText() + ")");
     EXPECT_EQ(comparison.Variable("GlobalJustification"), "-");
     EXPECT_EQ(PartNames(comparison), (std::vector<std::string>{"frFirstCompare", "frSIA3802007"}));
     const TReportDocument cen = Compose(Fixture("one_zone.bld"), 4);
@@ -593,7 +596,8 @@ TEST_F(ReportCommand, TextOnTheStandardOutputInAnyLocale) {
     const std::string plain = out.str();
     EXPECT_TRUE(HasLine(plain, "6. Bilan thermique"));
     const std::string old = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    ASSERT_FALSE(test::GermanLocale().empty());
+    ASSERT_NE(std::setlocale(LC_ALL, test::GermanLocale().c_str()), nullptr);
     ASSERT_EQ(Run(house, text, o), 0);
     std::setlocale(LC_ALL, old.c_str());
     EXPECT_EQ(out.str(), plain);

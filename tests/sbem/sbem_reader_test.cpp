@@ -44,7 +44,10 @@ TEST_F(SBEMReader, NumbersAreLocaleFreeDecimalAndFinite) {
                                      {"1e999", false, 0}, {"", false, 0},     {"0x10", false, 0},
                                      {"1.5abc", false, 0}};
     // A locale with a decimal comma must change nothing.
-    const char *old = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    const std::string german = test::GermanLocale();
+    ASSERT_FALSE(german.empty());
+    const char *old = std::setlocale(LC_ALL, german.c_str());
+    ASSERT_NE(old, nullptr);
     for (const Case &c : reals) {
         TSBEMDataReader r;
         const long double v = r.ReadFloat("AREA", c.text, 0.35L);

@@ -247,7 +247,9 @@ TEST_F(SBEMWriter, IdsCountFromOneAndSectorsHaveNames) {
 TEST(SBEMNumbers, GeneralFormWhateverTheLocale) {
     // The decimal point stays a point under a locale that writes a comma.
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    const std::string locale = test::GermanLocale();
+    ASSERT_FALSE(locale.empty());
+    ASSERT_NE(std::setlocale(LC_ALL, locale.c_str()), nullptr);
     const std::pair<long double, const char *> cases[] = {
         {0.35L, "0.35"}, {12, "12"},           {0.00001L, "0.00001"},
         {1e-6L, "1E-6"}, {1.5e20L, "1.5E20"},  {-2.5L, "-2.5"},
@@ -257,8 +259,6 @@ TEST(SBEMNumbers, GeneralFormWhateverTheLocale) {
     for (const auto &[value, text] : cases)
         EXPECT_EQ(SBEMFloatText(value), text);
     std::setlocale(LC_ALL, before.c_str());
-    if (!german)
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed: checked under the C locale only";
 }
 
 TEST(SBEMOrientation, OctantsWithHalvesToEven) {

@@ -1,6 +1,7 @@
 #pragma once
 // The data module's windows as a test sees them: each records what it was asked, in one log.
 #include "datamodule/datamodule.h"
+#include "reports/report_document.h"
 #include "support/headless_services.h"
 
 #include <functional>
@@ -40,6 +41,10 @@ public:
     std::optional<std::string> AskModelFileToSave(const std::string &folder) override;
     // Without windows nothing is chosen and no construction is confirmed; each is logged with
     // what it was opened on ("-" for nothing).
+    // The documents sent to the report preview, kept whole.
+    void ShowReportPreview(const TReportDocument &document) override {
+        Previews.push_back(document);
+    }
     TGlazing *PickGlazing(const TGlazing *current, int mask) override;
     TGlazing *SearchGlazing(const TGlazing *current, int mask) override;
     TMaterial *PickMaterial(const TMaterial *current) override;
@@ -74,6 +79,7 @@ public:
     // The file the model dialogs choose; unset: they are cancelled.
     std::optional<std::string> ModelFileAnswer;
     std::vector<std::string> Messages; // texts of the plain and error boxes shown
+    std::vector<TReportDocument> Previews;
 
 private:
     std::vector<std::unique_ptr<THeadlessEditorForm>> m_forms;

@@ -11,12 +11,16 @@
 #include <fstream>
 #include <iterator>
 #include <locale>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include <spawn.h>
 #include <stdlib.h> // mkdtemp
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace calv::test {
 
@@ -115,14 +119,58 @@ inline std::string FirstDifference(const std::string &expected, const std::strin
 // How many times slower than a plain build the code may run: AddressSanitizer's checks make the
 // same work several times slower, so time limits of tests are multiplied by it.
 // GCC names the sanitizer with a macro, clang through __has_feature.
-// Runs f with a German, Swiss or French C locale (the first the system has) and a global C++
-// locale whose decimal separator is ",", then puts both back: what machines read must not change.
+// The name of a German C locale, whose numbers have a decimal comma: the system's, or else one
+// made once with localedef (glibc's "locales" data) into a folder of the temporary directory
+// that LOCPATH then names; empty when neither can be had.
+inline std::string GermanLocale() {
+    static const std::string name = [] {
+        const char *old = std::setlocale(LC_ALL, nullptr);
+        const std::string oldName = old ? old : "C";
+        const auto exists = [&](const char *candidate) {
+            const bool found = std::setlocale(LC_ALL, candidate) != nullptr;
+            std::setlocale(LC_ALL, oldName.c_str());
+            return found;
+        };
+        for (const char *system : {"de_DE.UTF-8", "de_CH.UTF-8"})
+            if (exists(system))
+                return std::string(system);
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path folder = fs::temp_directory_path(ec) / "calv-locales";
+        const fs::path made = folder / "de_DE.UTF-8";
+        if (!fs::exists(made / "LC_NUMERIC", ec)) {
+            // Made aside and moved in whole: test programs running at once may make it too.
+            const fs::path aside = folder / ("making-" + std::to_string(::getpid()));
+            fs::create_directories(aside, ec);
+            const std::string target = (aside / "de_DE.UTF-8").string();
+            const char *argv[] = {"localedef", "-i",           "de_DE", "-f",
+                                  "UTF-8",     target.c_str(), nullptr};
+            pid_t child = 0;
+            int status = -1;
+            if (::posix_spawnp(&child, "localedef", nullptr, nullptr,
+                               const_cast<char *const *>(argv), environ) == 0)
+                ::waitpid(child, &status, 0);
+            fs::rename(aside / "de_DE.UTF-8", made, ec);
+            fs::remove_all(aside, ec);
+        }
+        if (!fs::exists(made / "LC_NUMERIC", ec))
+            return std::string();
+        ::setenv("LOCPATH", folder.c_str(), 1);
+        return exists("de_DE.UTF-8") ? std::string("de_DE.UTF-8") : std::string();
+    }();
+    return name;
+}
+
+// Runs f with a German C locale (GermanLocale) and a global C++ locale whose decimal separator is
+// ",", then puts both back: what machines read must not change.
 template <class F> void InCommaLocale(F f) {
     const char *old = std::setlocale(LC_ALL, nullptr);
     const std::string oldName = old ? old : "C";
-    for (const char *name : {"de_DE.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_ALL, name) != nullptr)
-            break;
+    const std::string german = GermanLocale();
+    if (german.empty())
+        throw std::runtime_error("no German locale could be made (localedef and the Debian "
+                                 "package \"locales\")");
+    std::setlocale(LC_ALL, german.c_str());
     struct Comma : std::numpunct<char> {
         char do_decimal_point() const override { return ','; }
     };

@@ -229,12 +229,18 @@ TEST_F(BuildingEditor, PagesAndPeriodFollowTheStandardAndTheReportOptions) {
         EXPECT_EQ(!f.gb__Type_Periode->isHidden(), r.periodGroup);
         EXPECT_EQ(f.laComment->text().isEmpty(), !r.comment);
         EXPECT_EQ(!f.rg__Type_Perf->isHidden(), r.typePerf);
-        // The address group: its visible panels and 18 pixels.
+        // The address group: its visible panels and at least 18 pixels (its title and frame
+        // take what the style needs, so that no field of it is squashed).
         int height = f.paAddr1Top->sizeHint().height() + 18;
         for (QWidget *panel : {f.paAddr1DGLS, f.paAddr1SBEM})
             if (!panel->isHidden())
                 height += panel->sizeHint().height();
-        EXPECT_EQ(f.gbAddr1->height(), height);
+        EXPECT_GE(f.gbAddr1->height(), height);
+        for (QWidget *panel : {f.paAddr1Top, f.paAddr1DGLS, f.paAddr1SBEM}) {
+            if (!panel->isHidden()) {
+                EXPECT_GE(panel->height(), panel->minimumSizeHint().height());
+            }
+        }
         EXPECT_EQ(!f.paAddr1DGLS->isHidden(), r.norm == NormItalian);
         EXPECT_EQ(!f.paAddr1SBEM->isHidden(), r.norm == NormSbem);
         dm->CloseAllEditors();

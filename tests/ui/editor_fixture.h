@@ -2,6 +2,7 @@
 // A data module with the real editor windows behind it: the recording windows of the data
 // module for everything else, so a test sees what the editors make the data module do.
 #include "core/element.h"
+#include "core/model_list.h"
 #include "datamodule/datamodule.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace calv::test {
 
@@ -59,9 +61,23 @@ protected:
         ui.Log.clear();
     }
     TElement &Building() { return *dm->Building(); }
+    // Every element of the open project, depth first, the building first; then, when asked,
+    // those of its models.
+    std::vector<TElement *> EveryElement(bool models = false) {
+        std::vector<TElement *> all;
+        AddTree(Building(), all);
+        for (int i = 0; models && i < dm->Models().Count(); ++i)
+            AddTree(dm->Models().GetEntry(i)->Model(), all);
+        return all;
+    }
     // The open editor window of the element; nullptr when none.
     static ui::TfmElement *Form(const TElement &element) {
         return dynamic_cast<ui::TfmElement *>(element.EditorForm());
+    }
+    static void AddTree(TElement &e, std::vector<TElement *> &out) {
+        out.push_back(&e);
+        for (const auto &c : e.Children())
+            AddTree(*c, out);
     }
     long Count(const std::string &entry) const {
         return std::count(ui.Log.begin(), ui.Log.end(), entry);

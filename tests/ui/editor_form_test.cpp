@@ -209,6 +209,8 @@ TEST(EditorPlacement, BelowTheMainWindowBesideTheListAndNeverOffScreen) {
     // The list window open, 250 wide, takes the place of the 200.
     EXPECT_EQ(ui::EditorPlacement({100, 50, 800, 300}, 250, 10, 20, form, screen),
               QPoint(370, 360));
+    // The list of 200 pixels and a frame of 2 on each side: the editor begins right of it.
+    EXPECT_EQ(ui::EditorPlacement({0, 0, 1920, 100}, 204, 0, 0, form, screen), QPoint(204, 100));
     // A main window filling the screen would put the editor below its bottom: it is moved up
     // to the last place where the whole window shows (1080 - 470, 1920 - 450 at most).
     EXPECT_EQ(ui::EditorPlacement({0, 0, 1920, 1080}, 1800, 99, 99, form, screen),

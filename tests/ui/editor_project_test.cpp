@@ -15,13 +15,6 @@
 namespace calv::test {
 namespace {
 
-// Every element of the tree, depth first, the root first.
-void Collect(TElement &e, std::vector<TElement *> &out) {
-    out.push_back(&e);
-    for (const auto &c : e.Children())
-        Collect(*c, out);
-}
-
 // The project file without its date line (the save writes the time of the save).
 std::string WithoutDate(const std::string &text) {
     std::istringstream in(text);
@@ -50,8 +43,7 @@ protected:
     std::string ProjectOfEveryKind() {
         Open(ExamplesFolder() + "/house.bld");
         for (TElementType kind : ConcreteKinds()) {
-            std::vector<TElement *> all;
-            Collect(Building(), all);
+            const std::vector<TElement *> all = EveryElement();
             if (std::any_of(all.begin(), all.end(),
                             [&](TElement *e) { return e->ElementType() == kind; }))
                 continue;
@@ -81,10 +73,7 @@ protected:
         ASSERT_TRUE(dm->SaveProject(saved));
         const std::string before = ReadBytes(saved);
         ui.Log.clear();
-        std::vector<TElement *> all;
-        Collect(Building(), all);
-        for (int i = 0; i < dm->Models().Count(); ++i)
-            Collect(dm->Models().GetEntry(i)->Model(), all);
+        const std::vector<TElement *> all = EveryElement(true);
         for (TElement *e : all) {
             e->OpenEditor();
             // Whatever window the kind has: it is shown, bound to the element and loaded.
@@ -122,10 +111,17 @@ TEST_F(EditorProjectTest, ProjectsWithModelsAndKeptKeyLinesStayUnchanged) {
         LookAtEverything(file);
 }
 
+// Opening and closing every editor of every example changes nothing: no code is repaired on
+// the way (the examples store what their editors would store).
+TEST_F(EditorProjectTest, EveryExampleIsLeftAsItWasByItsEditors) {
+    for (const char *name :
+         {"house.bld", "solar_house.bld", "two_zones.bld", "sample.bld", "uk_office.bld"})
+        LookAtEverything(ExamplesFolder() + "/" + name);
+}
+
 TEST_F(EditorProjectTest, EditorWindowsAreTranslatedInEveryLanguage) {
     Open(ProjectOfEveryKind());
-    std::vector<TElement *> all;
-    Collect(Building(), all);
+    const std::vector<TElement *> all = EveryElement();
     for (TElement *e : all) {
         e->OpenEditor();
         EXPECT_TRUE(TranslatesInEveryLanguage(*Form(*e), dm->Translator())) << e->Name();
@@ -163,8 +159,7 @@ TEST_F(EditorProjectTest, ScreenshotsInEveryLanguage) {
         for (int l = 0; l < 4; ++l)
             dico.SetValue(row, "txt" + std::to_string(l), std::string(r[l + 1]));
     }
-    std::vector<TElement *> all;
-    Collect(Building(), all);
+    const std::vector<TElement *> all = EveryElement();
     TElement *window = *std::find_if(
         all.begin(), all.end(), [](TElement *e) { return e->ElementType() == eltElemItemWindow; });
     TElement &door = TElement::Create(std::make_unique<TTestDoor>(), *window->Parent(), "Porte");

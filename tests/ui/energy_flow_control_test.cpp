@@ -46,7 +46,7 @@ TEST(EnergyFlowControl, PaintsBandsInTheirBrushAndNothingButTheBackgroundWhenTin
     control.setPalette(p);
     const QImage drawn = Paint(control);
     EXPECT_GT(CountColour(drawn, band), 2000);
-    drawn.save(ShotFolder() + QStringLiteral("/energy_flow_control.png"));
+    EXPECT_TRUE(SaveImage(drawn, "energy_flow_control"));
     // Every output 0 (the heater's energy too, else its technical losses are one): the house
     // only.
     for (int i : {2, 5, 6, 7, 8, 9, 10})

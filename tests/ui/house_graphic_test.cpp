@@ -70,10 +70,13 @@ TEST_F(HouseGraphic, NavigatorKeepsResultLimitAndWhatIfRowsOnOneZoneAndFeedsTheD
         const TBalanceValues &v = window.Results()[static_cast<std::size_t>(row)].Values;
         EXPECT_EQ(Text(window, "lbvZoneName"),
                   QString::fromStdString(window.Results()[static_cast<std::size_t>(row)].ZoneName));
-        EXPECT_EQ(Text(window, "lbvHouseWAU"), QString::number(D(v[bcWAU]), 'f', 1));
-        EXPECT_EQ(Text(window, "lbwHouseWAU"),
-                  QString::number(
-                      D(window.WhatIfRows()[static_cast<std::size_t>(row)].Values[bcWAU]), 'f', 0));
+        // The building's demand is a whole number; a zone's has one decimal.
+        EXPECT_EQ(Text(window, "lbvHouseWAU"), QString::number(D(v[bcWAU]), 'f', row == 2 ? 0 : 1));
+        EXPECT_EQ(
+            Text(window, "lbwHouseWAU"),
+            QStringLiteral("\u2192 ") +
+                QString::number(D(window.WhatIfRows()[static_cast<std::size_t>(row)].Values[bcWAU]),
+                                'f', 0));
         EXPECT_EQ(Text(window, "lbvLimit"),
                   QString::number(
                       std::round(D(window.Limits()[static_cast<std::size_t>(row)].Limit)), 'f', 0));
@@ -186,7 +189,7 @@ TEST_F(HouseGraphic, PictureOfThePanelInItsPrintFormAndTheEditFormAfterwards) {
     EXPECT_FALSE(window.findChild<QLabel *>(QStringLiteral("lbPrint4"))->isVisible());
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lbPrint4"))->text(),
               glazing->currentText());
-    image.save(ShotFolder() + QStringLiteral("/house_graphic_print.png"));
+    EXPECT_TRUE(SaveImage(image, "house_graphic_print"));
 }
 
 TEST_F(HouseGraphic, WithoutHeatedZonesEveryUnitShowsZerosAndAReopenedWindowShowsAnEdit) {
@@ -200,6 +203,7 @@ TEST_F(HouseGraphic, WithoutHeatedZonesEveryUnitShowsZerosAndAReopenedWindowShow
             window.SetUnit(unit);
             for (const char *name : {"lbvHouseWAU", "lbvHouseWPE", "lbvLimit", "lbwHouseWAU"})
                 EXPECT_TRUE(Text(window, name) == QStringLiteral("0.0") ||
+                            Text(window, name) == QStringLiteral("0.00") ||
                             Text(window, name) == QStringLiteral("0") ||
                             Text(window, name).isEmpty())
                     << name << " " << Text(window, name).toStdString();
@@ -278,6 +282,81 @@ TEST_F(HouseGraphic, TranslatesInEveryLanguage) {
         EXPECT_TRUE(SaveShot(window, "house_graphic_" + tr.Translator().LanguageCode(language)));
     }
     gui::SwitchLanguage(tr.Translator(), 0);
+}
+
+// Under "Frac. utile" the utilisation of each zone's gains: its losses less its heating demand
+// over its gains; the building's is its zones' utilised gains over their gains, each zone by its
+// area. The heat generation's efficiency (the building's F_Utile) has a label of its own.
+TEST_F(HouseGraphic, EachRowShowsTheUtilisationOfItsGainsAndTheEfficiencyApart) {
+    for (const char *example : {"house.bld", "solar_house.bld", "two_zones.bld", "sample.bld"}) {
+        SCOPED_TRACE(example);
+        TElemBuilding &b = Open(example);
+        gui::TfmHouseGraphic window(b, shipped.Dm->NormIndex(), &shipped.Dm->Translator());
+        window.FillResults();
+        const TBalanceTable &rows = window.Results();
+        ASSERT_GE(rows.size(), 2U);
+        long double utilised = 0, gains = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            SCOPED_TRACE(rows[r].ZoneName);
+            window.MoveTo(static_cast<int>(r));
+            const TBalanceValues &v = rows[r].Values;
+            long double expected = 0;
+            if (r + 1 < rows.size()) {
+                ASSERT_GT(v[bcWIS], 0);
+                expected = (v[bcWTO] - v[bcWAU]) / v[bcWIS];
+                utilised += (v[bcWTO] - v[bcWAU]) * v[bcWSR];
+                gains += v[bcWIS] * v[bcWSR];
+            } else {
+                expected = utilised / gains;
+            }
+            // Two decimals shown; the row's figures are themselves rounded to 0.1 MJ/m².
+            EXPECT_NEAR(Text(window, "lbvHouseWFU").toDouble(), D(expected), 0.006);
+            EXPECT_EQ(Text(window, "lbvHouseEfficiency"),
+                      QString::number(D(b.Get(TElemBuilding::F_Utile)), 'f', 2));
+        }
+    }
+    // The house: (329.0 - 175.3) / 188.8 = 0.81 of its gains used, while its boiler's
+    // efficiency (F_Utile) is 0.80.
+    TElemBuilding &house = Open("house.bld");
+    gui::TfmHouseGraphic window(house, shipped.Dm->NormIndex(), &shipped.Dm->Translator());
+    window.FillResults();
+    EXPECT_EQ(Text(window, "lbvHouseWFU"), QStringLiteral("0.81"))
+        << D(window.Results().back().Values[bcWTO]) << " "
+        << D(window.Results().back().Values[bcWAU]) << " "
+        << D(window.Results().back().Values[bcWIS]);
+    EXPECT_EQ(Text(window, "lbvHouseEfficiency"), QStringLiteral("0.80"));
+    gui::SwitchLanguage(shipped.Dm->Translator(), 1);
+    EXPECT_EQ(Text(window, "lb__HouseWFU"), QStringLiteral("Ausnutzungsgrad"));
+    gui::SwitchLanguage(shipped.Dm->Translator(), 0);
+}
+
+// After "Calculer Variation" each what-if figure stands apart from the project's, on the same
+// line, in every language.
+TEST_F(HouseGraphic, WhatIfFiguresStandApartFromTheProjectsInEveryLanguage) {
+    TElemBuilding &b = Open("two_zones.bld", 0);
+    gui::TfmHouseGraphic window(b, 0, &shipped.Dm->Translator());
+    window.FillResults();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.SetWhatIfChoices({.Walls = 1});
+    window.CalculateVariation();
+    for (int language = 0; language < 4; ++language) {
+        gui::SwitchLanguage(shipped.Dm->Translator(), language);
+        QCoreApplication::processEvents();
+        for (const char *key : {"HouseWPE", "HouseWAU", "HouseWIN", "HouseWTO", "HouseWEC2"}) {
+            SCOPED_TRACE(key);
+            auto *value = window.findChild<QLabel *>(QStringLiteral("lbv") + QLatin1String(key));
+            auto *whatIf = window.findChild<QLabel *>(QStringLiteral("lbw") + QLatin1String(key));
+            ASSERT_TRUE(value && whatIf);
+            ASSERT_TRUE(whatIf->isVisible());
+            EXPECT_TRUE(whatIf->text().startsWith(QStringLiteral("\u2192 ")));
+            // The project's figure ends (drawn right-aligned), a gap, then the what-if figure
+            // begins behind its arrow.
+            EXPECT_GE(whatIf->geometry().left() - value->geometry().right(), 6)
+                << value->text().toStdString() << " | " << whatIf->text().toStdString();
+        }
+    }
+    gui::SwitchLanguage(shipped.Dm->Translator(), 0);
 }
 
 } // namespace

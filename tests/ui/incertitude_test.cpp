@@ -8,9 +8,14 @@
 #include "translation_check.h"
 
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,6 +118,65 @@ TEST_F(Incertitude, PictureAndLanguages) {
     const QImage image = window.RenderPanel();
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+}
+
+// The seed the window shows is the one the command-line tool repeats the runs with: the same
+// runs give the same mean demand.
+TEST_F(Incertitude, TheSeedShownRepeatsTheRunsWithTheCommandLineTool) {
+    Open("house.bld");
+    gui::TfmIncertitude window(*shipped.Dm, &shipped.Dm->Translator());
+    ASSERT_TRUE(window.RunUncertainty(12, 2));
+    const QString info = window.RunInfoText();
+    EXPECT_FALSE(info.contains(QStringLiteral("Interrompu"))) << info.toStdString();
+    const QRegularExpressionMatch seed =
+        QRegularExpression(QStringLiteral("--seed (\\d+) --runs 12 --norm (\\d+)")).match(info);
+    ASSERT_TRUE(seed.hasMatch()) << info.toStdString();
+    EXPECT_EQ(seed.captured(2).toInt(), shipped.Dm->NormIndex());
+
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CALVANE_DATA"), QString::fromStdString(ShippedDataFolder()));
+    env.insert(QStringLiteral("CALVANE_USER"),
+               QString::fromStdString((shipped.Tmp.Path() / "cli").string()));
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(CALV_CLI),
+              {QStringLiteral("uncertainty"), QString::fromStdString(Example("house.bld")),
+               QStringLiteral("--seed"), seed.captured(1), QStringLiteral("--runs"),
+               QStringLiteral("12"), QStringLiteral("--norm"), seed.captured(2)});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+    // "Total", its area, its demand, then the mean of the runs.
+    const QRegularExpressionMatch total =
+        QRegularExpression(QStringLiteral("\nTotal\t[^\t]+\t[^\t]+\t([^\t]+)\t")).match(out);
+    ASSERT_TRUE(total.hasMatch()) << out.toStdString();
+    double sum = 0;
+    for (long double m : window.Means())
+        sum += static_cast<double>(m);
+    EXPECT_NEAR(sum / 12, total.captured(1).toDouble(), 0.0005);
+}
+
+TEST_F(Incertitude, ACancelledAnalysisSaysHowManyOfTheRunsWereDone) {
+    Open("house.bld");
+    gui::TfmIncertitude window(*shipped.Dm, &shipped.Dm->Translator());
+    QTimer watch;
+    window.OnProgressShown = [&watch](gui::TfmIncertProgress &progress) {
+        // Cancelled once a few runs are done.
+        QObject::connect(&watch, &QTimer::timeout, &progress, [&progress] {
+            if (progress.findChild<QProgressBar *>(QStringLiteral("pbRuns"))->value() >= 3)
+                progress.findChild<QPushButton *>(QStringLiteral("bt__IncertCancel"))->click();
+        });
+        watch.start(5);
+    };
+    ASSERT_TRUE(window.RunUncertainty(501, 1));
+    const auto done = static_cast<int>(window.Means().size());
+    EXPECT_GE(done, 3);
+    EXPECT_LT(done, 501);
+    EXPECT_TRUE(window.RunInfoText().startsWith(
+        QStringLiteral("Interrompu après %1 de 501 calculs.").arg(done)))
+        << window.RunInfoText().toStdString();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.findChild<QLabel *>(QStringLiteral("lbRunInfo"))->isVisible());
 }
 
 } // namespace

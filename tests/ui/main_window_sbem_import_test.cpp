@@ -1,6 +1,7 @@
 // The main window's import of UK SBEM input files, over the program's importer.
 #include "building/building.h"
 #include "main_window_fixture.h"
+#include "refdata/glazing.h"
 #include "sbem/sbem_reader.h"
 
 #include <filesystem>
@@ -44,6 +45,30 @@ TEST_F(MainWindowSbemImport, AnInputFileOpensAsAModifiedUkProject) {
     // The import's messages, in one box.
     EXPECT_EQ(services.Messages.size(), 1u);
     EXPECT_TRUE(Enabled(C::FileSave));
+}
+
+// The import's glazings join the user's glazing list when the file is imported, and stay there
+// when the imported project is closed without saving; the messages name them, in the user's
+// language as all the import's messages.
+TEST_F(MainWindowSbemImport, TheGlazingsGoToTheUsersListAndTheMessagesSaySoInTheirLanguage) {
+    services.SaveAnswer = TSaveAnswer::No;
+    services.FileToOpen = Input("office.inp");
+    window->Action(C::FileImport)->trigger();
+    ASSERT_EQ(services.Messages.size(), 1u);
+    const std::string &shown = services.Messages.front();
+    EXPECT_NE(shown.find("Vitrage ajouté à votre base de vitrages : SBEM glass from Window"),
+              std::string::npos)
+        << shown;
+    // Nothing of the reader's English is left in the French program.
+    for (const char *english : {"invalid ", "unknown ", "skiping ", "empty name"})
+        EXPECT_EQ(shown.find(english), std::string::npos) << shown;
+    const TGlazing *added = dm->Glazings().Find("SBEM glass from Window");
+    ASSERT_NE(added, nullptr);
+    const std::string id = added->uqId;
+    ASSERT_TRUE(dm->CloseProject(false));
+    EXPECT_NE(dm->Glazings().Find(id), nullptr);
+    const std::string userFile = calv::test::ReadBytes(tmp.Path() / "user" / "GLZ" / "customs.GL3");
+    EXPECT_NE(userFile.find("SBEM glass from Window"), std::string::npos);
 }
 
 TEST_F(MainWindowSbemImport, CancelAtTheCloseQuestionKeepsTheOpenProject) {

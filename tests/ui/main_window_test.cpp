@@ -1,6 +1,7 @@
 #include "core/element.h"
 #include "core/toolbox/ini_file.h"
 #include "core/toolbox/text_file.h"
+#include "layout_check.h"
 #include "main_window_fixture.h"
 #include "reports/report_document.h"
 #include "reports/report_steps.h"
@@ -307,6 +308,50 @@ TEST_F(MainWindow, ElementListCommandOpensTheListWhoseEditorsOpen) {
     IEditorForm *again = services.CreateEditorForm(zone.EditorFormClass(), zone);
     ASSERT_NE(again, nullptr);
     delete dynamic_cast<QWidget *>(again);
+}
+
+// Opening a project shows the element list below the main window, 200 pixels wide, and the
+// building's editor beside it: nothing of the editor (its first tab, its Parent button) lies
+// under the list.
+TEST_F(MainWindow, TheListIs200PixelsWideAndTheBuildingsEditorOpensBesideIt) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    services.FileToOpen = CopyExample("house.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    QCoreApplication::processEvents();
+    auto *list = dynamic_cast<QWidget *>(dm->ElementListWindow());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->width(), 200);
+    auto *editor = dynamic_cast<QWidget *>(dm->Building()->EditorForm());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    const QRect screen = editor->screen()->availableGeometry();
+    const QRect listFrame = list->frameGeometry(), editorFrame = editor->frameGeometry();
+    if (listFrame.right() + 100 + editorFrame.width() <= screen.right())
+        EXPECT_FALSE(editorFrame.intersects(listFrame))
+            << "editor at " << editorFrame.x() << ", list ends at " << listFrame.right();
+    else // a screen too narrow for both: the editor as far right as it shows whole (its
+         // frame, unknown before it is shown, aside)
+        EXPECT_NEAR(editorFrame.right(), screen.right(), 8);
+    EXPECT_GE(editorFrame.top(), window->frameGeometry().bottom());
+}
+
+// The main window and the element list in the four languages with a project open: every menu
+// text, button and tab whole.
+TEST_F(MainWindow, TheMainWindowAndTheListFitInEveryLanguage) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    services.FileToOpen = CopyExample("two_zones.bld", "p.bld");
+    window->Action(C::FileOpen)->trigger();
+    auto *list = dynamic_cast<QWidget *>(dm->ElementListWindow());
+    ASSERT_NE(list, nullptr);
+    for (int language : {1, 2, 3, 0}) {
+        window->SetLanguage(language);
+        calv::test::layout::Settle();
+        const std::string code = dm->Translator().LanguageCode(language);
+        EXPECT_TRUE(calv::test::LaysOutWell(*window, "main window in " + code));
+        EXPECT_TRUE(calv::test::LaysOutWell(*list, "element list in " + code));
+    }
 }
 
 TEST_F(MainWindow, OpeningAProjectEnablesItsCommandsAndShowsItsNorm) {

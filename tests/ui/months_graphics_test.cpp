@@ -6,7 +6,13 @@
 #include "support/shipped_datamodule.h"
 #include "translation_check.h"
 
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
+#include <QGraphicsTextItem>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -58,6 +64,63 @@ TEST_F(MonthsGraphics, FillShowsHeatingAndGainsInWholeNumbersAndConvertsToKWh) {
     const QImage panel = window.RenderPanel();
     ASSERT_FALSE(panel.isNull());
     EXPECT_FALSE(shipped.Dm->ProjectModified());
+}
+
+// In kWh/m² side by side with the values shown: the months are named in the user's language,
+// every bar and mark has one decimal at most, and no two marks are drawn over each other.
+TEST_F(MonthsGraphics, MonthNamesAndMarksOfOneDecimalThatStandApart) {
+    const TElemBuilding &b = Open("two_zones.bld");
+    gui::TfmMonthsGraphics window(b, shipped.Dm->NormIndex(), &shipped.Dm->Translator());
+    window.FillMonths();
+    window.SetUnit(TResultUnit::KWhPerM2);
+    window.findChild<QCheckBox *>(QStringLiteral("cb__MonthShowValues"))->setChecked(true);
+    window.findChild<QRadioButton *>(QStringLiteral("rb__MonthSideBySide"))->setChecked(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *view = window.findChild<QChartView *>(QStringLiteral("chMonths"));
+    ASSERT_NE(view, nullptr);
+    const struct {
+        int language;
+        const char *january, *july;
+    } languages[] = {
+        {0, "janv.", "juil."}, {1, "Jan.", "Juli"}, {2, "Jan", "Jul"}, {3, "gen", "lug"}};
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        gui::SwitchLanguage(shipped.Dm->Translator(), l.language);
+        QApplication::processEvents();
+        QChart *chart = view->chart();
+        const auto axes = chart->axes(Qt::Horizontal);
+        ASSERT_EQ(axes.size(), 1);
+        const QStringList months = static_cast<QBarCategoryAxis *>(axes.front())->categories();
+        ASSERT_EQ(months.size(), 12);
+        EXPECT_EQ(months[0], QString::fromUtf8(l.january));
+        EXPECT_EQ(months[6], QString::fromUtf8(l.july));
+        // The marks: numbers with one decimal at most, none over another.
+        std::vector<QRectF> marks;
+        for (QGraphicsItem *item : view->scene()->items()) {
+            auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            if (!text || !text->isVisible())
+                continue;
+            const QRectF box = text->sceneBoundingRect();
+            if (!chart->plotArea().contains(box.center()))
+                continue;
+            const QString shown = text->toPlainText();
+            bool number = false;
+            shown.toDouble(&number);
+            ASSERT_TRUE(number) << shown.toStdString();
+            const qsizetype dot = shown.indexOf(QLatin1Char('.'));
+            EXPECT_TRUE(dot < 0 || shown.size() - dot - 1 <= 1) << shown.toStdString();
+            marks.push_back(text->mapToScene(text->boundingRect()).boundingRect());
+        }
+        ASSERT_GT(marks.size(), 12U);
+        int overlapping = 0;
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            for (std::size_t j = i + 1; j < marks.size(); ++j)
+                if (marks[i].adjusted(1, 1, -1, -1).intersects(marks[j].adjusted(1, 1, -1, -1)))
+                    ++overlapping;
+        EXPECT_EQ(overlapping, 0);
+    }
+    gui::SwitchLanguage(shipped.Dm->Translator(), 0);
 }
 
 TEST_F(MonthsGraphics, SolarBoxesOnlyWhereTheSolarBalanceRuns) {

@@ -1,10 +1,13 @@
 #include "core/gui/numeric_edit.h"
 
 #include <QDialog>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -321,6 +324,94 @@ TEST(NumericEdit, FormatSettersRewriteTheText) {
     EXPECT_EQ(edit.text(), QStringLiteral("1.5"));
     edit.SetScaleValue(0); // ignored
     EXPECT_EQ(edit.ScaleValue(), 1);
+}
+
+// A field in a window with a status bar, where a refusal's reason is shown.
+struct NumericWindow {
+    QMainWindow window;
+    TNumericEdit *edit = new TNumericEdit;
+    QPushButton *other = new QPushButton(QStringLiteral("other"));
+
+    NumericWindow() {
+        auto *central = new QWidget(&window);
+        auto *layout = new QVBoxLayout(central);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        window.setCentralWidget(central);
+        window.setStatusBar(new QStatusBar(&window));
+        edit->SetValueType(TValueType::vtFloat);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+    }
+    void Type(const char *keys) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(keys));
+    }
+    QString Status() const { return window.statusBar()->currentMessage(); }
+};
+
+// What a building cannot have is refused as it is typed, the reason in the status bar, and
+// never reaches the value: the keys stop at the last plausible number.
+TEST(NumericEdit, AValueNoBuildingHasIsRefusedWithItsReason) {
+    struct Case {
+        double min, max, scale;
+        const char *keys, *shown, *reason;
+    } cases[] = {
+        // 9 999 999 m² is more than 1 000 000: the seventh 9 is refused.
+        {-1e6, 1e6, 1, "99999999", "999999", "de -1000000 à 1000000"},
+        // A storey of 100 000 m: the last 0 is refused (10 000 at most).
+        {0, 1e4, 1, "100000", "10000", "de 0 à 10000"},
+        // A fraction shown in per cent: 150 % is refused at the 5, the bounds shown in %.
+        {0, 1, 100, "150", "15", "de 0 à 100"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        NumericWindow w;
+        w.edit->SetScaleValue(c.scale);
+        w.edit->SetPlausibleRange(c.min, c.max);
+        QSignalSpy changes(w.edit, &TNumericEdit::OnChange);
+        w.Type(c.keys);
+        EXPECT_EQ(w.edit->text(), QString::fromUtf8(c.shown));
+        EXPECT_TRUE(calv::gui::RefusalShown(*w.edit));
+        EXPECT_TRUE(w.Status().contains(QString::fromUtf8(c.reason))) << w.Status().toStdString();
+        EXPECT_DOUBLE_EQ(static_cast<double>(w.edit->Value()),
+                         QString::fromUtf8(c.shown).toDouble() / c.scale);
+        // No implausible value was ever told: the last one told is the one shown.
+        ASSERT_GT(changes.count(), 0);
+        EXPECT_EQ(changes.count(), static_cast<int>(std::strlen(c.shown)));
+    }
+}
+
+// A text that is no whole number when the field is left ("1e" after a refused digit, "1.2.3"
+// or "-" typed) gives back the last value it stood for, visibly, with the reason: it never
+// becomes the minimum.
+TEST(NumericEdit, LeavingAnUnfinishedNumberGivesTheLastValueBack) {
+    struct Case {
+        const char *keys;  // typed over "12.50"
+        const char *shown; // the last whole number typed, else 12.50
+        const char *reason;
+    } cases[] = {{"1e", "1.00", "« 1e »"}, {"1,2,3", "1.20", "« 1.2.3 »"}, {"-", "12.50", "« - »"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        NumericWindow w;
+        w.edit->SetDecimal(2);
+        w.Type("12,5");
+        w.other->setFocus();
+        ASSERT_EQ(w.edit->text(), QStringLiteral("12.50"));
+        QSignalSpy changes(w.edit, &TNumericEdit::OnChange);
+        w.Type(c.keys);
+        const int told = static_cast<int>(changes.count());
+        w.other->setFocus();
+        EXPECT_EQ(w.edit->text(), QString::fromUtf8(c.shown));
+        EXPECT_DOUBLE_EQ(static_cast<double>(w.edit->Value()),
+                         QString::fromUtf8(c.shown).toDouble());
+        // Leaving tells nothing new: the value shown is the last one told.
+        EXPECT_EQ(changes.count(), told);
+        EXPECT_TRUE(calv::gui::RefusalShown(*w.edit));
+        EXPECT_TRUE(w.Status().contains(QString::fromUtf8(c.reason))) << w.Status().toStdString();
+    }
 }
 
 } // namespace

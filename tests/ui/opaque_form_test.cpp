@@ -153,6 +153,24 @@ TEST_F(OpaqueEditor, APartialSurfacesHeatingElementLoss) {
     CloseAll();
 }
 
+// A new component has no layers: its computed U and capacity are unknown (stored as -1) and shown
+// as "—", not as "-1.00"; the form stores nothing for showing them.
+TEST_F(OpaqueEditor, WithoutLayersTheComputedFiguresShowADash) {
+    OpenCopy("house.bld");
+    for (TElementType kind : {eltElemItemPartSurf, eltElemItemDoor, eltElemItemStoreBox}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        TElement &e = Add(kind);
+        ASSERT_LT(static_cast<const TElemItemLayered &>(e).LayersUValue(), 0);
+        const bool modified = e.Modified();
+        TfmItemOpaque &f = Edit(e);
+        EXPECT_EQ(f.enU_Value1Calc->text(), QStringLiteral("\u2014"));
+        EXPECT_TRUE(f.enU_Value1Calc->isReadOnly());
+        EXPECT_LT(static_cast<const TElemItemLayered &>(e).LayersUValue(), 0);
+        EXPECT_EQ(e.Modified(), modified);
+        CloseAll();
+    }
+}
+
 TEST_F(OpaqueEditor, TheUValueRadiosStoreTheFlagAndTheValue) {
     OpenCopy("house.bld");
     for (TElementType kind : {eltElemItemPartSurf, eltElemItemDoor, eltElemItemStoreBox}) {

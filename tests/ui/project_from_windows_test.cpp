@@ -273,9 +273,12 @@ TEST_F(ProjectFromWindows, TheGridTakesOnlyTheValuesTheKindAllows) {
         const char *key, *keys, *shown, *stored;
         bool refused;
     } cases[] = {
-        {"Area_B", "-5", "5", "5", true},          // no negative area
-        {"Area_B", "1e999", "1e99", "1E99", true}, // beyond a double: the last digit
-        {"Area_B", "1,25", "1.25", "1.25", false},  {"NbObjects", "-2", "2", "2", true},
+        {"Area_B", "-5", "5", "5", true}, // no negative area
+        // No building is 1e9 m² large: the digit that makes it so is refused (1 000 000 m² at
+        // most), "1e" stands as typed and the area keeps the last number typed.
+        {"Area_B", "1e999", "1e", "1", true},
+        {"Area_B", "1,25", "1.25", "1.25", false},
+        {"NbObjects", "-2", "2", "2", true},
         {"Heat_Max_Temp", "-5", "-5", "-5", false}, // no range declared: any sign
     };
     for (const auto &c : cases) {

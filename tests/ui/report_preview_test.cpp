@@ -10,6 +10,9 @@
 #include "translation_check.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -161,6 +164,53 @@ TEST(ReportPreview, ExportWritesThePdfUnderTheChosenName) {
     EXPECT_TRUE(asked);
 }
 
+// The PDF dialog opens in the folder of the project with the report's whole name, dots of the
+// version and all, and speaks the program's language (Qt's own texts included).
+TEST(ReportPreview, ThePdfDialogStartsInTheProjectsFolderWithTheWholeNameInItsLanguage) {
+    TempFolder tmp("preview-dialog");
+    const QString folder = QString::fromStdString(tmp.Path().string());
+    gui::TfmPreviewReport window(nullptr);
+    TReportDocument doc = FourPages();
+    doc.Name = "Maison (Calvane v.0.1 (build 7))";
+    window.SetReport(doc);
+    window.SetFolder(folder);
+    EXPECT_EQ(window.ProposedFileName(),
+              folder + QStringLiteral("/Maison (Calvane v.0.1 (build 7)).pdf"));
+
+    TShippedTranslator tr;
+    for (int language : {0, 1, 3}) {
+        gui::SwitchLanguage(tr.Translator(), language);
+        const auto dialog =
+            gui::PdfFileDialog(&window, QStringLiteral("PDF"), window.ProposedFileName());
+        EXPECT_EQ(dialog->directory().absolutePath(), folder);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("Maison (Calvane v.0.1 (build 7)).pdf"));
+        auto *caption = dialog->findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+        ASSERT_NE(caption, nullptr);
+        const QString shown = caption->text().remove(QLatin1Char('&'));
+        // Qt's English source text shows in none of these languages.
+        EXPECT_FALSE(shown.contains(QStringLiteral("File name"))) << shown.toStdString();
+        if (language == 1) {
+            EXPECT_TRUE(shown.contains(QStringLiteral("Dateiname"))) << shown.toStdString();
+        }
+    }
+    gui::SwitchLanguage(tr.Translator(), 0);
+}
+
+// The data module's preview starts the PDF dialog in the open project's folder.
+TEST(ReportPreview, TheReportFolderIsTheProjectsOrWhereItsFirstSaveGoes) {
+    TShippedDataModule shipped("report-folder", true);
+    const std::string copy = shipped.Tmp.File("p.bld");
+    fs::copy_file(ExamplesFolder() + "/house.bld", copy);
+    ASSERT_TRUE(shipped.Dm->OpenProject(copy, 0));
+    EXPECT_EQ(gui::ReportFolder(*shipped.Dm), QString::fromStdString(shipped.Tmp.Path().string()));
+    shipped.Dm->CloseProject(false);
+    shipped.Dm->NewProject();
+    EXPECT_EQ(gui::ReportFolder(*shipped.Dm),
+              QString::fromStdString((shipped.Tmp.Path() / "user" / "bld").string()));
+}
+
 TEST(ReportPreview, WorkbookButtonsByNormOptionAndReport) {
     struct Case {
         int Norm;
@@ -265,9 +315,8 @@ TEST_F(ComposedPreview, ScreenshotsAndPagesInEveryLanguage) {
             QPainter painter(&image);
             layout.PaintPage(painter, page);
             painter.end();
-            image.save(ShotFolder() + QStringLiteral("/report_page%1_%2.png")
-                                          .arg(page + 1)
-                                          .arg(QString::fromLatin1(codes[language])));
+            EXPECT_TRUE(
+                SaveImage(image, "report_page" + std::to_string(page + 1) + "_" + codes[language]));
         }
         window.close();
     }

@@ -523,6 +523,77 @@ TEST_F(SystemEditor, TheCollectorElsewhereHasGlazingFrameAndShading) {
     CloseAll();
 }
 
+// The collector's cover: chosen through the glazing buttons, its efficiency-curve coefficients
+// a (the cover's U) and b (its Gg) shown without unit, and drawn as an inherited value while it is
+// the model's.
+TEST_F(SystemEditor, TheCollectorsCoverIsChosenWithItsButtonsAndShowsItsCurve) {
+    OpenCopy("solar_house.bld");
+    auto &c = *dynamic_cast<TElemSolarCaptor *>(Find("Capteurs sud"));
+    auto &f = EditorOf<ui::TfmItemSolarCaptor>(c);
+    f.show();
+    EXPECT_TRUE(f.bbSearchGlz->isEnabled());
+    EXPECT_TRUE(f.bbShowGlazing->isEnabled());
+    // The glazed selective flat-plate collector of the example: a 0.27, b 0.42.
+    EXPECT_EQ(Text(*f.lbCoverA), "0.27");
+    EXPECT_EQ(Text(*f.lbCoverB), "0.42");
+    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("la__SolarCoverAUnit"))->text(),
+              QStringLiteral("[-]"));
+    TGlazing *tubes = dm->Glazings().Find("{1B6F0E0A-5C3D-4E27-9A41-7D2C85B3E916}");
+    ASSERT_NE(tubes, nullptr);
+    int asked = 0;
+    f.RunPickGlazing = [&](const TGlazing *current, int use) {
+        ++asked;
+        EXPECT_EQ(current, c.GetGlazing());
+        EXPECT_EQ(use, GlzCollectorCover);
+        return tubes;
+    };
+    f.bbShowGlazing->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(c.GetGlazing(), tubes);
+    EXPECT_EQ(Text(*f.lbCoverA), "0.38");
+    EXPECT_EQ(Text(*f.lbCoverB), "0.25");
+    // The cover of its own in the usual colour; the model's in the inherited values' green.
+    const auto colour = [&f] { return f.lcGlz_Type->palette().color(QPalette::Text); };
+    EXPECT_NE(colour(), QColor(0, 0x80, 0));
+    c.SetGlazing(tubes, true);
+    ASSERT_TRUE(c.GlazingFollowsModel());
+    f.UpdateDependent();
+    EXPECT_EQ(colour(), QColor(0, 0x80, 0));
+    CloseAll();
+}
+
+// The shipped covers hold efficiency curves: each collector of the example gives a share of the
+// sun on its glass, not the whole of it. "Capteurs sud": 12 m², frame 0.3, shaded 0.2,
+// 3880 MJ/m² on its plane: 12 × 0.7 × 0.8 × 3880 = 26 073.6 MJ reach the glass; with a = 0.27
+// and b = 0.42 the efficiency lies between 0.27 (I/ΔT = 1) and 0.52 (I/ΔT = 4), so the gains
+// lie between a quarter and 0.55 of it, the probable below the optimal.
+TEST_F(SystemEditor, TheShippedCoversGiveTheCollectorsAShareOfTheirSun) {
+    int code = -1;
+    const std::string printed = CalcSystems(ExamplesFolder() + "/solar_house.bld", code);
+    ASSERT_EQ(code, 0) << printed;
+    std::istringstream lines(printed);
+    std::string line;
+    int collectors = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("Capteurs ", 0) != 0)
+            continue;
+        SCOPED_TRACE(line);
+        std::vector<double> v;
+        std::istringstream fields(line.substr(line.find('\t') + 1));
+        for (std::string field; std::getline(fields, field, '\t');)
+            v.push_back(std::stod(field));
+        ASSERT_EQ(v.size(), 8U);
+        // Area, frame fraction, orientation, incline, shaded fraction, irradiation, probable,
+        // optimal.
+        const double onGlass = v[0] * (1 - v[1]) * (1 - v[4]) * v[5];
+        EXPECT_GT(v[6], 0.25 * onGlass);
+        EXPECT_LT(v[6], 0.55 * onGlass);
+        EXPECT_LT(v[6], v[7]);
+        ++collectors;
+    }
+    EXPECT_EQ(collectors, 2);
+}
+
 // ---- CHP, PV, wind -----------------------------------------------------------------------------
 
 TEST_F(SystemEditor, ChpPvAndWindSelectByIndex) {
@@ -551,8 +622,10 @@ TEST_F(SystemEditor, ChpPvAndWindSelectByIndex) {
     auto &fw = EditorOf<ui::TfmSysWind>(wind);
     EXPECT_EQ(fw.cb__SBEMWindTerrain->currentIndex(), -1);
     EXPECT_EQ(wind.Get(TElemSysWind::SBEMWindTerrain), "unknown");
+    // Whole metres: the point is no key of the field.
     Type(*fw.enSBEMWindDiameter, QStringLiteral("12.5"));
-    EXPECT_EQ(wind.Get(TElemSysWind::SBEMWindDiameter), 12.5L);
+    EXPECT_EQ(fw.enSBEMWindDiameter->text(), QStringLiteral("125"));
+    EXPECT_EQ(wind.Get(TElemSysWind::SBEMWindDiameter), 125.0L);
     CloseAll();
 }
 
@@ -791,10 +864,10 @@ TEST_F(SystemEditor, FormAndFileCalculateAlike) {
          }},
         {"uk_office.bld",
          "Wind turbine",
-         {{"SBEMWindDiameter", "7.5"}},
+         {{"SBEMWindDiameter", "8"}},
          [](SystemEditor &, TElement &e) {
              Type(*dynamic_cast<ui::TfmSysWind *>(Form(e))->enSBEMWindDiameter,
-                  QStringLiteral("7.5"));
+                  QStringLiteral("8"));
          }},
     };
     int n = 0;

@@ -337,17 +337,17 @@ TEST_F(WidgetTranslation, StandardButtonTextsComeFromTheDictionary) {
                          QDialogButtonBox::Save);
     const struct {
         int language;
-        const char *yes, *cancel, *ok;
-    } cases[] = {{LanguageFrench, "&Oui", "Annuler", "OK"},
-                 {LanguageGerman, "&Ja", "Abbrechen", "OK"},
-                 {LanguageItalian, "&Sì", "Annulla", "rscOK[it]"}};
+        const char *yes, *cancel, *ok, *save;
+    } cases[] = {{LanguageFrench, "&Oui", "Annuler", "OK", "Enregistrer"},
+                 {LanguageGerman, "&Ja", "Abbrechen", "OK", "Speichern"},
+                 {LanguageItalian, "&Sì", "Annulla", "rscOK[it]", "Salva"}};
     for (const auto &c : cases) {
         SwitchLanguage(translator, c.language);
         EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text(), QString::fromUtf8(c.yes));
         EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(c.cancel));
         EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QString::fromUtf8(c.ok));
-        // Not one of the standard texts: Qt's own.
-        EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Save"));
+        // Not one of the standard texts: Qt's own translation of the language.
+        EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QString::fromUtf8(c.save));
         // A message box made now.
         QMessageBox message(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("x"),
                             QMessageBox::Yes | QMessageBox::Cancel);

@@ -317,6 +317,44 @@ TEST_F(WindowEditor, ThePrintedSheetGathersTheWindowsValues) {
     EXPECT_EQ(none.GlzU, 0);
 }
 
+// "Imprimer" sends the window's sheet to the report preview: its glazing and fin figures under
+// captions in the user's language, and the plan and profile drawings as pictures.
+TEST_F(WindowEditor, PrintShowsTheSheetInTheReportPreviewInTheUsersLanguage) {
+    OpenCopy("house.bld");
+    W &bay = Bay();
+    TfmItemWindow &form = Edit(bay);
+    ASSERT_TRUE(form.bb__Print->isEnabled());
+    const struct {
+        int language;
+        const char *fins, *width;
+    } languages[] = {{0, "Ecrans latéraux", "Larg. fenêtre [cm]"},
+                     {1, "Seitenblenden", "Fensterbreite [cm]"}};
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        gui::SwitchLanguage(dm->Translator(), l.language);
+        ui.Previews.clear();
+        form.bb__Print->click();
+        ASSERT_EQ(ui.Previews.size(), 1U);
+        const TReportDocument &sheet = ui.Previews.front();
+        EXPECT_EQ(sheet.Name, "Baie séjour");
+        const std::string text = DocumentText(sheet);
+        EXPECT_NE(text.find(l.fins), std::string::npos) << text;
+        EXPECT_NE(text.find(l.width), std::string::npos) << text;
+        // The width of 1.2 m in centimetres, to one decimal.
+        EXPECT_NE(text.find("120.0"), std::string::npos) << text;
+        int pictures = 0;
+        for (const TReportPart &part : sheet.Parts)
+            for (const TBlock &block : part.Blocks)
+                if (block.Kind == TBlockKind::Image) {
+                    ++pictures;
+                    EXPECT_EQ(block.Png.substr(1, 3), "PNG");
+                }
+        EXPECT_EQ(pictures, 2);
+    }
+    gui::SwitchLanguage(dm->Translator(), 0);
+    CloseAll();
+}
+
 TEST_F(WindowEditor, FormAndFileCalculateAlike) {
     const std::string base = ExamplesFolder() + "/house.bld";
     int code = -1;
@@ -439,12 +477,12 @@ TEST_F(WindowEditor, PicturesOfEveryPage) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(SaveShot(form, "window_shading_horizontal_fr"));
     const ui::TShadingGeometry g = form.fr__Shadow->Geometry();
-    EXPECT_TRUE(
-        ui::TfrShadow::Picture(ui::PlanDrawing(g, 500, 300, ui::TShadingInput::None), 500, 300)
-            .save(ShotFolder() + QStringLiteral("/window_sheet_plan.png")));
-    EXPECT_TRUE(
-        ui::TfrShadow::Picture(ui::ProfileDrawing(g, 500, 300, ui::TShadingInput::None), 500, 300)
-            .save(ShotFolder() + QStringLiteral("/window_sheet_profile.png")));
+    EXPECT_TRUE(SaveImage(
+        ui::TfrShadow::Picture(ui::PlanDrawing(g, 500, 300, ui::TShadingInput::None), 500, 300),
+        "window_sheet_plan"));
+    EXPECT_TRUE(SaveImage(
+        ui::TfrShadow::Picture(ui::ProfileDrawing(g, 500, 300, ui::TShadingInput::None), 500, 300),
+        "window_sheet_profile"));
     CloseAll();
 }
 

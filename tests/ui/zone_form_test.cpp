@@ -328,6 +328,38 @@ TEST_F(ZoneEditor, AnUnknownHeatingControlShowsNoSelection) {
 }
 
 // What the usage and typology pages show as the standard changes.
+// The use inputs' hints list the SIA 380/1 standard value of every building category, named as
+// the category list names it in the language shown: hot water 75 MJ/m² for flats, 300 for
+// indoor pools; room temperature 20 °C for flats, 28 for indoor pools; the share of
+// electricity 0.7 shown as 70 (per cent).
+TEST_F(ZoneEditor, TheUseHintsListTheStandardValueOfEveryCategory) {
+    House(0);
+    auto &f = Edit<TfmZoneHeated>(FirstHeated());
+    const struct {
+        const char *label;
+        const char *first, *last; // the values of categories 1 and 12
+    } hints[] = {{"la__Qww", "75", "300"},
+                 {"la__Int_Temp", "20", "28"},
+                 {"la__Fact_Elect", "70", "70"},
+                 {"la__People", "40", "20"}};
+    for (int language : {0, 1}) {
+        gui::SwitchLanguage(dm->Translator(), language);
+        ASSERT_EQ(f.cb__Cat_Building->count(), 12);
+        for (const auto &h : hints) {
+            SCOPED_TRACE(std::string(h.label) + " in " + std::to_string(language));
+            auto *label = f.findChild<QLabel *>(QString::fromLatin1(h.label));
+            ASSERT_NE(label, nullptr);
+            const QStringList lines = label->toolTip().split(QLatin1Char('\n'));
+            ASSERT_EQ(lines.size(), 13);
+            EXPECT_EQ(lines[1], f.cb__Cat_Building->itemText(0) + QStringLiteral(": ") +
+                                    QString::fromLatin1(h.first));
+            EXPECT_EQ(lines[12], f.cb__Cat_Building->itemText(11) + QStringLiteral(": ") +
+                                     QString::fromLatin1(h.last));
+        }
+    }
+    gui::SwitchLanguage(dm->Translator(), 0);
+}
+
 TEST_F(ZoneEditor, TheUsagePagesFollowTheStandard) {
     House(0);
     TElemZoneHeated &zone = FirstHeated();
@@ -807,6 +839,8 @@ TEST_F(UKZoneEditor, TheChosenSystemsJoinTheZonesList) {
 // choice is the user's.
 TEST_F(UKZoneEditor, MechanicalVentilationOfTheSystemLocksTheTypeAndRepairsTheRecovery) {
     Office();
+    // A code of no heat recovery, as older files hold it.
+    zones[1]->Set(H::SBEMHeatRecovery, std::string(), TSet::None);
     CountChanges(*zones[1]);
     auto &vav = Edit<TfmZoneHeated>(*zones[1]);
     EXPECT_FALSE(vav.rg__Natural->isEnabled());

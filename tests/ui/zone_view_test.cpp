@@ -174,15 +174,28 @@ TEST(LevelsModel, ComputedColumnsAndRefusedTexts) {
     EXPECT_FALSE(m.flags(m.index(0, 2)) & Qt::ItemIsEditable);
     int posts = 0;
     QObject::connect(&m, &TLevelsModel::posted, [&] { ++posts; });
-    for (const char *bad : {"abc", "1..2", "1e999", "2,5"})
-        EXPECT_FALSE(m.setData(m.index(0, 0), QString::fromLatin1(bad), Qt::EditRole)) << bad;
+    // Not numbers, and storeys no building has (heights of 0 to 10 000 m, areas of 0 to
+    // 1 000 000 m²): refused, the cell keeps its value.
+    const struct {
+        int column;
+        const char *text;
+    } refused[] = {{0, "abc"}, {0, "1..2"},    {0, "1e999"}, {0, "100000"},
+                   {0, "-1"},  {1, "2000000"}, {1, "-5"},    {1, "1,5,0"}};
+    for (const auto &r : refused) {
+        EXPECT_FALSE(m.setData(m.index(0, r.column), QString::fromLatin1(r.text), Qt::EditRole))
+            << r.text;
+    }
     EXPECT_EQ(m.Levels()[0].Height, 3);
+    EXPECT_EQ(m.Levels()[0].Area, 100);
     EXPECT_EQ(posts, 0);
+    // "," is the decimal point as in every field.
+    EXPECT_TRUE(m.setData(m.index(0, 0), QStringLiteral("2,7"), Qt::EditRole));
+    EXPECT_EQ(m.Levels()[0].Height, 2.7L);
     EXPECT_TRUE(m.setData(m.index(0, 0), QStringLiteral("2.5"), Qt::EditRole));
     EXPECT_EQ(m.Levels()[0].Height, 2.5L);
     EXPECT_TRUE(m.setData(m.index(0, 1), QString(), Qt::EditRole)); // emptied: 0
     EXPECT_EQ(m.Levels()[0].Area, 0);
-    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(posts, 3);
 }
 
 } // namespace

@@ -75,8 +75,17 @@ QVariant TMemTableModel::data(const QModelIndex &index, int role) const {
     const FieldValue &value = m_table.Value(row, column);
     const bool boolean = m_table.Field(column).type == FieldType::Boolean;
     switch (role) {
-    case Qt::DisplayRole:
-        return boolean ? QVariant() : QVariant(ToQ(TMemTable::ValueToText(value)));
+    case Qt::DisplayRole: {
+        if (boolean)
+            return {};
+        if (const auto d = m_decimals.find(column);
+            d != m_decimals.end() && std::holds_alternative<double>(value))
+            return QString::number(std::get<double>(value), 'f', d->second);
+        const QString text = ToQ(TMemTable::ValueToText(value));
+        if (const auto s = m_shown.find(column); s != m_shown.end())
+            return s->second(text);
+        return text;
+    }
     case Qt::EditRole:
         return ValueToVariant(value);
     case Qt::CheckStateRole:
@@ -86,6 +95,17 @@ QVariant TMemTableModel::data(const QModelIndex &index, int role) const {
     default:
         return {};
     }
+}
+
+void TMemTableModel::SetDecimals(std::string_view field, int decimals) {
+    if (const auto column = m_table.FindField(field))
+        m_decimals[*column] = decimals;
+}
+
+void TMemTableModel::SetShownText(std::string_view field,
+                                  std::function<QString(const QString &)> shown) {
+    if (const auto column = m_table.FindField(field))
+        m_shown[*column] = std::move(shown);
 }
 
 QVariant TMemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -6,6 +6,10 @@
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
+#include <functional>
+#include <map>
+#include <string_view>
+
 #include <cstdint>
 #include <string>
 
@@ -22,6 +26,11 @@ public:
     TMemTable &Table() const { return m_table; }
     // Cells of fields not marked read-only may be edited through setData; off by default.
     void SetEditable(bool editable) { m_editable = editable; }
+    // The numbers of the field shown to that many decimals (their values stay as they are).
+    void SetDecimals(std::string_view field, int decimals);
+    // What a field's texts show in place of the stored one (a translation of data known to the
+    // dictionary); the stored text stays.
+    void SetShownText(std::string_view field, std::function<QString(const QString &)> shown);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -45,6 +54,8 @@ public:
 
 private:
     bool ValidCell(const QModelIndex &index) const;
+    std::map<std::size_t, int> m_decimals;
+    std::map<std::size_t, std::function<QString(const QString &)>> m_shown;
     void Seen() {
         m_revision = m_table.Revision();
         m_rowCount = static_cast<int>(m_table.RowCount());

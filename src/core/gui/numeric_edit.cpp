@@ -2,9 +2,12 @@
 
 #include "core/services.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QStyle>
 #include <cmath>
 
@@ -17,6 +20,17 @@ std::string ToStd(const QString &text) {
 }
 QString ToQt(const std::string &text) {
     return QString::fromStdString(text);
+}
+
+// A bound as the field shows it: scaled, without a run of zeros after the point.
+QString BoundText(long double value) {
+    return QString::number(static_cast<double>(value), 'f', 6)
+        .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+QString NotNumberText(const QString &typed) {
+    const std::string fr = "« %1 » n'est pas un nombre : la valeur précédente est gardée";
+    return ToQt(HasServices() ? Services().Translate("NotANumber", fr) : fr).arg(typed);
 }
 
 QString FormulaErrorText() {
@@ -49,14 +63,60 @@ void EndRefusal(QWidget &input) {
         return;
     input.setProperty(RefusedMark, false);
     QPalette p = input.palette();
-    p.setColor(QPalette::Base, QApplication::palette(&input).color(QPalette::Base));
+    const QPalette app = QApplication::palette(&input);
+    const bool computed = input.property("calvComputed").toBool();
+    p.setColor(QPalette::Base, app.color(computed ? QPalette::Window : QPalette::Base));
     input.setPalette(p);
+}
+
+void MarkComputed(QLineEdit &field) {
+    field.setReadOnly(true);
+    field.setFocusPolicy(Qt::ClickFocus);
+    field.setProperty("calvComputed", true);
+    QPalette p = field.palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::Base, p.color(group, QPalette::Window));
+    field.setPalette(p);
+}
+
+bool IsMarkedComputed(const QLineEdit &field) {
+    return field.property("calvComputed").toBool();
+}
+
+void ShowLongItems(QComboBox &combo) {
+    combo.setProperty("calvLongItems", true);
+    combo.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (combo.minimumContentsLength() == 0)
+        combo.setMinimumContentsLength(24);
+    const auto follow = [box = &combo] {
+        box->setToolTip(box->currentText());
+        const QFontMetrics metrics(box->font());
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
+        if (box->view())
+            box->view()->setMinimumWidth(std::max(box->width(), widest + 30));
+    };
+    QObject::connect(&combo, &QComboBox::currentTextChanged, &combo, follow);
+    follow();
+}
+
+bool ShowsLongItems(const QComboBox &combo) {
+    return combo.property("calvLongItems").toBool();
 }
 
 TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent) {
     m_changeTimer.setSingleShot(true);
     connect(&m_changeTimer, &QTimer::timeout, this, &TNumericEdit::DeferredChangeDue);
     connect(this, &QLineEdit::textChanged, this, &TNumericEdit::TextChanged);
+    // The layouts make room for a longer number.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        const int width = TextWidth();
+        if (width != m_textWidth) {
+            m_textWidth = width;
+            updateGeometry();
+        }
+    });
     m_silent = true;
     setText(QStringLiteral("0"));
     m_silent = false;
@@ -134,6 +194,27 @@ void TNumericEdit::SetValueRange(TValueRange range) {
     Reformat();
 }
 
+void TNumericEdit::SetPlausibleRange(long double min, long double max) {
+    m_format.PlausibleMin = min;
+    m_format.PlausibleMax = max;
+}
+
+QString TNumericEdit::PlausibleRangeText() const {
+    const long double f = m_format.Factor();
+    const std::string fr = "Hors des valeurs possibles pour un bâtiment : de %1 à %2";
+    return ToQt(HasServices() ? Services().Translate("PlausibleRange", fr) : fr)
+        .arg(BoundText(m_format.PlausibleMin * f), BoundText(m_format.PlausibleMax * f));
+}
+
+void TNumericEdit::Refuse(const QString &reason) {
+    QApplication::beep();
+    ShowRefusal(*this);
+    if (!reason.isEmpty())
+        if (auto *bar = window()->findChild<QStatusBar *>())
+            bar->showMessage(reason, 8000);
+    emit Refused(reason);
+}
+
 void TNumericEdit::SetFormula(const QString &formula) {
     m_formula = formula;
     m_formulaFailed = false;
@@ -161,12 +242,34 @@ void TNumericEdit::SetDeferredChangeTimeMs(int ms) {
 }
 
 void TNumericEdit::Validate() {
+    const std::string shown = ToStd(text());
+    const bool complete = m_format.IsCompleteText(shown);
+    if (!complete || !m_format.IsPlausible(Value())) {
+        // Nothing was told for that text: the last value told is still the field's.
+        const QString typed = text().trimmed();
+        const bool silent = m_silent;
+        m_silent = true;
+        ShowValue(m_lastValue);
+        m_silent = silent;
+        Refuse(complete ? PlausibleRangeText() : NotNumberText(typed));
+    }
     const long double value = Value();
     const QString trimmed = text().trimmed();
     if (m_format.ClampValue(value) != value || trimmed.isEmpty() ||
         trimmed != ToQt(m_format.FormatValue(value, true)))
         Reformat();
     CheckWarnings();
+}
+
+void TNumericEdit::ShowComputed(long double value, bool known) {
+    if (known) {
+        SetValue(value);
+        return;
+    }
+    const bool silent = m_silent;
+    m_silent = true;
+    setText(QStringLiteral("\u2014"));
+    m_silent = silent;
 }
 
 void TNumericEdit::CheckWarnings() {
@@ -196,6 +299,11 @@ void TNumericEdit::TextChanged() {
         m_formulaFailed = parsed.FormulaFailed;
         ShowFormulaState();
     }
+    // A number still being typed, or one no building has, tells nothing yet: leaving the field
+    // gives the last value back.
+    if (!parsed.IsFormula &&
+        (!m_format.IsCompleteText(ToStd(text())) || !m_format.IsPlausible(parsed.Value)))
+        return;
     if (parsed.Value == m_lastValue && m_formula == m_lastFormula)
         return;
     if (m_deferredChange)
@@ -266,8 +374,13 @@ void TNumericEdit::keyPressEvent(QKeyEvent *event) {
         if (printable)
             next.insert(caret, typed);
         if (!m_format.IsValidText(ToStd(next))) {
-            QApplication::beep();
-            ShowRefusal(*this);
+            Refuse(QString());
+            event->accept();
+            return;
+        }
+        if (!next.trimmed().isEmpty() && m_format.IsCompleteText(ToStd(next)) &&
+            !m_format.IsPlausible(m_format.ParseText(ToStd(next)).Value)) {
+            Refuse(PlausibleRangeText());
             event->accept();
             return;
         }
@@ -325,15 +438,25 @@ int TNumericEdit::MinimumHeight() const {
     return fontMetrics().height() + 4 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 1;
 }
 
+int TNumericEdit::TextWidth() const {
+    const QMargins m = textMargins();
+    const int frame = hasFrame() ? 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    // The line edit keeps two pixels on each side of its text, and one for the caret.
+    return fontMetrics().horizontalAdvance(text()) + m.left() + m.right() + frame + 5;
+}
+
 QSize TNumericEdit::minimumSizeHint() const {
+    // Never narrower than the number it shows: a cut number reads as another one.
     QSize size = QLineEdit::minimumSizeHint();
     size.setHeight(std::max(size.height(), MinimumHeight()));
+    size.setWidth(std::max(size.width(), TextWidth()));
     return size;
 }
 
 QSize TNumericEdit::sizeHint() const {
     QSize size = QLineEdit::sizeHint();
     size.setHeight(std::max(size.height(), MinimumHeight()));
+    size.setWidth(std::max(size.width(), TextWidth()));
     return size;
 }
 

@@ -2,6 +2,7 @@
 // The single-line field through which every editor form shows and takes a number.
 #include "core/toolbox/numeric_text.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QString>
 #include <QTimer>
@@ -20,6 +21,19 @@ using numeric::TValueType;
 void ShowRefusal(QWidget &input);
 bool RefusalShown(const QWidget &input);
 void EndRefusal(QWidget &input);
+
+// A computed field: shown, never typed, in every window alike. It is read-only, drawn on the
+// window's colour (not as an input), and takes the focus when clicked, so that keys typed then
+// go nowhere (not into the field that had the focus) while its text can be selected; it is left
+// out of the tab order.
+void MarkComputed(QLineEdit &field);
+bool IsMarkedComputed(const QLineEdit &field);
+
+// A combo box whose items are whole sentences (legal categories, the UK lists) no window is wide
+// enough to show: the closed box shows the start of the current item and its hint the whole
+// item; the list that drops down is as wide as its widest item.
+void ShowLongItems(QComboBox &combo);
+bool ShowsLongItems(const QComboBox &combo);
 
 // Shows Value × ScaleValue (per-cent fields use 100) in the chosen format, refuses keys that
 // would make the text something other than a number being typed (visibly, see ShowRefusal),
@@ -70,6 +84,14 @@ public:
     long double MaxWarningValue() const { return m_maxWarning; }
     void SetMaxWarningValue(long double value) { m_maxWarning = value; }
 
+    // The values a building can have, in stored units (min < max; else none): a key or text
+    // giving a value outside is refused visibly, with the reason in the window's status bar,
+    // and the field keeps its last value.
+    void SetPlausibleRange(long double min, long double max);
+    bool HasPlausibleRange() const { return m_format.PlausibleMax > m_format.PlausibleMin; }
+    // The translated reason of a refusal for lying outside the plausible range.
+    QString PlausibleRangeText() const;
+
     // A float field then takes "=" and a formula; Formula is the formula without "=".
     bool AcceptFormula() const { return m_format.AcceptFormula; }
     void SetAcceptFormula(bool accept) { m_format.AcceptFormula = accept; }
@@ -84,11 +106,16 @@ public:
     int deferredChangeTimeMs() const { return m_deferredChangeTimeMs; }
     void SetDeferredChangeTimeMs(int ms);
 
-    // Shows the clamped value in the display format and checks the warning interval.
+    // Shows the clamped value in the display format and checks the warning interval. A text
+    // that is no whole number ("1e", "1.2.3") or lies outside the plausible range gives the last
+    // value back, visibly refused.
     void Validate();
     void CheckWarnings();
     // flush: fires a pending deferred change now; otherwise drops it.
     void FlushChange(bool flush);
+    // A computed figure that may be missing (a wall without layers has no U): "—" then. The
+    // text is set without a change being told.
+    void ShowComputed(long double value, bool known);
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -100,6 +127,8 @@ signals:
     void onValueWarning(double theValue, bool isGreater);
     void OnMouseEnter();
     void OnMouseLeave();
+    // A key or text was refused for the reason given (empty: not a number being typed).
+    void Refused(const QString &reason);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -115,8 +144,11 @@ private:
     void DeferredChangeDue();
     void FireChange(long double value);
     void ShowFormulaState();
+    void Refuse(const QString &reason);
     TParsedText Parse() const;
     int MinimumHeight() const;
+    // The width the shown text needs, frame and margins included.
+    int TextWidth() const;
 
     TNumericFormat m_format;
     long double m_minWarning = 0;
@@ -131,6 +163,7 @@ private:
     bool m_silent = false; // text set without the change logic
     bool m_destroying = false;
     QTimer m_changeTimer;
+    int m_textWidth = 0;
 };
 
 } // namespace calv::gui

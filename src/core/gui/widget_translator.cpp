@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
@@ -23,6 +24,8 @@
 
 #include <any>
 #include <exception>
+
+#include <algorithm>
 
 namespace calv::gui {
 
@@ -289,8 +292,24 @@ void TranslateForm(TTranslater &translator, QWidget &form) {
     if (translator.Dictionary)
         TranslateComponents(translator, form);
     translator.CurrentPath.clear();
+    // A combo box sized to its items keeps the sizes of its first items (Qt computes its size
+    // once when first shown, and its smallest size once for good): sized again to the items of
+    // the new language, before the window measures its layout and after it changed items of its
+    // own. A change of style is what makes Qt forget both.
+    const auto resizeCombos = [&form] {
+        for (QComboBox *combo : form.findChildren<QComboBox *>()) {
+            const QComboBox::SizeAdjustPolicy policy = combo->sizeAdjustPolicy();
+            if (policy != QComboBox::AdjustToContentsOnFirstShow &&
+                policy != QComboBox::AdjustToContents)
+                continue;
+            QEvent change(QEvent::StyleChange);
+            QCoreApplication::sendEvent(combo, &change);
+        }
+    };
+    resizeCombos();
     if (hooks)
         Guarded([&] { hooks->AfterTranslate(language); });
+    resizeCombos();
     form.setProperty(TranslatedMark, true);
 }
 
@@ -311,8 +330,21 @@ void TranslateAll(TTranslater &translator) {
         TranslateForm(translator, *w);
 }
 
+namespace {
+
+// The translators installed, told of a language switch: Qt's translations are loaded then, never
+// while Qt asks for a text (Qt holds its translators' lock while it asks).
+std::vector<TStandardTextTranslator *> &StandardTranslators() {
+    static std::vector<TStandardTextTranslator *> translators;
+    return translators;
+}
+
+} // namespace
+
 void SwitchLanguage(TTranslater &translator, int language) {
     translator.Language = language;
+    for (TStandardTextTranslator *standard : StandardTranslators())
+        standard->LoadQtTranslation();
     // Button boxes take their standard texts again from the installed translators.
     for (QWidget *w : QApplication::topLevelWidgets()) {
         QEvent change(QEvent::LanguageChange);
@@ -330,19 +362,30 @@ std::vector<TShownText> ShownTexts(QWidget &window) {
         for (const TWidgetText &t : WidgetTexts(o, {}, {})) {
             const QString text = t.get();
             if (!text.isEmpty())
-                shown.push_back({where, text});
+                shown.push_back({where, text, &o});
         }
     };
     if (!window.windowTitle().isEmpty())
-        shown.push_back({window.objectName(), window.windowTitle()});
+        shown.push_back({window.objectName(), window.windowTitle(), &window});
     ForEachComponent(window, true, collect);
     return shown;
 }
 
 // ---- standard texts -------------------------------------------------------------------------
 
-TStandardTextTranslator::TStandardTextTranslator(TTranslater &translator, QObject *parent)
-    : QTranslator(parent), m_translator(translator) {}
+TStandardTextTranslator::TStandardTextTranslator(TTranslater &translator, QObject *parent,
+                                                 QString qtTranslations)
+    : QTranslator(parent), m_translator(translator),
+      m_qtFolder(qtTranslations.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                                          : std::move(qtTranslations)) {
+    LoadQtTranslation();
+    StandardTranslators().push_back(this);
+}
+
+TStandardTextTranslator::~TStandardTextTranslator() {
+    auto &all = StandardTranslators();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
 
 std::string TStandardTextTranslator::StandardName(std::string_view sourceText) {
     std::string plain;
@@ -374,12 +417,32 @@ std::string TStandardTextTranslator::StandardName(std::string_view sourceText) {
     return {};
 }
 
+void TStandardTextTranslator::LoadQtTranslation() {
+    const int language = m_translator.Language;
+    if (language == m_qtLanguage)
+        return;
+    m_qtLanguage = language;
+    auto qt = std::make_unique<QTranslator>();
+    const QString code = ToQ(m_translator.LanguageCode(language));
+    m_qt = qt->load(QStringLiteral("qtbase_") + code, m_qtFolder) ? std::move(qt) : nullptr;
+}
+
+QString TStandardTextTranslator::QtText(const char *context, const char *sourceText,
+                                        const char *disambiguation, int n) const {
+    return m_qt ? m_qt->translate(context, sourceText, disambiguation, n) : QString();
+}
+
 QString TStandardTextTranslator::translate(const char *context, const char *sourceText,
-                                           const char *, int) const {
+                                           const char *disambiguation, int n) const {
     // Qt asks from any thread; the dictionary belongs to the user-interface thread.
     if (!context || !sourceText ||
         QThread::currentThread() != QCoreApplication::instance()->thread())
         return {};
+    const QString own = OwnText(context, sourceText);
+    return own.isEmpty() ? QtText(context, sourceText, disambiguation, n) : own;
+}
+
+QString TStandardTextTranslator::OwnText(const char *context, const char *sourceText) const {
     const std::string_view ctx(context);
     // The file dialogs' columns and their place for the whole file system.
     if (ctx == "QFileSystemModel") {

@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,7 @@ void SwitchLanguage(TTranslater &translator, int language);
 struct TShownText {
     QString where; // object name, or class name for an unnamed object
     QString text;
+    QObject *object = nullptr; // the widget, action or menu showing it; the window for its title
 };
 // The window's title and the texts of every widget, action and menu below it (named or not,
 // frames included, separate windows excluded), empty texts left out.
@@ -84,12 +86,20 @@ std::vector<TShownText> ShownTexts(QWidget &window);
 
 // Answers Qt's requests for the standard button and message-box texts (QDialogButtonBox,
 // QMessageBox) from the dictionary rows "rsc" + name in the translator's current language, and
-// for the column titles of the file dialogs from rows of their own.
-// Install it once with QCoreApplication::installTranslator; every other text is left to Qt.
+// for the column titles of the file dialogs from rows of their own; every other text of Qt's own
+// dialogs (file, print, colour) from Qt's translations of that language ("qtbase_" + code).
+// Install it once with QCoreApplication::installTranslator.
 // (No Q_OBJECT: it adds no signals or slots.)
 class TStandardTextTranslator : public QTranslator {
 public:
-    explicit TStandardTextTranslator(TTranslater &translator, QObject *parent = nullptr);
+    // qtTranslations: the folder of Qt's ".qm" files; empty: Qt's own translations folder.
+    explicit TStandardTextTranslator(TTranslater &translator, QObject *parent = nullptr,
+                                     QString qtTranslations = {});
+    ~TStandardTextTranslator() override;
+    TStandardTextTranslator(const TStandardTextTranslator &) = delete;
+    TStandardTextTranslator &operator=(const TStandardTextTranslator &) = delete;
+    // Qt's translation of the translator's language, when it changed (SwitchLanguage does it).
+    void LoadQtTranslation();
     QString translate(const char *context, const char *sourceText,
                       const char *disambiguation = nullptr, int n = -1) const override;
     bool isEmpty() const override { return false; }
@@ -99,7 +109,16 @@ public:
     static std::string StandardName(std::string_view sourceText);
 
 private:
+    // The dictionary's text for the standard texts and the file dialogs' columns; empty else.
+    QString OwnText(const char *context, const char *sourceText) const;
+    QString QtText(const char *context, const char *sourceText, const char *disambiguation,
+                   int n) const;
+
     TTranslater &m_translator;
+    QString m_qtFolder;
+    // Qt's translation of the language last asked for.
+    std::unique_ptr<QTranslator> m_qt;
+    int m_qtLanguage = -1;
 };
 
 inline QString ToQ(const std::string &text) {

@@ -412,6 +412,35 @@ long double TNumericFormat::AsFloat(long double value) const {
     return plain.ParseText(FormatValue(value, true)).Value;
 }
 
+bool TNumericFormat::IsCompleteText(std::string_view text) const {
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty())
+        return true;
+    switch (ValueType) {
+    case TValueType::vtFloat: {
+        if (AcceptFormula && trimmed.front() == '=')
+            return true;
+        long double v = 0;
+        return ParseFloatText(trimmed, v);
+    }
+    case TValueType::vtInteger: {
+        std::int64_t v = 0;
+        return ParseIntegerText(trimmed, v);
+    }
+    case TValueType::vtHex: {
+        std::uint64_t v = 0;
+        return ParseHexText(trimmed, v);
+    }
+    case TValueType::vtIP:
+        return IsIPText(trimmed);
+    }
+    return false;
+}
+
+bool TNumericFormat::IsPlausible(long double value) const {
+    return !(PlausibleMax > PlausibleMin) || (value >= PlausibleMin && value <= PlausibleMax);
+}
+
 bool TNumericFormat::TakesNegative() const {
     if (ValueRange == TValueRange::vrPositive || ValueRange == TValueRange::vrPositiveOrNull)
         return false;

@@ -49,6 +49,10 @@ struct TNumericFormat {
     long double MinValue = 0;
     long double MaxValue = 0;
     bool AcceptFormula = false;
+    // What a building can have, in stored units, active only when PlausibleMax > PlausibleMin:
+    // a value outside is refused, never clamped (it is a typing error, not a limit).
+    long double PlausibleMin = 0;
+    long double PlausibleMax = 0;
 
     // The display factor: ScaleValue, or 1 while it is 0.
     long double Factor() const;
@@ -68,6 +72,12 @@ struct TNumericFormat {
     bool IsValidText(std::string_view text) const;
     // A negative value may stand (sign range and bounds allow one).
     bool TakesNegative() const;
+    // The text is a whole number of the field's kind (or a formula the field takes), not one
+    // still being typed ("1e", "-", "."); the empty text counts as complete (it reads as
+    // MinValue).
+    bool IsCompleteText(std::string_view text) const;
+    // The value (stored units) lies inside the plausible range, or no range is set.
+    bool IsPlausible(long double value) const;
 };
 
 } // namespace calv::numeric

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -150,7 +151,7 @@ TfmLayerMaterial::TfmLayerMaterial(TdmCalvane &dm, int searchFlags, const TMater
     m_references = new QComboBox(this);
     m_references->setObjectName(QStringLiteral("cbReference"));
     for (const TFilterChoice &c : m_data.References)
-        m_references->addItem(Q(c.Text), c.Id);
+        m_references->addItem(ShownReference(c.Text), c.Id);
     m_minMu = new gui::TNumericEdit(this);
     m_minMu->setObjectName(QStringLiteral("edMinMu"));
     m_minMu->SetValueType(gui::TValueType::vtFloat);
@@ -177,7 +178,7 @@ TfmLayerMaterial::TfmLayerMaterial(TdmCalvane &dm, int searchFlags, const TMater
     auto *filters = new QGridLayout;
     filters->addWidget(MakeLabel(this, "Group", "Groupe"), 0, 0);
     filters->addWidget(m_groups, 0, 1);
-    filters->addWidget(MakeLabel(this, "Reference", "Réference"), 0, 2);
+    filters->addWidget(MakeLabel(this, "Reference", "Référence"), 0, 2);
     filters->addWidget(m_references, 0, 3);
     filters->addWidget(m_minMuLabel, 1, 0);
     filters->addWidget(m_minMu, 1, 1);
@@ -185,14 +186,19 @@ TfmLayerMaterial::TfmLayerMaterial(TdmCalvane &dm, int searchFlags, const TMater
     filters->addWidget(m_maxConductivity, 1, 3);
     filters->addWidget(MakeLabel(this, "SearchName", "Rechercher"), 2, 0);
     filters->addWidget(m_search, 2, 1, 1, 3);
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("lbMessage"));
+    m_message->setWordWrap(true);
+    QPalette red = m_message->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    m_message->setPalette(red);
+    filters->addWidget(m_message, 3, 1, 1, 3);
+    m_search->installEventFilter(this);
 
     m_ok = MakeButton(this, "Ok", "&Ok");
     m_ok->setDefault(true);
     auto *cancel = MakeButton(this, "Cancel", "&Annuler");
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (ChosenMaterial() != nullptr)
-            accept();
-    });
+    connect(m_ok, &QPushButton::clicked, this, [this] { TryAccept(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(MakeLabel(this, "LayerThickness", "Epaisseur [cm]"));
@@ -218,6 +224,8 @@ TfmLayerMaterial::TfmLayerMaterial(TdmCalvane &dm, int searchFlags, const TMater
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { RowChanged(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { m_ok->setEnabled(ChosenMaterial() != nullptr); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (m_thickness->isEnabled())
             m_thickness->setFocus();
@@ -229,11 +237,41 @@ TfmLayerMaterial::TfmLayerMaterial(TdmCalvane &dm, int searchFlags, const TMater
 
     m_lastTyped = material != nullptr ? std::min<long double>(thickness * 100, 100000) : 0;
     m_thickness->SetValue(m_lastTyped);
+    // A new layer starts with no row chosen: OK, or Enter, adds nothing the user did not pick.
     if (material != nullptr)
         SetCurrentMaterial(material);
-    else if (m_view->rowCount() > 0)
-        SelectTableRow(*m_grid, *m_view, m_view->TableRow(0));
     RowChanged();
+}
+
+QString TfmLayerMaterial::Message() const {
+    return m_message->text();
+}
+
+bool TfmLayerMaterial::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (SearchName(m_search->text()))
+                m_grid->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfmLayerMaterial::TryAccept() {
+    const TMaterial *m = ChosenMaterial();
+    if (m == nullptr)
+        return;
+    if (!(m->GetThickness() > 0) && !(ChosenThickness() > 0)) {
+        m_message->setText(Q(m_dm.Translate(
+            "LayerThicknessZero",
+            "Donnez l'épaisseur de la couche : une couche de 0 cm n'est pas ajoutée")));
+        gui::ShowRefusal(*m_thickness);
+        m_thickness->setFocus();
+        return;
+    }
+    accept();
 }
 
 TfmLayerMaterial::~TfmLayerMaterial() = default;
@@ -242,7 +280,7 @@ void TfmLayerMaterial::AfterTranslate(int) {
     m_minMuLabel->setText(Q(m_dm.Translate("fld_Mu_Min", "Mu min") + " >"));
     m_maxConductivityLabel->setText(Q(m_dm.Translate("fld_Conductivity", "Conductivité") + " <"));
     const std::array<std::pair<const char *, const char *>, 7> titles{
-        {{"Reference", "Réference"},
+        {{"Reference", "Référence"},
          {"groupname", "Groupe"},
          {"Name", "Matériel"},
          {"Conductivity", "Conductivité"},
@@ -283,6 +321,11 @@ void TfmLayerMaterial::SetCurrentMaterial(const TMaterial *material) {
 }
 
 TMaterial *TfmLayerMaterial::ChosenMaterial() const {
+    // The grid makes its first row current when it takes the focus, without selecting it: only
+    // a selected row is the user's choice.
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid() || !m_grid->selectionModel()->isRowSelected(current.row(), {}))
+        return nullptr;
     return CurrentMaterial();
 }
 
@@ -310,15 +353,33 @@ void TfmLayerMaterial::ApplyFilter() {
         SelectTableRow(*m_grid, *m_view, m_view->TableRow(0));
 }
 
-void TfmLayerMaterial::SearchName(const QString &text) {
+namespace {
+
+// Letters without their accents, lower case: "Armé" and "arme" read alike.
+QString Folded(const QString &text) {
+    QString plain;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain += c.toLower();
+    return plain;
+}
+
+} // namespace
+
+bool TfmLayerMaterial::SearchName(const QString &text) {
+    m_message->clear();
     if (text.isEmpty())
-        return;
+        return false;
+    const QString wanted = Folded(text);
     const int column = static_cast<int>(m_data.Table.FieldIndex("Name"));
     for (int r = 0; r < m_view->rowCount(); ++r)
-        if (m_view->index(r, column).data().toString().startsWith(text, Qt::CaseInsensitive)) {
+        if (Folded(m_view->index(r, column).data().toString()).contains(wanted)) {
             SelectTableRow(*m_grid, *m_view, m_view->TableRow(r));
-            return;
+            return true;
         }
+    m_message->setText(
+        Q(m_dm.Translate("LayerSearchNone", "Aucun matériau ne contient « %1 »")).arg(text));
+    return false;
 }
 
 void TfmLayerMaterial::RowChanged() {
@@ -333,7 +394,7 @@ void TfmLayerMaterial::RowChanged() {
             m_thickness->SetValue(m_lastTyped);
     }
     m_moving = false;
-    m_ok->setEnabled(m != nullptr);
+    m_ok->setEnabled(ChosenMaterial() != nullptr);
 }
 
 // ---- result window ------------------------------------------------------------------------------
@@ -427,7 +488,7 @@ TfmConstruction::TfmConstruction(TdmCalvane &dm, const std::string &settingsFile
     m_hrExt = numeric("edHRExt", info.HRExt, 0, 100, 100);
     m_u = new QLineEdit(this);
     m_u->setObjectName(QStringLiteral("edU"));
-    m_u->setReadOnly(true);
+    gui::MarkComputed(*m_u);
     m_rsi = new QLabel(this);
     m_rsi->setObjectName(QStringLiteral("vaRsi"));
     m_rse = new QLabel(this);

@@ -60,13 +60,23 @@ public:
     gui::TNumericEdit *Thickness() const { return m_thickness; }
     QLineEdit *Search() const { return m_search; }
     QPushButton *OkButton() const { return m_ok; }
+    // What the search or OK said (no match, no thickness); empty when all is well.
+    QString Message() const;
 
     void AfterTranslate(int language) override;
+
+protected:
+    // Enter in the search field goes to the grid, never to OK.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ApplyFilter();
     void RowChanged();
-    void SearchName(const QString &text);
+    // The first row whose name holds the text (letter case and accents ignored); false, and
+    // the message says so, when none does.
+    bool SearchName(const QString &text);
+    // OK: a material chosen, and a thickness above 0 unless the material has its own.
+    void TryAccept();
 
     TdmCalvane &m_dm;
     TLayerMaterialData m_data;
@@ -79,6 +89,7 @@ private:
     gui::TNumericEdit *m_maxConductivity = nullptr;
     gui::TNumericEdit *m_thickness = nullptr;
     QLineEdit *m_search = nullptr;
+    QLabel *m_message = nullptr;
     QLabel *m_minMuLabel = nullptr;
     QLabel *m_maxConductivityLabel = nullptr;
     QPushButton *m_ok = nullptr;

@@ -149,7 +149,7 @@ TfmMaterials::TfmMaterials(TdmCalvane &dm, const std::string &settingsFile, QWid
     m_group->setObjectName(QStringLiteral("cbGroup"));
     auto *groupLabel = MakeLabel(m_fields, "MatGroup", "Groupe *");
     groupLabel->setToolTip(QStringLiteral("Choix du groupe obligatoire"));
-    grid->addWidget(MakeLabel(m_fields, "MatReference", "Réference"), 0, 0);
+    grid->addWidget(MakeLabel(m_fields, "MatReference", "Référence"), 0, 0);
     grid->addWidget(m_reference, 0, 1, 1, 2);
     grid->addWidget(groupLabel, 1, 0);
     grid->addWidget(m_group, 1, 1, 1, 2);
@@ -265,6 +265,9 @@ void TfmMaterials::AfterTranslate(int) {
         m_names->setToolTip(label->toolTip());
     if (auto *label = m_fields->findChild<QLabel *>(QStringLiteral("lb__MatGroup")))
         m_group->setToolTip(label->toolTip());
+    // The shown material's texts (the library's reference) in the new language.
+    if (isVisible())
+        ShowCurrent();
 }
 
 QPushButton *TfmMaterials::Button(const char *name) const {
@@ -327,7 +330,7 @@ void TfmMaterials::LoadEdit(const TMaterialEdit &edit) {
         else
             m_values[i]->clear();
     }
-    m_reference->setText(Q(edit.Reference));
+    m_reference->setText(ShownReference(edit.Reference));
     m_group->setCurrentIndex(edit.Group ? m_group->findData(*edit.Group) : -1);
     for (int r = 0; r < m_names->rowCount(); ++r)
         m_names->item(r, 1)->setText(static_cast<std::size_t>(r) < edit.Names.size()
@@ -351,7 +354,7 @@ TMaterialEdit TfmMaterials::ReadEdit() const {
     edit.Density = value(5).value_or(0);
     edit.En_Content = value(6).value_or(0);
     edit.Spec_Heat = value(7).value_or(0);
-    edit.Reference = TrimBlanks(S(m_reference->text()));
+    edit.Reference = TrimBlanks(StoredReference(m_reference->text()));
     edit.Group.reset();
     if (const QVariant group = m_group->currentData(); group.isValid())
         edit.Group = group.toInt();
@@ -493,7 +496,7 @@ TfmMatComposite::TfmMatComposite(TdmCalvane &dm, const std::string &settingsFile
     auto *fields = new QGridLayout;
     fields->addWidget(MakeLabel(this, "CompositeName", "Nom"), 0, 0);
     fields->addWidget(m_name, 0, 1);
-    fields->addWidget(MakeLabel(this, "MatReference", "Réference"), 1, 0);
+    fields->addWidget(MakeLabel(this, "MatReference", "Référence"), 1, 0);
     fields->addWidget(m_reference, 1, 1);
     fields->addWidget(m_layerGrid, 2, 0, 1, 2);
     fields->addWidget(m_note, 3, 0, 1, 2);
@@ -547,6 +550,9 @@ void TfmMatComposite::AfterTranslate(int) {
     TitleMaterialColumns(m_dm, *m_model);
     SetColumnTitle(*m_layerModel, "Thickness", m_dm.Translate("fld_Thickness", "Epaisseur [cm]"));
     SetColumnTitle(*m_layerModel, "matName", m_dm.Translate("fld_matName", "Matériel"));
+    // The shown composite's layers and reference in the new language.
+    if (isVisible())
+        ShowCurrent();
 }
 
 QPushButton *TfmMatComposite::Button(const char *name) const {
@@ -586,7 +592,8 @@ void TfmMatComposite::ShowCurrent() {
     m_layerModel->SyncWithTable();
     const auto row = CurrentTableRow(*m_grid, *m_view);
     m_name->setText(row ? Q(m_dm.MaterialTable().AsString(*row, "name")) : QString());
-    m_reference->setText(row ? Q(m_dm.MaterialTable().AsString(*row, "Reference")) : QString());
+    m_reference->setText(row ? ShownReference(m_dm.MaterialTable().AsString(*row, "Reference"))
+                             : QString());
     ShowState();
 }
 
@@ -637,7 +644,7 @@ bool TfmMatComposite::Post() {
     const TMaterial *composite = nullptr;
     try {
         composite =
-            &m_dm.SaveComposite(name, TrimBlanks(S(m_reference->text())), m_layers,
+            &m_dm.SaveComposite(name, TrimBlanks(StoredReference(m_reference->text())), m_layers,
                                 m_editedComposite ? m_editedComposite->uqId : "", m_composites);
     } catch (const std::exception &e) {
         m_dm.DataModuleUi().ShowError(e.what());

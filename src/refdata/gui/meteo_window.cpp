@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace calv::refgui {
@@ -179,6 +180,15 @@ void TfmMeteos::AfterTranslate(int) {
                 Q(m_dm.Translate(DirectionRows[i], DirectionRows[i])));
     for (const auto &[field, title] : StationTitles)
         SetColumnTitle(*m_model, field, m_dm.Translate(std::string("fldStation_") + field, title));
+    FitMonthColumns();
+}
+
+void TfmMeteos::FitMonthColumns() {
+    // The month names of the language shown and the figures, whole: never narrower than 62.
+    for (int c = 1; c < m_monthly->columnCount(); ++c) {
+        m_monthly->resizeColumnToContents(c);
+        m_monthly->setColumnWidth(c, std::max(62, m_monthly->columnWidth(c)));
+    }
 }
 
 QLabel *TfmMeteos::Value(const char *name) const {
@@ -205,6 +215,7 @@ void TfmMeteos::ShowStation() {
                     m != nullptr ? Rounded((*arrays[static_cast<std::size_t>(r)])[index], 2)
                                  : QString());
         }
+    FitMonthColumns();
     const std::array<const DirectionArray *, 4> directions{
         m ? &m->GMaxSum : nullptr, m ? &m->DMaxSum : nullptr, m ? &m->GMaxAut : nullptr,
         m ? &m->DMaxAut : nullptr};

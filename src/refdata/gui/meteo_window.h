@@ -43,6 +43,7 @@ protected:
 
 private:
     void ShowStation();
+    void FitMonthColumns();
 
     TdmCalvane &m_dm;
     std::string m_settingsFile;

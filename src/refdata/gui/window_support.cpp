@@ -1,5 +1,7 @@
 #include "refdata/gui/window_support.h"
 
+#include "core/services.h"
+
 #include "core/toolbox/ini_file.h"
 #include "refdata/material.h"
 
@@ -124,6 +126,7 @@ QVariant TLockedShadingView::data(const QModelIndex &index, int role) const {
 void SetUpGrid(QTableView &grid, gui::TMemTableFilterModel &view,
                const std::vector<std::string> &columns) {
     grid.setModel(&view);
+    ShowColumnsAsTheyAre(view.Source());
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setSelectionMode(QAbstractItemView::SingleSelection);
     grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -152,6 +155,41 @@ std::optional<std::size_t> CurrentTableRow(const QTableView &grid,
     if (!current.isValid())
         return std::nullopt;
     return view.TableRow(current.row());
+}
+
+namespace {
+
+// The library's reference text and its dictionary key.
+constexpr std::string_view LibraryReference = "Textbook value";
+
+QString LibraryReferenceShown() {
+    const std::string text = HasServices()
+                                 ? Services().Translate("MatRefTextbook", "Valeur de manuel")
+                                 : std::string("Valeur de manuel");
+    return Q(text);
+}
+
+} // namespace
+
+QString ShownReference(const std::string &stored) {
+    return stored == LibraryReference ? LibraryReferenceShown() : Q(stored);
+}
+
+std::string StoredReference(const QString &shown) {
+    return shown == LibraryReferenceShown() ? std::string(LibraryReference) : S(shown);
+}
+
+void ShowColumnsAsTheyAre(gui::TMemTableModel &model) {
+    static const struct {
+        const char *Field;
+        int Decimals;
+    } columns[] = {
+        {"Conductivity", 3}, {"Mu_Min", 1},     {"Mu_Max", 1},    {"Emissivity", 2}, {"Density", 1},
+        {"Spec_Heat", 1},    {"En_Content", 1}, {"Thickness", 2}, {"U", 2},          {"Gg", 2},
+        {"Gp", 2},           {"TLum", 2},       {"u", 2},         {"gg", 2}};
+    for (const auto &c : columns)
+        model.SetDecimals(c.Field, c.Decimals);
+    model.SetShownText("Reference", [](const QString &text) { return ShownReference(S(text)); });
 }
 
 bool SelectTableRow(QTableView &grid, const gui::TMemTableFilterModel &view, std::size_t row) {

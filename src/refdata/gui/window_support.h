@@ -30,6 +30,17 @@ inline std::string S(const QString &text) {
     return text.toStdString();
 }
 
+// The reference of the program's own library ("Textbook value") in the user's language, and
+// back: a shown text that is that translation is stored as the library's text. Any other
+// reference is the user's and shows as it is stored.
+QString ShownReference(const std::string &stored);
+std::string StoredReference(const QString &shown);
+
+// The numbers of the reference tables' columns shown to their decimals ("Conductivity" to 3,
+// "Mu_Min" to 1, ...), and the library's reference in the user's language, in a model over one
+// of those tables.
+void ShowColumnsAsTheyAre(gui::TMemTableModel &model);
+
 // A button "bt__" + key and a label "lb__" + key: the translator finds their texts by the key.
 // The button is no auto-default: Enter goes to the dialog's default button only.
 QPushButton *MakeButton(QWidget *parent, const char *key, const char *caption);

@@ -251,7 +251,9 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
     m_smileyPicture->hide();
     middle->addWidget(m_smileyPicture, 0, 3);
 
-    middle->addWidget(ValueCell("HouseWET", "Frac. utile", bcWET, false, 2, 2), 1, 0);
+    // The utilisation of the gains, not the heat generation's efficiency, which has its own
+    // cell beside the final energies.
+    middle->addWidget(ValueCell("HouseWFU", "Frac. utile", bcWFU, false, 2, 2), 1, 0);
     middle->addWidget(ValueCell("HouseWSR", "Surface An", bcWSR, false, 1, 1), 1, 1);
     middle->addWidget(ValueCell("HouseWSOLAR", "Dont solaire active:", bcWSOLAR, true, 1, 1), 1, 2);
     middle->addWidget(ValueCell("HouseWEC2", "ECS", bcWEC2, true, 1, 0), 1, 3);
@@ -271,6 +273,9 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
                                         "capacité d'une journée de consommation"));
     powerEcs->setObjectName(Key("pn", "HousePowerEcsHint"));
     middle->addWidget(powerEcs, 2, 2);
+    middle->addWidget(
+        ValueCell("HouseEfficiency", "Rendement de la production de chaleur", bcWET, false, 2, 2),
+        2, 3);
     for (int c = 0; c < 4; ++c)
         middle->setColumnStretch(c, 1);
     grid->addLayout(middle, 3, 0, 1, 3);
@@ -307,7 +312,6 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
     m_choices[3].Combo->setEnabled(!limits && !italian);
     for (QLabel *unit : m_unitLabels)
         unit->setText(UnitText(m_unit));
-    setMinimumSize(770, 650);
     if (translator)
         TranslateForm(*translator, *this);
     else
@@ -330,6 +334,8 @@ QWidget *TfmHouseGraphic::ValueCell(const char *key, const char *caption, TBalan
     label->setWordWrap(true);
     layout->addWidget(label);
     auto *values = new QHBoxLayout;
+    // The what-if figure stands apart from the project's, in every language.
+    values->setSpacing(8);
     TValueItem item{column};
     item.Value = Coloured(cell, ResultColour, QStringLiteral("lbv") + QString::fromLatin1(key));
     item.Decimals = decimals;
@@ -410,9 +416,8 @@ QWidget *TfmHouseGraphic::WhatIfPanel() {
         auto *combo = new QComboBox(panel);
         combo->setObjectName(QString::fromLatin1(look.Name));
         combo->addItems(i < 3 ? UItems() : i == 3 ? ventilation : glazing);
-        // The glazing names are long: the box may be narrower than its longest item.
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(14);
+        // As wide as its longest item: a glazing's name ends with its U and g, which must show.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         // The hint sits on the caption: a keyless combo box has no hint row of its own.
         caption->setToolTip(QString::fromUtf8(look.Hint));
         auto *print = new QLabel(panel);
@@ -522,6 +527,7 @@ void TfmHouseGraphic::AfterTranslate(int) {
     const QString unchanged = tr("WhatIfUnchanged", "inchangé");
     for (std::size_t i = 0; i < 3; ++i)
         m_choices[i].Combo->setItemText(0, unchanged);
+    HoldLayoutMinimum(*this, {770, 650});
 }
 
 void TfmHouseGraphic::FillResults() {
@@ -571,11 +577,16 @@ void TfmHouseGraphic::ShowRow() {
                                     ? &m_whatIf[static_cast<std::size_t>(m_row)]
                                     : nullptr;
     m_zoneName->setText(row ? QString::fromStdString(row->ZoneName) : QString());
+    // The building's demand is a whole number (the totals round it so).
+    const bool totals = hasRow && m_row + 1 == static_cast<int>(m_results.size());
     for (const TValueItem &item : m_items) {
-        item.Value->setText(row ? Number(row->Values[item.Column], item.Decimals) : QString());
+        const int decimals = totals && item.Column == bcWAU ? 0 : item.Decimals;
+        item.Value->setText(row ? Number(row->Values[item.Column], decimals) : QString());
         if (item.WhatIf)
-            item.WhatIf->setText(whatIf ? Number(whatIf->Values[item.Column], item.WhatIfDecimals)
-                                        : QString());
+            item.WhatIf->setText(whatIf
+                                     ? QStringLiteral("\u2192 ") +
+                                           Number(whatIf->Values[item.Column], item.WhatIfDecimals)
+                                     : QString());
     }
     const TLimitRow *limit = hasRow && m_row < static_cast<int>(m_limits.size())
                                  ? &m_limits[static_cast<std::size_t>(m_row)]

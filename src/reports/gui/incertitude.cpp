@@ -105,7 +105,6 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, TTranslater *translator, QWidget 
     setObjectName(QStringLiteral("fmIncertitude"));
     setWindowTitle(
         QStringLiteral("distribution de probabilité de la demande d'énergie de chauffage"));
-    setMinimumSize(540, 500);
 
     m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("lbHeading"));
@@ -128,6 +127,11 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, TTranslater *translator, QWidget 
     m_panel->setObjectName(Key("ts", "IncertGraph"));
     tabs->addTab(m_panel, QStringLiteral("Graphique"));
     auto *panelLayout = new QVBoxLayout(m_panel);
+    m_runInfo = new QLabel(m_panel);
+    m_runInfo->setObjectName(QStringLiteral("lbRunInfo"));
+    m_runInfo->setWordWrap(true);
+    m_runInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    panelLayout->addWidget(m_runInfo);
     m_view = new QChartView(m_panel);
     m_view->setObjectName(QStringLiteral("chIncertitude"));
     m_view->setRenderHint(QPainter::Antialiasing);
@@ -197,7 +201,7 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, TTranslater *translator, QWidget 
 
     auto *results = new QWidget;
     results->setObjectName(Key("ts", "IncertResults"));
-    tabs->addTab(results, QStringLiteral("Resultats"));
+    tabs->addTab(results, QStringLiteral("Résultats"));
     m_table = new QTableWidget(0, 2, results);
     m_table->setObjectName(QStringLiteral("grResults"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("id"), QStringLiteral("MJ/m2")});
@@ -230,6 +234,36 @@ void TfmIncertitude::AfterTranslate(int) {
     m_heading->setText(
         QString::fromStdString(text("NormName" + std::string(norm.Key), norm.NormName) + " " +
                                text("NormPerf" + std::string(norm.Key), norm.PerfName)));
+    ShowRunInfo(m_seed, m_done, m_asked);
+    HoldLayoutMinimum(*this, {540, 500});
+}
+
+void TfmIncertitude::ShowRunInfo(std::uint64_t seed, int done, int asked) {
+    m_seed = seed;
+    m_done = done;
+    m_asked = asked;
+    if (asked <= 0) {
+        m_runInfo->clear();
+        return;
+    }
+    const auto text = [this](const char *key, const char *fr) {
+        return m_translator ? QString::fromStdString(m_translator->TranslateManual(key, fr))
+                            : QString::fromUtf8(fr);
+    };
+    QString info;
+    if (done < asked)
+        info = text("IncertCancelled", "Interrompu après %1 de %2 calculs.").arg(done).arg(asked) +
+               QLatin1Char(' ');
+    info += text("IncertSeed", "Graine des tirages : %1 (calvane-cli uncertainty PROJET --seed %1 "
+                               "--runs %2 --norm %3 les refait).")
+                .arg(QString::number(seed))
+                .arg(asked)
+                .arg(m_dm.NormIndex());
+    m_runInfo->setText(info);
+}
+
+QString TfmIncertitude::RunInfoText() const {
+    return m_runInfo->text();
 }
 
 bool TfmIncertitude::RunUncertainty(int runs, unsigned threads) {
@@ -246,6 +280,8 @@ bool TfmIncertitude::RunUncertainty(int runs, unsigned threads) {
     options.Runs = runs;
     options.Threads = threads;
     options.Seed = m_dm.Settings().OverrideSeed ? *m_dm.Settings().OverrideSeed : SystemSeed();
+    // The command-line tool takes the seed as a decimal number: one it reads the same.
+    options.Seed &= 0x7FFFFFFFFFFFFFFFULL;
     options.Cancel = &cancel;
     options.Progress = [&done](int count, int) { done = count; };
 
@@ -294,6 +330,7 @@ bool TfmIncertitude::RunUncertainty(int runs, unsigned threads) {
     if (means.empty())
         return false;
     ShowResults(means);
+    ShowRunInfo(options.Seed, static_cast<int>(means.size()), runs);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -62,6 +63,10 @@ public:
     bool RunUncertainty(int runs = DefaultUncertaintyRuns, unsigned threads = 0);
     // Fills the window from the runs' area-weighted means.
     void ShowResults(const std::vector<long double> &means);
+    // Beside the histogram: the seed the runs were drawn from (so that the command-line tool
+    // repeats them) and, when fewer runs were done than asked, that the analysis was cancelled.
+    void ShowRunInfo(std::uint64_t seed, int done, int asked);
+    QString RunInfoText() const;
 
     const std::vector<long double> &Means() const { return m_means; }
     const TUncertaintyHistogram &Classes() const { return m_classes; }
@@ -96,6 +101,9 @@ private:
     QLabel *m_bound = nullptr;
     QLabel *m_below = nullptr;
     QLabel *m_above = nullptr;
+    QLabel *m_runInfo = nullptr;
+    std::uint64_t m_seed = 0;
+    int m_done = 0, m_asked = 0;
     QTableWidget *m_table = nullptr;
     std::array<QPushButton *, 4> m_navigator{};
 };

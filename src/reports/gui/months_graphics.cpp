@@ -2,6 +2,7 @@
 
 #include "building/building.h"
 #include "core/gui/widget_translator.h"
+#include "core/toolbox/helpers.h"
 #include "datamodule/datamodule.h"
 #include "reports/gui/result_widgets.h"
 
@@ -23,7 +24,9 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace calv::gui {
 
@@ -54,12 +57,22 @@ QString Name(const char *prefix, const char *key) {
     return QString::fromLatin1(prefix) + QStringLiteral("__") + QString::fromLatin1(key);
 }
 
+// The short names of the months, so that twelve fit under the bars.
+constexpr std::array<const char *, 12> ShortMonths{"janv.", "févr.", "mars",  "avr.",
+                                                   "mai",   "juin",  "juil.", "août",
+                                                   "sept.", "oct.",  "nov.",  "déc."};
+
+// One decimal at most on the bars and their marks: the figures are whole MJ/m² to start with.
+double Shown(long double value) {
+    return static_cast<double>(RoundTo(value, 1));
+}
+
 } // namespace
 
 TfmMonthsGraphics::TfmMonthsGraphics(const TElemBuilding &building, int normIndex,
                                      TTranslater *translator, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_building(building), m_normIndex(normIndex) {
+      m_building(building), m_normIndex(normIndex), m_translator(translator) {
     setObjectName(QStringLiteral("TitreMonthGraphic"));
     setWindowTitle(QStringLiteral("Bilan Energétique Mensuel"));
     setMinimumSize(650, 550);
@@ -157,6 +170,8 @@ TfmMonthsGraphics::TfmMonthsGraphics(const TElemBuilding &building, int normInde
     resize(960, 760);
     if (translator)
         TranslateForm(*translator, *this);
+    else
+        AfterTranslate(0);
 }
 
 void TfmMonthsGraphics::FillMonths() {
@@ -223,20 +238,56 @@ void TfmMonthsGraphics::RebuildChart() {
         auto *set = new QBarSet(m_boxes[static_cast<std::size_t>(s)]->text());
         set->setColor(look.Colour);
         for (long double v : m_values[static_cast<std::size_t>(s)])
-            *set << static_cast<double>(v);
+            *set << Shown(v);
         series->append(set);
     }
     series->setLabelsVisible(m_showValues->isChecked());
+    series->setLabelsPrecision(12);
+    if (m_sideBySide->isChecked()) {
+        // Side by side, each mark stands upright on its bar, no wider than the bar: the marks
+        // of neighbouring bars never run into each other.
+        series->setBarWidth(0.9);
+        series->setLabelsAngle(-90);
+        series->setLabelsPosition(QAbstractBarSeries::LabelsInsideBase);
+        const int bars = std::max<int>(1, static_cast<int>(series->count()));
+        const qreal plot = m_view->chart()->plotArea().width() > 0
+                               ? m_view->chart()->plotArea().width()
+                               : m_view->width() * 0.8;
+        const int barWidth = static_cast<int>(plot * 0.9 / 12 / bars);
+        QFont font = m_view->font();
+        font.setPixelSize(std::clamp(barWidth - 2, 6, 12));
+        for (QBarSet *set : series->barSets())
+            set->setLabelFont(font);
+    }
     chart->addSeries(series);
     auto *months = new QBarCategoryAxis;
     for (int m = 1; m <= 12; ++m)
-        months->append(QString::number(m));
+        months->append(QString::fromStdString(
+            m_translator
+                ? m_translator->TranslateManual("MonthShort" + std::to_string(m),
+                                                ShortMonths[static_cast<std::size_t>(m - 1)])
+                : std::string(ShortMonths[static_cast<std::size_t>(m - 1)])));
     auto *values = new QValueAxis;
     values->setTitleText(UnitText(m_unit));
     chart->addAxis(months, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(months);
     series->attachAxis(values);
+    values->applyNiceNumbers();
+    values->setLabelFormat(values->max() - values->min() < 10 ? QStringLiteral("%.1f")
+                                                              : QStringLiteral("%.0f"));
+}
+
+void TfmMonthsGraphics::AfterTranslate(int) {
+    HoldLayoutMinimum(*this, {650, 550});
+    RebuildChart();
+}
+
+void TfmMonthsGraphics::resizeEvent(QResizeEvent *event) {
+    QDialog::resizeEvent(event);
+    // The marks of bars side by side are sized to the bars.
+    if (m_sideBySide->isChecked() && m_showValues->isChecked())
+        RebuildChart();
 }
 
 QImage TfmMonthsGraphics::RenderPanel() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The monthly balance chart: the heated zones' losses, utilised gains, heating energy and active
 // solar production month by month, per m² or for the building, in one of four units.
+#include "core/gui/widget_translator.h"
 #include "reports/result_tables.h"
 #include "reports/result_units.h"
 
@@ -27,7 +28,7 @@ namespace calv::gui {
 
 inline constexpr int MonthSeriesCount = 10;
 
-class TfmMonthsGraphics : public QDialog {
+class TfmMonthsGraphics : public QDialog, public ITranslatedWindow {
 public:
     TfmMonthsGraphics(const TElemBuilding &building, int normIndex, TTranslater *translator,
                       QWidget *parent = nullptr);
@@ -41,11 +42,17 @@ public:
     // The chart's panel painted on white, for printing.
     QImage RenderPanel() const;
 
+protected:
+    // The month names and the minimum size follow the language.
+    void AfterTranslate(int language) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void RebuildChart();
 
     const TElemBuilding &m_building;
     int m_normIndex;
+    TTranslater *m_translator;
     TResultUnit m_unit = TResultUnit::MJPerM2;
     long double m_area = 0;
     std::array<std::array<long double, 12>, MonthSeriesCount> m_values{};

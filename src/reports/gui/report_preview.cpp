@@ -9,7 +9,9 @@
 
 #include <QBuffer>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
@@ -281,8 +283,10 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) { PageBoxChanged(page); });
 
     AskPdfFile = [this](const QString &proposed) {
-        return QFileDialog::getSaveFileName(this, windowTitle(), proposed,
-                                            QStringLiteral("PDF (*.pdf)"));
+        const std::unique_ptr<QFileDialog> dialog = PdfFileDialog(this, windowTitle(), proposed);
+        return dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()
+                   ? dialog->selectedFiles().front()
+                   : QString();
     };
     AskPrinter = [this](QPrinter &printer) {
         QPrintDialog dialog(&printer, this);
@@ -363,7 +367,24 @@ void TfmPreviewReport::UpdatePageBox() {
 }
 
 QString TfmPreviewReport::ProposedFileName() const {
-    return ProposedPdfName(m_document.Name);
+    const QString name = ProposedPdfName(m_document.Name);
+    return m_folder.isEmpty() ? name : QDir(m_folder).filePath(name);
+}
+
+std::unique_ptr<QFileDialog> PdfFileDialog(QWidget *parent, const QString &title,
+                                           const QString &proposed) {
+    const QFileInfo file(proposed);
+    auto dialog = std::make_unique<QFileDialog>(parent, title, file.absolutePath(),
+                                                QStringLiteral("PDF (*.pdf)"));
+    // The program's own dialog: the platform's would not follow the program's language.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    // Given as the name in the folder, not as a path: the dialog then takes the name whole
+    // (a path is split, and the dots of a version read as a file's suffix).
+    dialog->selectFile(file.fileName());
+    return dialog;
 }
 
 void TfmPreviewReport::showEvent(QShowEvent *event) {
@@ -460,7 +481,12 @@ TfmPreviewReportWithMinergie::TfmPreviewReportWithMinergie(TTranslater *translat
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
         dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-        dialog.selectFile(proposed);
+        // The program's own dialog, in the program's language; the name given apart from its
+        // folder, so that the dots of a version stay in it.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const QFileInfo file(proposed);
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.fileName());
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                    ? dialog.selectedFiles().front()
                    : QString();
@@ -558,7 +584,16 @@ void PrintBitmapReport(TdmCalvane &dm, const QImage &picture, const QString &tit
     TfmPreviewReportWithMinergie window(&dm.Translator(), dm.NormIndex(),
                                         dm.ReportOptions.ExportE2A, false, parent);
     window.ProjectFile = dm.ProjectPath();
+    window.SetFolder(ReportFolder(dm));
     window.ShowReport(doc);
+}
+
+QString ReportFolder(const TdmCalvane &dm) {
+    const std::string &project = dm.ProjectPath();
+    if (!project.empty())
+        return QFileInfo(QString::fromStdString(project)).absolutePath();
+    // A project never saved: where its first save proposes it.
+    return QDir(QString::fromStdString(dm.UserFolder())).filePath(QStringLiteral("bld"));
 }
 
 void ShowReportPreview(TdmCalvane &dm, const TReportDocument &document, QWidget *parent) {
@@ -566,6 +601,7 @@ void ShowReportPreview(TdmCalvane &dm, const TReportDocument &document, QWidget 
         &dm.Translator(), dm.NormIndex(), dm.ReportOptions.ExportE2A,
         !document.Parts.empty() && document.Parts.front().Name != "frModels", parent);
     window.ProjectFile = dm.ProjectPath();
+    window.SetFolder(ReportFolder(dm));
     window.ShowReport(document);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 class QPrinter;
+class QFileDialog;
 class QSpinBox;
 class QToolBar;
 class QToolButton;
@@ -86,7 +87,10 @@ public:
     void PageBoxChanged(int page);
     // Clamped to 1 .. the page count; the page box follows.
     void GoToPage(int page);
+    // The report's whole name as a PDF file in the folder set (none: the name alone).
     QString ProposedFileName() const;
+    // Where the PDF dialog starts: the project's folder.
+    void SetFolder(const QString &folder) { m_folder = folder; }
 
     // Asks for the PDF file, proposing a name; empty: cancelled. Replaced by tests.
     std::function<QString(const QString &proposed)> AskPdfFile;
@@ -122,7 +126,13 @@ private:
     QSpinBox *m_pageBox = nullptr;
     bool m_loading = true;
     bool m_shownOnce = false;
+    QString m_folder;
 };
+
+// The dialog that asks for the PDF file, in the proposed file's folder with its whole name
+// proposed (the program's own file dialog, so that it follows the program's language).
+std::unique_ptr<QFileDialog> PdfFileDialog(QWidget *parent, const QString &title,
+                                           const QString &proposed);
 
 // The preview the data module shows: with the Minergie workbook button under Minergie and
 // Minergie P, and the E2A button under the proof norm with its export option, on composed
@@ -166,6 +176,10 @@ TReportDocument PictureReport(const QImage &picture, const std::string &title,
 // Prints a window's picture through the picture report in the preview, modal over parent.
 void PrintBitmapReport(TdmCalvane &dm, const QImage &picture, const QString &title,
                        QWidget *parent = nullptr);
+
+// The folder of the open project's file; the folder a first save proposes for a project never
+// saved.
+QString ReportFolder(const TdmCalvane &dm);
 
 // Shows a composed report in the data module's preview, modal over parent.
 void ShowReportPreview(TdmCalvane &dm, const TReportDocument &document, QWidget *parent = nullptr);

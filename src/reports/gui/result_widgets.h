@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the result windows share: the unit buttons, the navigator, the print and close
 // buttons, and the picture of a panel for printing.
+#include "core/gui/layout_minimum.h"
 #include "reports/result_units.h"
 
 #include <QImage>

@@ -1,5 +1,6 @@
 #include "ui/editor/bindings.h"
 
+#include "core/plausible.h"
 #include "datamodule/datamodule.h"
 
 #include <QAbstractItemView>
@@ -74,6 +75,7 @@ TListItemBinding::TListItemBinding(PropId<RealList> id, int item, int count, TNu
     : TBinding(id.Index, id.Decl->NormMask, &widget), m_id(id),
       m_item(static_cast<std::size_t>(std::max(item, 0))),
       m_count(static_cast<std::size_t>(std::max(count, item + 1))), m_widget(widget) {
+    ApplyPlausibleRange(widget, id.Decl->Key);
     OnNumberEdited(widget, &widget, [this, changed] { changed(*this); });
 }
 
@@ -92,7 +94,7 @@ void TListItemBinding::Store(TElement &element) {
 
 TTextDisplayBinding::TTextDisplayBinding(std::string key, int index, QLineEdit &widget)
     : TBinding(index, 0, &widget), m_key(std::move(key)), m_widget(widget) {
-    widget.setReadOnly(true);
+    gui::MarkComputed(widget);
 }
 
 void TTextDisplayBinding::Load(const TElement &element) {
@@ -107,6 +109,7 @@ TOverrideBinding::TOverrideBinding(PropId<Int> choice, PropId<Real> value, QChec
                                    const std::function<void(TBinding &)> &changed)
     : TBinding(value.Index, value.Decl->NormMask, &edit), m_choice(choice), m_value(value),
       m_box(box), m_edit(edit), m_default(std::move(defaultValue)) {
+    ApplyPlausibleRange(edit, value.Decl->Key);
     QObject::connect(&box, &QCheckBox::clicked, &box, [this, changed] {
         m_fromBox = true;
         changed(*this);
@@ -293,6 +296,11 @@ void ShowFirstVisiblePage(QTabWidget &pages, bool keepActive) {
             pages.setCurrentIndex(i);
             return;
         }
+}
+
+void ApplyPlausibleRange(TNumericField &field, std::string_view key) {
+    if (const TPlausibleRange *r = PlausibleRangeOf(key))
+        field.SetPlausibleRange(r->Min, r->Max);
 }
 
 void SetTextColor(QWidget &widget, std::uint32_t bgr) {

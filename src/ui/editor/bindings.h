@@ -126,6 +126,9 @@ void FitComboDropWidth(QComboBox &combo);
 void ShowFirstVisiblePage(QTabWidget &pages, bool keepActive);
 // The text colour of an input, from the 0xBBGGRR colour of the data module.
 void SetTextColor(QWidget &widget, std::uint32_t bgr);
+// The field refuses what no building has for the property of that key (the engine's table of
+// plausible ranges, the one the checks hold projects to); nothing for a key without a range.
+void ApplyPlausibleRange(TNumericField &field, std::string_view key);
 
 // ---- what each kind of widget shows and reads ---------------------------------------------------
 
@@ -248,6 +251,12 @@ public:
     using Value = TWidgetValue<Widget, Tag>;
     TPropertyBinding(PropId<Tag> id, Widget &widget, const std::function<void(TBinding &)> &changed)
         : TBinding(id.Index, id.Decl->NormMask, InputWidget(widget)), m_id(id), m_widget(widget) {
+        if constexpr (std::is_same_v<Widget, TNumericField>) {
+            ApplyPlausibleRange(widget, id.Decl->Key);
+            // A whole-number property is typed and shown whole: no decimals it would drop.
+            if constexpr (std::is_same_v<Tag, Int>)
+                widget.SetValueType(TValueType::vtInteger);
+        }
         Value::OnEdit(widget, [this, changed] { changed(*this); });
     }
     void Load(const TElement &element) override {
@@ -283,6 +292,7 @@ public:
     TNumberTextBinding(PropId<Tag> id, TNumericField &widget,
                        const std::function<void(TBinding &)> &changed)
         : TBinding(id.Index, id.Decl->NormMask, &widget), m_id(id), m_widget(widget) {
+        ApplyPlausibleRange(widget, id.Decl->Key);
         OnNumberEdited(widget, &widget, [this, changed] { changed(*this); });
     }
     void Load(const TElement &element) override {

@@ -1,5 +1,6 @@
 #include "ui/editor/element_form.h"
 
+#include "core/gui/layout_minimum.h"
 #include "core/services.h"
 #include "ui/editor/editor_context.h"
 
@@ -167,6 +168,26 @@ void TfmElement::BeforeTranslate(int /*language*/) {
 
 void TfmElement::AfterTranslate(int /*language*/) {
     UpdateCaption();
+    // The texts the form makes itself (hints, limits) in the new language.
+    if (m_element)
+        UpdateDependent();
+    HoldLayoutMinimumLater();
+}
+
+void TfmElement::HoldLayoutMinimumLater() {
+    if (m_holdPending)
+        return;
+    m_holdPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_holdPending = false;
+            // What the derived form asked for, taken before the layout first raised it.
+            if (!m_declaredMinimum.isValid())
+                m_declaredMinimum = minimumSize();
+            gui::HoldLayoutMinimum(*this, m_declaredMinimum);
+        },
+        Qt::QueuedConnection);
 }
 
 int TfmElement::NormIndex() {
@@ -251,6 +272,7 @@ void TfmElement::LoadControls() {
 void TfmElement::UpdateDependent() {
     if (m_element)
         m_bindings.UpdateDependent(*m_element, NormIndex());
+    HoldLayoutMinimumLater();
 }
 
 void TfmElement::WriteBack(TBinding &binding) {
@@ -273,9 +295,11 @@ void TfmElement::Place() {
     QWidget *main = m_context.MainWindow;
     if (!main)
         return;
+    // The list is made before the first editor but may not be shown yet: its width counts
+    // all the same, or the editor would open under it.
     std::optional<int> listWidth;
     if (m_context.ListWindow)
-        if (QWidget *list = m_context.ListWindow(); list && list->isVisible())
+        if (QWidget *list = m_context.ListWindow())
             listWidth = list->frameGeometry().width();
     QRect available;
     if (QScreen *screen = main->screen())

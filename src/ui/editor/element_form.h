@@ -153,6 +153,9 @@ protected:
     QStatusBar *StatusBar;
 
 private:
+    // The window grows to what its layout needs (after the controls shown changed, or a
+    // translation), once the pending events ran; never below the size the form declared.
+    void HoldLayoutMinimumLater();
     // Runs a write-back; an error it raises is shown to the user instead of escaping into the
     // window system's event handling.
     void Guarded(const std::function<void()> &write);
@@ -167,6 +170,8 @@ private:
     int m_updating = 0;
     QWidget *m_body;
     TBindings m_bindings;
+    QSize m_declaredMinimum;
+    bool m_holdPending = false;
 };
 
 // ---- rules of the window, without a window

@@ -34,14 +34,10 @@ inline TNumericField *MakeNumber(QWidget *parent, const char *name, int decimal,
     return n;
 }
 
-// A computed value: shown, never typed.
+// A computed value: shown, never typed (the one rule of computed fields).
 inline TNumericField *MakeDisplay(QWidget *parent, const char *name, int decimal) {
     TNumericField *n = MakeNumber(parent, name, decimal);
-    n->setReadOnly(true);
-    // Drawn on the window's colour: nothing to type there.
-    QPalette p = n->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Window));
-    n->setPalette(p);
+    gui::MarkComputed(*n);
     return n;
 }
 

@@ -28,7 +28,7 @@ QCheckBox *BuildJunctionGroups(QWidget &page, QVBoxLayout &column, TBindings &bi
         grid->addWidget(MakeLabel(box, cladding ? "la__SBEMPsiUnit1" : "la__SBEMPsiUnit2", "W/mK"),
                         0, 1);
         auto *mcrmaHead =
-            MakeLabel(box, cladding ? "la__SBEMMCRMA1" : "la__SBEMMCRMA2", "Complains\r\nMCRMA");
+            MakeLabel(box, cladding ? "la__SBEMMCRMA1" : "la__SBEMMCRMA2", "Conforme\r\nMCRMA");
         mcrmaHead->setVisible(!cladding);
         grid->addWidget(mcrmaHead, 0, 3);
         for (std::size_t r = 0; r < JunctionRows.size(); ++r) {

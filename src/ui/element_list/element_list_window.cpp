@@ -26,8 +26,8 @@ namespace calv::ui {
 
 namespace {
 
-// Narrow, yet wide enough for the names of a component and its kind in today's fonts.
-constexpr int WindowWidth = 240;
+// Beside the editors, which open right of it: a wider list would cover their first tab.
+constexpr int WindowWidth = 200;
 
 QString Qs(const std::string &text) {
     return QString::fromStdString(text);

@@ -1,5 +1,6 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
+#include "support/test_support.h"
 #include "support/toolbox_equivalence.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,9 @@ protected:
     void SetUp() override {
         const char *old = std::setlocale(LC_ALL, nullptr);
         m_old = old ? old : "C";
-        for (const char *name : {"de_DE.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
-            if (std::setlocale(LC_ALL, name) != nullptr)
-                break;
+        const std::string german = test::GermanLocale();
+        ASSERT_FALSE(german.empty()) << "no German locale could be made";
+        ASSERT_NE(std::setlocale(LC_ALL, german.c_str()), nullptr);
         m_oldGlobal = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
     }
     void TearDown() override {

@@ -104,6 +104,17 @@ void FillRadioGroup(QGroupBox &box, QButtonGroup &group, const NCMOptionList &op
     }
 }
 
+// The building stages in the language shown (the list names them in English).
+void ShowStageNames(QButtonGroup &group) {
+    for (QAbstractButton *b : group.buttons()) {
+        const int id = group.id(b);
+        if (id >= 0 && id < static_cast<int>(SBEMBRStageNames.size()))
+            b->setText(QString::fromStdString(
+                TElement::Translate("SBEMBRStage_items_" + std::to_string(id),
+                                    std::string(SBEMBRStageNames[static_cast<std::size_t>(id)]))));
+    }
+}
+
 // The one adapter from an option list to a combo box: item data = the entry's code.
 void FillCombo(QComboBox &combo, const NCMOptionList &options) {
     combo.clear();
@@ -400,6 +411,7 @@ void TfmBuilding::BuildOptionsPage() {
     grid->addWidget(rg__Type_Perf, 1, 1);
 
     auto *gbOptions = Named(new QGroupBox(Q("Options"), tsCalcOptionsOthers), "gb__Options");
+    // Captions on one line beside their fields: the page is as wide as they need.
     auto *options = new QFormLayout(gbOptions);
     ck__Solar_Heating =
         Named(new QCheckBox(Q("Chauffage solaire"), gbOptions), "ck__Solar_Heating");
@@ -408,7 +420,6 @@ void TfmBuilding::BuildOptionsPage() {
     enT_Init = Number(gbOptions, "enT_Init", -2);
     auto *laT = Label(gbOptions, "la__T_Init",
                       "Température du stock au début de la période de calcul [°C]");
-    laT->setWordWrap(true);
     options->addRow(laT, enT_Init);
     Bind(B::T_Init, enT_Init).Label(laT).EnabledWhen([](const TElement &e) {
         return e.Get(B::Solar_Heating) == 1;
@@ -614,7 +625,7 @@ void TfmBuilding::BuildMinergiePPage() {
     enExtTemp1 = Number(ts__MinergieP, "enExtTemp1", -1);
     enExtTemp2 = Number(ts__MinergieP, "enExtTemp2", -1);
     for (TNumericField *n : {enExtTemp1, enExtTemp2})
-        n->setReadOnly(true);
+        gui::MarkComputed(*n);
     grid->addWidget(enExtTemp1, 1, 2);
     grid->addWidget(enExtTemp2, 1, 4);
     grid->setRowStretch(7, 1);
@@ -1223,6 +1234,7 @@ void TfmBuilding::AfterTranslate(int language) {
         TElement::Translate("SBEMElecPowerFactor", rgSBEMElecPowerFactor->title().toStdString())));
     rgSBEMBRStage->setTitle(QString::fromStdString(
         TElement::Translate("SBEMBRStage", rgSBEMBRStage->title().toStdString())));
+    ShowStageNames(*grSBEMBRStage);
     // The comment is the form's own text: in the new language too.
     if (const TElemBuilding *b = Building())
         ShowComment(BuildingView(*b, b->Norm(), b->NormFamily(), Options()).StandardComment);
@@ -1358,6 +1370,7 @@ void TfmBuilding::RebuildSBEMLists() {
             } else {
                 FillRadioGroup(*rgSBEMBRStage, *grSBEMBRStage, FillBuildingStageList(c.Compliance),
                                2);
+                ShowStageNames(*grSBEMBRStage);
                 if (QAbstractButton *button = grSBEMBRStage->button(c.Stage))
                     button->setChecked(true);
             }
@@ -1397,14 +1410,10 @@ void TfmBuilding::UpdateDependent() {
     if (QWidget *l = findChild<QWidget *>(QStringLiteral("la__MeteoCountry")))
         l->setVisible(v.UsefulFraction);
 
+    // The project group holds its visible panels: its layout sizes it (a height computed from
+    // the panels alone left no room for the group's title and squashed the fields).
     paAddr1DGLS->setVisible(v.ItalianTownPanel);
     paAddr1SBEM->setVisible(v.SBEMCityPanel);
-    int height = paAddr1Top->sizeHint().height() + 18;
-    if (v.ItalianTownPanel)
-        height += paAddr1DGLS->sizeHint().height();
-    if (v.SBEMCityPanel)
-        height += paAddr1SBEM->sizeHint().height();
-    gbAddr1->setFixedHeight(height);
     gbAddr3->setVisible(v.ProjectAuthorGroup);
 
     // Calculation period.

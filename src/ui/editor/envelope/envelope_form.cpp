@@ -437,7 +437,7 @@ void TfmEnveloppe::LoadOwnControls() {
 
 long double TfmEnveloppe::ShownUValue() const {
     const TElemEnveloppe *e = Envelope();
-    return e->Get(E::U_Element_calculated) != 0 ? enU_Value1Calc->Value() : e->Get(E::U_Value);
+    return e->Get(E::U_Element_calculated) != 0 ? e->LayersUValue() : e->Get(E::U_Value);
 }
 
 void TfmEnveloppe::UpdateDependent() {
@@ -467,8 +467,11 @@ void TfmEnveloppe::UpdateDependent() {
         w->setVisible(family == FamilySbem);
     gbBridge->setVisible(family != FamilySbem);
     bbEditMaterials->setEnabled(e->Get(E::U_Element_calculated) != 0);
-    enU_Value1Calc->SetValue(e->LayersUValue());
-    enCm1Calc->SetValue(RoundTo(e->LayersCm(), 2));
+    // Without layers there is no U to show (the stored -1 says so).
+    const long double layersU = e->LayersUValue();
+    enU_Value1Calc->ShowComputed(layersU, layersU >= 0);
+    const long double layersCm = e->LayersCm();
+    enCm1Calc->ShowComputed(RoundTo(layersCm, 2), layersCm >= 0);
 
     // Comfort icons.
     const TComfortIcons icons =
@@ -481,7 +484,7 @@ void TfmEnveloppe::UpdateDependent() {
         imUNICheck->setToolTip(QString::fromStdString(
             (HasServices() ? Services().TranslateKey("CheckLimiteItalie", "Valeur limite dépassé!")
                            : std::string("Valeur limite dépassé!")) +
-            "U < " + FloatToText(icons.ItalianLimit) + "  [W/m²K]"));
+            "\nU < " + FloatToText(icons.ItalianLimit) + "  [W/m²K]"));
 
     // Information.
     const long double b = e->MeanReductionFactor();

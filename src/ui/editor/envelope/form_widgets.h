@@ -38,11 +38,10 @@ struct TMake {
         n->SetScaleValue(100);
         return n;
     }
-    // A read-only display.
+    // A computed value (the one rule of computed fields).
     TNumericField *Display(const char *name, int decimal) const {
         TNumericField *n = Number(name, decimal);
-        n->setReadOnly(true);
-        n->setFocusPolicy(Qt::NoFocus);
+        gui::MarkComputed(*n);
         return n;
     }
     template <class W> W *Make(const char *name, const char *text = "") const {

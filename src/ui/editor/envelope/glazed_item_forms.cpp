@@ -177,7 +177,8 @@ void TfmItemIsolatedWall::UpdateDependent() {
     auto *wall = dynamic_cast<TI *>(Element());
     if (!wall)
         return;
-    enU_Value1Calc->SetValue(wall->LayersUValue());
+    const long double layersU = wall->LayersUValue();
+    enU_Value1Calc->ShowComputed(layersU, layersU >= 0);
     bbEditMaterials->setEnabled(wall->Get(TI::U_Element_calculated) != 0);
     encoeff_k_global1->SetValue(wall->CoverUValue(1));
     encoeff_k_global2->SetValue(wall->CoverUValue(2));

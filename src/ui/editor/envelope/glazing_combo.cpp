@@ -10,6 +10,8 @@
 #include <QTableView>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace calv::ui {
 
@@ -47,6 +49,14 @@ TGlazingCombo::TGlazingCombo(QComboBox &combo, int use) : m_combo(combo), m_use(
     }
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     view->setMinimumWidth(420);
+    // The list in the user's language and to the glazing window's decimals.
+    for (const auto &[field, title] : {std::pair{"Name", "Nom"}, std::pair{"U", "U"},
+                                       std::pair{"Gg", "Gg"}, std::pair{"Gp", "Gp"}})
+        if (const auto column = table.FindField(field)) {
+            table.SetFieldLabel(*column, dm->Translate(std::string("fld_") + field, title));
+            if (std::string_view(field) != "Name")
+                m_model->SetDecimals(field, 2);
+        }
 }
 
 TGlazingCombo::~TGlazingCombo() = default;

@@ -373,8 +373,9 @@ void TfmItemOpaque::UpdateDependent() {
     bbEditMaterials->setEnabled(calculated);
     gbCm->setVisible(family == FamilySbem);
     const long double layersU = item.LayersUValue();
-    enU_Value1Calc->SetValue(layersU);
-    enCm1Calc->SetValue(RoundTo(item.LayersCm(), 2));
+    enU_Value1Calc->ShowComputed(layersU, layersU >= 0);
+    const long double layersCm = item.LayersCm();
+    enCm1Calc->ShowComputed(RoundTo(layersCm, 2), layersCm >= 0);
     encoeff_k_global->SetValue(item.GlobalUValue());
     const long double b = e->MeanReductionFactor();
     enUxbxarea->SetValue(RoundTo(m_kind == TOpaqueKind::PartSurf ? e->MeanU() * b * item.ItemArea()

@@ -30,7 +30,6 @@ TNumericField *Edit(QWidget *parent, const char *name, int decimal, long double 
     n->SetDecimal(decimal);
     n->SetValueRange(TValueRange::vrPositiveOrNull);
     n->SetScaleValue(scale);
-    n->setMinimumWidth(64);
     n->setMaximumWidth(90);
     return n;
 }
@@ -92,8 +91,7 @@ TfrShadow::TfrShadow(QWidget *parent) : QWidget(parent) {
     enShd_Factor_Min = Edit(this, "enShd_Factor_Min", -2, 100);
     enShd_Factor_Max = Edit(this, "enShd_Factor_Max", -2, 100);
     enCalculatedShading = Edit(this, "enCalculatedShading", -2, 100);
-    enCalculatedShading->setReadOnly(true);
-    enCalculatedShading->setFocusPolicy(Qt::NoFocus);
+    gui::MarkComputed(*enCalculatedShading);
     laShd_Factor_Min = Caption(this, "la__Shd_Factor_Min", "Minimum [%]");
     laShd_Factor_Max = Caption(this, "la__Shd_Factor_Max", "Maximum [%]");
     modes->addWidget(rb__ShadingFix, 0, 0);
@@ -134,16 +132,18 @@ TfrShadow::TfrShadow(QWidget *parent) : QWidget(parent) {
     enShd_DeltaLFin = Edit(g, "enShd_DeltaLFin", -2, 100);
     enShd_DeltaRFin = Edit(g, "enShd_DeltaRFin", -2, 100);
     enShd_WinWidth = Edit(g, "enShd_WinWidth", -2, 100);
-    plan->addWidget(Caption(g, "la__ShdLFinLength", "Long. gauche"), 2, 0);
-    plan->addWidget(enShd_LFinLength, 2, 1);
-    plan->addWidget(Caption(g, "la__ShdRFinLength", "Long. droite"), 2, 2, Qt::AlignRight);
-    plan->addWidget(enShd_RFinLength, 2, 3);
-    plan->addWidget(Caption(g, "la__ShdDeltaLFin", "Dist. gauche"), 3, 0);
-    plan->addWidget(enShd_DeltaLFin, 3, 1);
-    plan->addWidget(Caption(g, "la__ShdDeltaRFin", "Dist. droite"), 3, 2, Qt::AlignRight);
-    plan->addWidget(enShd_DeltaRFin, 3, 3);
-    plan->addWidget(Caption(g, "la__ShdWinWidth", "Larg. fenêtre"), 4, 0, 1, 2, Qt::AlignRight);
-    plan->addWidget(enShd_WinWidth, 4, 2, 1, 2, Qt::AlignLeft);
+    // One dimension a row, its caption beside it: two captions and two inputs on a row left no
+    // room for the captions in most languages.
+    const auto dimension = [g](QGridLayout &grid, int row, const char *name, const char *text,
+                               TNumericField *edit) {
+        grid.addWidget(Caption(g, name, text), row, 0, 1, 3);
+        grid.addWidget(edit, row, 3);
+    };
+    dimension(*plan, 2, "la__ShdLFinLength", "Long. gauche", enShd_LFinLength);
+    dimension(*plan, 3, "la__ShdRFinLength", "Long. droite", enShd_RFinLength);
+    dimension(*plan, 4, "la__ShdDeltaLFin", "Dist. gauche", enShd_DeltaLFin);
+    dimension(*plan, 5, "la__ShdDeltaRFin", "Dist. droite", enShd_DeltaRFin);
+    dimension(*plan, 6, "la__ShdWinWidth", "Larg. fenêtre", enShd_WinWidth);
     profile->addWidget(Caption(g, "la__ShdOverhang", "Surplomb et horizon"), 0, 0, 1, 4,
                        Qt::AlignHCenter);
     pbProfile = new TShadowBox(g);
@@ -155,15 +155,12 @@ TfrShadow::TfrShadow(QWidget *parent) : QWidget(parent) {
     enShd_WinHeight = Edit(g, "enShd_WinHeight", -2, 100);
     enShd_horizonAngle = Edit(g, "enShd_horizonAngle", -2, 1);
     enShd_horizonAngle->SetMaxValue(90);
-    profile->addWidget(Caption(g, "la__ShdDeltaH", "Distance surplomb"), 2, 0);
-    profile->addWidget(enShd_DeltaH, 2, 1);
-    profile->addWidget(Caption(g, "la__ShdOverhangLength", "Long. surplomb"), 2, 2, Qt::AlignRight);
-    profile->addWidget(enShd_OverhangLength, 2, 3);
-    profile->addWidget(Caption(g, "la__ShdWinHeight", "Hauteur fenêtre"), 3, 0);
-    profile->addWidget(enShd_WinHeight, 3, 1);
-    profile->addWidget(Caption(g, "la__ShdhorizonAngle", "Angle de l'horizon [°]"), 3, 2,
-                       Qt::AlignRight);
-    profile->addWidget(enShd_horizonAngle, 3, 3);
+    dimension(*profile, 2, "la__ShdDeltaH", "Distance surplomb", enShd_DeltaH);
+    dimension(*profile, 3, "la__ShdOverhangLength", "Long. surplomb", enShd_OverhangLength);
+    dimension(*profile, 4, "la__ShdWinHeight", "Hauteur fenêtre", enShd_WinHeight);
+    dimension(*profile, 5, "la__ShdhorizonAngle", "Angle de l'horizon [°]", enShd_horizonAngle);
+    for (QGridLayout *side : {plan, profile})
+        side->setRowStretch(7, 1);
     auto *unit = Caption(g, "la__ShdCm", "[cm]");
     geometry->addWidget(unit, 1, 0, 1, 2, Qt::AlignLeft);
     geometry->setRowStretch(2, 1);

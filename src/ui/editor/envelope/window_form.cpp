@@ -8,13 +8,17 @@
 #include "refdata/glazing.h"
 #include "refdata/ncm.h"
 #include "ui/editor/envelope/form_widgets.h"
+#include "ui/editor/envelope/shading_drawing.h"
 #include "ui/editor/envelope/shading_frame.h"
 #include "ui/editor/envelope/window_logic.h"
 
+#include <QBuffer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace calv::ui {
 
@@ -33,7 +37,7 @@ const TElemEnveloppe *EnvelopeOf(const TElement &window) {
 // The Italian hint: the key's text, " U < ", the limit and its unit.
 QString LimitHint(const char *key, const char *french, long double limit) {
     const std::string text = HasServices() ? Services().TranslateKey(key, french) : french;
-    return QString::fromStdString(text + " U < " + FloatToText(limit) + "  [W/m²K]");
+    return QString::fromStdString(text + "\nU < " + FloatToText(limit) + "  [W/m²K]");
 }
 
 } // namespace
@@ -226,8 +230,7 @@ void TfmItemWindow::BuildGeneralPage() {
 
     bb__Print = m.Make<QPushButton>("bb__Print", "&Imprimer");
     bb__Print->setAutoDefault(false);
-    // The sheet comes with the report preview.
-    bb__Print->setEnabled(false);
+    connect(bb__Print, &QPushButton::clicked, this, &TfmItemWindow::PrintSheet);
     grid->addWidget(bb__Print, row++, 0);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(3, 1);
@@ -298,6 +301,44 @@ void TfmItemWindow::UpdateDependent() {
     }
     enUxbxarea->SetValue(RoundTo(w->MeanReductionFactor() * w->TransmissionCoefficient(), 2));
     encoeff_k_global->SetValue(w->MeanU());
+}
+
+namespace {
+
+std::string Png(const QImage &image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+} // namespace
+
+void TfmItemWindow::PrintSheet() {
+    const W *w = Window();
+    auto *dm = HasServices() ? dynamic_cast<TdmCalvane *>(&Services()) : nullptr;
+    if (!w || !dm)
+        return;
+    const TGlazing *glazing = w->GetGlazing();
+    const TWindowSheet sheet =
+        GatherWindowSheet(*w, glazing ? dm->Glazings().NormName(glazing->idNorme) : "");
+    // The drawings of the shading page at the sheet's size: the plan plain, the profile with the
+    // dimension being typed marked as on screen.
+    const TShadingGeometry geometry = fr__Shadow->Geometry();
+    TWindowSheetPage page;
+    page.ProgramLine = dm->SoftwareLine(-1);
+    page.FileLine = dm->ProjectFileLine(-1);
+    const TDateTime now = dm->Now();
+    char at[40];
+    std::snprintf(at, sizeof at, "%02d.%02d.%04d %02d:%02d", now.day, now.month, now.year, now.hour,
+                  now.minute);
+    page.PrintedAt = TElement::Translate("WinSheetPrinted", "imprimé le:") + " " + at;
+    page.PlanPng =
+        Png(TfrShadow::Picture(PlanDrawing(geometry, 500, 300, TShadingInput::None), 500, 300));
+    page.ProfilePng = Png(TfrShadow::Picture(
+        ProfileDrawing(geometry, 500, 300, fr__Shadow->Highlighted()), 500, 300));
+    dm->DataModuleUi().ShowReportPreview(WindowSheetDocument(sheet, page));
 }
 
 } // namespace calv::ui

@@ -32,6 +32,8 @@ public:
     TElemItemWindow *Window() const;
     // Selects and stores the glazing; false (nothing stored) when it is not listed.
     bool SelectGlazing(const TGlazing *glazing);
+    // "Imprimer": the window's sheet in the report preview.
+    void PrintSheet();
 
     QComboBox *lcGlz_Type;
     QPushButton *bbSearchGlz, *bbShowGlazing, *bb__Print;

@@ -60,4 +60,59 @@ TWindowSheet GatherWindowSheet(const TElemItemWindow &w, const std::string &stan
     return s;
 }
 
+TReportDocument WindowSheetDocument(const TWindowSheet &s, const TWindowSheetPage &page) {
+    const auto tr = [](const char *key, const char *french) {
+        return TElement::Translate(std::string("WinSheet") + key, french);
+    };
+    const auto number = [](long double v, int decimals) {
+        return NumberText(static_cast<double>(v), decimals);
+    };
+    TReportDocument doc;
+    doc.Name = s.GlzName;
+    doc.ProgramLine = page.ProgramLine;
+    doc.FileLine = page.FileLine;
+    doc.DateText = page.PrintedAt;
+    TReportPart part{"frWindowReport", {}};
+    part.Blocks.push_back(Paragraph(page.ProgramLine));
+    part.Blocks.push_back(Paragraph(page.PrintedAt));
+    part.Blocks.push_back(Paragraph(page.FileLine));
+    part.Blocks.push_back(Heading(s.GlzName));
+    part.Blocks.push_back(Grid({
+        {tr("GlzName", "Nom vitrage"), s.GlzName},
+        {tr("Norme", "Norme"), s.Norme},
+        {tr("Producer", "Fabricant"), s.Producer},
+        {"Gg", number(s.GlzGg, 2)},
+        {"Gp", number(s.GlzGp, 2)},
+        {tr("GlzU", "U [W/m²K]"), number(s.GlzU, 2)},
+        {tr("FrmFraction", "Fraction cadre"), number(s.Frm_Fraction, 2)},
+        {tr("FrmU", "Coeff. U cadre [W/m²K]"), number(s.Frm_U_Value1, 2)},
+        {tr("Curtain", "Facteur de voilage [%]"), number(s.Crtn_Fraction, 1)},
+    }));
+    part.Blocks.push_back(Heading(tr("Spacer", "Intercalaire du vitrage"), 2));
+    part.Blocks.push_back(Grid({
+        {tr("SpacerLength", "Longueur [m] / surface vitre [m²]"), number(s.Lenght1, 2)},
+        {tr("SpacerPsi", "Coeff. linéique psi [W/mK]"), number(s.UValueLin1, 3)},
+        {tr("Shading", "Facteur d'ombrage [%]"), number(s.Shd_Factor, 1)},
+    }));
+    part.Blocks.push_back(Heading(tr("Fins", "Ecrans latéraux"), 2));
+    part.Blocks.push_back(Grid({
+        {tr("LongGauche", "Long. gauche [cm]"), number(s.LongGauche, 1)},
+        {tr("DistGauche", "Dist. gauche [cm]"), number(s.DistGauche, 1)},
+        {tr("LongDroite", "Long. droite [cm]"), number(s.LongDroite, 1)},
+        {tr("DistDroite", "Dist. droite [cm]"), number(s.DistDroite, 1)},
+        {tr("LargFene", "Larg. fenêtre [cm]"), number(s.LargFene, 1)},
+    }));
+    part.Blocks.push_back(Image(page.PlanPng, 500, 300, 0.6));
+    part.Blocks.push_back(Heading(tr("Overhang", "Surplomb et horizon"), 2));
+    part.Blocks.push_back(Grid({
+        {tr("Longsur", "Long. surplomb [cm]"), number(s.Longsur, 1)},
+        {tr("Distsur", "Distance surplomb [cm]"), number(s.Distsur, 1)},
+        {tr("HautFen", "Hauteur fenêtre [cm]"), number(s.HautFen, 1)},
+        {tr("Angle", "Angle de l'horizon [°]"), number(s.Angle, 1)},
+    }));
+    part.Blocks.push_back(Image(page.ProfilePng, 500, 300, 0.6));
+    doc.Parts.push_back(std::move(part));
+    return doc;
+}
+
 } // namespace calv::ui

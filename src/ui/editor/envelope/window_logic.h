@@ -2,6 +2,8 @@
 // What the window editor decides apart from any widget: what a standard glazing spacer shows,
 // when the comfort icon shows, which glazing coming back from the glazing windows is taken,
 // and the data of the window's printed sheet.
+#include "reports/report_document.h"
+
 #include <string>
 
 namespace calv {
@@ -41,5 +43,14 @@ struct TWindowSheet {
 // standardName: the name of the glazing's standard (TGlazingList::NormName). A window
 // without glazing gives empty glazing texts and zero glazing values.
 TWindowSheet GatherWindowSheet(const TElemItemWindow &window, const std::string &standardName);
+
+// The printed sheet of a window for the report preview: the page lines, the glazing and frame
+// figures, then the side fins with the plan and the overhang and horizon with the profile (PNG
+// pictures of 500 × 300 pixels), the captions in the user's language.
+struct TWindowSheetPage {
+    std::string ProgramLine, FileLine, PrintedAt; // "imprimé le: " and the date and time
+    std::string PlanPng, ProfilePng;
+};
+TReportDocument WindowSheetDocument(const TWindowSheet &sheet, const TWindowSheetPage &page);
 
 } // namespace calv::ui

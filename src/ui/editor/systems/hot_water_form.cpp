@@ -91,7 +91,7 @@ TfmSysHotWater::TfmSysHotWater(TEditorContext &context, QWidget *parent)
     QLabel *laVolume = st.Label("la__SBEMDHWVolume", "Storage volume");
     QLabel *laLosses = st.Label("la__SBEMDHWStorageLos", "Storage losses");
     AddRow(*stg, row, laVolume, enVolume_net, st.Label("laUnitVolume", "[m³]"));
-    AddRow(*stg, row, laLosses, enSBEMDHWStorageLos, st.Label("laUnitStorageLos", "[MJ/month]"));
+    AddRow(*stg, row, laLosses, enSBEMDHWStorageLos, st.Label("la__UnitStorageLos", "[MJ/month]"));
     stg->setColumnStretch(1, 1);
     page->addWidget(storage);
 

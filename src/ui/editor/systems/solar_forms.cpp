@@ -1,6 +1,8 @@
 #include "ui/editor/systems/solar_forms.h"
 
 #include "core/toolbox/domain_codes.h"
+#include "core/toolbox/helpers.h"
+#include "datamodule/datamodule.h"
 #include "refdata/glazing.h"
 #include "sbem/sbem_options.h"
 #include "systems/solar.h"
@@ -173,9 +175,24 @@ TfmItemSolarCaptor::TfmItemSolarCaptor(TEditorContext &context, QWidget *parent)
     bbSearchGlz = cover.Search;
     bbShowGlazing = cover.Show;
     la__Glz_Type = ts__General->findChild<QLabel *>(QStringLiteral("la__Glz_Type"));
-    // The glazings window and search for the collector covers come with the reference windows.
-    bbSearchGlz->setEnabled(false);
-    bbShowGlazing->setEnabled(false);
+    // The efficiency η = a + b log10(I / ΔT) of the collector reads a and b from its cover.
+    auto *curve = new QHBoxLayout;
+    laGG = m.Label("la__SolarCoverA", "a");
+    lbCoverA = m.Label("lbCoverA", "");
+    auto *unitA = m.Label("la__SolarCoverAUnit", "[-]");
+    laDescU = m.Label("la__SolarCoverB", "b");
+    lbCoverB = m.Label("lbCoverB", "");
+    auto *unitB = m.Label("la__SolarCoverBUnit", "[-]");
+    for (QLabel *value : {lbCoverA, lbCoverB})
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QWidget *w : std::initializer_list<QWidget *>{laGG, lbCoverA, unitA})
+        curve->addWidget(w);
+    curve->addSpacing(16);
+    for (QWidget *w : std::initializer_list<QWidget *>{laDescU, lbCoverB, unitB})
+        curve->addWidget(w);
+    curve->addStretch(1);
+    m_curve = {laGG, lbCoverA, unitA, laDescU, lbCoverB, unitB};
+    grid->addLayout(curve, row++, 1, 1, 3);
 
     enArea_B = m.Number("enArea_B", -2, TValueRange::vrPositiveOrNull);
     QLabel *laArea = m.Label("la__SolarArea_B", "Surface [m²]");
@@ -253,8 +270,17 @@ void TfmItemSolarCaptor::UpdateDependent() {
     const bool uk = IsUk(NormIndex());
     for (QWidget *w : std::initializer_list<QWidget *>{lcGlz_Type, bbSearchGlz, bbShowGlazing})
         w->setVisible(!uk);
+    for (QWidget *w : m_curve)
+        w->setVisible(!uk);
     if (la__Glz_Type)
         la__Glz_Type->setVisible(!uk);
+    if (const auto *collector = dynamic_cast<const C *>(Element())) {
+        const TGlazing *cover = collector->GetGlazing();
+        lbCoverA->setText(cover ? QString::fromStdString(RoundToText(cover->U, 2)) : QString());
+        lbCoverB->setText(cover ? QString::fromStdString(RoundToText(cover->Gg, 2)) : QString());
+        // The cover drawn like an inherited value while it is the model's.
+        SetTextColor(*lcGlz_Type, InheritedValueColor(collector->GlazingFollowsModel()));
+    }
     pcInfo->setTabVisible(pcInfo->indexOf(ts__Shadow), !uk);
     ShowFirstVisiblePage(*pcInfo, true);
 }

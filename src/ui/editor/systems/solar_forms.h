@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <vector>
 
 namespace calv {
 class TElemSolarStock;
@@ -60,6 +61,8 @@ public:
     QComboBox *lcGlz_Type, *cbSBEMSESDHW;
     QPushButton *bbSearchGlz, *bbShowGlazing, *buRosevent;
     QLabel *la__Glz_Type, *la__Frm_Fraction, *la__NbObjectsSES, *la__SBEMSESDHW;
+    // The cover's efficiency-curve coefficients: a (its U) and b (its Gg), without unit.
+    QLabel *laGG, *laDescU, *lbCoverA, *lbCoverB;
     TNumericField *enArea_B, *enFrm_Fraction, *enOrientation, *enIncline, *enMultiplier;
 
 protected:
@@ -67,6 +70,7 @@ protected:
 
 private:
     TElementComboBinding *m_dhw = nullptr;
+    std::vector<QWidget *> m_curve; // a, b, their values and units
 };
 
 } // namespace calv::ui

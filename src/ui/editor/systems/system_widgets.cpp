@@ -20,8 +20,7 @@ QString TranslatedText(const std::string &key, const char *french) {
 }
 
 void AddRow(QGridLayout &grid, int &row, QWidget *label, QWidget *input, QWidget *unit) {
-    if (auto *l = qobject_cast<QLabel *>(label))
-        l->setWordWrap(true);
+    // Captions on one line: the form is as wide as its longest caption in the language shown.
     grid.addWidget(label, row, 0);
     grid.addWidget(input, row, 1);
     if (unit)

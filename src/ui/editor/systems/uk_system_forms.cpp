@@ -151,7 +151,9 @@ TfmSysWind::TfmSysWind(TEditorContext &context, QWidget *parent) : TfmElement(co
         .Label(l);
     const auto real = [&](TNumericField *&edit, const char *name, const char *label,
                           const char *text, const char *unitName, const char *unit, auto id) {
-        edit = Real(m, name, 2);
+        // Whole metres and kilowatts, as the turbine's data sheet gives them.
+        edit = Real(m, name, 0);
+        edit->SetValueType(TValueType::vtInteger);
         QLabel *lab = m.Label(label, text);
         AddRow(*grid, row, lab, edit, m.Label(unitName, unit));
         Bind(id, edit).Label(lab);

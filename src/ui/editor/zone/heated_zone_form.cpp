@@ -1,11 +1,13 @@
 #include "ui/editor/zone/heated_zone_form.h"
 
 #include "building/heated_zone.h"
+#include "core/plausible.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics.h"
 #include "refdata/meteo.h"
 #include "ui/editor/form_widgets.h"
+#include "ui/editor/numeric_delegate.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -226,15 +228,20 @@ Qt::ItemFlags TLevelsModel::flags(const QModelIndex &index) const {
     return f;
 }
 
+std::string TLevelsModel::PlausibleKey(int column) {
+    return column == 0 ? "AlevelsHeight" : column == 1 ? "ALevelsArea_B" : "";
+}
+
 bool TLevelsModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (role != Qt::EditRole || !index.isValid() || index.column() > 1 || index.row() >= rowCount())
         return false;
     long double v = 0;
-    const std::string text = value.toString().trimmed().toStdString();
-    // An emptied cell counts as 0.
-    if (!text.empty() && !TryTextToFloat(text, v))
+    const QString text = value.toString().trimmed();
+    // An emptied cell counts as 0; "," is a decimal point as in every field.
+    if (!text.isEmpty() && !CellNumber(text, v))
         return false;
-    if (!std::isfinite(static_cast<double>(v)))
+    if (const TPlausibleRange *r = PlausibleRangeOf(PlausibleKey(index.column()));
+        r && !(v >= r->Min && v <= r->Max))
         return false;
     TLevel &l = m_levels[static_cast<std::size_t>(index.row())];
     (index.column() == 0 ? l.Height : l.Area) = v;
@@ -430,7 +437,7 @@ void TfmZoneHeated::BuildTypologyPage() {
     cb__Cat_Building = CodeCombo(gbTypology1, "cb__Cat_Building", Categories, 1);
     cbDLGTypeBat = CodeCombo(gbTypology1, "cbDLGTypeBat", ItalianClasses, 1);
     cbDLGTypeBat->setMinimumContentsLength(30);
-    cbDLGTypeBat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    gui::ShowLongItems(*cbDLGTypeBat);
     const int catRow = AddRow(*g1, laCat, cb__Cat_Building, nullptr);
     g1->addWidget(cbDLGTypeBat, catRow, 1, 1, 2);
     laCat->setBuddy(cb__Cat_Building);
@@ -440,6 +447,8 @@ void TfmZoneHeated::BuildTypologyPage() {
 
     la__Htg_Reg = MakeLabel(gbTypology1, "la__Htg_Reg", "&Régulation du chauffage:");
     cbHtg_Reg = Named(new QComboBox(gbTypology1), "cbHtg_Reg");
+    // Its items are filled again in each language: sized to them each time.
+    cbHtg_Reg->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     AddRow(*g1, la__Htg_Reg, cbHtg_Reg, nullptr);
     la__Htg_Reg->setBuddy(cbHtg_Reg);
     Bind(H::Htg_Reg, cbHtg_Reg);
@@ -546,6 +555,8 @@ void TfmZoneHeated::BuildStoreyPage() {
                              "\"SRE0\": Surface brute de plancher chauffé, murs compris, selon "
                              "SIA 416\n\"Volume net\": 80% du volume brut"));
     gr__Levels->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    gr__Levels->setItemDelegate(
+        new TNumericCellDelegate(-2, &TLevelsModel::PlausibleKey, gr__Levels));
     column->addWidget(gr__Levels, 1);
     connect(ta__Levels, &TLevelsModel::posted, this, &TfmZoneHeated::StoreLevels);
     const auto currentRow = [this] {
@@ -658,16 +669,16 @@ void TfmZoneHeated::BuildHeatingPage() {
     auto [lafRH, fRH] = value("lafRH", "fRH:", "Table D 10 (En 12831)", "enlafRH");
     enlafRH = fRH;
     auto [laBoost2, boost2] =
-        value("la__ReheatPower", "Puissance \nboost [W]:", nullptr, "enIntBoostPower2");
+        value("la__ReheatPower", "Puissance \nboost [kW]:", nullptr, "enIntBoostPower2");
     enIntBoostPower2 = boost2;
     en__HeatingPower =
-        value("la__HeatingPowerTotal", "Puissance total [W]:",
+        value("la__HeatingPowerTotal", "Puissance total [kW]:",
               "(HT,ie + HT,iue + HT,ig + HT,ij) × (température de la zone - température "
               "extérieure)\nChauffage intermittent, méthode simplifiée: boost de +2 °C (habitat), "
               "+3 °C (autres bâtiments)\nFacteur 1.15 pour les pertes de distribution",
               "en__HeatingPower")
             .second;
-    enWaterPower = value("la__HeatingWater", "Puissance ECS [W]:", nullptr, "enWaterPower").second;
+    enWaterPower = value("la__HeatingWater", "Puissance ECS [kW]:", nullptr, "enWaterPower").second;
     EnVentilationHeating =
         value("la__VentilationHeating", "Ventilation [1/h]:", nullptr, "EnVentilationHeating")
             .second;
@@ -949,7 +960,9 @@ void TfmZoneHeated::ApplyView(const TZoneUsageView &v) {
           W(laFixedAir_Change_Night), W(laUnitSAir_Change_Night), W(la__Qww), W(laFixedQww)})
         w->setVisible(!v.UserValues);
     laUnitSAir_Change_Night->setVisible(true);
-    laUnitWater_Needs->setText(QString::fromStdString(v.WaterUnit));
+    // The litres a day are the user's language's ("[l/j]" is French).
+    laUnitWater_Needs->setText(QString::fromStdString(
+        v.WaterUnit == "[l/j]" ? TElement::Translate("UnitLitresPerDay", "[l/j]") : v.WaterUnit));
     // The unit stands beside the need shown: the typed one or the standard's.
     m_water->removeWidget(laUnitWater_Needs);
     m_water->addWidget(laUnitWater_Needs, v.UserValues ? m_waterRow : m_qwwRow, 2);
@@ -1098,6 +1111,33 @@ void TfmZoneHeated::ShowHeatingPower() {
 
 void TfmZoneHeated::AfterTranslate(int language) {
     TfmZone::AfterTranslate(language);
+    // The use inputs' hints: the standard's value of every building category, named as the
+    // category list names them in the language shown.
+    std::vector<std::string> categories;
+    for (int i = 0; i < cb__Cat_Building->count(); ++i)
+        categories.push_back(cb__Cat_Building->itemText(i).toStdString());
+    const std::string heading =
+        TElement::Translate("UsageHintHeading", "Valeurs standard (SIA 380/1) par catégorie :");
+    const std::pair<QWidget *, TUseColumn> hints[] = {
+        {la__El_Cons, TUseColumn::Electricity},
+        {la__People, TUseColumn::AreaPerPerson},
+        {la__Occ_People, TUseColumn::PresenceHours},
+        {findChild<QLabel *>(QStringLiteral("la__Heat_People")), TUseColumn::HeatPerPerson},
+        {findChild<QLabel *>(QStringLiteral("la__Fact_Elect")), TUseColumn::ElectricityPercent},
+        {la__Qww, TUseColumn::HotWater},
+        {findChild<QLabel *>(QStringLiteral("la__Int_Temp")), TUseColumn::RoomTemperature},
+        {la__SAir_Change_Day, TUseColumn::AirChangeDay},
+    };
+    for (const auto &[label, column] : hints)
+        if (label)
+            label->setToolTip(QString::fromStdString(UsageHint(column, heading, categories)));
+    // Labels without a key of their own.
+    if (auto *ext = findChild<QLabel *>(QStringLiteral("LaExtTemp")))
+        ext->setText(
+            QString::fromStdString(TElement::Translate("LaExtTemp", "T ext. de calcul [°C] :")));
+    if (auto *fRH = findChild<QLabel *>(QStringLiteral("lafRH")))
+        fRH->setToolTip(
+            QString::fromStdString(TElement::Translate("lafRH_hint", "Tableau D 10 (EN 12831)")));
     // The texts of the form's own making, in the new language.
     if (Zone()) {
         TUpdatingGuard guard(*this);

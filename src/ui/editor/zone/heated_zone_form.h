@@ -13,6 +13,7 @@
 #include <QTableView>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace calv {
@@ -52,12 +53,15 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
                        int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // A text that is not a number is refused (false) and the cell keeps its value.
+    // A text that is not a number ("," taken as the decimal point), or a value no building has,
+    // is refused (false) and the cell keeps its value.
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    // The key of the plausible range of a typed column.
+    static std::string PlausibleKey(int column);
 
     // Column captions.
-    std::array<QString, 4> Headers{QStringLiteral("Hauteur étage"), QStringLiteral("SRE0 [m]"),
-                                   QStringLiteral("SRE [m]"), QStringLiteral("Volume net V [m3]")};
+    std::array<QString, 4> Headers{QStringLiteral("Hauteur étage [m]"), QStringLiteral("SRE0 [m²]"),
+                                   QStringLiteral("SRE [m²]"), QStringLiteral("Volume net V [m³]")};
 
 signals:
     // The rows to write, after a commit, a post or a delete.

@@ -291,6 +291,7 @@ void TfmZoneHeated::BuildSBEMLightPage() {
         Named(new QRadioButton(Q("Lighting parameters are not available:"), paCase),
               "rg__SBEMLightCase0");
     cbSBEMLightType = Named(new QComboBox(paCase), "cbSBEMLightType");
+    gui::ShowLongItems(*cbSBEMLightType);
     cases->addWidget(rg__SBEMLightCase1, 0, 0, 1, 3);
     cases->addWidget(MakeLabel(paCase, "la__SBEMLightActWatt", "Actual lighting circuit power:"), 1,
                      0);
@@ -408,7 +409,8 @@ void TfmZoneHeated::BuildSBEMLightPage() {
     inner->addTab(time, Q("Time control of display lighting"));
     auto *tl = new QGridLayout(time);
     tl->setColumnStretch(0, 1);
-    rgLightTimeSwitch = Named(new QGroupBox(Q("Type of switching"), time), "rgLightTimeSwitch");
+    // Keyed, so that its title and items follow the language.
+    rgLightTimeSwitch = Named(new QGroupBox(Q("Type of switching"), time), "rg__LightTimeSwitch");
     auto *sw = new QVBoxLayout(rgLightTimeSwitch);
     grLightTimeSwitch = new QButtonGroup(rgLightTimeSwitch);
     for (const NCMOption &option : FillNCMDaylightControlList()) {

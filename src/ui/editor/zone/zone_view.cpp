@@ -79,6 +79,21 @@ TStandardUseValues StandardUseValues(int norm, int category, long double grossFl
     return s;
 }
 
+std::string UsageHint(TUseColumn column, const std::string &heading,
+                      const std::vector<std::string> &categoryNames) {
+    // In the order of TUseColumn; the share of electricity shown in per cent.
+    static const TStdRealTable *const tables[] = {
+        &StdElectricity,       &StdAreaPerPerson, &StdPresenceTime,    &StdHeatPerPerson,
+        &StdElectricityFactor, &StdHotWater,      &StdRoomTemperature, &StdAirChange};
+    const TStdRealTable *table = tables[static_cast<std::size_t>(column)];
+    const long double factor = column == TUseColumn::ElectricityPercent ? 100 : 1;
+    std::string hint = heading;
+    for (std::size_t i = 0; i < categoryNames.size(); ++i)
+        hint += "\n" + categoryNames[i] + ": " +
+                FloatToText(RoundTo(factor * table->At(1, static_cast<int>(i) + 1), 2));
+    return hint;
+}
+
 TLevelFactors LevelFactors(int family, long double capacity) {
     if (family != FamilyItalian)
         return {1, 0.8L};

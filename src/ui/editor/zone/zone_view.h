@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace calv::ui {
 
@@ -77,6 +78,22 @@ struct TStandardUseValues {
 // the building follows the Luxembourg rules (negative: it does not).
 TStandardUseValues StandardUseValues(int norm, int category, long double grossFloorArea,
                                      long double luxembourgRate);
+
+// A use value the standard gives each building category, as the inputs' hints list it.
+enum class TUseColumn {
+    Electricity,
+    AreaPerPerson,
+    PresenceHours,
+    HeatPerPerson,
+    ElectricityPercent,
+    HotWater,
+    RoomTemperature,
+    AirChangeDay,
+};
+// The heading, then one line per building category: its name (categoryNames[0] for category 1,
+// and on) and the value the SIA 380/1 proof gives it.
+std::string UsageHint(TUseColumn column, const std::string &heading,
+                      const std::vector<std::string> &categoryNames);
 
 // The storey grid's computed columns: SRE = SRE0 × Area, net volume = height × SRE0 × Volume.
 struct TLevelFactors {
