@@ -9,8 +9,10 @@
 #include <xlsxwriter.h>
 
 #include <array>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <locale.h>
 #include <memory>
 #include <system_error>
 
@@ -277,6 +279,27 @@ private:
     fs::path m_path;
 };
 
+// The C locale's numbers on this thread while it lives (uselocale leaves the other threads and
+// the process's locale alone).
+class TCNumericLocale {
+public:
+    TCNumericLocale()
+        : m_c(::newlocale(LC_NUMERIC_MASK, "C", ::duplocale(::uselocale(nullptr)))),
+          m_previous(m_c ? ::uselocale(m_c) : nullptr) {}
+    ~TCNumericLocale() {
+        if (m_c) {
+            ::uselocale(m_previous);
+            ::freelocale(m_c);
+        }
+    }
+    TCNumericLocale(const TCNumericLocale &) = delete;
+    TCNumericLocale &operator=(const TCNumericLocale &) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous;
+};
+
 } // namespace
 
 void WriteWorkbook(const TWorkbook &book, const std::string &path) {
@@ -286,6 +309,9 @@ void WriteWorkbook(const TWorkbook &book, const std::string &path) {
     TPrivateFolder folder;
     if (folder.Path().empty())
         throw fail("no temporary folder");
+    // The library prints numbers with printf, which follows the locale: under a German one the
+    // cells would read "2,176", which no spreadsheet reads back as a number.
+    const TCNumericLocale cNumbers;
     const std::string built = (folder.Path() / "workbook.xlsx").string();
     std::string scratch = folder.Path().string();
     lxw_workbook_options options{};

@@ -160,8 +160,8 @@ TEST(CalcRequest, NeedsNoServicesNorReferenceListsOnItsThread) {
             bool bare = false;
             TOutcome got;
             std::thread([&] {
-                bare = !HasServices() && RefData().Stations == nullptr &&
-                       RefData().Materials == nullptr && RefData().Glazings == nullptr;
+                bare = !HasServices() && RefData().Stations() == nullptr &&
+                       RefData().Materials() == nullptr && RefData().Glazings() == nullptr;
                 got = Calculate(view, request);
             }).join();
             ASSERT_TRUE(bare);

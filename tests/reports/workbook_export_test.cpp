@@ -325,9 +325,11 @@ TEST_F(WorkbookCommand, MinergieSheetOfTheHouseInAnyLocale) {
         EXPECT_NE(back.find(line), std::string::npos) << line << "\n" << back;
     EXPECT_NE(back.find("29\tNombre de zones\tint\t1\n"), std::string::npos) << back;
 
-    // The same cells under a German locale.
+    // The same cells under a German locale, whose printf writes a decimal comma.
+    const std::string locale = test::GermanLocale();
+    ASSERT_FALSE(locale.empty()) << "no German locale could be made (Debian package locales)";
     const std::string old = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    std::setlocale(LC_ALL, locale.c_str());
     const fs::path german = data.Tmp.Path() / "german.xlsx";
     const int status = Run(House(), german, o);
     std::setlocale(LC_ALL, old.c_str());
