@@ -103,9 +103,9 @@ std::optional<long double> TLayersUMemo::Find(const TMaterialList &materials, co
 
 void TLayersUMemo::Keep(const TMaterialList &materials, const Variant &types, const Variant &widths,
                         const TConstructionConditions &conditions, long double u) {
-    m_kept.store(std::make_shared<const TKept>(
-                     TKept{materials.Identity(), types, widths, conditions, u}),
-                 std::memory_order_release);
+    m_kept.store(
+        std::make_shared<const TKept>(TKept{materials.Identity(), types, widths, conditions, u}),
+        std::memory_order_release);
 }
 
 long double TLayeredConstruction::LayersCm() const {

@@ -593,7 +593,9 @@ TEST_F(CliCalc, UkSystemsOfAProjectThatIsNotReadyAreNotPrinted) {
 
 TEST_F(CliCalc, HouseWithAnHvacSystemCalculatesUnderTheOtherStandards) {
     ASSERT_TRUE(dm->OpenProject(Example("house.bld"), 0));
-    TElement::CreateDefault(eltElemSysHVAC, *dm->Building());
+    // Named by its kind in the user's language ("CVC" in French).
+    const std::string name = TElement::CreateDefault(eltElemSysHVAC, *dm->Building()).Name();
+    EXPECT_EQ(name, "CVC");
     const std::string file = tmp.File("house with hvac.bld");
     ASSERT_TRUE(dm->SaveProject(file));
     // Without the option the lines are the house's own.
@@ -624,7 +626,7 @@ TEST_F(CliCalc, HouseWithAnHvacSystemCalculatesUnderTheOtherStandards) {
         EXPECT_EQ(blank[3], "");
         EXPECT_EQ(blank[4], SystemsHeader);
         EXPECT_EQ(Fields(blank[5]).size(), 24u);
-        EXPECT_EQ(Fields(blank[5])[0], "HVAC");
+        EXPECT_EQ(Fields(blank[5])[0], name);
     }
 }
 

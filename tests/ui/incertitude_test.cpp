@@ -157,6 +157,13 @@ TEST_F(Incertitude, TheSeedShownRepeatsTheRunsWithTheCommandLineTool) {
 
 TEST_F(Incertitude, ACancelledAnalysisSaysHowManyOfTheRunsWereDone) {
     Open("house.bld");
+    // The house's 501 runs take less than the progress window's 40 ms look at them: its walls
+    // and windows forty times over keep the runs going long after the cancel.
+    TElement &zone = *shipped.Dm->Building()->GetChild(0);
+    const std::size_t envelopes = zone.Children().size();
+    for (int copy = 0; copy < 40; ++copy)
+        for (std::size_t i = 0; i < envelopes; ++i)
+            zone.Children()[i]->Duplicate(zone);
     gui::TfmIncertitude window(*shipped.Dm, &shipped.Dm->Translator());
     QTimer watch;
     window.OnProgressShown = [&watch](gui::TfmIncertProgress &progress) {
