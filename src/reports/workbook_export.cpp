@@ -279,21 +279,22 @@ private:
     fs::path m_path;
 };
 
-// The C locale's numbers on this thread while it lives (uselocale leaves the other threads and
-// the process's locale alone).
-class TCNumericLocale {
+// The C locale on this thread while it lives (uselocale leaves the other threads and the
+// process's locale alone). The whole C locale, not its numbers alone: that one glibc hands out
+// without reading the locale path.
+class TCLocale {
 public:
-    TCNumericLocale()
-        : m_c(::newlocale(LC_NUMERIC_MASK, "C", ::duplocale(::uselocale(nullptr)))),
+    TCLocale()
+        : m_c(::newlocale(LC_ALL_MASK, "C", locale_t{})),
           m_previous(m_c ? ::uselocale(m_c) : nullptr) {}
-    ~TCNumericLocale() {
+    ~TCLocale() {
         if (m_c) {
             ::uselocale(m_previous);
             ::freelocale(m_c);
         }
     }
-    TCNumericLocale(const TCNumericLocale &) = delete;
-    TCNumericLocale &operator=(const TCNumericLocale &) = delete;
+    TCLocale(const TCLocale &) = delete;
+    TCLocale &operator=(const TCLocale &) = delete;
 
 private:
     locale_t m_c;
@@ -311,7 +312,7 @@ void WriteWorkbook(const TWorkbook &book, const std::string &path) {
         throw fail("no temporary folder");
     // The library prints numbers with printf, which follows the locale: under a German one the
     // cells would read "2,176", which no spreadsheet reads back as a number.
-    const TCNumericLocale cNumbers;
+    const TCLocale cLocale;
     const std::string built = (folder.Path() / "workbook.xlsx").string();
     std::string scratch = folder.Path().string();
     lxw_workbook_options options{};
