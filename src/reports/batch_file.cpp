@@ -109,8 +109,8 @@ std::string CalculusXmlText(const TReportTables &tables) {
     xml.Open("CalvaneCalculus", {{"ver", "1"}});
     for (TReportTable table : BatchTableOrder)
         TableToXml(xml, ReportTableName(table), tables[table], ShownRows(tables, table));
-    // The later packages' tables follow, in the order they were added; the cantonal forms'
-    // tables serve the printed report only.
+    // The other reports' tables (Italian, cantonal forms) follow, in the order they were
+    // registered; the cantonal forms' tables serve the printed report only.
     for (const auto &[name, table] : tables.AddedTables())
         if (tables.InBatchFile(name))
             TableToXml(xml, name, table, AllRows(table));

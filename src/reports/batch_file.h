@@ -10,8 +10,8 @@ namespace calv {
 
 // The document's bytes (ISO-8859-1). A detail table holds the rows of its master's last row:
 // the last zone's for the orientation, envelope-area and monthly tables, the last wall model's
-// layers; the tables later packages added follow the standard ones. Call RefreshDerived on the
-// tables first.
+// layers; the other reports' tables (Italian, cantonal forms) follow the standard ones. Call
+// RefreshDerived on the tables first.
 std::string CalculusXmlText(const TReportTables &tables);
 
 // Writes the document to the file (through a temporary file renamed at the end), making its

@@ -99,7 +99,8 @@ std::string MessageText(TTranslater *translator, const std::string &key,
     return translator ? translator->TranslateManual(key, french, "") : french;
 }
 
-// The parts later packages build, by what the user asked for.
+// The parts registered report modules build (Italian, cantonal forms, models), by what the user
+// asked for.
 struct TPendingPart {
     const char *Name;
     const char *Key;

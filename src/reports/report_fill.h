@@ -76,7 +76,8 @@ struct TFillContext {
     const TWeightedTotals *Totals = nullptr;
 };
 
-// A later package's own report tables. One is made for each report run.
+// A report module's own report tables (Italian, cantonal forms, models). One is made for each
+// report run.
 class IReportTableFiller {
 public:
     virtual ~IReportTableFiller() = default;

@@ -1,7 +1,7 @@
 #pragma once
 // The SIA report's tables: the heated zones of the project calculated in one pass and the
 // report tables filled from them, from which the proof, comparison and Minergie reports are
-// printed, the batch result file written and the later packages' tables filled.
+// printed, the batch result file written and the other report modules' tables filled.
 #include "building/post_calc.h"
 #include "reports/report_fill.h"
 #include "reports/report_models.h"
@@ -27,8 +27,8 @@ struct TPassDemands {
 
 class TdmReport3SIA380 : public IBalanceReport {
 public:
-    // Throws Error when the project has no building. fillers: the later packages' tables that
-    // take part, their tables added here.
+    // Throws Error when the project has no building. fillers: the other report modules' tables
+    // that take part, their tables added here.
     TdmReport3SIA380(TReportProject project, const TCalcRequest &request,
                      std::vector<std::unique_ptr<IReportTableFiller>> fillers = {});
 
