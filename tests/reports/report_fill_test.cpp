@@ -176,7 +176,7 @@ TEST_F(ReportFill, MinergieCaseCarriesBothPassesIntoTheTables) {
                 5e-7);
 }
 
-// ---- a later package's tables --------------------------------------------------------------
+// ---- a report module's own tables ---------------------------------------------------------------
 
 // A package that takes part under the Minergie standards only: one table of its own, a row at
 // each point of each pass, and a part that prints its rows.
