@@ -133,13 +133,18 @@ bool CountedDecimalToFloat(std::string_view text, long double &value) {
 namespace {
 
 // The text trimmed and without its "+": digits, one point, sign and exponent only (from_chars
-// alone would accept "inf" and "nan").
+// alone would accept "inf" and "nan"), and at least one digit: the library's long double
+// conversion reads the byte after a lone "-", past the end of the text.
 bool FullConversion(std::string_view s, long double &value) {
-    if (s.empty())
-        return false;
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+    bool digit = false;
+    for (char c : s) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (!(c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
+    }
+    if (!digit)
+        return false;
     long double v = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size())

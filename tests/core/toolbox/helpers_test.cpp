@@ -14,6 +14,9 @@
 #include <random>
 #include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 using namespace calv;
 
 TEST(Rounding, HalfAwayFromZero) {
@@ -101,6 +104,30 @@ TEST(NumberText, ParsingRejectsWhatIsNotANumber) {
     EXPECT_EQ(i, 12);
     EXPECT_FALSE(TryTextToInt("12.5", i));
     EXPECT_FALSE(TryTextToInt("99999999999", i)); // does not fit 32 bits
+}
+
+// A text ending at the last byte before an unreadable page: a conversion reading one byte past
+// its end crashes here (found by the fuzzer with a lone "-" at the end of its input).
+TEST(NumberText, NoConversionReadsPastTheText) {
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    ASSERT_GT(pageSize, 0);
+    const auto page = static_cast<std::size_t>(pageSize);
+    void *map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    char *guard = static_cast<char *>(map) + page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    for (const char *text : {"-", "+", ".", "-.", "e", "-e", "1e", "1e-", "\x04-", "+-", "12-"}) {
+        const std::size_t n = std::strlen(text);
+        char *at = guard - n;
+        std::memcpy(at, text, n);
+        const std::string_view view(at, n);
+        long double v = 0;
+        std::int32_t i = 0;
+        EXPECT_FALSE(TryTextToFloat(view, v)) << text;
+        EXPECT_FALSE(TryFullTextToFloat(view, v)) << text;
+        EXPECT_FALSE(TryTextToInt(view, i)) << text;
+    }
+    munmap(map, 2 * page);
 }
 
 TEST(NumberText, FloatArraysAndParseFloats) {
