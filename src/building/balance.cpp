@@ -3,11 +3,15 @@
 #include "building/balance_pass.h"
 
 #include "building/envelope_contract.h"
+#include "building/heated_zone.h"
 #include "building/transmission_loss.h"
+#include "building/zone.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics_tables.h"
+#include "refdata/meteo.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace calv {
@@ -99,8 +103,12 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
             return -1;
         const auto [found, added] =
             envelopes.try_emplace(element, static_cast<int>(rows.Envelopes.size()));
-        if (added)
-            rows.Envelopes.push_back({element, envelope});
+        if (added) {
+            TEnvelopeMonth sides;
+            sides.Element = element;
+            sides.Envelope = envelope;
+            rows.Envelopes.push_back(sides);
+        }
         return found->second;
     };
     for (const TElement *e : elements) {
@@ -138,14 +146,70 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
 
 namespace {
 
+// The place of zone's room temperature in rooms, added when new; -1 for no heated zone (0 °C).
+int RoomOf(std::vector<TRoomMonth> &rooms, const TElement *zone) {
+    const auto *heated = KindCast<const TElemZoneHeated>(zone);
+    if (!heated)
+        return -1;
+    for (std::size_t i = 0; i < rooms.size(); ++i)
+        if (rooms[i].Zone == heated)
+            return static_cast<int>(i);
+    rooms.push_back({heated, 0, 0});
+    return static_cast<int>(rooms.size() - 1);
+}
+
+long double RoomTemperature(std::vector<TRoomMonth> &rooms, int room, int month) {
+    if (room < 0)
+        return 0;
+    TRoomMonth &r = rooms[static_cast<std::size_t>(room)];
+    // Without the intermittent correction, as the envelopes take their sides.
+    if (r.Month != month) {
+        r.Value = r.Zone->RoomTemperature(month, true);
+        r.Month = month;
+    } else {
+        TCalcPass::Check(r.Value, [&] { return r.Zone->RoomTemperature(month, true); });
+    }
+    return r.Value;
+}
+
 // The envelope's b and temperatures of the month, worked out at the first row that needs them.
-const TEnvelopeMonth &Sides(TEnvelopeMonth &sides, int month, const TElement &zone) {
-    if (sides.Month != month) {
+// Where its sides come from is found at the first month, so that the other months read the
+// station's and the zones' temperatures themselves; the same figures in the same order as the
+// envelope's MonthSides.
+const TEnvelopeMonth &Sides(TEnvelopeMonth &sides, int month, const TElement &zone,
+                            std::vector<TRoomMonth> &rooms, const TMeteo *station) {
+    if (sides.Month == month)
+        return sides;
+    if (!sides.SourcesKnown) {
         sides.B = sides.Element->ReductionFactor(month);
+        sides.Sources = sides.Envelope->SideSources(&zone);
+        sides.SourcesKnown = true;
+        if (sides.Sources.Inside == TSideSources::Room)
+            sides.InsideRoom = RoomOf(rooms, sides.Sources.InsideZone);
+        if (sides.Sources.Outside == TSideSources::Room)
+            sides.OutsideRoom = RoomOf(rooms, sides.Sources.OutsideZone);
+    } else if (sides.Sources.SameFactor) {
+        TCalcPass::Check(sides.B, [&] { return sides.Element->ReductionFactor(month); });
+    } else {
+        sides.B = sides.Element->ReductionFactor(month);
+    }
+    const TSideSources &from = sides.Sources;
+    if (from.Inside == TSideSources::Asked || from.Outside == TSideSources::Asked) {
         // Each month is added once: the pass need not remember the envelope's sides.
         sides.Envelope->MonthSides(month, &zone, sides.Inside, sides.Outside);
-        sides.Month = month;
+    } else {
+        sides.Inside = RoomTemperature(rooms, sides.InsideRoom, month);
+        sides.Outside = from.Outside == TSideSources::Station
+                            ? (station ? station->Te_Mth[static_cast<std::size_t>(month)] : 0)
+                            : RoomTemperature(rooms, sides.OutsideRoom, month);
     }
+    if constexpr (MemoCheck) {
+        long double inside = 0, outside = 0;
+        sides.Envelope->MonthSides(month, &zone, inside, outside);
+        if (!SameBits(inside, sides.Inside) || !SameBits(outside, sides.Outside))
+            throw std::logic_error("an envelope's sides differ from where they were found");
+    }
+    sides.Month = month;
     return sides;
 }
 
@@ -170,7 +234,10 @@ long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalan
     // The envelopes' figures are those of this month and of the zone's modes as they stand.
     for (TEnvelopeMonth &sides : rows.Envelopes)
         sides.Month = sides.IrradiationMonth = 0;
+    for (TRoomMonth &room : rows.Rooms)
+        room.Month = 0;
     const bool flat = month >= 1 && month <= 12;
+    const TMeteo *station = flat ? zonectx::Station() : nullptr;
     const long double days = DaysInMonth(month);
     for (std::size_t i = 0; i < n; ++i) {
         const TBalanceElement &row = rows.Rows[i];
@@ -197,17 +264,17 @@ long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalan
         long double loss = 0;
         switch (envelope ? row.Flat.Loss : TFlatBalance::LossAsked) {
         case TFlatBalance::LossEnvelope: {
-            const TEnvelopeMonth &s = Sides(*envelope, month, zone);
+            const TEnvelopeMonth &s = Sides(*envelope, month, zone, rows.Rooms, station);
             loss = TransmissionLoss(s.Inside, s.Outside, days, row.H, s.B);
             break;
         }
         case TFlatBalance::LossComponent: {
-            const TEnvelopeMonth &s = Sides(*envelope, month, zone);
+            const TEnvelopeMonth &s = Sides(*envelope, month, zone, rows.Rooms, station);
             loss = TransmissionLoss(s.Inside, s.Outside, days, s.B * row.H, 1);
             break;
         }
         case TFlatBalance::LossComponentPlusNone: {
-            const TEnvelopeMonth &s = Sides(*envelope, month, zone);
+            const TEnvelopeMonth &s = Sides(*envelope, month, zone, rows.Rooms, station);
             const long double none = 0;
             loss = TransmissionLoss(s.Inside, s.Outside, days, s.B * row.H + none, 1);
             break;

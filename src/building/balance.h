@@ -12,6 +12,8 @@
 
 namespace calv {
 
+class TElemZoneHeated;
+
 // ---- utilisation factor ------------------------------------------------------------------------
 
 // a = a0 + tau / tau0 of the utilisation factor.
@@ -68,6 +70,19 @@ struct TEnvelopeMonth {
     int Month = 0;            // the month of B, Inside and Outside; 0 none yet
     int IrradiationMonth = 0; // the month of Irradiation
     long double B = 0, Inside = 0, Outside = 0, Irradiation = 0;
+    // Where the sides come from, found at the first month added; a room temperature is read in
+    // Rooms at InsideRoom or OutsideRoom (-1: 0 °C).
+    bool SourcesKnown = false;
+    TSideSources Sources;
+    int InsideRoom = -1, OutsideRoom = -1;
+};
+
+// A heated zone's room temperature in the month being added, read once for every envelope
+// facing it.
+struct TRoomMonth {
+    const TElemZoneHeated *Zone = nullptr;
+    int Month = 0; // 0: none yet
+    long double Value = 0;
 };
 
 struct TBalanceElements {
@@ -79,6 +94,8 @@ struct TBalanceElements {
     mutable std::vector<long double> Reduced;
     // The envelopes the rows' figures come from, by Sides.
     mutable std::vector<TEnvelopeMonth> Envelopes;
+    // The heated zones on either side of those envelopes.
+    mutable std::vector<TRoomMonth> Rooms;
 };
 
 // Whether the rows work out what they can themselves (TFlatBalance) or ask every element.

@@ -168,6 +168,7 @@ public:
         inside = ComputedInsideTemperature(month, zone);
         outside = ComputedOutsideTemperature(month, zone);
     }
+    TSideSources SideSources(const TElement *zone) const override;
     // Irradiation of the month on the envelope's plane.
     long double PlaneIrradiation(int month) const override;
     // AbsoluteOrientation and "Incline", read once per pass (asked by the components too).

@@ -260,6 +260,32 @@ long double TElemEnveloppe::ComputedInsideTemperature(int month, const TElement 
     return side ? envctx::RoomTemperature(*side, month) : 0;
 }
 
+TSideSources TElemEnveloppe::SideSources(const TElement *zone) const {
+    // The same choices as ComputedInsideTemperature and ComputedOutsideTemperature, which hold
+    // for every month of the pass: a zone's room temperature, the outdoor air or none.
+    TSideSources sources;
+    if (IsModel())
+        return sources;
+    const TPassInputs *in = PassInputs();
+    if (in && in->FactorKnown && !in->MonthlyFactor)
+        sources.SameFactor = true;
+    const bool within = zone && IsWithin(*zone);
+    const TElement *owner = in ? in->Owner : OwningZone();
+    const TElement *inside = within ? owner : Reference();
+    sources.Inside = inside ? TSideSources::Room : TSideSources::None;
+    sources.InsideZone = inside;
+    if (!envctx::Station()) {
+        sources.Outside = TSideSources::None;
+    } else if ((in ? in->Code : ComputedAdjacencyCode()) != AdjCodeHeated) {
+        sources.Outside = TSideSources::Station;
+    } else if (TElement *r = Reference(); r && r->IsA(eltElemZoneHeated)) {
+        const TElement *outside = within ? r : owner;
+        sources.Outside = outside ? TSideSources::Room : TSideSources::None;
+        sources.OutsideZone = outside;
+    }
+    return sources;
+}
+
 // ---- air flow and coupling -------------------------------------------------------------------
 
 long double TElemEnveloppe::VentilationRate(int month) const {
