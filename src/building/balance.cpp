@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace calv {
 
@@ -96,20 +95,21 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
     // The components take their envelope's sides as seen from a heated zone, and their own
     // zone's when another asks: only a heated zone's rows are worked out over the envelopes.
     const bool flat = walk == TBalanceWalk::Flat && zone.IsA(eltElemZoneHeated);
-    std::unordered_map<const TElement *, int> envelopes;
-    const auto sidesOf = [&](const TElement *element) {
+    // A component follows its envelope in a zone's list: its envelope is found from the last
+    // one added back. An envelope's own row adds it (a list names an element once; one named
+    // twice would only have its figures worked out twice).
+    const auto sidesOf = [&](const TElement *element, bool component) {
         const IZoneEnvelope *envelope = AsEnvelope(element);
         if (!envelope)
             return -1;
-        const auto [found, added] =
-            envelopes.try_emplace(element, static_cast<int>(rows.Envelopes.size()));
-        if (added) {
-            TEnvelopeMonth sides;
-            sides.Element = element;
-            sides.Envelope = envelope;
-            rows.Envelopes.push_back(sides);
-        }
-        return found->second;
+        for (std::size_t i = rows.Envelopes.size(); component && i-- > 0;)
+            if (rows.Envelopes[i].Element == element)
+                return static_cast<int>(i);
+        TEnvelopeMonth sides;
+        sides.Element = element;
+        sides.Envelope = envelope;
+        rows.Envelopes.push_back(sides);
+        return static_cast<int>(rows.Envelopes.size() - 1);
     };
     for (const TElement *e : elements) {
         TBalanceElement row;
@@ -122,10 +122,10 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
             if (flat) {
                 if (const IZoneEnvelope *envelope = AsEnvelope(e)) {
                     row.Flat = envelope->FlatBalance();
-                    row.Sides = sidesOf(e);
+                    row.Sides = sidesOf(e, false);
                 } else if (const IZoneItem *item = AsItem(e)) {
                     row.Flat = item->FlatBalance();
-                    row.Sides = sidesOf(e->Parent());
+                    row.Sides = sidesOf(e->Parent(), true);
                 }
                 if (row.Sides < 0 || (row.Flat.Loss == TFlatBalance::LossAsked &&
                                       row.Flat.Gains == TFlatBalance::GainsAsked)) {
@@ -214,10 +214,24 @@ const TEnvelopeMonth &Sides(TEnvelopeMonth &sides, int month, const TElement &zo
 }
 
 long double Irradiation(TEnvelopeMonth &sides, int month) {
-    if (sides.IrradiationMonth != month) {
+    if (sides.IrradiationMonth == month)
+        return sides.Irradiation;
+    // Most planes are shared: the month is mostly known in the pass's row already. The checking
+    // build asks the envelope, which compares what its row keeps.
+    const auto index = static_cast<std::size_t>(month + 1);
+    if (!MemoCheck && sides.Irradiations && (*sides.IrradiationsKnown & (1U << index)) != 0) {
+        sides.Irradiation = (*sides.Irradiations)[index];
+    } else {
         sides.Irradiation = sides.Envelope->PlaneIrradiation(month);
-        sides.IrradiationMonth = month;
+        if (!sides.Irradiations)
+            if (const TCalcPass::TMemo::TEnvelopeFigures *figures =
+                    TCalcPass::EnvelopeFiguresOf(*sides.Element);
+                figures && figures->Irradiations) {
+                sides.Irradiations = &figures->Irradiations->Values;
+                sides.IrradiationsKnown = &figures->Irradiations->Known;
+            }
     }
+    sides.IrradiationMonth = month;
     return sides.Irradiation;
 }
 

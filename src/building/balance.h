@@ -7,6 +7,8 @@
 #include "building/results.h"
 #include "core/element.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,10 @@ struct TEnvelopeMonth {
     bool SourcesKnown = false;
     TSideSources Sources;
     int InsideRoom = -1, OutsideRoom = -1;
+    // The pass's irradiations of the envelope's plane by month (-1 to 12 at 0 to 13) and which
+    // are known, once the envelope has found them; nullptr before.
+    const std::array<long double, 14> *Irradiations = nullptr;
+    const std::uint16_t *IrradiationsKnown = nullptr;
 };
 
 // A heated zone's room temperature in the month being added, read once for every envelope
@@ -96,6 +102,13 @@ struct TBalanceElements {
     mutable std::vector<TEnvelopeMonth> Envelopes;
     // The heated zones on either side of those envelopes.
     mutable std::vector<TRoomMonth> Rooms;
+    // The zone's own figures the month's gains multiply, the same in every month: persons ×
+    // hours of occupancy, heat per person, floor area × electricity × its factor.
+    struct TGainsFigures {
+        bool Known = false;
+        long double PersonHours = 0, HeatPerPerson = 0, Electricity = 0;
+    };
+    mutable TGainsFigures Gains;
 };
 
 // Whether the rows work out what they can themselves (TFlatBalance) or ask every element.
