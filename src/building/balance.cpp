@@ -176,10 +176,10 @@ long double RoomTemperature(std::vector<TRoomMonth> &rooms, int room, int month)
 // Where its sides come from is found at the first month, so that the other months read the
 // station's and the zones' temperatures themselves; the same figures in the same order as the
 // envelope's MonthSides.
-const TEnvelopeMonth &Sides(TEnvelopeMonth &sides, int month, const TElement &zone,
-                            std::vector<TRoomMonth> &rooms, const TMeteo *station) {
-    if (sides.Month == month)
-        return sides;
+[[gnu::noinline]] const TEnvelopeMonth &SidesOfMonth(TEnvelopeMonth &sides, int month,
+                                                     const TElement &zone,
+                                                     std::vector<TRoomMonth> &rooms,
+                                                     const TMeteo *station) {
     if (!sides.SourcesKnown) {
         sides.B = sides.Element->ReductionFactor(month);
         sides.Sources = sides.Envelope->SideSources(&zone);
@@ -211,6 +211,12 @@ const TEnvelopeMonth &Sides(TEnvelopeMonth &sides, int month, const TElement &zo
     }
     sides.Month = month;
     return sides;
+}
+
+// Most rows are components of an envelope whose month is worked out already.
+inline const TEnvelopeMonth &Sides(TEnvelopeMonth &sides, int month, const TElement &zone,
+                                   std::vector<TRoomMonth> &rooms, const TMeteo *station) {
+    return sides.Month == month ? sides : SidesOfMonth(sides, month, zone, rooms, station);
 }
 
 long double Irradiation(TEnvelopeMonth &sides, int month) {
