@@ -127,6 +127,14 @@ public:
             }
         };
         std::map<TPlaneKey, TMonthly> PlaneIrradiations;
+        // The pass's station's vertical irradiations by month (1 to 12) and plane (west, south,
+        // north, east), which every plane's irradiation of the month reads.
+        struct TVerticalIrradiations {
+            TVerticalIrradiations() {}
+            std::array<std::array<long double, 4>, 13> Values;
+            std::uint16_t Known = 0;
+        };
+        TVerticalIrradiations VerticalIrradiations;
         // The pass's number, unique in the process: a value an element keeps for a pass is
         // valid while this pass is open.
         std::uint64_t Serial = 0;
