@@ -216,6 +216,9 @@ public:
             std::array<long double, 4> Geometric;
             bool GainsKnown = false;
             std::array<long double, 12> Gains;
+            // A window's glazing record, found by its identifier at the first ask.
+            bool GlazingKnown = false;
+            const void *Glazing = nullptr;
         };
         // A heated zone's mean daily outdoor-air volumes of a month, m³ per day.
         struct TDayVolumes {
@@ -293,6 +296,7 @@ public:
         std::array<TShadingKept, 8> Shadings;
         std::size_t ShadingsUsed = 0;
         std::size_t ShadingsNext = 0;
+        std::size_t ShadingsLastFound = 0;
         // Under MemoCheck: a value being worked out again, whose own asks are not checked.
         int Checking = 0;
     };
@@ -538,6 +542,10 @@ private:
 // compared), records field by field.
 bool SameBits(long double a, long double b);
 bool SameBits(const TAHeatingPower &a, const TAHeatingPower &b);
+// Records found by their identifier: the same record.
+template <class T> bool SameBits(const T *a, const T *b) {
+    return a == b;
+}
 template <class T, std::size_t N>
 bool SameBits(const std::array<T, N> &a, const std::array<T, N> &b) {
     for (std::size_t i = 0; i < N; ++i)
