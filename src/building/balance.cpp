@@ -10,6 +10,7 @@
 #include "core/toolbox/physics_tables.h"
 #include "refdata/meteo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -141,6 +142,10 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
     const TElementList &own = TCalcPass::ZoneDescendants(zone, scratch);
     rows.ZoneDescendants = &own == &elements || own == elements;
     rows.Reduced.resize(rows.Rows.size());
+    rows.SumInLoop = std::all_of(rows.Rows.begin(), rows.Rows.end(), [](const TBalanceElement &r) {
+        return !r.GainsAndLossOnly &&
+               (r.InCoefficient || (r.Sides >= 0 && r.Flat.Loss != TFlatBalance::LossAsked));
+    });
     return rows;
 }
 
@@ -258,6 +263,9 @@ long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalan
         room.Month = 0;
     const bool flat = month >= 1 && month <= 12;
     const TMeteo *station = flat ? zonectx::Station() : nullptr;
+    // The sum of every row's b × H, added as the rows are when each is known there.
+    const bool sumInLoop = flat && rows.SumInLoop;
+    long double sum = 0;
     const long double days = DaysInMonth(month);
     for (std::size_t i = 0; i < n; ++i) {
         const TBalanceElement &row = rows.Rows[i];
@@ -314,6 +322,8 @@ long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalan
                 rows.Reduced[i] = e->ReductionFactor(month) * row.H;
             balance.TotalCoefficient += rows.Reduced[i];
         }
+        if (sumInLoop)
+            sum += rows.Reduced[i];
         const long double filed = row.Filed ? loss : 0;
         switch (row.Surface) {
         case SurfaceClassRoof:
@@ -329,8 +339,9 @@ long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalan
             break;
         }
     }
+    if (sumInLoop)
+        return sum;
     // The same sum as HeatLossCoefficient, asked after the elements' gains and losses as before.
-    long double sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const TBalanceElement &row = rows.Rows[i];
         sum += !row.GainsAndLossOnly && (row.InCoefficient || ReducedFromSides(row, flat))

@@ -98,6 +98,8 @@ struct TBalanceElements {
     bool ZoneDescendants = false;
     // b × H of each row in the month being added, a scratch buffer.
     mutable std::vector<long double> Reduced;
+    // Every row's b × H is worked out with its loss in a month of 1 to 12 (none asked after).
+    bool SumInLoop = false;
     // The envelopes the rows' figures come from, by Sides.
     mutable std::vector<TEnvelopeMonth> Envelopes;
     // The heated zones on either side of those envelopes.
