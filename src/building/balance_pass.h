@@ -239,6 +239,9 @@ public:
             std::array<TDayVolumesKept, 4> DayVolumes;
             // The floor areas, the volume and the infiltration flow, each at its place.
             TMonthly Figures;
+            // The hot-water demand of the period by mode of TCalcMode, at the places of months 0
+            // to 3.
+            TMonthly HotWaterDemandPeriods;
             // The zone's collected descendants (CollectDescendants), the same all pass long.
             bool DescendantsKnown = false;
             TElementList Descendants;
