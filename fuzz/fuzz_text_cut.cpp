@@ -1,5 +1,7 @@
 // A file's text cut into lines: through vectors and byte by byte, the tokens of each line cut
-// alone; read from its bytes, the text decoded byte by byte through the code-page table.
+// alone; read from its bytes, the text decoded byte by byte through the code-page table; read
+// from a file, decoded where it was read, the same as from its bytes.
+#include "fuzz_support.h"
 #include "support/toolbox_equivalence.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -28,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char *>(data),
                                  std::min<std::size_t>(size, 16384));
     Expect(FromBytesMismatch(bytes), "read from bytes");
+    const std::string file = calv::fuzz::WriteScratchFile("cut.bld", data, bytes.size());
+    Expect(SameReadMismatch(calv::TBlockText::FromFile(file), calv::TBlockText::FromBytes(bytes)),
+           "read from a file");
     Expect(CutMismatch(bytes, calv::TCutWidth::Vectors), "cut through vectors");
     Expect(CutMismatch(bytes, calv::TCutWidth::Plain), "cut byte by byte");
     return 0;

@@ -15,32 +15,42 @@ namespace calv {
 class TKeyIndex {
 public:
     explicit TKeyIndex(const PropTable &table) {
+        // The declarations in the order of the properties, the chain walked once.
+        std::vector<const PropDecl *> decls(static_cast<std::size_t>(table.Count()));
         std::size_t keys = 0;
-        for (int i = 0; i < table.Count(); ++i)
-            table_check::ForEachKey(table.At(i), [&](std::string_view) { ++keys; });
+        for (const PropTable *t = &table;; t = t->Base) {
+            for (std::size_t i = 0; i < t->Own.size(); ++i) {
+                decls[static_cast<std::size_t>(t->Offset) + i] = &t->Own[i];
+                table_check::ForEachKey(t->Own[i], [&](std::string_view) { ++keys; });
+            }
+            if (t->IsRoot)
+                break;
+        }
         std::size_t size = 8;
         while (size < 2 * keys)
             size *= 2;
         m_slots.resize(size);
         m_mask = size - 1;
+        m_keys.resize(decls.size());
         // Derived tables first: where a key was declared twice the derived declaration wins, as
-        // in a scan of the chain.
+        // in a scan of the chain. A written key is kept where its own property took its slot,
+        // the one a look-up of it finds.
         for (const PropTable *t = &table;; t = t->Base) {
-            for (std::size_t i = 0; i < t->Own.size(); ++i)
+            for (std::size_t i = 0; i < t->Own.size(); ++i) {
+                const int index = t->Offset + static_cast<int>(i);
+                bool written = true;
                 table_check::ForEachKey(t->Own[i], [&](std::string_view key) {
-                    Add(key, t->Offset + static_cast<int>(i));
+                    if (Add(key, index) && written)
+                        m_keys[static_cast<std::size_t>(index)] = key;
+                    written = false;
                 });
+            }
             if (t->IsRoot)
                 break;
         }
-        m_declared.reserve(static_cast<std::size_t>(table.Count()));
-        m_keys.reserve(static_cast<std::size_t>(table.Count()));
-        for (int i = 0; i < table.Count(); ++i) {
-            m_declared.push_back(DeclValue(table.At(i).Type, table.At(i).DefaultText));
-            // A key declared twice is found at the derived declaration only.
-            const std::string_view key = table.At(i).Key;
-            m_keys.push_back(Find(key) == i ? key : std::string_view());
-        }
+        m_declared.reserve(decls.size());
+        for (const PropDecl *d : decls)
+            m_declared.push_back(DeclValue(d->Type, d->DefaultText));
     }
 
     const Variant &Declared(int index) const { return m_declared[static_cast<std::size_t>(index)]; }
@@ -91,16 +101,17 @@ private:
         return static_cast<std::uint32_t>(h);
     }
 
-    void Add(std::string_view key, int index) {
+    // False when the key has a slot already.
+    bool Add(std::string_view key, int index) {
         const std::uint32_t hash = Hash(key);
         for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
             TSlot &s = m_slots[i];
             if (s.Index < 0) {
                 s = {hash, index, key};
-                return;
+                return true;
             }
             if (s.Hash == hash && SameText(s.Key, key))
-                return;
+                return false;
         }
     }
 
@@ -178,15 +189,17 @@ bool ParseValueText(TValueType type, std::string_view text, Variant &value) {
         value = Variant(std::string(text));
         return true;
     case TValueType::Int: {
+        // Plain digits the quick way, which answers as the full conversion does.
         std::int32_t i = 0;
-        if (!TryTextToInt(TrimBlanksView(text), i))
+        if (!TryPlainInt(text, i) && !TryTextToInt(TrimBlanksView(text), i))
             return false;
         value = Variant(i);
         return true;
     }
     case TValueType::Real: {
         long double r = 0;
-        if (!TryTextToFloat(TrimBlanksView(text), r) || !std::isfinite(r))
+        if (!TryFastDecimalToFloat(text, r) &&
+            (!TryTextToFloat(TrimBlanksView(text), r) || !std::isfinite(r)))
             return false;
         value = Variant(r);
         return true;

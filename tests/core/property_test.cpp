@@ -67,9 +67,10 @@ TEST_F(Properties, FileTextsWithoutModelAreParsedByType) {
     }
 }
 
-// Numbers as files write them go a quicker way into the stored value: whatever the text, the
-// value stored is the one the conversion of ParseValueText gives (the default when it fails),
-// of the same alternative, over a default of the property's type or of another.
+// Numbers as files write them go a quicker way into the stored value (and into the parsed
+// declarations): whatever the text, the value stored is the one the full conversion gives (the
+// default when it fails), of the same alternative, over a default of the property's type or of
+// another; and ParseValueText gives it too.
 TEST_F(Properties, NumbersStoredTheQuickWayAreTheFullConversion) {
     const char *texts[] = {"0",          "-0",
                            "12",         "-12",
@@ -90,8 +91,19 @@ TEST_F(Properties, NumbersStoredTheQuickWayAreTheFullConversion) {
             const int i = w.Props().IndexOfKey(key);
             const TValueType type = w.Props().At(i).Type;
             Variant expected;
-            if (!ParseValueText(type, text, expected) ||
-                (expected.IsReal() && !std::isfinite(expected.Real())))
+            long double r = 0;
+            std::int32_t n = 0;
+            if (type == TValueType::Real && TryFullTextToFloat(TrimBlanksView(text), r) &&
+                std::isfinite(r))
+                expected = Variant(r);
+            else if (type == TValueType::Int && TryTextToInt(TrimBlanksView(text), n))
+                expected = Variant(n);
+            Variant parsed;
+            if (ParseValueText(type, text, parsed))
+                EXPECT_TRUE(parsed == expected) << key << " = '" << text << "'";
+            else
+                EXPECT_TRUE(expected.IsNull()) << key << " = '" << text << "'";
+            if (expected.IsNull())
                 expected = *w.Property(i).Default;
             // A property holding a text before: the store changes the alternative.
             w.Property(i).Value = Variant("before");

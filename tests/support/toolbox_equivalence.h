@@ -234,6 +234,23 @@ inline std::string CutMismatch(std::string_view text, TCutWidth width) {
     return {};
 }
 
+// Two reads of the same bytes (from the bytes, from a file holding them): the same text, and
+// the same lines at the same places in it.
+inline std::string SameReadMismatch(const TBlockText &a, const TBlockText &b) {
+    if (a.Text() != b.Text())
+        return "the texts differ";
+    if (a.size() != b.size())
+        return std::to_string(a.size()) + " lines against " + std::to_string(b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const TLineToken x = a.Token(i), y = b.Token(i);
+        if (x.Kind != y.Kind || x.HasEq != y.HasEq || x.Line != y.Line || x.Key != y.Key ||
+            x.Value != y.Value || a.EndOf(i) != b.EndOf(i) ||
+            x.Line.data() - a.Text().data() != y.Line.data() - b.Text().data())
+            return "line " + std::to_string(i + 1) + " differs";
+    }
+    return {};
+}
+
 // A file's bytes read at once: decoded by the code-page rule as byte by byte through the table
 // (Cp1252ToUtf8 too), and cut into the lines of the decoded text cut byte by byte.
 inline std::string FromBytesMismatch(std::string_view bytes) {
@@ -249,21 +266,11 @@ inline std::string FromBytesMismatch(std::string_view bytes) {
         if (Cp1252ToUtf8(body) != decoded)
             return "Cp1252ToUtf8 differs from the table byte by byte";
     }
-    const TBlockText read = TBlockText::FromBytes(bytes);
-    if (read.Text() != decoded)
-        return "the text read differs from the table byte by byte";
-    const TBlockText plain(decoded, TCutWidth::Plain);
-    if (read.size() != plain.size())
-        return std::to_string(read.size()) + " lines read, " + std::to_string(plain.size()) +
-               " cut byte by byte";
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        const TLineToken a = read.Token(i), b = plain.Token(i);
-        if (a.Kind != b.Kind || a.HasEq != b.HasEq || a.Line != b.Line || a.Key != b.Key ||
-            a.Value != b.Value || read.EndOf(i) != plain.EndOf(i) ||
-            a.Line.data() - read.Text().data() != b.Line.data() - plain.Text().data())
-            return "line " + std::to_string(i + 1) + " read differs from its cut byte by byte";
-    }
-    return {};
+    // The same text and lines as the decoded text cut byte by byte.
+    const std::string mismatch =
+        SameReadMismatch(TBlockText::FromBytes(bytes), TBlockText(decoded, TCutWidth::Plain));
+    return mismatch.empty() ? mismatch
+                            : "read against the decoded text cut byte by byte: " + mismatch;
 }
 
 } // namespace calv::equivalence

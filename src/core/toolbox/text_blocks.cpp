@@ -271,6 +271,24 @@ void DecodeInto(std::string_view bytes, const std::vector<std::uint32_t> &high, 
     std::memcpy(out, bytes.data() + from, bytes.size() - from);
 }
 
+// The same in place: the size bytes at text, followed by room for what they widen to, decoded
+// from the end, so that every byte is read before the text decoded in front of it covers it.
+void DecodeInPlace(char *text, std::size_t size, const THighBytes &high) {
+    char *out = text + size + high.Widened;
+    std::size_t to = size;
+    for (auto at = high.At.rbegin(); at != high.At.rend(); ++at) {
+        const std::size_t run = to - (*at + 1);
+        out -= run;
+        std::memmove(out, text + *at + 1, run);
+        char utf8[4];
+        const auto width = static_cast<std::size_t>(
+            PutCp1252AsUtf8(static_cast<unsigned char>(text[*at]), utf8) - utf8);
+        out -= width;
+        std::memcpy(out, utf8, width);
+        to = *at;
+    }
+}
+
 // Room for the lines of a text, sized before it is cut (texts hold a line in about 30 bytes):
 // a text of shorter lines makes the table grow while it is cut.
 std::size_t LinesRoom(std::size_t textSize) {
@@ -414,10 +432,14 @@ void TBlockText::CutLines(const char *const begin, const char *const stop, TLine
     cut.Count = count;
 }
 
+std::size_t TBlockText::TableAt(std::size_t textSize) {
+    return (textSize + alignof(TLine) - 1) / alignof(TLine) * alignof(TLine);
+}
+
 void TBlockText::Allocate(std::size_t textSize, std::size_t lines) {
     if (textSize >= std::numeric_limits<std::uint32_t>::max())
         throw Error("Text too large");
-    const std::size_t tableAt = (textSize + alignof(TLine) - 1) / alignof(TLine) * alignof(TLine);
+    const std::size_t tableAt = TableAt(textSize);
     m_buffer.reset(static_cast<char *>(::operator new(tableAt + lines * sizeof(TLine))));
     m_textSize = textSize;
     m_lines = reinterpret_cast<TLine *>(m_buffer.get() + tableAt);
@@ -446,9 +468,40 @@ TBlockText TBlockText::FromBytes(std::string_view bytes) {
 }
 
 TBlockText TBlockText::FromFile(const std::string &fileName) {
-    std::size_t size = 0;
-    const std::unique_ptr<char[]> bytes = ReadFileBuffer(fileName, size);
-    return FromBytes(std::string_view(bytes.get(), size));
+    // The file is read straight into the buffer its text is cut in, the room of the table
+    // behind it: no second buffer, no copy of plain text.
+    TBlockText out;
+    std::size_t capacity = 0;
+    const std::size_t read = ReadFileInto(fileName, [&](std::size_t size) {
+        out.Allocate(size, LinesRoom(size));
+        capacity = TableAt(size) + out.m_room * sizeof(TLine);
+        return out.TextBuffer();
+    });
+    char *const text = out.TextBuffer();
+    const std::string_view bytes(text, read);
+    bool utf8 = false;
+    const std::string_view body = FileTextBody(bytes, utf8);
+    std::size_t size = body.size();
+    if (utf8) {
+        std::memmove(text, body.data(), size);
+    } else if (const THighBytes high = FindHighBytes(text, text + read); high.Widened != 0) {
+        size += high.Widened;
+        // The bytes Windows-1252 widens are few: decoded in place, into the start of the table's
+        // room, when enough room is left for the lines; otherwise into a buffer of their own.
+        if (capacity < TableAt(size) + LinesRoom(size) * sizeof(TLine) * 3 / 4) {
+            TBlockText wide;
+            wide.Allocate(size, LinesRoom(size));
+            DecodeInto(bytes, high.At, wide.TextBuffer());
+            wide.Tokenize(TCutWidth::Vectors);
+            return wide;
+        }
+        DecodeInPlace(text, read, high);
+    }
+    out.m_textSize = size;
+    out.m_lines = reinterpret_cast<TLine *>(text + TableAt(size));
+    out.m_room = (capacity - TableAt(size)) / sizeof(TLine);
+    out.Tokenize(TCutWidth::Vectors);
+    return out;
 }
 
 TBlockText TBlockText::FromLines(const std::vector<std::string> &lines) {

@@ -147,6 +147,8 @@ private:
     // The buffer for a text of textSize bytes and a table of at most lines lines; the text is
     // then written at TextBuffer().
     void Allocate(std::size_t textSize, std::size_t lines);
+    // Where the table of a text of textSize bytes starts in the buffer.
+    static std::size_t TableAt(std::size_t textSize);
     char *TextBuffer() { return m_buffer.get(); }
     void Tokenize(TCutWidth width);
     // Where the cut of a text stands: the next byte, the lines written, the BEGIN lines open.

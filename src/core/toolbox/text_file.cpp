@@ -28,20 +28,41 @@ std::string ReadTextFile(const std::string &fileName) {
 }
 
 std::unique_ptr<char[]> ReadFileBuffer(const std::string &fileName, std::size_t &size) {
-    std::error_code ec;
-    const auto fileSize = fs::file_size(fileName, ec);
-    if (ec)
-        throw Error("Cannot open file \"" + fileName + "\"");
-    if (fileSize > MaxTextFileSize)
-        throw Error("File \"" + fileName + "\" is too large");
-    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(fileName.c_str(), "rb"),
-                                                              &std::fclose);
-    if (!in)
-        throw Error("Cannot open file \"" + fileName + "\"");
-    // Not filled before the read: the file's bytes are the first written into it.
-    auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(fileSize) + 1);
-    size = std::fread(bytes.get(), 1, static_cast<std::size_t>(fileSize), in.get());
+    std::unique_ptr<char[]> bytes;
+    size = ReadFileInto(fileName, [&](std::size_t room) {
+        // Not filled before the read: the file's bytes are the first written into it.
+        bytes = std::make_unique_for_overwrite<char[]>(room + 1);
+        return bytes.get();
+    });
     return bytes;
+}
+
+std::size_t ReadFileInto(const std::string &fileName,
+                         const std::function<char *(std::size_t)> &place) {
+    // The system's calls themselves: a project is read once, whole, and a stream's buffer or a
+    // path's parts would cost more than the read of a small file.
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw Error("Cannot open file \"" + fileName + "\"");
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (size > MaxTextFileSize)
+        throw Error("File \"" + fileName + "\" is too large");
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Error("Cannot open file \"" + fileName + "\"");
+    const std::unique_ptr<const int, void (*)(const int *)> closed(
+        &fd, [](const int *f) { ::close(*f); });
+    char *const to = place(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, to + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
 }
 
 std::vector<std::string> SplitLines(const std::string &text) {

@@ -21,6 +21,10 @@ std::vector<std::string> ReadTextFileLines(const std::string &fileName);
 std::string ReadTextFile(const std::string &fileName);
 // The file's bytes as they stand, with the same checks; size is set to their number.
 std::unique_ptr<char[]> ReadFileBuffer(const std::string &fileName, std::size_t &size);
+// The same read into memory of the caller's: place(size) gives room for size bytes, the file's
+// size when it was opened; the number of bytes read.
+std::size_t ReadFileInto(const std::string &fileName,
+                         const std::function<char *(std::size_t)> &place);
 std::vector<std::string> SplitLines(const std::string &text);
 
 // Collects lines, then replaces the target in one step: a temporary file in the same folder

@@ -111,6 +111,17 @@ std::vector<TCase> Cases() {
         {"a line beyond 65 535 bytes without \"=\"",
          std::string(70000, 'x') + "\nEND " + std::string(70000, 'y') + "\n",
          {{'O', std::string(70000, 'x'), "", ""}, {'E', "END " + std::string(70000, 'y'), "", ""}}},
+        // Twice its bytes once decoded: more than the room a file is read into leaves.
+        {"a line of Windows-1252 bytes only",
+         std::string(3000, '\xE9') + "\n",
+         {{'O',
+           [] {
+               std::string e;
+               for (int i = 0; i < 3000; ++i)
+                   e += "\xC3\xA9";
+               return e;
+           }(),
+           "", ""}}},
         {"UTF-8 without the mark is read as Windows-1252",
          "Name = \xC3\xAA\n",
          {{'K', "Name = Ãª", "Name", "Ãª"}}},
@@ -137,8 +148,15 @@ void ExpectLines(const TBlockText &text, const TCase &c) {
 } // namespace
 
 TEST(BlockText, TokenizesTheBytesOfAFile) {
+    const test::TempFolder folder("blocks");
     for (const TCase &c : Cases()) {
         ExpectLines(TBlockText::FromBytes(c.Bytes), c);
+        // Read from a file, the bytes are decoded in the buffer they were read into.
+        test::WriteBytes(folder / "case.bld", c.Bytes);
+        const TBlockText fromFile = TBlockText::FromFile(folder.File("case.bld"));
+        ExpectLines(fromFile, c);
+        EXPECT_EQ(equivalence::SameReadMismatch(fromFile, TBlockText::FromBytes(c.Bytes)), "")
+            << c.Name;
         EXPECT_EQ(equivalence::FromBytesMismatch(c.Bytes), "") << c.Name;
         // The decoded text cut both ways: through vectors and byte by byte.
         const std::string text(TBlockText::FromBytes(c.Bytes).Text());
