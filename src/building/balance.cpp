@@ -3,12 +3,16 @@
 #include "building/balance_pass.h"
 
 #include "building/envelope_contract.h"
+#include "building/heated_zone.h"
 #include "building/transmission_loss.h"
+#include "building/zone.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/physics_tables.h"
+#include "refdata/meteo.h"
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <stdexcept>
 
 namespace calv {
 
@@ -92,16 +96,21 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
     // The components take their envelope's sides as seen from a heated zone, and their own
     // zone's when another asks: only a heated zone's rows are worked out over the envelopes.
     const bool flat = walk == TBalanceWalk::Flat && zone.IsA(eltElemZoneHeated);
-    std::unordered_map<const TElement *, int> envelopes;
-    const auto sidesOf = [&](const TElement *element) {
+    // A component follows its envelope in a zone's list: its envelope is found from the last
+    // one added back. An envelope's own row adds it (a list names an element once; one named
+    // twice would only have its figures worked out twice).
+    const auto sidesOf = [&](const TElement *element, bool component) {
         const IZoneEnvelope *envelope = AsEnvelope(element);
         if (!envelope)
             return -1;
-        const auto [found, added] =
-            envelopes.try_emplace(element, static_cast<int>(rows.Envelopes.size()));
-        if (added)
-            rows.Envelopes.push_back({element, envelope});
-        return found->second;
+        for (std::size_t i = rows.Envelopes.size(); component && i-- > 0;)
+            if (rows.Envelopes[i].Element == element)
+                return static_cast<int>(i);
+        TEnvelopeMonth sides;
+        sides.Element = element;
+        sides.Envelope = envelope;
+        rows.Envelopes.push_back(sides);
+        return static_cast<int>(rows.Envelopes.size() - 1);
     };
     for (const TElement *e : elements) {
         TBalanceElement row;
@@ -114,10 +123,10 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
             if (flat) {
                 if (const IZoneEnvelope *envelope = AsEnvelope(e)) {
                     row.Flat = envelope->FlatBalance();
-                    row.Sides = sidesOf(e);
+                    row.Sides = sidesOf(e, false);
                 } else if (const IZoneItem *item = AsItem(e)) {
                     row.Flat = item->FlatBalance();
-                    row.Sides = sidesOf(e->Parent());
+                    row.Sides = sidesOf(e->Parent(), true);
                 }
                 if (row.Sides < 0 || (row.Flat.Loss == TFlatBalance::LossAsked &&
                                       row.Flat.Gains == TFlatBalance::GainsAsked)) {
@@ -133,27 +142,107 @@ TBalanceElements BalanceElements(const TElement &zone, const TElementList &eleme
     const TElementList &own = TCalcPass::ZoneDescendants(zone, scratch);
     rows.ZoneDescendants = &own == &elements || own == elements;
     rows.Reduced.resize(rows.Rows.size());
+    rows.SumInLoop = std::all_of(rows.Rows.begin(), rows.Rows.end(), [](const TBalanceElement &r) {
+        return !r.GainsAndLossOnly &&
+               (r.InCoefficient || (r.Sides >= 0 && r.Flat.Loss != TFlatBalance::LossAsked));
+    });
     return rows;
 }
 
 namespace {
 
+// The place of zone's room temperature in rooms, added when new; -1 for no heated zone (0 °C).
+int RoomOf(std::vector<TRoomMonth> &rooms, const TElement *zone) {
+    const auto *heated = KindCast<const TElemZoneHeated>(zone);
+    if (!heated)
+        return -1;
+    for (std::size_t i = 0; i < rooms.size(); ++i)
+        if (rooms[i].Zone == heated)
+            return static_cast<int>(i);
+    rooms.push_back({heated, 0, 0});
+    return static_cast<int>(rooms.size() - 1);
+}
+
+long double RoomTemperature(std::vector<TRoomMonth> &rooms, int room, int month) {
+    if (room < 0)
+        return 0;
+    TRoomMonth &r = rooms[static_cast<std::size_t>(room)];
+    // Without the intermittent correction, as the envelopes take their sides.
+    if (r.Month != month) {
+        r.Value = r.Zone->RoomTemperature(month, true);
+        r.Month = month;
+    } else {
+        TCalcPass::Check(r.Value, [&] { return r.Zone->RoomTemperature(month, true); });
+    }
+    return r.Value;
+}
+
 // The envelope's b and temperatures of the month, worked out at the first row that needs them.
-const TEnvelopeMonth &Sides(TEnvelopeMonth &sides, int month, const TElement &zone) {
-    if (sides.Month != month) {
+// Where its sides come from is found at the first month, so that the other months read the
+// station's and the zones' temperatures themselves; the same figures in the same order as the
+// envelope's MonthSides.
+[[gnu::noinline]] const TEnvelopeMonth &SidesOfMonth(TEnvelopeMonth &sides, int month,
+                                                     const TElement &zone,
+                                                     std::vector<TRoomMonth> &rooms,
+                                                     const TMeteo *station) {
+    if (!sides.SourcesKnown) {
         sides.B = sides.Element->ReductionFactor(month);
+        sides.Sources = sides.Envelope->SideSources(&zone);
+        sides.SourcesKnown = true;
+        if (sides.Sources.Inside == TSideSources::Room)
+            sides.InsideRoom = RoomOf(rooms, sides.Sources.InsideZone);
+        if (sides.Sources.Outside == TSideSources::Room)
+            sides.OutsideRoom = RoomOf(rooms, sides.Sources.OutsideZone);
+    } else if (sides.Sources.SameFactor) {
+        TCalcPass::Check(sides.B, [&] { return sides.Element->ReductionFactor(month); });
+    } else {
+        sides.B = sides.Element->ReductionFactor(month);
+    }
+    const TSideSources &from = sides.Sources;
+    if (from.Inside == TSideSources::Asked || from.Outside == TSideSources::Asked) {
         // Each month is added once: the pass need not remember the envelope's sides.
         sides.Envelope->MonthSides(month, &zone, sides.Inside, sides.Outside);
-        sides.Month = month;
+    } else {
+        sides.Inside = RoomTemperature(rooms, sides.InsideRoom, month);
+        sides.Outside = from.Outside == TSideSources::Station
+                            ? (station ? station->Te_Mth[static_cast<std::size_t>(month)] : 0)
+                            : RoomTemperature(rooms, sides.OutsideRoom, month);
     }
+    if constexpr (MemoCheck) {
+        long double inside = 0, outside = 0;
+        sides.Envelope->MonthSides(month, &zone, inside, outside);
+        if (!SameBits(inside, sides.Inside) || !SameBits(outside, sides.Outside))
+            throw std::logic_error("an envelope's sides differ from where they were found");
+    }
+    sides.Month = month;
     return sides;
 }
 
+// Most rows are components of an envelope whose month is worked out already.
+inline const TEnvelopeMonth &Sides(TEnvelopeMonth &sides, int month, const TElement &zone,
+                                   std::vector<TRoomMonth> &rooms, const TMeteo *station) {
+    return sides.Month == month ? sides : SidesOfMonth(sides, month, zone, rooms, station);
+}
+
 long double Irradiation(TEnvelopeMonth &sides, int month) {
-    if (sides.IrradiationMonth != month) {
+    if (sides.IrradiationMonth == month)
+        return sides.Irradiation;
+    // Most planes are shared: the month is mostly known in the pass's row already. The checking
+    // build asks the envelope, which compares what its row keeps.
+    const auto index = static_cast<std::size_t>(month + 1);
+    if (!MemoCheck && sides.Irradiations && (*sides.IrradiationsKnown & (1U << index)) != 0) {
+        sides.Irradiation = (*sides.Irradiations)[index];
+    } else {
         sides.Irradiation = sides.Envelope->PlaneIrradiation(month);
-        sides.IrradiationMonth = month;
+        if (!sides.Irradiations)
+            if (const TCalcPass::TMemo::TEnvelopeFigures *figures =
+                    TCalcPass::EnvelopeFiguresOf(*sides.Element);
+                figures && figures->Irradiations) {
+                sides.Irradiations = &figures->Irradiations->Values;
+                sides.IrradiationsKnown = &figures->Irradiations->Known;
+            }
     }
+    sides.IrradiationMonth = month;
     return sides.Irradiation;
 }
 
@@ -170,7 +259,13 @@ long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalan
     // The envelopes' figures are those of this month and of the zone's modes as they stand.
     for (TEnvelopeMonth &sides : rows.Envelopes)
         sides.Month = sides.IrradiationMonth = 0;
+    for (TRoomMonth &room : rows.Rooms)
+        room.Month = 0;
     const bool flat = month >= 1 && month <= 12;
+    const TMeteo *station = flat ? zonectx::Station() : nullptr;
+    // The sum of every row's b × H, added as the rows are when each is known there.
+    const bool sumInLoop = flat && rows.SumInLoop;
+    long double sum = 0;
     const long double days = DaysInMonth(month);
     for (std::size_t i = 0; i < n; ++i) {
         const TBalanceElement &row = rows.Rows[i];
@@ -197,17 +292,17 @@ long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalan
         long double loss = 0;
         switch (envelope ? row.Flat.Loss : TFlatBalance::LossAsked) {
         case TFlatBalance::LossEnvelope: {
-            const TEnvelopeMonth &s = Sides(*envelope, month, zone);
+            const TEnvelopeMonth &s = Sides(*envelope, month, zone, rows.Rooms, station);
             loss = TransmissionLoss(s.Inside, s.Outside, days, row.H, s.B);
             break;
         }
         case TFlatBalance::LossComponent: {
-            const TEnvelopeMonth &s = Sides(*envelope, month, zone);
+            const TEnvelopeMonth &s = Sides(*envelope, month, zone, rows.Rooms, station);
             loss = TransmissionLoss(s.Inside, s.Outside, days, s.B * row.H, 1);
             break;
         }
         case TFlatBalance::LossComponentPlusNone: {
-            const TEnvelopeMonth &s = Sides(*envelope, month, zone);
+            const TEnvelopeMonth &s = Sides(*envelope, month, zone, rows.Rooms, station);
             const long double none = 0;
             loss = TransmissionLoss(s.Inside, s.Outside, days, s.B * row.H + none, 1);
             break;
@@ -227,6 +322,8 @@ long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalan
                 rows.Reduced[i] = e->ReductionFactor(month) * row.H;
             balance.TotalCoefficient += rows.Reduced[i];
         }
+        if (sumInLoop)
+            sum += rows.Reduced[i];
         const long double filed = row.Filed ? loss : 0;
         switch (row.Surface) {
         case SurfaceClassRoof:
@@ -242,8 +339,9 @@ long double AddElementsToBalance(TMonthBalance &balance, int month, const TBalan
             break;
         }
     }
+    if (sumInLoop)
+        return sum;
     // The same sum as HeatLossCoefficient, asked after the elements' gains and losses as before.
-    long double sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const TBalanceElement &row = rows.Rows[i];
         sum += !row.GainsAndLossOnly && (row.InCoefficient || ReducedFromSides(row, flat))

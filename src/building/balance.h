@@ -7,10 +7,14 @@
 #include "building/results.h"
 #include "core/element.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace calv {
+
+class TElemZoneHeated;
 
 // ---- utilisation factor ------------------------------------------------------------------------
 
@@ -68,6 +72,23 @@ struct TEnvelopeMonth {
     int Month = 0;            // the month of B, Inside and Outside; 0 none yet
     int IrradiationMonth = 0; // the month of Irradiation
     long double B = 0, Inside = 0, Outside = 0, Irradiation = 0;
+    // Where the sides come from, found at the first month added; a room temperature is read in
+    // Rooms at InsideRoom or OutsideRoom (-1: 0 °C).
+    bool SourcesKnown = false;
+    TSideSources Sources;
+    int InsideRoom = -1, OutsideRoom = -1;
+    // The pass's irradiations of the envelope's plane by month (-1 to 12 at 0 to 13) and which
+    // are known, once the envelope has found them; nullptr before.
+    const std::array<long double, 14> *Irradiations = nullptr;
+    const std::uint16_t *IrradiationsKnown = nullptr;
+};
+
+// A heated zone's room temperature in the month being added, read once for every envelope
+// facing it.
+struct TRoomMonth {
+    const TElemZoneHeated *Zone = nullptr;
+    int Month = 0; // 0: none yet
+    long double Value = 0;
 };
 
 struct TBalanceElements {
@@ -77,8 +98,19 @@ struct TBalanceElements {
     bool ZoneDescendants = false;
     // b × H of each row in the month being added, a scratch buffer.
     mutable std::vector<long double> Reduced;
+    // Every row's b × H is worked out with its loss in a month of 1 to 12 (none asked after).
+    bool SumInLoop = false;
     // The envelopes the rows' figures come from, by Sides.
     mutable std::vector<TEnvelopeMonth> Envelopes;
+    // The heated zones on either side of those envelopes.
+    mutable std::vector<TRoomMonth> Rooms;
+    // The zone's own figures the month's gains multiply, the same in every month: persons ×
+    // hours of occupancy, heat per person, floor area × electricity × its factor.
+    struct TGainsFigures {
+        bool Known = false;
+        long double PersonHours = 0, HeatPerPerson = 0, Electricity = 0;
+    };
+    mutable TGainsFigures Gains;
 };
 
 // Whether the rows work out what they can themselves (TFlatBalance) or ask every element.

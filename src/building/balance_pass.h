@@ -127,6 +127,14 @@ public:
             }
         };
         std::map<TPlaneKey, TMonthly> PlaneIrradiations;
+        // The pass's station's vertical irradiations by month (1 to 12) and plane (west, south,
+        // north, east), which every plane's irradiation of the month reads.
+        struct TVerticalIrradiations {
+            TVerticalIrradiations() {}
+            std::array<std::array<long double, 4>, 13> Values;
+            std::uint16_t Known = 0;
+        };
+        TVerticalIrradiations VerticalIrradiations;
         // The pass's number, unique in the process: a value an element keeps for a pass is
         // valid while this pass is open.
         std::uint64_t Serial = 0;
@@ -208,6 +216,9 @@ public:
             std::array<long double, 4> Geometric;
             bool GainsKnown = false;
             std::array<long double, 12> Gains;
+            // A window's glazing record, found by its identifier at the first ask.
+            bool GlazingKnown = false;
+            const void *Glazing = nullptr;
         };
         // A heated zone's mean daily outdoor-air volumes of a month, m³ per day.
         struct TDayVolumes {
@@ -228,6 +239,9 @@ public:
             std::array<TDayVolumesKept, 4> DayVolumes;
             // The floor areas, the volume and the infiltration flow, each at its place.
             TMonthly Figures;
+            // The hot-water demand of the period by mode of TCalcMode, at the places of months 0
+            // to 3.
+            TMonthly HotWaterDemandPeriods;
             // The zone's collected descendants (CollectDescendants), the same all pass long.
             bool DescendantsKnown = false;
             TElementList Descendants;
@@ -285,6 +299,7 @@ public:
         std::array<TShadingKept, 8> Shadings;
         std::size_t ShadingsUsed = 0;
         std::size_t ShadingsNext = 0;
+        std::size_t ShadingsLastFound = 0;
         // Under MemoCheck: a value being worked out again, whose own asks are not checked.
         int Checking = 0;
     };
@@ -530,6 +545,10 @@ private:
 // compared), records field by field.
 bool SameBits(long double a, long double b);
 bool SameBits(const TAHeatingPower &a, const TAHeatingPower &b);
+// Records found by their identifier: the same record.
+template <class T> bool SameBits(const T *a, const T *b) {
+    return a == b;
+}
 template <class T, std::size_t N>
 bool SameBits(const std::array<T, N> &a, const std::array<T, N> &b) {
     for (std::size_t i = 0; i < N; ++i)

@@ -99,14 +99,28 @@ TIntermittentResult TElemZoneHeated::IntermittentPeriodTemperature(int month, lo
 
 // ---- gains and ventilation loss --------------------------------------------------------------
 
+namespace {
+
+// The month's gains of persons and electricity [MJ] from the zone's figures that are the same in
+// every month.
+long double MonthPersonGains(long double personHours, long double heatPerPerson, int month) {
+    return personHours * DaysInMonth(month) * heatPerPerson * 0.0036L;
+}
+
+long double MonthElectricityGains(long double electricity, int month) {
+    return electricity * DaysInMonth(month) / 365;
+}
+
+} // namespace
+
 long double TElemZoneHeated::PersonGains(int month) const {
-    return CalcPersons() * CalcOccupancyHours() * DaysInMonth(month) * CalcHeatPerPerson() *
-           0.0036L;
+    const long double personHours = CalcPersons() * CalcOccupancyHours();
+    return MonthPersonGains(personHours, CalcHeatPerPerson(), month);
 }
 
 long double TElemZoneHeated::ElectricityGains(int month) const {
-    return GrossFloorArea() * CalcElectricity() * CalcElectricityFactor() * DaysInMonth(month) /
-           365;
+    return MonthElectricityGains(GrossFloorArea() * CalcElectricity() * CalcElectricityFactor(),
+                                 month);
 }
 
 long double TElemZoneHeated::HeatLoss(int month, const TElement * /*zone*/) const {
@@ -128,8 +142,26 @@ TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TElementList &e
 TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TBalanceElements &rows) const {
     TCalcPass pass(*this);
     TMonthBalance b;
-    b.PersonGains = PersonGains(month);
-    b.ElectricityGains = ElectricityGains(month);
+    // The gains' figures of the zone are read at the first month added, in the order the gains
+    // read them, and kept for the others.
+    TBalanceElements::TGainsFigures &g = rows.Gains;
+    const auto personHours = [this] { return CalcPersons() * CalcOccupancyHours(); };
+    const auto heatPerPerson = [this] { return CalcHeatPerPerson(); };
+    const auto electricity = [this] {
+        return GrossFloorArea() * CalcElectricity() * CalcElectricityFactor();
+    };
+    if (!g.Known) {
+        g.PersonHours = personHours();
+        g.HeatPerPerson = heatPerPerson();
+        g.Electricity = electricity();
+        g.Known = true;
+    } else {
+        TCalcPass::Check(g.PersonHours, personHours);
+        TCalcPass::Check(g.HeatPerPerson, heatPerPerson);
+        TCalcPass::Check(g.Electricity, electricity);
+    }
+    b.PersonGains = MonthPersonGains(g.PersonHours, g.HeatPerPerson, month);
+    b.ElectricityGains = MonthElectricityGains(g.Electricity, month);
     b.TotalGains = b.PersonGains + b.ElectricityGains;
     // The month's ventilation coefficient, worked out once for the loss and the coefficient.
     const long double ventilation = VentilationCoefficient(month);

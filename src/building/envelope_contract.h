@@ -37,6 +37,28 @@ struct TFlatBalance {
     long double GainsFactor = 0;
 };
 
+// Where the temperatures on both sides of an envelope come from in every month of a pass, as
+// seen from one zone, so that a balance adding twelve months reads them without asking the
+// envelope each time. Found after the envelope's first b of the pass was asked.
+struct TSideSources {
+    enum TKind : unsigned char {
+        // Asked of the envelope every month.
+        Asked,
+        // 0 °C: no zone on that side.
+        None,
+        // The room temperature of the heated zone Zone (intermittent heating left out).
+        Room,
+        // The station's outdoor air of the month.
+        Station,
+    };
+    TKind Inside = Asked;
+    TKind Outside = Asked;
+    const TElement *InsideZone = nullptr;
+    const TElement *OutsideZone = nullptr;
+    // The envelope's b is the same in every month of the pass.
+    bool SameFactor = false;
+};
+
 class IZoneEnvelope {
 public:
     // Adjacency selector: 0 outside air, 1 ground, 2 unheated space, 3 against a zone,
@@ -69,6 +91,9 @@ public:
         inside = InsideTemperature(month, zone);
         outside = OutsideTemperature(month, zone);
     }
+    // Where MonthSides's temperatures come from as seen from zone; Asked for both when the
+    // envelope cannot say.
+    virtual TSideSources SideSources(const TElement * /*zone*/) const { return {}; }
     // Irradiation of the envelope's plane in the month, MJ/m².
     virtual long double PlaneIrradiation(int month) const = 0;
     // How the month's balance may work out the envelope's loss and gains.

@@ -468,6 +468,7 @@ private:
     // The figure, worked out once per pass; every time outside one.
     template <class Compute> long double KeptFigure(int figure, Compute &&compute) const;
     long double WorkedOutInfiltrationFlow() const;
+    long double WorkedOutHotWaterDemandPeriod() const;
 };
 
 template <class Compute>

@@ -1,4 +1,5 @@
 // Heat for the domestic hot water of a heated zone, per m² of energy reference area.
+#include "building/balance_pass.h"
 #include "building/heated_zone.h"
 #include "building/standard_values.h"
 
@@ -21,6 +22,17 @@ long double TElemZoneHeated::HotWaterDemand(int month) const {
 }
 
 long double TElemZoneHeated::HotWaterDemandPeriod() const {
+    // Asked for the power, the limit and the results of the zone: summed once per pass and
+    // standard-values mode (the period and the standard stay while a pass is open).
+    const int mode = StandardValuesMode();
+    if (mode >= ModeProjectValues && mode <= ModeMinergieP)
+        if (TCalcPass::TMemo::THeatedZoneFigures *figures = TCalcPass::HeatedZoneFiguresOf(*this))
+            return TCalcPass::InRow(figures->HotWaterDemandPeriods, mode,
+                                    [this] { return WorkedOutHotWaterDemandPeriod(); });
+    return WorkedOutHotWaterDemandPeriod();
+}
+
+long double TElemZoneHeated::WorkedOutHotWaterDemandPeriod() const {
     const int first = zonectx::CalcFirstMonth();
     int last = zonectx::CalcLastMonth();
     if (first < 1 || first > 12 || last < 1 || last > 12)

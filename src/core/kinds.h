@@ -127,8 +127,45 @@ inline constexpr std::array<TElementInfo, ElementTypeCount> ElementKinds{{
 }};
 
 const TElementInfo &KindInfo(TElementType kind);
+
+namespace detail {
+
+// Bit b of entry k: kind b is a strict ancestor of kind k. Built from the table when compiling,
+// so that a kind test, asked for every element in every month of a calculation, walks no chain
+// and calls nothing.
+inline constexpr std::array<std::uint32_t, ElementTypeCount> StrictAncestors = [] {
+    static_assert(ElementTypeCount <= 32, "one bit per kind");
+    std::array<std::uint32_t, ElementTypeCount> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (static_cast<TElementType>(i) == eltElement)
+            continue;
+        TElementType k = ElementKinds[i].BaseKind;
+        for (int steps = 0;; ++steps) {
+            // A base outside the table or a loop in the chain stops the compilation here.
+            if (steps > ElementTypeCount || k >= ElementTypeCount)
+                throw "the kind table's base chain does not end at eltElement";
+            out[i] |= 1U << k;
+            if (k == eltElement)
+                break;
+            k = ElementKinds[k].BaseKind;
+        }
+    }
+    return out;
+}();
+
+} // namespace detail
+
 // True when the class of kind is the class of base or derives from it.
-bool KindInherits(TElementType kind, TElementType base);
+constexpr bool KindInherits(TElementType kind, TElementType base) {
+    if (kind == base)
+        return true;
+    if (kind == eltElement || base >= ElementTypeCount)
+        return false;
+    return ((detail::StrictAncestors[static_cast<std::size_t>(kind) %
+                                     detail::StrictAncestors.size()] >>
+             base) &
+            1U) != 0;
+}
 
 // The first row whose keyword equals the text ignoring case; "" gives eltElement.
 std::optional<TElementType> ClassByKeyword(std::string_view keyword);

@@ -88,6 +88,7 @@ TBuildingCalculation CalculateHeatedZones(const TProjectView &project,
         TCalcPass::SetZoneMode(*zone, inTurn ? CalcModeOf(request.Norm) : request.Mode);
     const bool sia = NormFamilyOf(request.Norm) == FamilySia;
     int index = 0;
+    out.Zones.reserve(zones.size());
     for (const TElemZoneHeated *zone : zones) {
         if (inTurn)
             TCalcPass::SetZoneMode(*zone, request.Mode);

@@ -168,6 +168,7 @@ public:
         inside = ComputedInsideTemperature(month, zone);
         outside = ComputedOutsideTemperature(month, zone);
     }
+    TSideSources SideSources(const TElement *zone) const override;
     // Irradiation of the month on the envelope's plane.
     long double PlaneIrradiation(int month) const override;
     // AbsoluteOrientation and "Incline", read once per pass (asked by the components too).
@@ -243,6 +244,8 @@ private:
     long double DescendantsSum(bool reduced, int month) const;
     // ReductionFactor as computed, which a calculation pass remembers.
     long double ComputedReductionFactor(int month) const;
+    // The mean of ReductionFactor over the months first to last (running over the year's end).
+    long double MeanFactorOver(int first, int last) const;
     // AdjacencyCode as computed from "Against_P", "Against_S" and the reference.
     int ComputedAdjacencyCode() const;
     // Gross area less the components' areas, as computed.

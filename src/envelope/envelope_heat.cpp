@@ -176,7 +176,7 @@ long double TElemEnveloppe::MeanReductionFactor() const {
         return TCalcPass::MeanReductionFactor(*this);
     const auto mean = [this] {
         const auto [first, last] = TCalcPass::Period();
-        return MeanReductionFactorOver(first, last);
+        return MeanFactorOver(first, last);
     };
     if (!in->MeanFactorKnown) {
         in->MeanFactor = mean();
@@ -185,6 +185,27 @@ long double TElemEnveloppe::MeanReductionFactor() const {
         TCalcPass::Check(in->MeanFactor, mean);
     }
     return in->MeanFactor;
+}
+
+long double TElemEnveloppe::MeanFactorOver(int first, int last) const {
+    // MeanReductionFactorOver, with a factor the pass found the same in every month asked once
+    // (the checking build asks every month, which compares what the pass keeps).
+    if (last < first)
+        last += 12;
+    long double sum = 0;
+    int count = 0;
+    const TPassInputs *same = nullptr;
+    for (int m = first; m <= last; ++m, ++count) {
+        if (same) {
+            sum += same->Factor;
+            continue;
+        }
+        sum += ReductionFactor(m > 12 ? m - 12 : m);
+        if (const TPassInputs *in = PassInputs();
+            !MemoCheck && !IsModel() && in && in->FactorKnown && !in->MonthlyFactor)
+            same = in;
+    }
+    return count > 0 ? sum / count : 0;
 }
 
 long double TElemEnveloppe::ComputedReductionFactor(int month) const {
@@ -258,6 +279,32 @@ long double TElemEnveloppe::ComputedInsideTemperature(int month, const TElement 
     const TPassInputs *in = PassInputs();
     TElement *side = zone && IsWithin(*zone) ? (in ? in->Owner : OwningZone()) : Reference();
     return side ? envctx::RoomTemperature(*side, month) : 0;
+}
+
+TSideSources TElemEnveloppe::SideSources(const TElement *zone) const {
+    // The same choices as ComputedInsideTemperature and ComputedOutsideTemperature, which hold
+    // for every month of the pass: a zone's room temperature, the outdoor air or none.
+    TSideSources sources;
+    if (IsModel())
+        return sources;
+    const TPassInputs *in = PassInputs();
+    if (in && in->FactorKnown && !in->MonthlyFactor)
+        sources.SameFactor = true;
+    const bool within = zone && IsWithin(*zone);
+    const TElement *owner = in ? in->Owner : OwningZone();
+    const TElement *inside = within ? owner : Reference();
+    sources.Inside = inside ? TSideSources::Room : TSideSources::None;
+    sources.InsideZone = inside;
+    if (!envctx::Station()) {
+        sources.Outside = TSideSources::None;
+    } else if ((in ? in->Code : ComputedAdjacencyCode()) != AdjCodeHeated) {
+        sources.Outside = TSideSources::Station;
+    } else if (TElement *r = Reference(); r && r->IsA(eltElemZoneHeated)) {
+        const TElement *outside = within ? r : owner;
+        sources.Outside = outside ? TSideSources::Room : TSideSources::None;
+        sources.OutsideZone = outside;
+    }
+    return sources;
 }
 
 // ---- air flow and coupling -------------------------------------------------------------------

@@ -88,13 +88,17 @@ long double GeometricShading(const TElement &e, const TShadingProps &p, const TS
         const long double fraction = WorkOutGeometricShading(in, worked);
         return std::array<long double, 4>{fraction, worked.Horizon, worked.Overhang, worked.Fins};
     };
-    for (std::size_t i = 0; i < memo->ShadingsUsed; ++i)
+    // The one found last first: neighbouring components mostly share their geometry.
+    for (std::size_t k = 0; k < memo->ShadingsUsed; ++k) {
+        const std::size_t i = (memo->ShadingsLastFound + k) % memo->ShadingsUsed;
         if (same(memo->Shadings[i].Inputs)) {
+            memo->ShadingsLastFound = i;
             const std::array<long double, 4> &r = memo->Shadings[i].Result;
             TCalcPass::Check(r, workedOut);
             parts = {r[1], r[2], r[3]};
             return r[0];
         }
+    }
     TCalcPass::TMemo::TShadingKept &slot = memo->Shadings[memo->ShadingsNext];
     slot.Inputs = key;
     slot.Result = workedOut();

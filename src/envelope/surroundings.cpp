@@ -13,6 +13,9 @@
 #include "core/toolbox/physics_tables.h"
 #include "refdata/meteo.h"
 
+#include <array>
+#include <cstdint>
+
 namespace calv::envctx {
 
 namespace {
@@ -82,10 +85,31 @@ long double PlaneIrradiation(int month, long double azimuth, long double tilt) {
 
 long double StationPlaneIrradiation(const TMeteo &station, int month, long double azimuth,
                                     long double tilt) {
-    return ValueByOrientationAndTilt(
-        azimuth, tilt, station.GH_Mth[static_cast<std::size_t>(month)],
-        station.VerticalIrradiation(month, ipWest), station.VerticalIrradiation(month, ipSouth),
-        station.VerticalIrradiation(month, ipNorth), station.VerticalIrradiation(month, ipEast));
+    const auto vertical = [&station, month] {
+        return std::array<long double, 4>{station.VerticalIrradiation(month, ipWest),
+                                          station.VerticalIrradiation(month, ipSouth),
+                                          station.VerticalIrradiation(month, ipNorth),
+                                          station.VerticalIrradiation(month, ipEast)};
+    };
+    std::array<long double, 4> v;
+    // Every plane of the month reads the same four of the pass's station: read once per pass.
+    TCalcPass::TMemo *memo = TCalcPass::Current();
+    if (memo && month >= 1 && month <= 12 && memo->Station && *memo->Station == &station) {
+        auto &kept = memo->VerticalIrradiations;
+        const auto bit = static_cast<std::uint16_t>(1U << month);
+        auto &row = kept.Values[static_cast<std::size_t>(month)];
+        if ((kept.Known & bit) == 0) {
+            row = vertical();
+            kept.Known = static_cast<std::uint16_t>(kept.Known | bit);
+        } else {
+            TCalcPass::Check(row, vertical);
+        }
+        v = row;
+    } else {
+        v = vertical();
+    }
+    return ValueByOrientationAndTilt(azimuth, tilt, station.GH_Mth[static_cast<std::size_t>(month)],
+                                     v[0], v[1], v[2], v[3]);
 }
 
 int NormFamily() {

@@ -1,5 +1,6 @@
 #include "envelope/window.h"
 
+#include "building/balance_pass.h"
 #include "building/italian.h"
 #include "core/element_io.h"
 #include "core/sbem_io.h"
@@ -38,7 +39,21 @@ int ClimateZoneOfRegion(const std::string &region) {
 // ---- glazing -----------------------------------------------------------------------------------
 
 const TGlazing *TElemItemWindow::GetGlazing() const {
-    return TGlazingLink::EffectiveOf(*this, &TElemItemWindow::m_glazing);
+    const auto find = [this] {
+        return TGlazingLink::EffectiveOf(*this, &TElemItemWindow::m_glazing);
+    };
+    // Asked for the window's U, g and gains: its record is found by identifier once per pass.
+    TCalcPass::TMemo::TItemFigures *figures = TCalcPass::ItemFiguresOf(*this);
+    if (!figures)
+        return find();
+    if (!figures->GlazingKnown) {
+        figures->Glazing = find();
+        figures->GlazingKnown = true;
+        return static_cast<const TGlazing *>(figures->Glazing);
+    }
+    const auto *kept = static_cast<const TGlazing *>(figures->Glazing);
+    TCalcPass::Check(kept, find);
+    return kept;
 }
 
 void TElemItemWindow::SetGlazing(const TGlazing *glazing, bool followModel, TSet flags) {

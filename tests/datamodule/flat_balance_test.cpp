@@ -34,8 +34,9 @@ namespace {
 
 // A zone whose south wall holds every component kind, some of them in the cases the balance
 // leaves to the element (heating element, radiative faces, variable shading), a roof radiating
-// to the sky, a wall with a door and a window looking into a sunspace, and a ceiling under an
-// attic.
+// to the sky, a wall with a door and a window looking into a sunspace, a ceiling under an attic
+// and a wall against a heated neighbouring building; and a second heated zone with a wall and a
+// door against the first.
 std::unique_ptr<TElement> EveryCase(const TGlazing *glazing) {
     auto [building, zone, wall, window] = HouseWithWall(glazing);
     wall.Set(TElemEnveloppe::Orientation, 170.0L);
@@ -112,6 +113,25 @@ std::unique_ptr<TElement> EveryCase(const TGlazing *glazing) {
     auto &backDoor = Add<TElemItemDoor>(eltElemItemDoor, back, "Porte sur véranda");
     backDoor.Set(TElemItemDoor::Area_B, 2.0L);
     backDoor.Set(TElemItemDoor::B_Radiatif, 1);
+
+    // The far side another heated zone's room (a warmer office against the dwelling), or the
+    // given temperature of a heated neighbouring building.
+    TElement &office = TElement::Create(eltElemZoneHeated, *building, "Bureau");
+    office.ReadProperty("SRE0", "40");
+    office.ReadProperty("Volume_net", "100");
+    office.ReadProperty("Int_Temp", "23");
+    auto &party = Add<TElemEnvWalls>(eltElemEnvWalls, office, "Mur sur logement");
+    party.Set(TElemEnveloppe::Area_B, 12.0L);
+    party.Set(TElemEnveloppe::U_Value, 0.8L);
+    party.Set(TElemEnveloppe::Against_P, 3);
+    party.SetReference(&zone);
+    auto &partyDoor = Add<TElemItemDoor>(eltElemItemDoor, party, "Porte sur logement");
+    partyDoor.Set(TElemItemDoor::Area_B, 2.0L);
+    auto &neighbour = Add<TElemEnvWalls>(eltElemEnvWalls, zone, "Mitoyen");
+    neighbour.Set(TElemEnveloppe::Area_B, 30.0L);
+    neighbour.Set(TElemEnveloppe::U_Value, 0.4L);
+    neighbour.Set(TElemEnveloppe::Against_P, 4);
+    neighbour.Set(TElemEnveloppe::Temp_Adj, 15.0L);
     return std::move(building);
 }
 
