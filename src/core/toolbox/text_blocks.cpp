@@ -349,6 +349,7 @@ void TBlockText::CutLines(const char *const begin, const char *const stop, TLine
         TParts block; // a BEGIN or END line the loop left
         bool blockLine = false;
         while (stop - p >= 64 && count < room) {
+            const char *const lineStart = p;
             const char *base = p;
             TByteMasks m = MasksOf(masks, base);
             if (m.Newline == 0) [[unlikely]] {
@@ -369,7 +370,9 @@ void TBlockText::CutLines(const char *const begin, const char *const stop, TLine
             const std::uint64_t below = (std::uint64_t{1} << end) - 1;
             const std::uint64_t solid = m.Solid & below;
             if (solid == 0) {
-                lines[count++] = TLine{static_cast<std::uint32_t>(base - begin),
+                // A blank line is empty at its start, also when its masks were taken from its
+                // first solid byte on (a "\r" after 63 blanks).
+                lines[count++] = TLine{static_cast<std::uint32_t>(lineStart - begin),
                                        0,
                                        0,
                                        TLineKind::Other,

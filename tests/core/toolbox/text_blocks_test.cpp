@@ -268,6 +268,11 @@ TEST(BlockText, CutAtTheEdgesOfTheMasks) {
         {"one huge line after blanks", std::string(70, ' ') + std::string(100000, 'x')},
         {"a line end after 63, 64 and 65 bytes of blanks",
          std::string(63, ' ') + "\n" + std::string(64, ' ') + "\n" + std::string(65, ' ') + "\n"},
+        // The CR is the first byte that is no blank: the masks are taken again from it, and the
+        // empty line still starts where the line does.
+        {"a CR line end after 62, 63 and 64 blanks and tabs, lines after",
+         std::string(62, ' ') + "\r\n" + std::string(60, ' ') + "\t\t\t\r\n" +
+             std::string(64, '\t') + "\r\n" + Repeated("k=v\n", 40)},
         {"bytes from 0x80 on", "N\xC3\xA9 = \xE2\x82\xAC\xA0%\n\xA0=\xA0\n\xFF\n"},
         {"%% before and after the =", "a%b = c\n%=%\n a = b% \r\n= %\n"},
         // The table is sized for lines of about 30 bytes before the cut: shorter ones make it
