@@ -123,6 +123,8 @@ private:
                ReportTableCount>
         m_columns;
     std::size_t Column(TReportTable table, std::string_view field) const;
+    // Append's general way: the row gathered first, then converted and checked as a whole.
+    std::size_t AppendChecked(TReportTable table, const TRowValues &values);
     std::vector<std::pair<std::string, TMemTable>> m_added;
     std::vector<std::string> m_reportOnly; // added tables kept out of the batch file
     std::string m_respected = "respectée";
