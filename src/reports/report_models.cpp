@@ -172,10 +172,11 @@ bool WallSignatureOf(const TElement &element, TWallSignature &s) {
     return true;
 }
 
-bool WindowSignatureOf(const TElement &element, TWindowSignature &s) {
-    const auto *w = KindCast<const TElemItemWindow>(&element);
-    if (!w)
-        return false;
+namespace {
+
+// The window's signature, its mean shaded fraction and parts given.
+void FillWindowSignature(const TElemItemWindow *w, long double shaded, const TShadingParts &parts,
+                         TWindowSignature &s) {
     using W = TElemItemWindow;
     s.GlazingId = w->GetGlazingId();
     s.Curtain = w->Get(W::Crtn_Fraction);
@@ -183,8 +184,7 @@ bool WindowSignatureOf(const TElement &element, TWindowSignature &s) {
     s.FrameU = w->Get(W::Frm_U_Value);
     s.EdgeLength = RoundTo(w->EdgeLength(), 2);
     s.Psi = w->Get(W::U_Value_Lin);
-    TShadingParts parts;
-    s.ShadingFactor = 1 - w->MeanShadedFraction(parts);
+    s.ShadingFactor = 1 - shaded;
     s.LFinLength = w->Get(W::Shd.LFinLength);
     s.RFinLength = w->Get(W::Shd.RFinLength);
     s.DeltaLFin = w->Get(W::Shd.DeltaLFin);
@@ -197,12 +197,34 @@ bool WindowSignatureOf(const TElement &element, TWindowSignature &s) {
     s.Horizon = parts.Horizon;
     s.Overhang = parts.Overhang;
     s.Fins = parts.Fins;
+}
+
+} // namespace
+
+bool WindowSignatureOf(const TElement &element, TWindowSignature &s) {
+    const auto *w = KindCast<const TElemItemWindow>(&element);
+    if (!w)
+        return false;
+    TShadingParts parts;
+    const long double shaded = w->MeanShadedFraction(parts);
+    FillWindowSignature(w, shaded, parts, s);
     return true;
 }
 
+long double TModelLists::WindowShading(const TElemItemWindow &window, TShadingParts &parts) {
+    auto [it, added] = m_shadings.try_emplace(&window);
+    if (added)
+        it->second.Fraction = window.MeanShadedFraction(it->second.Parts);
+    parts = it->second.Parts;
+    return it->second.Fraction;
+}
+
 std::string TModelLists::ModelCode(const TElement &element, TReportTables &tables) {
-    TWindowSignature window;
-    if (WindowSignatureOf(element, window)) {
+    if (const auto *w = KindCast<const TElemItemWindow>(&element)) {
+        TShadingParts parts;
+        const long double shaded = WindowShading(*w, parts);
+        TWindowSignature window;
+        FillWindowSignature(w, shaded, parts, window);
         const auto [it, added] = m_windowIndex.try_emplace(window.Text(), m_windows.size());
         if (added)
             m_windows.push_back(window);
@@ -280,6 +302,7 @@ void TModelLists::Clear() {
     m_windows.clear();
     m_wallIndex.clear();
     m_windowIndex.clear();
+    m_shadings.clear();
 }
 
 } // namespace calv
