@@ -15,6 +15,7 @@
 #include "refdata/ref_data.h"
 
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 
 namespace calv {
@@ -39,6 +40,11 @@ std::string Joined(std::initializer_list<std::string> parts) {
 // A real of a signature: 15 significant digits in the general format, through the double,
 // whose conversion is many times faster than the extended one's and holds 15 digits alike.
 std::string R(long double v) {
+    // A whole number under 10^15 is written as its digits alone in that format: the common
+    // zero lengths and whole figures skip the general conversion.
+    const double d = static_cast<double>(v);
+    if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d)))
+        return std::to_string(static_cast<long long>(d));
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v),
                                    std::chars_format::general, 15)
