@@ -16,7 +16,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <initializer_list>
+#include <string_view>
 
 namespace calv {
 
@@ -26,31 +26,54 @@ double D(long double v) {
     return static_cast<double>(v);
 }
 
-std::string Joined(std::initializer_list<std::string> parts) {
-    std::string text;
-    text.reserve(256);
-    for (const std::string &p : parts) {
-        if (!text.empty())
-            text += ';';
-        text += p;
-    }
-    return text;
-}
-
 // A real of a signature: 15 significant digits in the general format, through the double,
 // whose conversion is many times faster than the extended one's and holds 15 digits alike.
-std::string R(long double v) {
+void AppendReal(std::string &text, long double v) {
     // A whole number under 10^15 is written as its digits alone in that format: the common
     // zero lengths and whole figures skip the general conversion.
     const double d = static_cast<double>(v);
-    if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d)))
-        return std::to_string(static_cast<long long>(d));
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v),
-                                   std::chars_format::general, 15)
-                         .ptr;
-    return std::string(buffer, end);
+    const auto end =
+        d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d))
+            ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(d)).ptr
+            : std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 15).ptr;
+    text.append(buffer, end);
 }
+
+std::string R(long double v) {
+    std::string text;
+    AppendReal(text, v);
+    return text;
+}
+
+// The parts of a signature's text, a ";" before each once the text is not empty.
+class TJoined {
+public:
+    TJoined() { m_text.reserve(256); }
+    TJoined &operator<<(std::string_view part) {
+        Separate();
+        m_text += part;
+        return *this;
+    }
+    TJoined &operator<<(long double real) {
+        Separate();
+        AppendReal(m_text, real);
+        return *this;
+    }
+    TJoined &operator<<(int whole) {
+        Separate();
+        m_text += std::to_string(whole);
+        return *this;
+    }
+    std::string Take() { return std::move(m_text); }
+
+private:
+    void Separate() {
+        if (!m_text.empty())
+            m_text += ';';
+    }
+    std::string m_text;
+};
 
 // What an opaque element's model reads of the element itself: its calculated construction's
 // lists and its own linear bridge. Types -1: no kind that carries a model.
@@ -141,17 +164,18 @@ void WriteLayerRows(const TElement &element, const TLayerLists &lists, const TWa
 } // namespace
 
 std::string TWallSignature::Text() const {
-    return Joined({ConstructionKey, R(MeanU), R(BridgeLength), R(BridgePsi),
-                   std::to_string(BridgeType), R(UValue), std::to_string(Against),
-                   std::to_string(SurfaceClass), R(TempInt), R(TempExt), R(HRInt), R(HRExt),
-                   std::to_string(Ventilated), std::to_string(RsiNull)});
+    return (TJoined() << ConstructionKey << MeanU << BridgeLength << BridgePsi << BridgeType
+                      << UValue << Against << SurfaceClass << TempInt << TempExt << HRInt << HRExt
+                      << Ventilated << RsiNull)
+        .Take();
 }
 
 std::string TWindowSignature::Text() const {
-    return Joined({GlazingId, R(Curtain), R(Frame), R(FrameU), R(EdgeLength), R(Psi),
-                   R(ShadingFactor), R(LFinLength), R(RFinLength), R(DeltaLFin), R(DeltaRFin),
-                   R(WinWidth), R(DeltaH), R(OverhangLength), R(WinHeight), R(HorizonAngle),
-                   R(Horizon), R(Overhang), R(Fins)});
+    return (TJoined() << GlazingId << Curtain << Frame << FrameU << EdgeLength << Psi
+                      << ShadingFactor << LFinLength << RFinLength << DeltaLFin << DeltaRFin
+                      << WinWidth << DeltaH << OverhangLength << WinHeight << HorizonAngle
+                      << Horizon << Overhang << Fins)
+        .Take();
 }
 
 bool WallSignatureOf(const TElement &element, TWallSignature &s) {

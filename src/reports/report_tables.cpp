@@ -528,8 +528,13 @@ std::size_t TReportTables::Append(TReportTable table, const TRowValues &values) 
     // Each value converted straight into its column; only a text longer than its column is
     // copied to be cut. A value that does not fit goes the general way, which names it.
     std::vector<FieldValue> row(t.FieldCount());
+    // The fillers mostly name the columns in their declared order: the next column is tried
+    // before the look-up.
+    std::size_t next = 0;
     for (const auto &[name, value] : values) {
-        const std::size_t i = Column(table, name);
+        const std::size_t i =
+            next < row.size() && t.Field(next).name == name ? next : Column(table, name);
+        next = i + 1;
         const FieldDef &f = t.Field(i);
         const FieldValue *in = &value;
         FieldValue cut;
