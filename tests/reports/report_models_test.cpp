@@ -148,6 +148,35 @@ TEST_F(ReportModels, WindowModelTakesItsGlazingsFigures) {
                      static_cast<double>(1 - window.MeanShadedFraction(parts)));
 }
 
+TEST_F(ReportModels, AnotherFillingSeesTheWindowsNewShading) {
+    Open();
+    TReportOptions annexG;
+    annexG.AnnexG = true;
+    Fill(annexG);
+    const double before = Table(TReportTable::ModelsWindow).AsFloat(0, "Shd_Factor");
+    // Both windows (one model) under a horizon, an overhang and a fin; the same report module
+    // fills again.
+    using W = TElemItemWindow;
+    for (const char *name : {"Fenetre sud", "Fenetre sud etage"}) {
+        TElement &w = Element(name);
+        w.Set(W::Shd.Shading, ShadingGeometric);
+        w.Set(W::Shd.HorizonAngle, 10.0L);
+        w.Set(W::Shd.WinHeight, 1.0L);
+        w.Set(W::Shd.OverhangLength, 0.5L);
+        w.Set(W::Shd.WinWidth, 1.2L);
+        w.Set(W::Shd.LFinLength, 0.6L);
+    }
+    module->FillReportTables(dm->CalculationMode());
+    TShadingParts parts;
+    const auto &window = dynamic_cast<const TElemItemWindow &>(Element("Fenetre sud"));
+    const double factor = static_cast<double>(1 - window.MeanShadedFraction(parts));
+    EXPECT_NE(factor, before);
+    EXPECT_DOUBLE_EQ(Table(TReportTable::ModelsWindow).AsFloat(0, "Shd_Factor"), factor);
+    // The lower zone's only window faces south: its orientation's shading factor is the
+    // window's.
+    EXPECT_DOUBLE_EQ(Table(TReportTable::BFactor).AsFloat(0, "S5"), factor);
+}
+
 TEST_F(ReportModels, OnlyTheFormsThatListThemAskForModels) {
     Open();
     // Neither E2, nor the E2.A export, nor kWh lists the models.
