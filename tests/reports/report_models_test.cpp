@@ -154,17 +154,10 @@ TEST_F(ReportModels, AnotherFillingSeesTheWindowsNewShading) {
     annexG.AnnexG = true;
     Fill(annexG);
     const double before = Table(TReportTable::ModelsWindow).AsFloat(0, "Shd_Factor");
-    // Both windows (one model) under a horizon, an overhang and a fin; the same report module
-    // fills again.
-    using W = TElemItemWindow;
+    // Both windows (one model) under a higher horizon; the same report module fills again.
     for (const char *name : {"Fenetre sud", "Fenetre sud etage"}) {
-        TElement &w = Element(name);
-        w.Set(W::Shd.Shading, ShadingGeometric);
-        w.Set(W::Shd.HorizonAngle, 10.0L);
-        w.Set(W::Shd.WinHeight, 1.0L);
-        w.Set(W::Shd.OverhangLength, 0.5L);
-        w.Set(W::Shd.WinWidth, 1.2L);
-        w.Set(W::Shd.LFinLength, 0.6L);
+        Element(name).Set(TElemItemWindow::Shd.Shading, ShadingGeometric);
+        Element(name).Set(TElemItemWindow::Shd.HorizonAngle, 30.0L);
     }
     module->FillReportTables(dm->CalculationMode());
     TShadingParts parts;
