@@ -15,7 +15,8 @@
 #include "refdata/ref_data.h"
 
 #include <charconv>
-#include <initializer_list>
+#include <cmath>
+#include <string_view>
 
 namespace calv {
 
@@ -25,26 +26,54 @@ double D(long double v) {
     return static_cast<double>(v);
 }
 
-std::string Joined(std::initializer_list<std::string> parts) {
+// A real of a signature: 15 significant digits in the general format, through the double,
+// whose conversion is many times faster than the extended one's and holds 15 digits alike.
+void AppendReal(std::string &text, long double v) {
+    // A whole number under 10^15 is written as its digits alone in that format: the common
+    // zero lengths and whole figures skip the general conversion.
+    const double d = static_cast<double>(v);
+    char buffer[32];
+    const auto end =
+        d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d))
+            ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(d)).ptr
+            : std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 15).ptr;
+    text.append(buffer, end);
+}
+
+std::string R(long double v) {
     std::string text;
-    text.reserve(256);
-    for (const std::string &p : parts) {
-        if (!text.empty())
-            text += ';';
-        text += p;
-    }
+    AppendReal(text, v);
     return text;
 }
 
-// A real of a signature: 15 significant digits in the general format, through the double,
-// whose conversion is many times faster than the extended one's and holds 15 digits alike.
-std::string R(long double v) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v),
-                                   std::chars_format::general, 15)
-                         .ptr;
-    return std::string(buffer, end);
-}
+// The parts of a signature's text, a ";" before each once the text is not empty.
+class TJoined {
+public:
+    TJoined() { m_text.reserve(256); }
+    TJoined &operator<<(std::string_view part) {
+        Separate();
+        m_text += part;
+        return *this;
+    }
+    TJoined &operator<<(long double real) {
+        Separate();
+        AppendReal(m_text, real);
+        return *this;
+    }
+    TJoined &operator<<(int whole) {
+        Separate();
+        m_text += std::to_string(whole);
+        return *this;
+    }
+    std::string Take() { return std::move(m_text); }
+
+private:
+    void Separate() {
+        if (!m_text.empty())
+            m_text += ';';
+    }
+    std::string m_text;
+};
 
 // What an opaque element's model reads of the element itself: its calculated construction's
 // lists and its own linear bridge. Types -1: no kind that carries a model.
@@ -135,17 +164,18 @@ void WriteLayerRows(const TElement &element, const TLayerLists &lists, const TWa
 } // namespace
 
 std::string TWallSignature::Text() const {
-    return Joined({ConstructionKey, R(MeanU), R(BridgeLength), R(BridgePsi),
-                   std::to_string(BridgeType), R(UValue), std::to_string(Against),
-                   std::to_string(SurfaceClass), R(TempInt), R(TempExt), R(HRInt), R(HRExt),
-                   std::to_string(Ventilated), std::to_string(RsiNull)});
+    return (TJoined() << ConstructionKey << MeanU << BridgeLength << BridgePsi << BridgeType
+                      << UValue << Against << SurfaceClass << TempInt << TempExt << HRInt << HRExt
+                      << Ventilated << RsiNull)
+        .Take();
 }
 
 std::string TWindowSignature::Text() const {
-    return Joined({GlazingId, R(Curtain), R(Frame), R(FrameU), R(EdgeLength), R(Psi),
-                   R(ShadingFactor), R(LFinLength), R(RFinLength), R(DeltaLFin), R(DeltaRFin),
-                   R(WinWidth), R(DeltaH), R(OverhangLength), R(WinHeight), R(HorizonAngle),
-                   R(Horizon), R(Overhang), R(Fins)});
+    return (TJoined() << GlazingId << Curtain << Frame << FrameU << EdgeLength << Psi
+                      << ShadingFactor << LFinLength << RFinLength << DeltaLFin << DeltaRFin
+                      << WinWidth << DeltaH << OverhangLength << WinHeight << HorizonAngle
+                      << Horizon << Overhang << Fins)
+        .Take();
 }
 
 bool WallSignatureOf(const TElement &element, TWallSignature &s) {
@@ -172,10 +202,11 @@ bool WallSignatureOf(const TElement &element, TWallSignature &s) {
     return true;
 }
 
-bool WindowSignatureOf(const TElement &element, TWindowSignature &s) {
-    const auto *w = KindCast<const TElemItemWindow>(&element);
-    if (!w)
-        return false;
+namespace {
+
+// The window's signature, its mean shaded fraction and parts given.
+void FillWindowSignature(const TElemItemWindow *w, long double shaded, const TShadingParts &parts,
+                         TWindowSignature &s) {
     using W = TElemItemWindow;
     s.GlazingId = w->GetGlazingId();
     s.Curtain = w->Get(W::Crtn_Fraction);
@@ -183,8 +214,7 @@ bool WindowSignatureOf(const TElement &element, TWindowSignature &s) {
     s.FrameU = w->Get(W::Frm_U_Value);
     s.EdgeLength = RoundTo(w->EdgeLength(), 2);
     s.Psi = w->Get(W::U_Value_Lin);
-    TShadingParts parts;
-    s.ShadingFactor = 1 - w->MeanShadedFraction(parts);
+    s.ShadingFactor = 1 - shaded;
     s.LFinLength = w->Get(W::Shd.LFinLength);
     s.RFinLength = w->Get(W::Shd.RFinLength);
     s.DeltaLFin = w->Get(W::Shd.DeltaLFin);
@@ -197,12 +227,34 @@ bool WindowSignatureOf(const TElement &element, TWindowSignature &s) {
     s.Horizon = parts.Horizon;
     s.Overhang = parts.Overhang;
     s.Fins = parts.Fins;
+}
+
+} // namespace
+
+bool WindowSignatureOf(const TElement &element, TWindowSignature &s) {
+    const auto *w = KindCast<const TElemItemWindow>(&element);
+    if (!w)
+        return false;
+    TShadingParts parts;
+    const long double shaded = w->MeanShadedFraction(parts);
+    FillWindowSignature(w, shaded, parts, s);
     return true;
 }
 
+long double TModelLists::WindowShading(const TElemItemWindow &window, TShadingParts &parts) {
+    auto [it, added] = m_shadings.try_emplace(&window);
+    if (added)
+        it->second.Fraction = window.MeanShadedFraction(it->second.Parts);
+    parts = it->second.Parts;
+    return it->second.Fraction;
+}
+
 std::string TModelLists::ModelCode(const TElement &element, TReportTables &tables) {
-    TWindowSignature window;
-    if (WindowSignatureOf(element, window)) {
+    if (const auto *w = KindCast<const TElemItemWindow>(&element)) {
+        TShadingParts parts;
+        const long double shaded = WindowShading(*w, parts);
+        TWindowSignature window;
+        FillWindowSignature(w, shaded, parts, window);
         const auto [it, added] = m_windowIndex.try_emplace(window.Text(), m_windows.size());
         if (added)
             m_windows.push_back(window);
@@ -280,6 +332,7 @@ void TModelLists::Clear() {
     m_windows.clear();
     m_wallIndex.clear();
     m_windowIndex.clear();
+    m_shadings.clear();
 }
 
 } // namespace calv

@@ -3,6 +3,7 @@
 // distinct window type of the project once, numbered in the order met (M0, M1 ... and F0,
 // F1 ...), every element of the element list marked with its model's code.
 #include "core/toolbox/helpers.h"
+#include "envelope/shading.h"
 #include "reports/report_tables.h"
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 namespace calv {
 
 class TElement;
+class TElemItemWindow;
 
 // What makes two opaque constructions the same model: the layers, the figures of the element
 // and the conditions of its envelope (the element itself for an envelope, the parent envelope
@@ -70,6 +72,10 @@ public:
     // One "ModelsWall" row per wall model.
     void FillWallModels(TReportTables &tables) const;
 
+    // The window's twelve-month mean shaded fraction and its parts, computed once per pass:
+    // the window's model and the orientation table both read them.
+    long double WindowShading(const TElemItemWindow &window, TShadingParts &parts);
+
     std::size_t WallCount() const { return m_walls.size(); }
     std::size_t WindowCount() const { return m_windows.size(); }
     void Clear();
@@ -79,6 +85,11 @@ private:
     std::vector<TWindowSignature> m_windows;
     std::unordered_map<std::string, std::size_t, TextHash, TextEqual> m_wallIndex;
     std::unordered_map<std::string, std::size_t, TextHash, TextEqual> m_windowIndex;
+    struct TShading {
+        long double Fraction = 0;
+        TShadingParts Parts;
+    };
+    std::unordered_map<const TElemItemWindow *, TShading> m_shadings;
 };
 
 } // namespace calv

@@ -478,14 +478,23 @@ std::string ColumnsText(const TMemTable &table) {
     return out;
 }
 
-std::string CutText(std::string_view text, std::size_t size) {
+namespace {
+
+// Where a text cut to size characters ends, in bytes.
+std::size_t CutEnd(std::string_view text, std::size_t size) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         // A character starts at every byte that is not a continuation byte.
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == size)
-            return std::string(text.substr(0, i));
+            return i;
     }
-    return std::string(text);
+    return text.size();
+}
+
+} // namespace
+
+std::string CutText(std::string_view text, std::size_t size) {
+    return std::string(text.substr(0, CutEnd(text, size)));
 }
 
 TReportTables::TReportTables() {
@@ -515,6 +524,34 @@ void TReportTables::Set(TReportTable table, std::size_t row, std::string_view fi
 }
 
 std::size_t TReportTables::Append(TReportTable table, const TRowValues &values) {
+    TMemTable &t = (*this)[table];
+    // Each value converted straight into its column; only a text longer than its column is
+    // copied to be cut. A value that does not fit goes the general way, which names it.
+    std::vector<FieldValue> row(t.FieldCount());
+    // The fillers mostly name the columns in their declared order: the next column is tried
+    // before the look-up.
+    std::size_t next = 0;
+    for (const auto &[name, value] : values) {
+        const std::size_t i =
+            next < row.size() && t.Field(next).name == name ? next : Column(table, name);
+        next = i + 1;
+        const FieldDef &f = t.Field(i);
+        const FieldValue *in = &value;
+        FieldValue cut;
+        if (f.type == FieldType::String)
+            if (const auto *text = std::get_if<std::string>(&value))
+                if (const std::size_t end = CutEnd(*text, static_cast<std::size_t>(f.size));
+                    end < text->size()) {
+                    cut = text->substr(0, end);
+                    in = &cut;
+                }
+        if (!TMemTable::ConvertValue(f.type, *in, row[i]))
+            return AppendChecked(table, values);
+    }
+    return t.AppendTypedRow(std::move(row));
+}
+
+std::size_t TReportTables::AppendChecked(TReportTable table, const TRowValues &values) {
     TMemTable &t = (*this)[table];
     std::vector<FieldValue> row(t.FieldCount());
     for (const auto &[name, value] : values)

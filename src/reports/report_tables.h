@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,8 +113,18 @@ private:
     std::array<TExactColumns, ReportTableCount> m_exact;
     // Each table's columns by their names as declared: the fillers name them exactly so, and
     // a filling appends many rows.
-    std::array<std::map<std::string, std::size_t, std::less<>>, ReportTableCount> m_columns;
+    struct TColumnHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::array<std::unordered_map<std::string, std::size_t, TColumnHash, std::equal_to<>>,
+               ReportTableCount>
+        m_columns;
     std::size_t Column(TReportTable table, std::string_view field) const;
+    // Append's general way: the row gathered first, then converted and checked as a whole.
+    std::size_t AppendChecked(TReportTable table, const TRowValues &values);
     std::vector<std::pair<std::string, TMemTable>> m_added;
     std::vector<std::string> m_reportOnly; // added tables kept out of the batch file
     std::string m_respected = "respectée";

@@ -175,6 +175,7 @@ TPassDemands TdmReport3SIA380::FillReportTables(int calculationMode) {
     m_calculation = {};
     m_calculation.CalculationMode = calculationMode;
     m_models.Clear();
+    m_monthNames = {};
 
     std::vector<TElemZoneHeated *> zones;
     for (TElement *e : building->HeatedZones())
@@ -420,6 +421,16 @@ void TdmReport3SIA380::AddBalanceRow(TReportTable target, const TThermalBalanceR
     m_tables.SetExact(target, r, "CHMinergie", D(row.Requirement));
 }
 
+const std::string &TdmReport3SIA380::FillMonthName(int month) {
+    static const std::string none;
+    if (month < 1 || month > 12)
+        return none;
+    std::string &name = m_monthNames[static_cast<std::size_t>(month)];
+    if (name.empty())
+        name = MonthName(month);
+    return name;
+}
+
 void TdmReport3SIA380::AddMonthBalanceRow(const TMonthBalanceRow &row) {
     const long double f = EnergyFactor();
     const auto energy = [f](long double v) { return D(RoundTo(v * f, 1)); };
@@ -427,7 +438,7 @@ void TdmReport3SIA380::AddMonthBalanceRow(const TMonthBalanceRow &row) {
     m_tables.Append(TReportTable::MonthThermalBalance,
                     {{"monthNo", std::int64_t{row.Month}},
                      {"idHeatedZone", std::int64_t{row.ZoneIndex}},
-                     {"Month", MonthName(row.Month)},
+                     {"Month", FillMonthName(row.Month)},
                      {"Qt", energy(row.Transmission)},
                      {"Qv", energy(row.Ventilation)},
                      {"Qi", energy(row.Internal)},
@@ -638,7 +649,7 @@ void TdmReport3SIA380::FillOrientationTable(const TElemZoneHeated &zone) {
             g[2][col] += a;
             ff = win->FrameFraction();
             gv = win->CalcGValue();
-            s = win->MeanShadedFraction(parts);
+            s = m_models.WindowShading(*win, parts);
         } else if (const auto *c = KindCast<const TElemItemWinColl>(e)) {
             a = areaB;
             g[2][col] += a;

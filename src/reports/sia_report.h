@@ -84,6 +84,8 @@ private:
     bool ModelsWanted() const;
     // The translated boundary label, asked of the dictionary once per report.
     const std::string &BoundaryLabel(int adjacencyCode, long double depth);
+    // The month's name as MonthName gives it, asked once per pass.
+    const std::string &FillMonthName(int month);
     std::string Tr(const std::string &key, const std::string &frenchDefault) const;
 
     TReportProject m_project;
@@ -103,10 +105,11 @@ private:
     std::array<long double, 6> m_bridgeTypeSums{}; // ψ·l·b·n by type 1 to 5
     long double m_areaTimesDemandMJ = 0;
     long double m_areaForDemandMJ = 0;
-    TZoneReportFigures m_zoneFigures;   // of the zone being filled
-    long double m_collectorGains = 0;   // of the active solar heating, MJ
-    TBuildingCalculation m_calculation; // of the pass, its monthly sums included
-    TModelLists m_models;               // of the pass
+    TZoneReportFigures m_zoneFigures;         // of the zone being filled
+    long double m_collectorGains = 0;         // of the active solar heating, MJ
+    TBuildingCalculation m_calculation;       // of the pass, its monthly sums included
+    TModelLists m_models;                     // of the pass
+    std::array<std::string, 13> m_monthNames; // translated once per pass, by month 1 to 12
     std::map<std::pair<int, long double>, std::string> m_boundaryLabels;
 };
 

@@ -148,6 +148,28 @@ TEST_F(ReportModels, WindowModelTakesItsGlazingsFigures) {
                      static_cast<double>(1 - window.MeanShadedFraction(parts)));
 }
 
+TEST_F(ReportModels, AnotherFillingSeesTheWindowsNewShading) {
+    Open();
+    TReportOptions annexG;
+    annexG.AnnexG = true;
+    Fill(annexG);
+    const double before = Table(TReportTable::ModelsWindow).AsFloat(0, "Shd_Factor");
+    // Both windows (one model) under a higher horizon; the same report module fills again.
+    for (const char *name : {"Fenetre sud", "Fenetre sud etage"}) {
+        Element(name).Set(TElemItemWindow::Shd.Shading, ShadingGeometric);
+        Element(name).Set(TElemItemWindow::Shd.HorizonAngle, 30.0L);
+    }
+    module->FillReportTables(dm->CalculationMode());
+    TShadingParts parts;
+    const auto &window = dynamic_cast<const TElemItemWindow &>(Element("Fenetre sud"));
+    const double factor = static_cast<double>(1 - window.MeanShadedFraction(parts));
+    EXPECT_NE(factor, before);
+    EXPECT_DOUBLE_EQ(Table(TReportTable::ModelsWindow).AsFloat(0, "Shd_Factor"), factor);
+    // The lower zone's only window faces south: its orientation's shading factor is the
+    // window's.
+    EXPECT_DOUBLE_EQ(Table(TReportTable::BFactor).AsFloat(0, "S5"), factor);
+}
+
 TEST_F(ReportModels, OnlyTheFormsThatListThemAskForModels) {
     Open();
     // Neither E2, nor the E2.A export, nor kWh lists the models.

@@ -1,5 +1,6 @@
 // The report tables' columns as the batch file and the templates read them, the cutting of texts
 // to their width, the orientation columns and the text form of the command line.
+#include "core/toolbox/error.h"
 #include "reports/report_tables.h"
 #include "reports/sia_report.h"
 #include "reports/table_text.h"
@@ -166,6 +167,37 @@ TEST(ReportTables, TextsAreCutToTheirColumnWhenWritten) {
     tables.Append(TReportTable::MinergieP, {{"idHeatedZone", std::int64_t{7}}});
     EXPECT_EQ(tables[TReportTable::MinergieP].AsInteger(0, "idHeatedZone"), 7);
     EXPECT_EQ(tables[TReportTable::ThermalBalance].AsInteger(0, "idHeatedZone"), 1);
+}
+
+TEST(ReportTables, ValuesGoToTheirNamedColumnsInAnyOrder) {
+    TReportTables tables;
+    // Out of the declared order, a name in another letter case, a column named twice (the
+    // last value holds), an empty text (null) and a whole number in a real column.
+    tables.Append(TReportTable::ZoneArea,
+                  {{"SRE", 2.5},
+                   {"ZoneName", std::string("Appartements rez-de-chaussée")},
+                   {"nbcategory", std::int64_t{3}},
+                   {"SRE0", 1.0},
+                   {"SRE0", 4.0},
+                   {"Category", std::string()},
+                   {"CH", std::int64_t{6}}});
+    const TMemTable &t = tables[TReportTable::ZoneArea];
+    EXPECT_EQ(t.AsString(0, "ZoneName"), "Appartements rez-de-");
+    EXPECT_EQ(t.AsInteger(0, "NbCategory"), 3);
+    EXPECT_EQ(t.AsFloat(0, "SRE0"), 4.0);
+    EXPECT_EQ(t.AsFloat(0, "SRE"), 2.5);
+    EXPECT_EQ(t.AsFloat(0, "CH"), 6.0);
+    EXPECT_TRUE(t.IsNull(0, "Category"));
+    EXPECT_TRUE(t.IsNull(0, "ASRE"));
+    // A value its column cannot take names the column and appends nothing.
+    try {
+        tables.Append(TReportTable::ZoneArea,
+                      {{"ZoneName", std::string("b")}, {"NbCategory", std::string("trois")}});
+        ADD_FAILURE() << "no error";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("NbCategory"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(t.RowCount(), 1u);
 }
 
 TEST(ReportTables, CuttingNeverSplitsACharacter) {
