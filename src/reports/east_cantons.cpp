@@ -309,8 +309,8 @@ TReportPart BuildForm(TReportContext &c, const char *name, bool onlyTicked,
     if (!standard || !onlyTicked)
         CalculatedProofRows(r);
     RemarkRows(r);
-    part.Blocks.push_back(Grid({{T("PlaceDate", "Lieu et date:"), "____________________"},
-                                {T("Signature", "Signature:"), "____________________"}}));
+    part.Blocks.push_back(
+        SignatureLines(T("PlaceDate", "Lieu et date:"), T("Signature", "Signature:")));
     return part;
 }
 

@@ -285,8 +285,7 @@ TReportPart BuildRelazioneTecnica(TReportContext &c) {
     box("UNIA2", T("ItalyA2", "a2) décret d'application de l'art. 4, alinéa 2 (s'il est en "
                               "vigueur)"));
     box("UNIA3", T("ItalyA3", "a3) décret présidentiel n° 412 du 26 août 1993"));
-    b.push_back(Grid({{T("PlaceDate", "Lieu et date:"), "____________________"},
-                      {T("Signature", "Signature:"), "____________________"}}));
+    b.push_back(SignatureLines(T("PlaceDate", "Lieu et date:"), T("Signature", "Signature:")));
     return part;
 }
 
@@ -357,8 +356,7 @@ TReportPart BuildLabel(TReportContext &c) {
     const bool respected = fep <= limit;
     b.push_back(CheckBox(respected, T("RequirementRespected", "respectée")));
     b.push_back(CheckBox(!respected, T("RequirementNotRespected", "non respectée")));
-    b.push_back(Grid({{T("PlaceDate", "Lieu et date:"), "____________________"},
-                      {T("Signature", "Signature:"), "____________________"}}));
+    b.push_back(SignatureLines(T("PlaceDate", "Lieu et date:"), T("Signature", "Signature:")));
     return part;
 }
 

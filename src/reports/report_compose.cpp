@@ -19,14 +19,28 @@ std::vector<std::string> ReportPartNames(const TComposeChoice &choice) {
     if (NormOf(norm) == NormSiaProof) {
         parts = {"frFirstJustif2007", "frSIA3802007"};
         if (!choice.Luxembourg) {
-            if (o.ReportE1)
-                parts.insert(parts.end(), {"frE12008", "frE1Annex", "frModels", "frE1Annex2"});
-            if (o.DeclarationTicino)
-                parts.insert(parts.end(), {"frE1Tessin", "frE1Annex", "frModels"});
-            if (o.ReportE2)
-                parts.push_back("frE22008");
-            if (o.AnnexG)
-                parts.insert(parts.end(), {"frE1EastCantons", "frE1Annex", "frModels"});
+            // The forms that list the models (E1, Ticino, annex G) share one annex and one
+            // models list, after the last of them; E1's notice on the fields left to the user
+            // follows the models, as with E1 alone.
+            const std::pair<bool, const char *> forms[] = {{o.ReportE1, "frE12008"},
+                                                           {o.DeclarationTicino, "frE1Tessin"},
+                                                           {o.ReportE2, "frE22008"},
+                                                           {o.AnnexG, "frE1EastCantons"}};
+            std::size_t annexAt = 0;
+            for (const auto &[on, name] : forms) {
+                if (!on)
+                    continue;
+                parts.push_back(name);
+                if (IsModelsForm(name))
+                    annexAt = parts.size();
+            }
+            if (annexAt > 0) {
+                std::vector<std::string> annex = {"frE1Annex", "frModels"};
+                if (o.ReportE1)
+                    annex.push_back("frE1Annex2");
+                parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(annexAt), annex.begin(),
+                             annex.end());
+            }
         }
     } else if (IsMinergieNorm(norm)) {
         parts = {"frFirstJustifMinergie2008", "frSIA3802007"};

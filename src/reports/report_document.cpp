@@ -110,6 +110,22 @@ TBlock TableBlock(TTable table) {
     return b;
 }
 
+TBlock Together(TBlock block) {
+    block.KeepTogether = true;
+    return block;
+}
+
+TBlock WithPrevious(TBlock block) {
+    block.KeepWithPrevious = true;
+    return block;
+}
+
+TBlock SignatureLines(std::string placeDate, std::string signature) {
+    const std::string line = "____________________";
+    return Together(
+        WithPrevious(Grid({{std::move(placeDate), line}, {std::move(signature), line}})));
+}
+
 // ---- numbers ----------------------------------------------------------------------------------
 
 std::string NumberText(double value, int decimals) {

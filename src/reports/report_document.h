@@ -70,6 +70,11 @@ struct TBlock {
     double ImageScale = 1; // share of the page width, at most 1
     bool Show = true;      // a conditional block shows Children only when set
     std::vector<TBlock> Children;
+    // Its lines or rows on one page, unless no page holds them all (the U lines of a model).
+    bool KeepTogether = false;
+    // Its first line on the page of what comes before it (a signature with what it signs, a
+    // zone's legend with its table).
+    bool KeepWithPrevious = false;
 };
 
 struct TReportPart {
@@ -109,6 +114,12 @@ TBlock Image(std::string png, int width, int height, double scale = 1);
 TBlock Conditional(bool show, std::vector<TBlock> children);
 TBlock PageBreak();
 TBlock TableBlock(TTable table);
+// The block kept together on one page.
+TBlock Together(TBlock block);
+// The block kept on the page of what comes before it.
+TBlock WithPrevious(TBlock block);
+// The place-and-date and signature lines, kept together and with what they sign.
+TBlock SignatureLines(std::string placeDate, std::string signature);
 
 // ---- numbers ----------------------------------------------------------------------------------
 

@@ -206,8 +206,22 @@ TBlock FloorHeatingBlock(TReportContext &c) {
 
 void Signature(TReportContext &c, std::vector<TBlock> &blocks) {
     auto &T = c.Text;
-    blocks.push_back(Grid({{T("PlaceDate", "Lieu et date:"), "____________________"},
-                           {T("Signature", "Signature:"), "____________________"}}));
+    blocks.push_back(SignatureLines(T("PlaceDate", "Lieu et date:"), T("Signature", "Signature:")));
+}
+
+// The Minergie verdict with the two figures its rule compares: the proof pass's heating demand
+// "27" against the requirement "26" (the Minergie pass's Qh of the cover's table decides
+// nothing). Without a requirement the verdict stands alone.
+std::string MinergieVerdict(TReportContext &c, const std::string &unit) {
+    auto &T = c.Text;
+    const TMemTable &s = Sheet(c);
+    const std::string verdict = Str(s, 0, "txt28");
+    if (Num(s, 0, "26") == 0)
+        return verdict;
+    // The rule compares the figures as printed, to the MJ: the sign follows the verdict.
+    return verdict + " (" + Str(s, 0, "QhTitle") + " " + T("VerdictOfProof", "du justificatif") +
+           " " + N(s, 0, "27", 0) + (Bool(s, 0, "28b") ? " \u2264 " : " > ") +
+           T("MinergieRequirement", "Exigence Minergie") + " " + N(s, 0, "26", 0) + unit + ")";
 }
 
 // The balance table of the cover sheets and of section 6, with SRE-weighted means.
@@ -308,7 +322,7 @@ TReportPart BuildFirstJustifMinergie2008(TReportContext &c) {
               unit,
           N(s, 0, "27", 0)},
          {T("AirChange", "Débit d'air extérieur moyen [m³/(h·m²)]"), N(s, 0, "Airchange", 2)},
-         {T("Requirement", "Exigence:"), Str(s, 0, "txt28")}}));
+         {T("Requirement", "Exigence:"), MinergieVerdict(c, unit)}}));
     b.push_back(FloorHeatingBlock(c));
     b.push_back(Heading(T("MinergieBalance", "0. Bilan thermique (MINERGIE)"), 2));
     TTableSpec spec;
@@ -552,10 +566,12 @@ TReportPart BuildSIA3802007(TReportContext &c) {
                 }
                 t.Rows.push_back(std::move(row));
             }
+            // The zone's legend and ratio never open a page without the zone's name and table.
             b.push_back(TableBlock(std::move(t)));
-            b.push_back(Paragraph(legend));
-            b.push_back(Grid({{T("RTransSRE", "Surfaces transparentes et portes / AE [%]"),
-                               N(bf, r, "RTransSRE", 1)}}));
+            b.push_back(WithPrevious(Paragraph(legend)));
+            b.push_back(
+                WithPrevious(Grid({{T("RTransSRE", "Surfaces transparentes et portes / AE [%]"),
+                                    N(bf, r, "RTransSRE", 1)}})));
         }
     }
 
@@ -709,12 +725,29 @@ TReportPart BuildE12008(TReportContext &c) {
     return part;
 }
 
+bool IsModelsForm(const std::string &partName) {
+    return partName == "frE12008" || partName == "frE1Tessin" || partName == "frE1EastCantons";
+}
+
 TReportPart BuildE1Annex(TReportContext &c) {
     auto &T = c.Text;
     T.SetContext(std::string(Context) + "frE1Annex");
     TReportPart part{"frE1Annex", {}};
-    part.Blocks.push_back(Heading(T("E1Annex", "ANNEXE: Liste coefficients de transmission "
-                                               "(annexe au formulaire E1)")));
+    // Titled for the form it follows; shared by several forms, it names none.
+    std::vector<std::string> forms;
+    for (const TReportPart &p : c.Document.Parts)
+        if (IsModelsForm(p.Name))
+            forms.push_back(p.Name);
+    const std::string only = forms.size() == 1 ? forms.front() : std::string();
+    part.Blocks.push_back(Heading(
+        only == "frE12008"
+            ? T("E1Annex", "ANNEXE: Liste coefficients de transmission (annexe au formulaire E1)")
+        : only == "frE1Tessin"
+            ? T("E1AnnexTicino", "ANNEXE: Liste coefficients de transmission (annexe à la "
+                                 "déclaration énergétique du Tessin)")
+        : only == "frE1EastCantons"
+            ? T("E1AnnexG", "ANNEXE: Liste coefficients de transmission (annexe à l'annexe G)")
+            : T("E1AnnexForms", "ANNEXE: Liste coefficients de transmission")));
     part.Blocks.push_back(Grid({{T("ProjectName", "Projet"), Str(Sheet(c), 0, "1")}}));
     return part;
 }
@@ -778,9 +811,11 @@ TReportPart BuildModels(TReportContext &c) {
     for (std::size_t r = 0; r < walls.RowCount(); ++r) {
         const std::int64_t id = walls.IsNull(r, "idModel") ? 0 : walls.AsInteger(r, "idModel");
         b.push_back(Paragraph(T("ModelNumber", "Modèle") + " " + std::to_string(id), true));
-        b.push_back(Grid(
-            {{T("UWith", "U avec ponts thermiques [W/m²K]"), N(walls, r, "UValueWith", 3)},
-             {T("UWithout", "U sans ponts thermiques [W/m²K]"), N(walls, r, "UValueWithout", 3)}}));
+        // The model's name and U lines stay with the head and first row of its layers.
+        b.push_back(Together(
+            Grid({{T("UWith", "U avec ponts thermiques [W/m²K]"), N(walls, r, "UValueWith", 3)},
+                  {T("UWithout", "U sans ponts thermiques [W/m²K]"),
+                   N(walls, r, "UValueWithout", 3)}})));
         TTable t;
         t.Columns = {{"#", TAlign::Right, 0.5},
                      {T("Material", "Matériau"), TAlign::Left, 4},
@@ -794,7 +829,7 @@ TReportPart BuildModels(TReportContext &c) {
                               {std::to_string(n++), Str(layers, l, "NameMat"),
                                N(layers, l, "UMat", 3), N(layers, l, "LenghtMat", 3)}});
         }
-        b.push_back(TableBlock(std::move(t)));
+        b.push_back(WithPrevious(TableBlock(std::move(t))));
     }
     // The window models start on a page of their own once wall models were printed.
     if (walls.RowCount() > 0)

@@ -69,6 +69,9 @@ private:
     std::vector<TReportTableFillerMaker> m_fillers;
 };
 
+// The cantonal forms whose annex lists the project's models: E1, Ticino, annex G.
+bool IsModelsForm(const std::string &partName);
+
 TReportPart BuildFirstJustif2007(TReportContext &c);
 TReportPart BuildFirstJustifMinergie2008(TReportContext &c);
 TReportPart BuildFirstCompare(TReportContext &c);

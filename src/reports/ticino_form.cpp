@@ -291,8 +291,7 @@ TReportPart BuildE1Tessin(TReportContext &c) {
     r.Box("bERElec", "Verifica potenza specifica necessaria per il riscaldamento elettrico");
     b.push_back(Heading("Osservazioni e allegati", 2));
     b.push_back(Paragraph(r.Text("sEOsserAlleg")));
-    b.push_back(
-        Grid({{"Luogo e data:", "____________________"}, {"Firma:", "____________________"}}));
+    b.push_back(SignatureLines("Luogo e data:", "Firma:"));
     return part;
 }
 

@@ -326,10 +326,10 @@ TEST_F(ReportTranslation, ComponentsOtherThanReportsAreLeftToTheTranslator) {
 TEST(ReportComposition, PartsByNormOptionsAndBuilding) {
     TReportOptions all;
     all.ReportE1 = all.ReportE2 = all.DeclarationTicino = all.AnnexG = true;
-    const std::vector<std::string> proof = {
-        "frFirstJustif2007", "frSIA3802007", "frE12008",  "frE1Annex", "frModels",
-        "frE1Annex2",        "frE1Tessin",   "frE1Annex", "frModels",  "frE22008",
-        "frE1EastCantons",   "frE1Annex",    "frModels"};
+    // The forms' one annex and models list after the last form that lists models.
+    const std::vector<std::string> proof = {"frFirstJustif2007", "frSIA3802007", "frE12008",
+                                            "frE1Tessin",        "frE22008",     "frE1EastCantons",
+                                            "frE1Annex",         "frModels",     "frE1Annex2"};
     EXPECT_EQ(ReportPartNames({1, all, false, false}), proof);
     // Luxembourg: no cantonal part whatever the options.
     EXPECT_EQ(ReportPartNames({1, all, true, true}),
@@ -352,6 +352,31 @@ TEST(ReportComposition, PartsByNormOptionsAndBuilding) {
         ReportPartNames({5, italy, false, false}),
         (std::vector<std::string>{"frFirstCompareItaly2007", "frSIA3802007", "frIntermittent",
                                   "frRelazionetecnica", "frEItalieAnnex", "frModels", "frLabel"}));
+}
+
+// The forms E1, Ticino and annex G share one annex and one models list, after the last of them;
+// E2 lists no models; E1's notice follows the models.
+TEST(ReportComposition, OneAnnexAndModelsListForTheFormsThatListModels) {
+    const std::pair<const char *, std::vector<std::string>> cases[] = {
+        {"e1", {"frE12008", "frE1Annex", "frModels", "frE1Annex2"}},
+        {"ticino", {"frE1Tessin", "frE1Annex", "frModels"}},
+        {"annexg", {"frE1EastCantons", "frE1Annex", "frModels"}},
+        {"e2", {"frE22008"}},
+        {"e1,e2", {"frE12008", "frE1Annex", "frModels", "frE1Annex2", "frE22008"}},
+        {"ticino,e2", {"frE1Tessin", "frE1Annex", "frModels", "frE22008"}},
+        {"e2,annexg", {"frE22008", "frE1EastCantons", "frE1Annex", "frModels"}},
+        {"e1,ticino", {"frE12008", "frE1Tessin", "frE1Annex", "frModels", "frE1Annex2"}},
+        {"ticino,annexg", {"frE1Tessin", "frE1EastCantons", "frE1Annex", "frModels"}},
+        {"", {}},
+    };
+    for (const auto &[names, forms] : cases) {
+        std::string error;
+        const auto options = ParseReportOptions(names, error);
+        ASSERT_TRUE(options.has_value()) << error;
+        std::vector<std::string> expected = {"frFirstJustif2007", "frSIA3802007"};
+        expected.insert(expected.end(), forms.begin(), forms.end());
+        EXPECT_EQ(ReportPartNames({1, *options, false, false}), expected) << names;
+    }
 }
 
 // The comparison has no justification title: its name has no gap of two blanks.
@@ -411,13 +436,55 @@ TEST_F(ComposedReport, ProofWithEveryOptionTakesTheRegisteredParts) {
     EXPECT_EQ(PartNames(doc), ReportPartNames({1, all, false, false}));
     for (const TReportPart &part : doc.Parts)
         EXPECT_FALSE(part.Blocks.empty()) << part.Name;
-    EXPECT_EQ(PartNames(doc), (std::vector<std::string>{
-                                  "frFirstJustif2007", "frSIA3802007", "frE12008", "frE1Annex",
-                                  "frModels", "frE1Annex2", "frE1Tessin", "frE1Annex", "frModels",
-                                  "frE22008", "frE1EastCantons", "frE1Annex", "frModels"}));
+    EXPECT_EQ(PartNames(doc),
+              (std::vector<std::string>{"frFirstJustif2007", "frSIA3802007", "frE12008",
+                                        "frE1Tessin", "frE22008", "frE1EastCantons", "frE1Annex",
+                                        "frModels", "frE1Annex2"}));
     EXPECT_EQ(doc.Name,
               "Un logement Justification globale (Calvane v." + TdmCalvane::VersionText() + ")");
     EXPECT_EQ(doc.Variable("GlobalJustification"), "Justification globale");
+}
+
+// The annex is titled for the one form it follows, neutrally when several forms share it; the
+// models come once whatever the forms.
+TEST_F(ComposedReport, AnnexTitledForItsFormsAndModelsListedOnce) {
+    const std::string list = "ANNEXE: Liste coefficients de transmission";
+    const std::pair<const char *, std::string> cases[] = {
+        {"e1", list + " (annexe au formulaire E1)"},
+        {"ticino", list + " (annexe à la déclaration énergétique du Tessin)"},
+        {"annexg", list + " (annexe à l'annexe G)"},
+        {"annexg,e2", list + " (annexe à l'annexe G)"},
+        {"e1,ticino", list},
+        {"e1,e2,e2a,ticino,annexg", list},
+    };
+    for (const auto &[names, title] : cases) {
+        std::string error;
+        const TReportDocument doc =
+            Compose(Fixture("one_zone.bld"), 1, *ParseReportOptions(names, error));
+        std::vector<std::string> headings, models;
+        for (const TReportPart &part : doc.Parts) {
+            if (part.Name == "frE1Annex")
+                headings.push_back(part.Blocks.front().Text);
+            if (part.Name == "frModels")
+                models.push_back(part.Name);
+        }
+        EXPECT_EQ(headings, std::vector<std::string>{title}) << names;
+        EXPECT_EQ(models.size(), 1u) << names;
+        // No form's annex is titled for a form that is not printed.
+        if (std::string(names).find("e1") == std::string::npos) {
+            EXPECT_EQ(DocumentText(doc).find("formulaire E1)"), std::string::npos) << names;
+        }
+    }
+    // In the report's language.
+    dm->ApplyLanguage(LanguageGerman);
+    TReportOptions ticino;
+    ticino.ReportE1 = false;
+    ticino.DeclarationTicino = true;
+    const TReportDocument german = Compose(Fixture("one_zone.bld"), 1, ticino);
+    EXPECT_TRUE(HasLine(DocumentText(german),
+                        "ANHANG: Liste der Wärmedurchgangskoeffizienten (Anhang zur "
+                        "Energiedeklaration des Kantons Tessin)"));
+    dm->ApplyLanguage(LanguageFrench);
 }
 
 TEST_F(ComposedReport, AskedPartNobodyBuiltStopsTheReportNamingIt) {
@@ -497,6 +564,48 @@ TEST_F(ComposedReport, MinergieCoverNamesItsLabel) {
         EXPECT_EQ(doc.Parts.front().Blocks.front().Text,
                   std::string("Justification globale pour label ") + label);
         EXPECT_EQ(doc.Variable("GlobalJustification"), "Justification Minergie");
+    }
+}
+
+// Beside its verdict the Minergie cover prints the two figures its rule compares, labelled: the
+// proof pass's heating demand "27" and the requirement "26", each to the MJ as the rule takes
+// them (not respected when the requirement is below the demand).
+TEST(MinergieCover, VerdictShowsTheTwoFiguresItCompared) {
+    struct Case {
+        double Limit, Demand;
+        bool Respected;
+        const char *QhTitle;
+        const char *Shown;
+    };
+    const Case cases[] = {
+        {230, 264, false, "Qh",
+         "non respectée (Qh du justificatif 264 > Exigence Minergie 230 [MJ/m²])"},
+        {230, 230, true, "Qh",
+         "respectée (Qh du justificatif 230 ≤ Exigence Minergie 230 [MJ/m²])"},
+        // The demand kept unrounded rounds to the requirement: 99.6 → 100 ≤ 100.
+        {100, 99.6, true, "Qh-mp",
+         "respectée (Qh-mp du justificatif 100 ≤ Exigence Minergie 100 [MJ/m²])"},
+        // Without a requirement nothing was compared.
+        {0, 264, true, "Qh", "respectée"},
+    };
+    for (const Case &c : cases) {
+        TReportTables tables;
+        tables.Append(TReportTable::InformationSheet,
+                      {{"26", c.Limit},
+                       {"27", c.Demand},
+                       {"28b", c.Respected},
+                       {"txt28", std::string(c.Respected ? "respectée" : "non respectée")},
+                       {"QhTitle", std::string(c.QhTitle)}});
+        TReportTextSource text(nullptr, "test");
+        TReportDocument doc;
+        TReportContext context{tables, text, doc};
+        const TReportPart part = BuildFirstJustifMinergie2008(context);
+        std::string verdict;
+        for (const TBlock &b : part.Blocks)
+            for (const auto &[key, value] : b.Grid)
+                if (key == "Exigence:")
+                    verdict = value;
+        EXPECT_EQ(verdict, c.Shown);
     }
 }
 

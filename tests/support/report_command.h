@@ -14,10 +14,11 @@
 namespace calv::test {
 
 // options: the names of "--options" (nullopt: those of every start); scratchFile: where the
-// command would write. The data module is left in French.
+// command would write; models: "--models", the models report alone. The data module is left in
+// French.
 inline TReportDocument ReportOfCommand(TdmCalvane &dm, const std::string &project, int norm,
                                        const std::optional<std::string> &options, int language,
-                                       const std::string &scratchFile) {
+                                       const std::string &scratchFile, bool models = false) {
     TCalcOptions o;
     o.Norm = norm;
     if (options) {
@@ -31,6 +32,7 @@ inline TReportDocument ReportOfCommand(TdmCalvane &dm, const std::string &projec
     request.Format = TReportFormat::Pdf;
     request.File = scratchFile;
     request.Language = language;
+    request.Models = models;
     TReportDocument doc;
     std::ostringstream out, err;
     const int status = RunReportDocument(

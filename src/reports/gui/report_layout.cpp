@@ -28,6 +28,8 @@ constexpr double FooterGap = 3 * UnitsPerMm;
 constexpr double BodyWidth = PageWidth - 2 * Margin;
 constexpr double BodyHeight = PageHeight - 2 * Margin - HeaderHeight - FooterHeight - FooterGap;
 constexpr int HeaderSize = 70; // 7 pt
+// Between the report's name and the page number in the footer.
+constexpr double FooterSpace = 5 * UnitsPerMm;
 // From the units of PaintPage (1/96 inch) to the layout's.
 constexpr double PaintScale = 96 / UnitsPerInch;
 
@@ -128,6 +130,13 @@ void TReportLayout::PaintPage(QPainter &painter, int page) const {
     painter.setFont(m_fonts->Get(small));
     const double top = PageHeight - Margin - FooterHeight;
     painter.drawLine(QPointF(Margin, top + 20), QPointF(PageWidth - Margin, top + 20));
+    for (const TPageText &t : FooterTexts(page))
+        painter.drawText(t.Baseline, t.Text);
+    painter.restore();
+}
+
+std::vector<TPageText> TReportLayout::FooterTexts(int page) const {
+    const std::uint16_t small = m_fonts->Font(HeaderSize);
     QString number = ToQ(PageNumberText(m_document.PageText, page + 1, PageCount()));
     if (!Finished()) {
         // The count is not known yet: the page number and "…".
@@ -135,10 +144,15 @@ void TReportLayout::PaintPage(QPainter &painter, int page) const {
         if (number.endsWith(count))
             number = number.left(number.size() - count.size()) + QStringLiteral("\u2026");
     }
-    const double baseline = PageHeight - Margin - (ls - ascent);
-    painter.drawText(QPointF(Margin, baseline), ToQ(m_document.Name));
-    painter.drawText(QPointF(PageWidth - Margin - m_fonts->Width(small, number), baseline), number);
-    painter.restore();
+    const double baseline =
+        PageHeight - Margin - (m_fonts->LineSpacing(small) - m_fonts->Ascent(small));
+    // A long name is cut short before the page number, which stays whole.
+    const double numberWidth = m_fonts->Width(small, number);
+    QString name =
+        ElidedText(*m_fonts, small, ToQ(m_document.Name), BodyWidth - numberWidth - FooterSpace);
+    return {{QPointF(Margin, baseline), small, 0xff000000, std::move(name)},
+            {QPointF(PageWidth - Margin - numberWidth, baseline), small, 0xff000000,
+             std::move(number)}};
 }
 
 void TReportLayout::Paint(QPagedPaintDevice &device, QPainter &painter) {

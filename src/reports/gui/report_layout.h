@@ -43,6 +43,13 @@ public:
     // (the caller scales to its device). Until the layout is finished the footer cannot know
     // the page count and shows "…" in its place.
     void PaintPage(QPainter &painter, int page) const;
+    // The footer of page (0-based): the report's name, cut short where it would reach the page
+    // number, and "page n / N"; baselines in 1/720 inch from the page's top left corner.
+    std::vector<TPageText> FooterTexts(int page) const;
+    // What the page maker set on page (0-based): the body's texts, lines and pictures.
+    const TPageContent &Content(int page) const {
+        return m_pages[static_cast<std::size_t>(page)].Content;
+    }
     // Every page onto a device already begun by painter (a printer or PDF writer), a new page
     // before each but the first; lays out what was not yet.
     void Paint(QPagedPaintDevice &device, QPainter &painter);

@@ -228,6 +228,18 @@ std::vector<QString> WrapText(TReportFonts &fonts, std::uint16_t font, const QSt
     return lines;
 }
 
+QString ElidedText(TReportFonts &fonts, std::uint16_t font, const QString &text, double width) {
+    if (fonts.Width(font, text) <= width)
+        return text;
+    const QString ellipsis = QStringLiteral("\u2026");
+    double used = fonts.Width(font, ellipsis);
+    qsizetype n = 0;
+    while (n < text.size() && used + fonts.Width(font, text.mid(n, 1)) <= width)
+        used += fonts.Width(font, text.mid(n++, 1));
+    // No blank before the ellipsis: it shows that the text goes on.
+    return QStringView(text).left(n).trimmed().toString() + ellipsis;
+}
+
 // ---- pieces ------------------------------------------------------------------------------------
 
 namespace {
@@ -293,6 +305,18 @@ bool TPageMaker::Ensure(std::size_t index) {
 }
 
 void TPageMaker::BlockPieces(const TBlock &b, std::size_t image) {
+    const std::size_t first = m_pieces.size();
+    KindPieces(b, image);
+    if (m_pieces.size() == first)
+        return;
+    if (b.KeepTogether)
+        for (std::size_t i = first; i + 1 < m_pieces.size(); ++i)
+            m_pieces[i].KeepWithNext = true;
+    if (b.KeepWithPrevious && first > 0)
+        m_pieces[first - 1].KeepWithNext = true;
+}
+
+void TPageMaker::KindPieces(const TBlock &b, std::size_t image) {
     switch (b.Kind) {
     case TBlockKind::Heading:
         HeadingPieces(b);
@@ -784,8 +808,10 @@ bool TPageMaker::MakePage(TPageContent &page) {
         }
         // This piece with those it keeps with.
         double group = p.Height;
+        // The next piece is made before the question: a block kept with what comes before it
+        // marks that when its pieces are made.
         for (std::size_t j = m_nextPiece;
-             m_pieces[j].KeepWithNext && Ensure(j + 1) && !m_pieces[j + 1].PageBreak; ++j)
+             Ensure(j + 1) && m_pieces[j].KeepWithNext && !m_pieces[j + 1].PageBreak; ++j)
             group += m_pieces[j + 1].SpaceBefore + m_pieces[j + 1].Height;
         const TPiece &piece = m_pieces[m_nextPiece]; // Ensure may have moved the pieces
         const double head =

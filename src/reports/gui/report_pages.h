@@ -2,7 +2,8 @@
 // The pages of a report document: each block measured with the report's fonts and set on A4
 // pages as texts, lines, fills and pictures that a painter replays. A table's header row comes
 // again at the top of every page the table continues on, a heading stays with what follows it,
-// no row is cut, and a column is made wide enough for the longest word of its head and cells.
+// a block kept together or with what comes before it is moved to the next page as a whole, no
+// row is cut, and a column is made wide enough for the longest word of its head and cells.
 #include "reports/report_document.h"
 
 #include <QColor>
@@ -99,7 +100,9 @@ private:
     bool MakePage(TPageContent &page);
     // Makes pieces until the one at index exists; false when the part has no more.
     bool Ensure(std::size_t index);
+    // The pieces of a block, kept together or with what comes before as the block asks.
     void BlockPieces(const TBlock &b, std::size_t image);
+    void KindPieces(const TBlock &b, std::size_t image);
     void HeadingPieces(const TBlock &b);
     void TextPieces(const QString &text, std::uint16_t font, double indent, double spaceBefore,
                     bool keepLast);
@@ -125,6 +128,10 @@ private:
 // indent of a component under its envelope).
 std::vector<QString> WrapText(TReportFonts &fonts, std::uint16_t font, const QString &text,
                               double width);
+
+// The text cut to the width, its end replaced by "…" when it is wider (the report's name in the
+// footer beside the page number).
+QString ElidedText(TReportFonts &fonts, std::uint16_t font, const QString &text, double width);
 
 // Paints a page's content; the painter's coordinates are layout units with the body's top left
 // corner at the origin.
