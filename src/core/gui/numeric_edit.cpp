@@ -33,6 +33,12 @@ QString NotNumberText(const QString &typed) {
     return ToQt(HasServices() ? Services().Translate("NotANumber", fr) : fr).arg(typed);
 }
 
+QString WholeNumberText(const QString &typed) {
+    const std::string fr =
+        "« %1 » : un nombre entier est attendu, la valeur précédente est gardée";
+    return ToQt(HasServices() ? Services().Translate("WholeNumberExpected", fr) : fr).arg(typed);
+}
+
 QString FormulaErrorText() {
     const std::string fr = "Erreur dans la formule.";
     return ToQt(HasServices() ? Services().Translate("ErrorInFormula", fr) : fr);
@@ -106,6 +112,7 @@ bool ShowsLongItems(const QComboBox &combo) {
 }
 
 TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent) {
+    m_format.KeepDigits = true;
     m_changeTimer.setSingleShot(true);
     connect(&m_changeTimer, &QTimer::timeout, this, &TNumericEdit::DeferredChangeDue);
     connect(this, &QLineEdit::textChanged, this, &TNumericEdit::TextChanged);
@@ -251,7 +258,9 @@ void TNumericEdit::Validate() {
         m_silent = true;
         ShowValue(m_lastValue);
         m_silent = silent;
-        Refuse(complete ? PlausibleRangeText() : NotNumberText(typed));
+        Refuse(complete ? PlausibleRangeText()
+               : m_format.IsDecimalInWholeField(ToStd(typed)) ? WholeNumberText(typed)
+                                                              : NotNumberText(typed));
     }
     const long double value = Value();
     const QString trimmed = text().trimmed();
@@ -373,7 +382,7 @@ void TNumericEdit::keyPressEvent(QKeyEvent *event) {
         }
         if (printable)
             next.insert(caret, typed);
-        if (!m_format.IsValidText(ToStd(next))) {
+        if (!m_format.IsValidText(ToStd(next)) && !m_format.IsDecimalInWholeField(ToStd(next))) {
             Refuse(QString());
             event->accept();
             return;
@@ -422,6 +431,16 @@ void TNumericEdit::focusOutEvent(QFocusEvent *event) {
     Validate();
     FlushChange(true);
     QLineEdit::focusOutEvent(event);
+}
+
+void TNumericEdit::changeEvent(QEvent *event) {
+    QLineEdit::changeEvent(event);
+    // An input keeps the digits it was given; a computed figure shows its decimals.
+    if (event->type() == QEvent::ReadOnlyChange && m_format.KeepDigits == isReadOnly()) {
+        m_format.KeepDigits = !isReadOnly();
+        if (!m_silent)
+            Reformat();
+    }
 }
 
 void TNumericEdit::enterEvent(QEnterEvent *event) {

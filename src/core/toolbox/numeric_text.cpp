@@ -184,6 +184,16 @@ template <class Int> bool WholeFromChars(std::string_view text, Int &value, int 
     return true;
 }
 
+// The significant digits a project file writes of a number.
+constexpr int FileDigits = 15;
+
+// The decimals the value has once rounded to that many significant digits (0.035: 3).
+int OwnDecimals(long double value, int significant) {
+    TDecimal d = Decompose(value);
+    RoundDigits(d, significant);
+    return std::clamp(static_cast<int>(d.Digits.size()) - d.PointPos, 0, 18);
+}
+
 long double RoundHalfAway(long double x) {
     return std::round(x);
 }
@@ -328,8 +338,13 @@ long double TNumericFormat::ClampValue(long double x) const {
 std::string TNumericFormat::FormatValue(long double x, bool scaled) const {
     const long double y = (scaled ? Factor() : 1) * ClampValue(x);
     switch (ValueType) {
-    case TValueType::vtFloat:
-        return FormatFloat(y, FloatFormat, Precision, Decimal);
+    case TValueType::vtFloat: {
+        int decimals = std::abs(Decimal);
+        if (KeepDigits && FloatFormat != TFloatFormat::ffGeneral &&
+            FloatFormat != TFloatFormat::ffExponent)
+            decimals = std::max(decimals, OwnDecimals(y, FileDigits));
+        return FormatFloat(y, FloatFormat, Precision, decimals);
+    }
     case TValueType::vtHex: {
         char buf[32];
         const auto n = static_cast<std::uint64_t>(std::llround(y));
@@ -439,6 +454,18 @@ bool TNumericFormat::IsCompleteText(std::string_view text) const {
 
 bool TNumericFormat::IsPlausible(long double value) const {
     return !(PlausibleMax > PlausibleMin) || (value >= PlausibleMin && value <= PlausibleMax);
+}
+
+bool TNumericFormat::IsDecimalInWholeField(std::string_view text) const {
+    if (ValueType != TValueType::vtInteger)
+        return false;
+    std::string t(TrimBlanks(text));
+    std::replace(t.begin(), t.end(), ',', '.');
+    if (t.find('.') == std::string::npos || t.find_first_of("eE") != std::string::npos)
+        return false;
+    if (!t.empty() && t.front() == '-' && !TakesNegative())
+        return false;
+    return IsFloatText(t);
 }
 
 bool TNumericFormat::TakesNegative() const {
