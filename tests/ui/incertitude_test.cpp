@@ -76,6 +76,9 @@ TEST_F(Incertitude, ChosenClassShowsItsBoundAndTheProbabilitiesBelowAndAbove) {
     // Four runs: g = (22 − 10) / 12 = 1; the bounds 9, 10, ..., 22, 23; 10, 11, 12 and 22 fall
     // in classes 1, 2, 3 and 13, a quarter each.
     window.ShowResults({10, 11, 12, 22});
+    // From the start the first class is chosen: its bound beside its probabilities.
+    EXPECT_EQ(window.SelectedClass(), 0);
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lbBound"))->text(), QStringLiteral("9"));
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lbBelow"))->text(), QStringLiteral("0"));
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lbAbove"))->text(), QStringLiteral("100"));
     struct Case {
