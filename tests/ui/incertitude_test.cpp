@@ -7,6 +7,9 @@
 #include "support/shipped_datamodule.h"
 #include "translation_check.h"
 
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -99,6 +102,38 @@ TEST_F(Incertitude, ChosenClassShowsItsBoundAndTheProbabilitiesBelowAndAbove) {
     window.ShowResults({15, 15, 15});
     window.SelectClass(14);
     EXPECT_EQ(window.ProbabilityBelowText(), QStringLiteral("0"));
+}
+
+// At the size it opens with, in every language, the chart's texts are drawn whole: the axis
+// title of the cumulative curve and every mark, none cut short.
+TEST_F(Incertitude, TheAxisTitleIsReadableAtTheOpeningSize) {
+    Open("house.bld");
+    TShippedTranslator tr;
+    TTranslater &own = tr.Translator();
+    const char *titles[] = {"Probabilité cumulée", "Kumulierte Wahrscheinlichkeit",
+                            "Cumulative probability", "Probabilità cumulata"};
+    for (int language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        gui::SwitchLanguage(own, language);
+        gui::TfmIncertitude window(*shipped.Dm, &own);
+        window.ShowResults({10, 11, 11.5L, 12, 12.2L, 13, 14, 14.5L, 16, 22});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        auto *view = window.findChild<QChartView *>(QStringLiteral("chIncertitude"));
+        ASSERT_NE(view, nullptr);
+        QStringList texts;
+        for (QGraphicsItem *item : view->scene()->items())
+            if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+                texts << text->toPlainText();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(titles[language])))
+            << texts.join(QStringLiteral(" | ")).toStdString();
+        // Qt's charts cut a text with "...".
+        for (const QString &text : texts)
+            EXPECT_FALSE(text.contains(QChar(0x2026)) || text.contains(QStringLiteral("...")))
+                << text.toStdString();
+    }
+    gui::SwitchLanguage(own, 0);
 }
 
 TEST_F(Incertitude, PictureAndLanguages) {

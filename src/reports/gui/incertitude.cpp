@@ -235,6 +235,8 @@ void TfmIncertitude::AfterTranslate(int) {
         QString::fromStdString(text("NormName" + std::string(norm.Key), norm.NormName) + " " +
                                text("NormPerf" + std::string(norm.Key), norm.PerfName)));
     ShowRunInfo(m_seed, m_done, m_asked);
+    m_axisTitle = QString::fromStdString(text("IncertAxisCumulative", "Probabilité cumulée"));
+    RebuildChart();
     HoldLayoutMinimum(*this, {540, 500});
 }
 
@@ -404,6 +406,7 @@ void TfmIncertitude::RebuildChart() {
     values->setRange(0, 1);
     values->setTickCount(11);
     values->setLabelFormat(QStringLiteral("%.1f"));
+    values->setTitleText(m_axisTitle);
     chart->addAxis(classes, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
     auto *percent = new QValueAxis;
