@@ -74,6 +74,8 @@ TEST_F(ConstructionEditor, ShowsTheUValueAndTheSurfaceResistancesOfTheWall) {
     EXPECT_EQ(editor->RseLabel()->text(), QStringLiteral("0.04"));
     EXPECT_EQ(editor->LayerList()->rowCount(), 3);
     EXPECT_EQ(editor->LayerList()->item(1, 0)->text(), QStringLiteral("15.00"));
+    // Conductivities to the third decimal: EPS's 0.038 is not shown as 0.04.
+    EXPECT_EQ(editor->LayerList()->item(2, 2)->text(), QStringLiteral("0.038"));
     EXPECT_EQ(editor->ExteriorCaption()->text(), QStringLiteral("contre extérieur"));
     EXPECT_TRUE(editor->VentilatedBox()->isVisible());
     EXPECT_FALSE(editor->CondensationLabel()->isVisible());

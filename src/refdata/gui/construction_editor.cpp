@@ -675,7 +675,7 @@ void TfmConstruction::FillLayerList() {
         const std::array<QString, 6> cells{
             Fixed((fixed ? m.GetThickness() : layer.Thickness) * 100, 2),
             Q(m.GetName(language)),
-            Fixed(m.GetConductivity(), 2),
+            Fixed(m.GetConductivity(), 3),
             Fixed(m.GetEmissivity(), 2),
             Fixed(m.GetMuMin(), 2),
             Fixed(m.GetMuMax(), 2)};
