@@ -16,8 +16,7 @@ std::string Pair(long double first, long double second, int decimals) {
 
 } // namespace
 
-TReportDocument ConstructionSheetDocument(const std::string &title,
-                                          const TConstructionSheet &sheet,
+TReportDocument ConstructionSheetDocument(const std::string &title, const TConstructionSheet &sheet,
                                           const TConstructionConditions &conditions,
                                           const TConstructionResult &result,
                                           const TConstructionSheetPage &page,
@@ -47,14 +46,13 @@ TReportDocument ConstructionSheetDocument(const std::string &title,
         part.Blocks.push_back(Paragraph(
             sheet.CondensationRisk
                 ? tr("manual_RisksCond", "Dans l'élément il y a des risques de condensation.")
-                : tr("manual_ConstrSheetNoRisk",
-                     "Pas de risque de condensation dans l'élément."),
+                : tr("manual_ConstrSheetNoRisk", "Pas de risque de condensation dans l'élément."),
             sheet.CondensationRisk));
     if (!page.DrawingPng.empty())
         part.Blocks.push_back(Image(page.DrawingPng, page.DrawingWidth, page.DrawingHeight, 0.7));
 
-    part.Blocks.push_back(Heading(
-        tr("manual_ConstrSheetLayers", "Couches, de l'intérieur vers l'extérieur"), 2));
+    part.Blocks.push_back(
+        Heading(tr("manual_ConstrSheetLayers", "Couches, de l'intérieur vers l'extérieur"), 2));
     TTable table;
     table.Columns = {
         {tr("manual_fld_matName", "Matériel"), TAlign::Left, 3.2},
@@ -81,9 +79,9 @@ TReportDocument ConstructionSheetDocument(const std::string &title,
         for (std::size_t i = 0; i < sheet.Results.size(); ++i) {
             const TLayerResultRow &r = sheet.Results[i];
             const bool layerRow = i >= 2 && i - 2 < sheet.Layers.size();
-            std::vector<std::string> cells =
-                layerRow ? layerCells(sheet.Layers[i - 2])
-                         : std::vector<std::string>{r.Name, "", "", ""};
+            std::vector<std::string> cells = layerRow
+                                                 ? layerCells(sheet.Layers[i - 2])
+                                                 : std::vector<std::string>{r.Name, "", "", ""};
             cells.push_back(Number(r.Temperature, 1));
             cells.push_back(Number(r.VapourPressure, 1));
             cells.push_back(Number(r.SaturationPressure, 1));

@@ -29,8 +29,7 @@ using TSheetTranslate = std::function<std::string(const std::string &key, const 
 
 // title: the construction's name, the sheet's heading and the report's name. result: the
 // editor's calculation of the same sections under the same conditions (U, Rsi, Rse).
-TReportDocument ConstructionSheetDocument(const std::string &title,
-                                          const TConstructionSheet &sheet,
+TReportDocument ConstructionSheetDocument(const std::string &title, const TConstructionSheet &sheet,
                                           const TConstructionConditions &conditions,
                                           const TConstructionResult &result,
                                           const TConstructionSheetPage &page,

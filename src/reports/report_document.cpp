@@ -41,8 +41,8 @@ std::string PageNumberText(const std::string &pattern, int page, int count) {
 
 std::string PrintedAtLine(const std::string &caption, const TDateTime &at) {
     char text[64];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", at.day, at.month, at.year,
-                  at.hour, at.minute);
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", at.day, at.month, at.year, at.hour,
+                  at.minute);
     return caption + " " + text;
 }
 

@@ -387,9 +387,8 @@ TEST_F(ConstructionEditor, PrintShowsTheConstructionsSheetInThePreviewInEveryLan
         // q = 30 K / 3.552895 m²K/W = 8.44385 W/m²: Tsi = 20 − 0.13 q = 18.9 °C; after the
         // plaster 18.9023 − 0.0375 q = 18.6; after the brick 18.5857 − 0.1875 q = 17.0; after
         // the EPS 17.0024 − 3.157895 q = −9.7; outside −10.0.
-        for (const char *row : {"\t\t\t\t18.9\t", "\t1.50\t0.400\t", "\t18.6\t",
-                                "\t15.00\t0.800\t", "\t17.0\t", "\t12.00\t0.038\t",
-                                "\t-9.7\t", "\t-10.0\t"})
+        for (const char *row : {"\t\t\t\t18.9\t", "\t1.50\t0.400\t", "\t18.6\t", "\t15.00\t0.800\t",
+                                "\t17.0\t", "\t12.00\t0.038\t", "\t-9.7\t", "\t-10.0\t"})
             EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
         int pictures = 0;
         for (const TBlock &block : sheet.Parts.front().Blocks)
@@ -406,8 +405,8 @@ TEST_F(ConstructionEditor, PrintShowsTheConstructionsSheetInThePreviewInEveryLan
         QPainter painter(&page);
         layout.PaintPage(painter, 0);
         painter.end();
-        EXPECT_TRUE(calv::test::SaveImage(
-            page, "construction_sheet_" + dm->Translator().LanguageCode(l.language)));
+        EXPECT_TRUE(calv::test::SaveImage(page, "construction_sheet_" +
+                                                    dm->Translator().LanguageCode(l.language)));
     }
     gui::SwitchLanguage(dm->Translator(), 0);
     EXPECT_NE(french.find("Couches, de l'intérieur vers l'extérieur"), std::string::npos);
@@ -425,8 +424,8 @@ TEST_F(ConstructionEditor, TheSheetOfTheMostLayersTheEditorTakesStandsOnOnePage)
     EXPECT_EQ(gui::TReportLayout(sheet).PageCount(), 1);
     for (const char *name : {"AddLayer", "InsertLayer"}) {
         EXPECT_FALSE(editor->Button(name)->isEnabled()) << name;
-        EXPECT_TRUE(editor->Button(name)->toolTip().contains(
-            QString::number(ConstructionSheetMaxLayers)))
+        EXPECT_TRUE(
+            editor->Button(name)->toolTip().contains(QString::number(ConstructionSheetMaxLayers)))
             << name;
     }
     bool asked = false;

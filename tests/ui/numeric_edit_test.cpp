@@ -480,7 +480,7 @@ TEST(NumericEdit, ACountRefusesADecimalEntryWholeAndKeepsItsCount) {
         const char *keys, *shown;
         bool refused;
     } cases[] = {
-        {"2,5", "3", true}, {"2.5", "3", true}, {",5", "3", true},
+        {"2,5", "3", true}, {"2.5", "3", true},  {",5", "3", true},
         {"2,", "3", true},  {"25", "25", false},
     };
     for (const auto &c : cases) {

@@ -212,7 +212,8 @@ TEST(ReportPreview, PrintingToAFileProposesTheExportsWholeNameInTheProjectsFolde
     doc.Name = "Maison deux zones (Calvane v.0.1 (build 0))";
     window.SetReport(doc);
     window.SetFolder(folder);
-    const QString expected = folder + QStringLiteral("/Maison deux zones (Calvane v.0.1 (build 0)).pdf");
+    const QString expected =
+        folder + QStringLiteral("/Maison deux zones (Calvane v.0.1 (build 0)).pdf");
     QString proposed;
     // The print command's own dialog, looked at and cancelled.
     QTimer::singleShot(0, [&] {
@@ -283,8 +284,8 @@ TEST(ReportPreview, OpeningInTheDesktopsProgramReportsAnOpenerThatFailed) {
         const fs::path got = tmp.Path() / ("argument" + std::to_string(status));
         {
             std::ofstream script(bin / "xdg-open");
-            script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << got.string() << "'\nexit "
-                   << status << "\n";
+            script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << got.string() << "'\nexit " << status
+                   << "\n";
         }
         fs::permissions(bin / "xdg-open", fs::perms::owner_all);
         QObject context;

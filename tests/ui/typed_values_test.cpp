@@ -21,9 +21,9 @@ using TypedValues = EditorTest;
 struct TTypedCase {
     const char *element; // empty: the building
     const char *field;
-    const char *key;   // the property's key in the file
-    const char *keys;  // typed over the field's text
-    const char *shown; // in the field once left
+    const char *key;    // the property's key in the file
+    const char *keys;   // typed over the field's text
+    const char *shown;  // in the field once left
     const char *stored; // the property's file text
     bool refused;
 };

@@ -332,12 +332,12 @@ TEST_F(WindowEditor, ThePrintedSheetGivesTheSpacerLengthPerGlazedArea) {
         double perArea;
         const char *printed;
     } cases[] = {
-        {2, 20, 0, 1, 4, "4.00"},     // class 2: 4 m per m²
-        {2, 20, 0, 3, 4, "4.00"},     // three such windows: still 4 per m²
-        {1, 8, 0, 1, 2.5, "2.50"},    // class 1: 2.5 m per m²
-        {3, 2, 0, 2, 6, "6.00"},      // class 3: 6 m per m²
-        {0, 20, 30, 2, 1.5, "1.50"},  // typed: 30 m over 20 m² = 1.5
-        {0, 0, 30, 1, 0, "0.00"},     // no area: nothing to divide by
+        {2, 20, 0, 1, 4, "4.00"},    // class 2: 4 m per m²
+        {2, 20, 0, 3, 4, "4.00"},    // three such windows: still 4 per m²
+        {1, 8, 0, 1, 2.5, "2.50"},   // class 1: 2.5 m per m²
+        {3, 2, 0, 2, 6, "6.00"},     // class 3: 6 m per m²
+        {0, 20, 30, 2, 1.5, "1.50"}, // typed: 30 m over 20 m² = 1.5
+        {0, 0, 30, 1, 0, "0.00"},    // no area: nothing to divide by
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.spacerClass) + " " + std::to_string(c.area));

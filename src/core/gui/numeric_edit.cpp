@@ -34,8 +34,7 @@ QString NotNumberText(const QString &typed) {
 }
 
 QString WholeNumberText(const QString &typed) {
-    const std::string fr =
-        "« %1 » : un nombre entier est attendu, la valeur précédente est gardée";
+    const std::string fr = "« %1 » : un nombre entier est attendu, la valeur précédente est gardée";
     return ToQt(HasServices() ? Services().Translate("WholeNumberExpected", fr) : fr).arg(typed);
 }
 
@@ -258,7 +257,7 @@ void TNumericEdit::Validate() {
         m_silent = true;
         ShowValue(m_lastValue);
         m_silent = silent;
-        Refuse(complete ? PlausibleRangeText()
+        Refuse(complete                                       ? PlausibleRangeText()
                : m_format.IsDecimalInWholeField(ToStd(typed)) ? WholeNumberText(typed)
                                                               : NotNumberText(typed));
     }

@@ -735,9 +735,9 @@ void TfmConstruction::Recalculate() {
     const bool another = TakesAnotherLayer();
     const QString full =
         another ? QString()
-                : Q(FormatText(m_dm.Translate("ConstrMaxLayers",
-                                              "Une construction a au plus %d couches."),
-                               {Variant(static_cast<std::int32_t>(ConstructionSheetMaxLayers))}));
+                : Q(FormatText(
+                      m_dm.Translate("ConstrMaxLayers", "Une construction a au plus %d couches."),
+                      {Variant(static_cast<std::int32_t>(ConstructionSheetMaxLayers))}));
     for (QPushButton *button : {Button("AddLayer"), Button("InsertLayer")})
         if (button) {
             button->setEnabled(another);
@@ -865,11 +865,10 @@ TReportDocument TfmConstruction::SheetDocument() const {
         page.DrawingWidth = width;
         page.DrawingHeight = height;
     }
-    return ConstructionSheetDocument(
-        m_title, sheet, c, result, page,
-        [this](const std::string &key, const std::string &french) {
-            return m_dm.TranslateKey(key, french);
-        });
+    return ConstructionSheetDocument(m_title, sheet, c, result, page,
+                                     [this](const std::string &key, const std::string &french) {
+                                         return m_dm.TranslateKey(key, french);
+                                     });
 }
 
 void TfmConstruction::PrintSheet() {

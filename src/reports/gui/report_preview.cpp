@@ -17,14 +17,14 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QPointer>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -255,9 +255,10 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     auto *last = Button(m_toolBar, "tb__last", QStringLiteral("Dernière"));
     // The page moves as arrows, their words in their hints: the tool bar then holds every button
     // at the window's opening width in every language, the workbook buttons included.
-    for (const auto &[button, icon] :
-         {std::pair{first, QStyle::SP_MediaSkipBackward}, {previous, QStyle::SP_MediaSeekBackward},
-          {next, QStyle::SP_MediaSeekForward}, {last, QStyle::SP_MediaSkipForward}}) {
+    for (const auto &[button, icon] : {std::pair{first, QStyle::SP_MediaSkipBackward},
+                                       {previous, QStyle::SP_MediaSeekBackward},
+                                       {next, QStyle::SP_MediaSeekForward},
+                                       {last, QStyle::SP_MediaSkipForward}}) {
         button->setIcon(style()->standardIcon(icon));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         m_iconOnly.push_back(button);
@@ -303,8 +304,7 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
                    : QString();
     };
     AskPrinter = [this](QPrinter &printer) {
-        const std::unique_ptr<QPrintDialog> dialog =
-            PrintDialog(printer, ProposedFileName(), this);
+        const std::unique_ptr<QPrintDialog> dialog = PrintDialog(printer, ProposedFileName(), this);
         return dialog->exec() == QDialog::Accepted;
     };
     ShowError = [this](const QString &message) {
@@ -443,8 +443,7 @@ void TfmPreviewReport::showEvent(QShowEvent *event) {
     const int needed = m_toolBar->sizeHint().width();
     if (width() < needed) {
         const QScreen *screen = this->screen();
-        resize(screen ? std::min(needed, screen->availableGeometry().width()) : needed,
-               height());
+        resize(screen ? std::min(needed, screen->availableGeometry().width()) : needed, height());
     }
     // After the first layout: page width, then the page box takes part.
     QTimer::singleShot(0, this, [this] {

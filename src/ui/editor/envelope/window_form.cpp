@@ -18,7 +18,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-
 namespace calv::ui {
 
 namespace {

@@ -33,7 +33,7 @@ bool GlazingServes(const TGlazing *glazing, int use);
 // The values of the window's printed sheet, as the report shows them: fractions in percent
 // where the report says %, the geometry in centimetres.
 struct TWindowSheet {
-    std::string WindowName;              // the window element's own name: the sheet's title
+    std::string WindowName;               // the window element's own name: the sheet's title
     std::string GlzName, Norme, Producer; // of the glazing, in the list's language
     long double GlzGg = 0, GlzGp = 0, GlzU = 0;
     long double Crtn_Fraction = 0, Frm_Fraction = 0, Frm_U_Value1 = 0;
@@ -47,8 +47,8 @@ struct TWindowSheet {
 TWindowSheet GatherWindowSheet(const TElemItemWindow &window, const std::string &standardName);
 
 // The printed sheet of a window for the report preview: the page lines (in the page's header
-// only), the glazing and frame figures, then the side fins with the plan and the overhang and horizon with the profile (PNG
-// pictures of 500 × 300 pixels), the captions in the user's language.
+// only), the glazing and frame figures, then the side fins with the plan and the overhang and
+// horizon with the profile (PNG pictures of 500 × 300 pixels), the captions in the user's language.
 struct TWindowSheetPage {
     std::string ProgramLine, FileLine, PrintedAt; // "imprimé le: " and the date and time
     std::string PlanPng, ProfilePng;
