@@ -850,20 +850,20 @@ TReportDocument TfmConstruction::SheetDocument() const {
     page.ExteriorSide = m_exterior->text().toStdString();
     if (!def.Empty()) {
         // The drawing as the editor shows it, at the sheet's size.
-        constexpr int width = 600, height = 260;
-        const TConstructionDrawing drawing = def.DrawGeometry(width, height, c, result);
-        QImage image(width, height, QImage::Format_RGB32);
+        constexpr int sheetWidth = 600, sheetHeight = 260;
+        const TConstructionDrawing drawing = def.DrawGeometry(sheetWidth, sheetHeight, c, result);
+        QImage image(sheetWidth, sheetHeight, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        PaintConstruction(painter, drawing, height);
+        PaintConstruction(painter, drawing, sheetHeight);
         painter.end();
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         page.DrawingPng = png.toStdString();
-        page.DrawingWidth = width;
-        page.DrawingHeight = height;
+        page.DrawingWidth = sheetWidth;
+        page.DrawingHeight = sheetHeight;
     }
     return ConstructionSheetDocument(m_title, sheet, c, result, page,
                                      [this](const std::string &key, const std::string &french) {
