@@ -5,6 +5,7 @@
 // to stand on one A4 page.
 #include "refdata/construction.h"
 #include "refdata/construction_edit.h"
+#include "reports/printed_sheet.h"
 #include "reports/report_document.h"
 
 #include <cstddef>

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 namespace calv {
@@ -37,13 +36,6 @@ std::string PageNumberText(const std::string &pattern, int page, int count) {
         }
     }
     return out;
-}
-
-std::string PrintedAtLine(const std::string &caption, const TDateTime &at) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", at.day, at.month, at.year, at.hour,
-                  at.minute);
-    return caption + " " + text;
 }
 
 // ---- block makers ---------------------------------------------------------------------------

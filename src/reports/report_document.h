@@ -103,9 +103,6 @@ struct TReportDocument {
 // "page 3 / 7" from the pattern.
 std::string PageNumberText(const std::string &pattern, int page, int count);
 
-// The printed sheets' date line: the caption ("imprimé le:"), then "dd.mm.yyyy hh:mm".
-std::string PrintedAtLine(const std::string &caption, const TDateTime &at);
-
 // ---- block makers ---------------------------------------------------------------------------
 
 TBlock Heading(std::string text, int level = 1);

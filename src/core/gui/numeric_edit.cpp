@@ -1,6 +1,7 @@
 #include "core/gui/numeric_edit.h"
 
 #include "core/services.h"
+#include "core/toolbox/numeric_digits.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -41,6 +42,11 @@ QString WholeNumberText(const QString &typed) {
 QString FormulaErrorText() {
     const std::string fr = "Erreur dans la formule.";
     return ToQt(HasServices() ? Services().Translate("ErrorInFormula", fr) : fr);
+}
+
+// The text of a value: an input's with its own decimals, a read-only field's with the format's.
+std::string ShownText(const TNumericFormat &format, long double value, bool readOnly) {
+    return readOnly ? format.FormatValue(value, true) : numeric::FormatKeepingDigits(format, value);
 }
 
 constexpr const char *RefusedMark = "calvRefused";
@@ -111,7 +117,6 @@ bool ShowsLongItems(const QComboBox &combo) {
 }
 
 TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent) {
-    m_format.KeepDigits = true;
     m_changeTimer.setSingleShot(true);
     connect(&m_changeTimer, &QTimer::timeout, this, &TNumericEdit::DeferredChangeDue);
     connect(this, &QLineEdit::textChanged, this, &TNumericEdit::TextChanged);
@@ -151,9 +156,12 @@ void TNumericEdit::SetValue(long double value) {
     ShowValue(value);
 }
 
+// An input shows the decimals its value has beyond the field's, so that what it stores (asFloat)
+// is what it shows and nothing typed is rounded away; a read-only field shows a computed figure
+// to the field's decimals.
 void TNumericEdit::ShowValue(long double value) {
     m_formulaInText = false;
-    setText(ToQt(m_format.FormatValue(value, true)));
+    setText(ToQt(ShownText(m_format, value, isReadOnly())));
 }
 
 void TNumericEdit::Reformat() {
@@ -161,7 +169,8 @@ void TNumericEdit::Reformat() {
 }
 
 long double TNumericEdit::asFloat() const {
-    return m_format.AsFloat(Value());
+    return isReadOnly() ? m_format.AsFloat(Value())
+                        : numeric::AsFloatKeepingDigits(m_format, Value());
 }
 
 long long TNumericEdit::RoundedValue() const {
@@ -264,7 +273,7 @@ void TNumericEdit::Validate() {
     const long double value = Value();
     const QString trimmed = text().trimmed();
     if (m_format.ClampValue(value) != value || trimmed.isEmpty() ||
-        trimmed != ToQt(m_format.FormatValue(value, true)))
+        trimmed != ToQt(ShownText(m_format, value, isReadOnly())))
         Reformat();
     CheckWarnings();
 }
@@ -381,7 +390,8 @@ void TNumericEdit::keyPressEvent(QKeyEvent *event) {
         }
         if (printable)
             next.insert(caret, typed);
-        if (!m_format.IsValidText(ToStd(next)) && !m_format.IsDecimalInWholeField(ToStd(next))) {
+        if (!m_format.IsValidText(ToStd(next)) &&
+            !numeric::IsDecimalInWholeField(m_format, ToStd(next))) {
             Refuse(QString());
             event->accept();
             return;
@@ -430,16 +440,6 @@ void TNumericEdit::focusOutEvent(QFocusEvent *event) {
     Validate();
     FlushChange(true);
     QLineEdit::focusOutEvent(event);
-}
-
-void TNumericEdit::changeEvent(QEvent *event) {
-    QLineEdit::changeEvent(event);
-    // An input keeps the digits it was given; a computed figure shows its decimals.
-    if (event->type() == QEvent::ReadOnlyChange && m_format.KeepDigits == isReadOnly()) {
-        m_format.KeepDigits = !isReadOnly();
-        if (!m_silent)
-            Reformat();
-    }
 }
 
 void TNumericEdit::enterEvent(QEnterEvent *event) {

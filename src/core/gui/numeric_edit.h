@@ -35,15 +35,12 @@ bool IsMarkedComputed(const QLineEdit &field);
 void ShowLongItems(QComboBox &combo);
 bool ShowsLongItems(const QComboBox &combo);
 
-// Shows Value × ScaleValue (per-cent fields use 100) in the chosen format (an input with the
-// decimals its value has beyond the format's, so that it stores what it shows; a read-only
-// field with the format's alone), refuses keys that would make the text something other than a
-// number being typed (visibly, see ShowRefusal), takes a typed "," for the decimal point of a
-// float field, refuses a decimal number left in a whole-number field with the reason (the last
-// value kept), holds the value inside the minimum, maximum and sign range when the field is
-// left, and optionally takes "=" and a formula. OnChange fires when the value or the formula
-// changes, at once or, with deferredChange, once typing pauses. Enter and Escape go on to the
-// dialog.
+// Shows Value × ScaleValue (per-cent fields use 100) in the chosen format, refuses keys that
+// would make the text something other than a number being typed (visibly, see ShowRefusal),
+// takes a typed "," for the decimal point of a float field, holds the value inside the
+// minimum, maximum and sign range when the field is left, and optionally takes "=" and a
+// formula. OnChange fires when the value or the formula changes, at once or, with
+// deferredChange, once typing pauses. Enter and Escape go on to the dialog.
 class TNumericEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -137,7 +134,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

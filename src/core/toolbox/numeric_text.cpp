@@ -1,5 +1,7 @@
 #include "core/toolbox/numeric_text.h"
 
+#include "core/toolbox/numeric_digits.h"
+
 #include "core/toolbox/calc_express.h"
 
 #include <algorithm>
@@ -338,13 +340,8 @@ long double TNumericFormat::ClampValue(long double x) const {
 std::string TNumericFormat::FormatValue(long double x, bool scaled) const {
     const long double y = (scaled ? Factor() : 1) * ClampValue(x);
     switch (ValueType) {
-    case TValueType::vtFloat: {
-        int decimals = std::abs(Decimal);
-        if (KeepDigits && FloatFormat != TFloatFormat::ffGeneral &&
-            FloatFormat != TFloatFormat::ffExponent)
-            decimals = std::max(decimals, OwnDecimals(y, FileDigits));
-        return FormatFloat(y, FloatFormat, Precision, decimals);
-    }
+    case TValueType::vtFloat:
+        return FormatFloat(y, FloatFormat, Precision, Decimal);
     case TValueType::vtHex: {
         char buf[32];
         const auto n = static_cast<std::uint64_t>(std::llround(y));
@@ -456,18 +453,6 @@ bool TNumericFormat::IsPlausible(long double value) const {
     return !(PlausibleMax > PlausibleMin) || (value >= PlausibleMin && value <= PlausibleMax);
 }
 
-bool TNumericFormat::IsDecimalInWholeField(std::string_view text) const {
-    if (ValueType != TValueType::vtInteger)
-        return false;
-    std::string t(TrimBlanks(text));
-    std::replace(t.begin(), t.end(), ',', '.');
-    if (t.find('.') == std::string::npos || t.find_first_of("eE") != std::string::npos)
-        return false;
-    if (!t.empty() && t.front() == '-' && !TakesNegative())
-        return false;
-    return IsFloatText(t);
-}
-
 bool TNumericFormat::TakesNegative() const {
     if (ValueRange == TValueRange::vrPositive || ValueRange == TValueRange::vrPositiveOrNull)
         return false;
@@ -499,6 +484,41 @@ bool TNumericFormat::IsValidText(std::string_view text) const {
         return IsIPText(text);
     }
     return false;
+}
+
+namespace {
+
+// The format with the decimals the value (stored units) has beyond its own.
+TNumericFormat KeepingDigits(const TNumericFormat &format, long double x) {
+    TNumericFormat own = format;
+    if (format.ValueType != TValueType::vtFloat || format.FloatFormat == TFloatFormat::ffGeneral ||
+        format.FloatFormat == TFloatFormat::ffExponent)
+        return own;
+    const long double y = format.Factor() * format.ClampValue(x);
+    own.Decimal = std::max(std::abs(format.Decimal), OwnDecimals(y, FileDigits));
+    return own;
+}
+
+} // namespace
+
+std::string FormatKeepingDigits(const TNumericFormat &format, long double x) {
+    return KeepingDigits(format, x).FormatValue(x, true);
+}
+
+long double AsFloatKeepingDigits(const TNumericFormat &format, long double value) {
+    return KeepingDigits(format, value).AsFloat(value);
+}
+
+bool IsDecimalInWholeField(const TNumericFormat &format, std::string_view text) {
+    if (format.ValueType != TValueType::vtInteger)
+        return false;
+    std::string t(TrimBlanks(text));
+    std::replace(t.begin(), t.end(), ',', '.');
+    if (t.find('.') == std::string::npos || t.find_first_of("eE") != std::string::npos)
+        return false;
+    if (!t.empty() && t.front() == '-' && !format.TakesNegative())
+        return false;
+    return IsFloatText(t);
 }
 
 } // namespace calv::numeric

@@ -53,10 +53,6 @@ struct TNumericFormat {
     // a value outside is refused, never clamped (it is a typing error, not a limit).
     long double PlausibleMin = 0;
     long double PlausibleMax = 0;
-    // A float is shown with the decimals of its own value beyond Decimal, up to the 15
-    // significant digits a project file keeps: what a field shows is what it stores (an input's
-    // rule; a computed figure shows its Decimal alone).
-    bool KeepDigits = false;
 
     // The display factor: ScaleValue, or 1 while it is 0.
     long double Factor() const;
@@ -74,9 +70,6 @@ struct TNumericFormat {
     // Whether the text may stand in the field while typing: a number being typed, without a
     // minus sign where no negative value is taken and within what a double holds.
     bool IsValidText(std::string_view text) const;
-    // A whole-number field lets a decimal number stand while it is typed ("2,5", "2.5"), so that
-    // leaving the field refuses it whole rather than running its digits together.
-    bool IsDecimalInWholeField(std::string_view text) const;
     // A negative value may stand (sign range and bounds allow one).
     bool TakesNegative() const;
     // The text is a whole number of the field's kind (or a formula the field takes), not one

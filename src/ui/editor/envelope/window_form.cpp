@@ -7,6 +7,7 @@
 #include "envelope/window.h"
 #include "refdata/glazing.h"
 #include "refdata/ncm.h"
+#include "reports/printed_sheet.h"
 #include "ui/editor/envelope/form_widgets.h"
 #include "ui/editor/envelope/shading_drawing.h"
 #include "ui/editor/envelope/shading_frame.h"
