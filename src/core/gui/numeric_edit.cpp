@@ -266,9 +266,9 @@ void TNumericEdit::Validate() {
         m_silent = true;
         ShowValue(m_lastValue);
         m_silent = silent;
-        Refuse(complete                                       ? PlausibleRangeText()
-               : m_format.IsDecimalInWholeField(ToStd(typed)) ? WholeNumberText(typed)
-                                                              : NotNumberText(typed));
+        Refuse(complete                                                 ? PlausibleRangeText()
+               : numeric::IsDecimalInWholeField(m_format, ToStd(typed)) ? WholeNumberText(typed)
+                                                                        : NotNumberText(typed));
     }
     const long double value = Value();
     const QString trimmed = text().trimmed();
