@@ -395,10 +395,11 @@ TEST_F(ConstructionEditor, PrintShowsTheConstructionsSheetInThePreviewInEveryLan
             pictures += block.Kind == TBlockKind::Image ? 1 : 0;
         EXPECT_EQ(pictures, 1);
         // The sheet's own captions are translated: none stays French in another language.
-        if (l.language == 0)
+        if (l.language == 0) {
             french = text;
-        else
+        } else {
             EXPECT_EQ(text.find("Couches, de l"), std::string::npos) << text;
+        }
         const gui::TReportLayout layout(sheet);
         EXPECT_EQ(layout.PageCount(), 1);
         QImage page(794, 1123, QImage::Format_RGB32);

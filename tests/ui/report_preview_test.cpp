@@ -259,8 +259,9 @@ TEST(ReportPreview, EveryToolButtonIsInTheBarAtTheOpeningSizeInEveryLanguage) {
             }
             // The page moves shown as arrows say their words as hints.
             EXPECT_FALSE(Tool(window, "tb__Next")->toolTip().isEmpty());
-            if (language == LanguageFrench)
+            if (language == LanguageFrench) {
                 EXPECT_EQ(Tool(window, "tb__Next")->toolTip(), QStringLiteral("Suivante"));
+            }
             EXPECT_TRUE(SaveShot(window, "report_preview_bar_" + std::to_string(language) + "_" +
                                              std::to_string(norm)));
             window.close();

@@ -84,8 +84,9 @@ TEST_F(TypedValues, EveryKindOfNumericInputStoresWhatItShowsThroughSaveAndReopen
         field->selectAll();
         QTest::keyClicks(field, QString::fromUtf8(c.keys));
         // A decimal entry stands in a count while it is typed; nothing is stored yet.
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(field->text(), QString::fromUtf8(c.keys));
+        }
         elsewhere->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(field->text(), QString::fromUtf8(c.shown));
