@@ -64,14 +64,15 @@ std::string TdmReportSBEM::BatchInputFile() const {
 }
 
 void TdmReportSBEM::RunInBatch(const std::string &engine, std::string &errorText) {
-    const TSBEMRunResult run = RunSBEMEngine(engine, m_fileName, SBEMTimeoutSeconds, {});
+    const TSBEMRunResult run = RunSBEMEngine(engine, m_fileName, TimeoutSeconds, {});
     if (run.Done) {
         m_dm.BatchOutput.Written = SimFileName(m_fileName);
         return;
     }
-    errorText = "the SBEM engine gave no results";
-    if (!run.Error.empty())
-        errorText += ": " + run.Error;
+    // Said in the program's language, as the line's other messages are.
+    errorText = SBEMRunOutcome(run, [this](const std::string &key, const std::string &french) {
+        return m_dm.Translate(key, french);
+    });
     if (const auto summary = ReadSBEMErrorFile(m_fileName))
         errorText +=
             " (" + SBEMErrorCounts(*summary) + "; see " + SBEMOutputFile(m_fileName, ".err") + ")";
@@ -108,7 +109,9 @@ void TdmReportSBEM::ExportAndRunSBEM(int mode, bool batch, std::string &errorTex
 
 void TProgramReportSteps::ExportAndRunSBEM(TdmCalvane &dm, int mode, bool batch,
                                            std::string &errorText) {
-    TdmReportSBEM(dm, m_engine).ExportAndRunSBEM(mode, batch, errorText);
+    TdmReportSBEM report(dm, m_engine);
+    report.TimeoutSeconds = TimeoutSeconds;
+    report.ExportAndRunSBEM(mode, batch, errorText);
 }
 
 } // namespace calv
