@@ -43,7 +43,7 @@ public:
     // The results of the input file, read (FillSBEMResults).
     void LoadResults(const std::string &inputFile);
     TSBEMResultTables Tables;
-    // How long a batch's engine may run.
+    // How long the engine may run, in a batch and in the run dialog.
     double TimeoutSeconds = SBEMTimeoutSeconds;
 
 private:

@@ -748,7 +748,7 @@ void TfmSBEMExec::RunEngine() {
         TSBEMRunResult result;
         if (m_run) {
             try {
-                result = RunSBEMEngine(m_engine, m_inputFile, SBEMTimeoutSeconds, callbacks);
+                result = RunSBEMEngine(m_engine, m_inputFile, m_module.TimeoutSeconds, callbacks);
             } catch (const std::exception &e) {
                 result.End = TSBEMRunEnd::Failed;
                 result.Error = e.what();
