@@ -278,9 +278,10 @@ TEST_F(SBEMExecDialog, ARatingRowThatCannotBeReadShowsDashesNeverZeroOrARedNo) {
     const char *expected[6] = {"---", "30.10", "---", "1.00", "0.00", "---"};
     for (int copy = 0; copy < 3; ++copy)
         for (int r = 0; r < 6; ++r)
-            EXPECT_EQ(Text(*dialog,
-                           ("laSBEMRating" + std::to_string(r) + "_" + std::to_string(copy)).c_str()),
-                      QString::fromLatin1(expected[r]))
+            EXPECT_EQ(
+                Text(*dialog,
+                     ("laSBEMRating" + std::to_string(r) + "_" + std::to_string(copy)).c_str()),
+                QString::fromLatin1(expected[r]))
                 << r;
     EXPECT_EQ(Child<QLabel>(*dialog, "laSBEMRating5_0").styleSheet().indexOf(QStringLiteral("red")),
               -1);
