@@ -37,13 +37,6 @@ std::string SBEMErrorCounts(const TSBEMErrorSummary &summary) {
 TdmReportSBEM::TdmReportSBEM(TdmCalvane &dm, TSBEMEngineSource engine)
     : m_dm(dm), m_engine(std::move(engine)) {}
 
-void TdmReportSBEM::LoadResults(const std::string &inputFile) {
-    TElement *building = m_dm.Building();
-    if (!building)
-        throw Error("No project is open");
-    FillSBEMResults(*building, inputFile, Tables);
-}
-
 std::string TdmReportSBEM::BatchInputFile() const {
     // Beside the result files of the batch, whose place the batch chose.
     const std::string key(NormTable[static_cast<std::size_t>(NormOf(m_dm.NormIndex()))].Key);

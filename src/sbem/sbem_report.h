@@ -40,8 +40,7 @@ public:
     // The input file last written.
     const std::string &FileName() const { return m_fileName; }
 
-    // The results of the input file, read (FillSBEMResults).
-    void LoadResults(const std::string &inputFile);
+    // The results the run dialog read (FillSBEMResults).
     TSBEMResultTables Tables;
     // How long the engine may run, in a batch and in the run dialog.
     double TimeoutSeconds = SBEMTimeoutSeconds;

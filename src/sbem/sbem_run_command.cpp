@@ -80,7 +80,9 @@ int RunSbemRun(TdmCalvane &dm, const std::string &fileName, const std::string &d
         return 1;
     try {
         if (options.NoRun) {
-            if (!fs::is_regular_file(SimFileName(input))) {
+            // Anything else in its place is the reader's to refuse, saying what it is.
+            std::error_code ec;
+            if (!fs::exists(SimFileName(input), ec)) {
                 err << "calvane-cli: no SBEM results in " << dir << ": " << SimFileName(input)
                     << " is missing\n";
                 return 1;
