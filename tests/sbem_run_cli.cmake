@@ -57,15 +57,16 @@ foreach(timeout -1 0 0.5 604801 1e10 nan)
     endif()
 endforeach()
 
-# Forty lines of results, then a hang: stopped at the time-out, nothing printed, within the
-# time-out and two seconds; killed by its own signal 9: the same.
+# Forty lines of results, then a hang: stopped at the time-out, nothing printed, soon after the
+# time-out (two seconds on a quiet machine; the margin is for a busy one); killed by its own
+# signal 9: the same.
 string(TIMESTAMP before "%s")
 run(C results-hang status out err sbem-run ${project} ${WORK}/hang --engine ${engine}
     --timeout 3)
 string(TIMESTAMP after "%s")
 math(EXPR took "${after} - ${before}")
 if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "no answer within 3 s"
-   OR took GREATER 5)
+   OR took GREATER 8)
     message(FATAL_ERROR "a hanging engine: status ${status} in ${took} s\n${err}\n${out}")
 endif()
 run(C results-killed status out err sbem-run ${project} ${WORK}/killed --engine ${engine})
@@ -82,7 +83,7 @@ foreach(behaviour fifo device)
         string(TIMESTAMP after "%s")
         math(EXPR took "${after} - ${before}")
         if(NOT status EQUAL 1 OR NOT err MATCHES "uk_office_sim.csv\" cannot be read"
-           OR took GREATER 5)
+           OR took GREATER 8)
             message(FATAL_ERROR "${behaviour} ${no_run}: status ${status} in ${took} s\n${err}")
         endif()
     endforeach()

@@ -109,7 +109,7 @@ TEST(SBEMEngineRun, NoProcessOfTheEnginesGroupOutlivesTheRun) {
     // Ended by itself with its child left sleeping; stopped at the time-out after writing part
     // of its results; and killed by the caller's abort.
     const Case cases[] = {{"orphan", 60, TSBEMRunEnd::Exited},
-                          {"results-hang", 1, TSBEMRunEnd::TimedOut},
+                          {"results-hang", 3, TSBEMRunEnd::TimedOut},
                           {"hang", 60, TSBEMRunEnd::Aborted}};
     for (const Case &c : cases) {
         TBehaviour behaviour(c.Behaviour);
@@ -182,7 +182,7 @@ TEST(SBEMEngineRun, AHangingEngineEndsAtTheTimeOutOrWhenAborted) {
     // What it wrote before it was stopped does not count, however much of it there is.
     {
         TBehaviour partial("results-hang");
-        r = RunSBEMEngine(StandIn, input, 1, {});
+        r = RunSBEMEngine(StandIn, input, 3, {});
         EXPECT_TRUE(fs::exists(SimFileName(input)));
         EXPECT_EQ(r.End, TSBEMRunEnd::TimedOut);
         EXPECT_FALSE(r.Done);

@@ -115,25 +115,26 @@ TEST_F(SBEMBatch, AUkLineIsDoneWhenTheEngineLeftItsResults) {
 TEST_F(SBEMBatch, AUkLineFailsSayingWhyInTheProgramsLanguage) {
     struct Case {
         const char *Behaviour;
+        double Timeout;
         int Language;
         std::string Failure;
     };
-    steps.TimeoutSeconds = 1;
     const Case cases[] = {
-        {"errors", 2,
+        {"errors", 60, 2,
          "The SBEM engine ended with exit status 1 and gave no results. (errors 2, warnings 5, "
          "cwarnings ---; see " +
              out.File("uk_office.err") + ")"},
         // Whatever part of its results a stopped or killed engine left, the line is not done.
-        {"results-hang", 0,
+        {"results-hang", 1, 0,
          "Le moteur SBEM n'a pas répondu en 1 s et a été arrêté ; ses résultats ne sont pas "
          "utilisés."},
-        {"results-killed", 1,
+        {"results-killed", 60, 1,
          "Die SBEM-Engine wurde durch das Signal 9 (SIGKILL) beendet; ihre Ergebnisse werden "
          "nicht verwendet."},
     };
     for (const Case &c : cases) {
         TBehaviour behaviour(c.Behaviour);
+        steps.TimeoutSeconds = c.Timeout;
         module.Dm->ApplyLanguage(c.Language);
         const TBatchResult r = RunOffice();
         EXPECT_FALSE(r.Done) << c.Behaviour;

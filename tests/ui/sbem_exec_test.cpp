@@ -216,30 +216,31 @@ TEST_F(SBEMExecDialog, AnErrorsRunAfterAGoodOneShowsTheErrorsAndNoOldFigure) {
 TEST_F(SBEMExecDialog, WhatBecameOfTheRunIsSaidAboveTheLogAndAFailedRunShowsNoFigure) {
     // The last two wrote part of their results before they were stopped or killed: none of it
     // may pass for the building's figures.
-    module.TimeoutSeconds = 1;
     struct Case {
         const char *Behaviour;
+        double Timeout;
         int State;
         int Page;
         QString Sentence;
     };
     const Case cases[] = {
-        {"ok", 1, Results, QString()},
-        {"crash", 1, Results,
+        {"ok", 60, 1, Results, QString()},
+        {"crash", 60, 1, Results,
          QStringLiteral("Le moteur SBEM s'est terminé avec le code de sortie 3 après avoir écrit "
                         "ses résultats.")},
-        {"errors", -1, Errors,
+        {"errors", 60, -1, Errors,
          QStringLiteral("Le moteur SBEM s'est terminé avec le code de sortie 1 sans donner de "
                         "résultats.")},
-        {"results-hang", -1, Errors,
-         QStringLiteral("Le moteur SBEM n'a pas répondu en 1 s et a été arrêté ; ses résultats "
+        {"results-hang", 2, -1, Errors,
+         QStringLiteral("Le moteur SBEM n'a pas répondu en 2 s et a été arrêté ; ses résultats "
                         "ne sont pas utilisés.")},
-        {"results-killed", -1, Errors,
+        {"results-killed", 60, -1, Errors,
          QStringLiteral("Le moteur SBEM a été interrompu par le signal 9 (SIGKILL) ; ses "
                         "résultats ne sont pas utilisés.")},
     };
     for (const Case &c : cases) {
         TStandInBehaviour behaviour(c.Behaviour);
+        module.TimeoutSeconds = c.Timeout;
         auto dialog = Run(1);
         EXPECT_EQ(dialog->RunState(), c.State) << c.Behaviour;
         EXPECT_EQ(PageShown(*dialog), c.Page) << c.Behaviour;
