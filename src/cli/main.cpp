@@ -216,16 +216,14 @@ void SpeakLanguage(calv::TdmCalvane &dm, int language) {
 }
 
 // The PDF of a report when its painter could not take over: the message naming it.
-[[maybe_unused]] calv::TPdfRenderer PdfProgramMissing(calv::TdmCalvane &dm,
-                                                      const calv::cli::TPdfProgramFailure &failure) {
+[[maybe_unused]] calv::TPdfRenderer
+PdfProgramMissing(calv::TdmCalvane &dm, const calv::cli::TPdfProgramFailure &failure) {
     const std::string message =
         dm.CommandMessage("CliPdfProgramMissing",
                           "La sortie PDF demande calvane-cli-pdf, qui n'a pas pu démarrer :",
                           "PDF output needs calvane-cli-pdf, which could not be started:") +
         " " + failure.Path + " (" + failure.Reason + ")";
-    return [message](const calv::TReportDocument &) -> std::string {
-        throw calv::Error(message);
-    };
+    return [message](const calv::TReportDocument &) -> std::string { throw calv::Error(message); };
 }
 
 // The packager's commands: files are stored relative to the install folder this tool runs from,

@@ -173,8 +173,9 @@ std::string RunProject(TdmCalvane &dm, const TBatchLine &line, IBatchObserver &o
     try {
         dm.CloseProject(false);
         if (!dm.OpenProject(line.Project, 0))
-            throw Error("\"" + line.Project + "\" " +
-                        Said(dm, "BatchNotOpened", "n'a pas pu être ouvert", "could not be opened"));
+            throw Error(
+                "\"" + line.Project + "\" " +
+                Said(dm, "BatchNotOpened", "n'a pas pu être ouvert", "could not be opened"));
         if (line.Norm == BatchNormDefault) {
             observer.Log(Said(dm, "BatchKeepNorm", "norme du projet gardée", "keep default norm"));
         } else {
@@ -182,8 +183,7 @@ std::string RunProject(TdmCalvane &dm, const TBatchLine &line, IBatchObserver &o
                          NormInLog(dm, line.Norm));
             dm.SetRunNorm(line.Norm);
         }
-        observer.Log(Said(dm, "BatchCalculating", "calcul de", "calculating") + " " +
-                     line.Project);
+        observer.Log(Said(dm, "BatchCalculating", "calcul de", "calculating") + " " + line.Project);
         // A UK line runs the external engine: its ".sim" is the line's result file.
         dm.BatchOutput.Written.clear();
         dm.PreviewReport(true, failure);
@@ -222,13 +222,14 @@ std::vector<TBatchResult> RunBatchList(TdmCalvane &dm, const std::vector<TBatchL
     std::vector<TBatchOutput::TReserved> &reserved = dm.BatchOutput.Reserved;
     const auto given = reserved;
     const std::string givenFormat = dm.BatchOutput.ClashFormat;
-    dm.BatchOutput.ClashFormat = Said(dm, "BatchWouldReplace",
-                                      "le fichier de résultat « %1 » remplacerait %2",
-                                      "the result file \"%1\" would replace %2");
+    dm.BatchOutput.ClashFormat =
+        Said(dm, "BatchWouldReplace", "le fichier de résultat « %1 » remplacerait %2",
+             "the result file \"%1\" would replace %2");
     for (const TBatchLine &line : lines)
         if (!line.Unreadable)
             reserved.push_back(
-                {line.Project, {},
+                {line.Project,
+                 {},
                  Formatted(Said(dm, "BatchTheInput", "l'entrée « %1 »", "the input \"%1\""),
                            line.Project, {})});
     for (const TBatchLine &line : lines) {
@@ -238,11 +239,11 @@ std::vector<TBatchResult> RunBatchList(TdmCalvane &dm, const std::vector<TBatchL
         r.Done = r.Failure.empty();
         if (r.Done) {
             r.ResultFile = dm.BatchOutput.Written;
-            reserved.push_back({r.ResultFile, line.Project,
-                                Formatted(Said(dm, "BatchTheResultOfLine",
-                                               "le résultat de la ligne %1 (« %2 »)",
-                                               "the result of line %1 (\"%2\")"),
-                                          std::to_string(line.Number), line.Project)});
+            reserved.push_back(
+                {r.ResultFile, line.Project,
+                 Formatted(Said(dm, "BatchTheResultOfLine", "le résultat de la ligne %1 (« %2 »)",
+                                "the result of line %1 (\"%2\")"),
+                           std::to_string(line.Number), line.Project)});
         }
         observer.LineFinished(line, r);
         results.push_back(std::move(r));

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <ostream>
 #include <utility>
@@ -454,7 +455,9 @@ bool OpenForCommand(TdmCalvane &dm, const std::string &fileName, std::ostream &e
         // The commands never save: a project left open by an earlier command (its standard set
         // by --norm) is dropped, not offered for saving, so the file asked for is the one read.
         dm.CloseProject(false);
-        if (!dm.OpenProject(fileName, 0)) {
+        // A file that is not there is said in the command's language, not the reader's.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(fileName, error) || !dm.OpenProject(fileName, 0)) {
             err << "calvane-cli: \"" << fileName << "\" "
                 << dm.CommandMessage("BatchNotOpened", "n'a pas pu être ouvert",
                                      "could not be opened")
@@ -467,8 +470,8 @@ bool OpenForCommand(TdmCalvane &dm, const std::string &fileName, std::ostream &e
     }
     if (!dm.Building()) {
         err << "calvane-cli: "
-            << dm.CommandMessage("CliNoBuilding", "aucun bâtiment dans", "no building in")
-            << " \"" << fileName << "\"\n";
+            << dm.CommandMessage("CliNoBuilding", "aucun bâtiment dans", "no building in") << " \""
+            << fileName << "\"\n";
         return false;
     }
     return true;

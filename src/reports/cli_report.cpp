@@ -25,7 +25,8 @@ std::optional<TReportFill> FillForCommand(TdmCalvane &dm, const TReportPartRegis
         try {
             // The UK standard's figures come from its external engine.
             if (dm.NormFamily() == FamilySbem)
-                throw Error(dm.Translate("NoReportModule", "Aucun rapport pour cette norme"));
+                throw Error(dm.CommandMessage("NoReportModule", "Aucun rapport pour cette norme",
+                                              "No report for this standard"));
             return onePass ? FillReportPass(ReportProjectOf(dm), ReportRequestOf(dm), registry)
                            : FillReport(ReportProjectOf(dm), ReportRequestOf(dm), registry);
         } catch (const std::exception &e) {
@@ -102,8 +103,7 @@ int RunReportWorkbook(TdmCalvane &dm, const std::string &fileName, const TCalcOp
     const int norm = dm.NormIndex();
     if (!IsMinergieNorm(norm) && !(NormOf(norm) == NormSiaProof && options.Report.ExportE2A)) {
         err << "calvane-cli: " << fileName << ": "
-            << dm.CommandMessage("CliNoWorkbook",
-                                 "pas de classeur pour cette norme et ces options",
+            << dm.CommandMessage("CliNoWorkbook", "pas de classeur pour cette norme et ces options",
                                  "no workbook for this standard and these options")
             << '\n';
         return 1;
