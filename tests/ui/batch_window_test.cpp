@@ -383,6 +383,21 @@ TEST_F(BatchWindow, WritesTheSameResultFilesAsTheCommand) {
     EXPECT_EQ(states.back(), State::Done) << Column(*w, TfmBatchCalc::ColResult).back();
 }
 
+TEST_F(BatchWindow, CalculatesWithTheProgramsReferenceDataNotItsFiles) {
+    // The program read its weather stations; then their files went. The worker takes what the
+    // program holds (what its reference windows show), as it was when the run started.
+    const fs::path data = tmp.Path() / "data";
+    fs::copy(calv::test::ShippedDataFolder(), data, fs::copy_options::recursive);
+    Build(data.string());
+    dm->LoadReferenceData();
+    fs::remove_all(data / "CLM");
+    auto w = Open(List("1;house.bld\n"));
+    RunToEnd(*w);
+    EXPECT_EQ(States(*w), (std::vector<State>{State::Done}))
+        << Column(*w, TfmBatchCalc::ColResult)[0];
+    EXPECT_TRUE(fs::is_regular_file(CalcFolder() + "/house.SIAJust.xml"));
+}
+
 TEST_F(BatchWindow, AModifiedProjectKeptOpenAtTheQuestionShowsNoWindow) {
     window->Action(TMainCommand::WarnIfNotSaved)->setChecked(true);
     ASSERT_TRUE(dm->OpenProject(Project("house.bld"), 0));
