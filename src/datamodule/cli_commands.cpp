@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <ostream>
 #include <utility>
@@ -454,8 +455,13 @@ bool OpenForCommand(TdmCalvane &dm, const std::string &fileName, std::ostream &e
         // The commands never save: a project left open by an earlier command (its standard set
         // by --norm) is dropped, not offered for saving, so the file asked for is the one read.
         dm.CloseProject(false);
-        if (!dm.OpenProject(fileName, 0)) {
-            err << "calvane-cli: \"" << fileName << "\" could not be opened\n";
+        // A file that is not there is said in the command's language, not the reader's.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(fileName, error) || !dm.OpenProject(fileName, 0)) {
+            err << "calvane-cli: \"" << fileName << "\" "
+                << dm.CommandMessage("BatchNotOpened", "n'a pas pu être ouvert",
+                                     "could not be opened")
+                << '\n';
             return false;
         }
     } catch (const std::exception &e) {
@@ -463,7 +469,9 @@ bool OpenForCommand(TdmCalvane &dm, const std::string &fileName, std::ostream &e
         return false;
     }
     if (!dm.Building()) {
-        err << "calvane-cli: no building in \"" << fileName << "\"\n";
+        err << "calvane-cli: "
+            << dm.CommandMessage("CliNoBuilding", "aucun bâtiment dans", "no building in") << " \""
+            << fileName << "\"\n";
         return false;
     }
     return true;
@@ -476,7 +484,10 @@ std::optional<int> PrepareProject(TdmCalvane &dm, const std::string &fileName,
     dm.ReportOptions = options.Report;
     if (options.Norm) {
         if (!NormInTable(*options.Norm)) {
-            err << "calvane-cli: --norm takes a standard from 0 to " << NormCount - 1 << '\n';
+            err << "calvane-cli: "
+                << dm.CommandMessage("CliNormRange", "--norm prend une norme de 0 à",
+                                     "--norm takes a standard from 0 to")
+                << ' ' << NormCount - 1 << '\n';
             return 2;
         }
         dm.SetRunNorm(*options.Norm);
@@ -492,23 +503,25 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
             std::ostream &out, std::ostream &err) {
     if (const auto status = PrepareProject(dm, fileName, options, err))
         return *status;
+    const std::string notReady = NotReadyMessage(dm);
     if (IsSbemNorm(dm.NormIndex())) {
         if (!options.Systems) {
             err << "calvane-cli: " << fileName
-                << ": the UK SBEM standard is calculated by its external engine, which this tool "
-                   "does not run\n";
+                << ": the UK SBEM standard is calculated by its external engine: run it with "
+                   "\"calvane-cli sbem-run "
+                << fileName << " FOLDER\" (or ask calc for the systems' figures with --systems)\n";
             return 1;
         }
         // The engine is not run: the figures its input file would carry.
         if (!dm.IsReadyForCalculus(false)) {
             PrintMessages(dm.CheckMessages(), err);
-            err << "calvane-cli: " << fileName << ": Not ready for calculus\n";
+            err << "calvane-cli: " << fileName << ": " << notReady << '\n';
             return 1;
         }
         PrintSystems(*dm.Building(), dm.NormIndex(), nullptr, options.Months, false, out);
         return 0;
     }
-    std::string errorText = "Not ready for calculus";
+    std::string errorText = notReady;
     if (dm.IsReadyForCalculus(false)) {
         // The months are printed by number: no month names to translate.
         const TCalcRequest request = ReportRequestOf(dm);
@@ -540,12 +553,22 @@ int RunCheck(TdmCalvane &dm, const std::string &fileName, std::ostream &out, std
 }
 
 bool RefusesOutputOverInput(const std::string &output, const std::vector<std::string> &inputs,
-                            std::ostream &err) {
+                            std::ostream &err, TdmCalvane *dm) {
     const auto input = OutputOverInput(output, inputs);
-    if (input)
-        err << "calvane-cli: the output \"" << output << "\" is the input \"" << *input
-            << "\": nothing written\n";
-    return input.has_value();
+    if (!input)
+        return false;
+    const auto said = [dm](const char *key, const char *french, const char *english) {
+        return dm ? dm->CommandMessage(key, french, english) : std::string(english);
+    };
+    err << "calvane-cli: " << said("CliOutputIs", "la sortie", "the output") << " \"" << output
+        << "\" " << said("CliIsTheInput", "est l'entrée", "is the input") << " \"" << *input
+        << "\": " << said("CliNothingWritten", "rien n'est écrit", "nothing written") << '\n';
+    return true;
+}
+
+std::string NotReadyMessage(TdmCalvane &dm) {
+    return dm.CommandMessage("NotReadyForCalculus", "Le projet n'est pas prêt pour les calculs",
+                             "Not ready for calculus");
 }
 
 } // namespace calv

@@ -331,6 +331,11 @@ std::string TdmCalvane::Translate(const std::string &key, const std::string &fre
     return Translator().TranslateManual(key, frenchDefault, "");
 }
 
+std::string TdmCalvane::CommandMessage(const std::string &key, const std::string &frenchDefault,
+                                       const std::string &english) {
+    return CommandMessagesTranslated ? Translate(key, frenchDefault) : english;
+}
+
 std::string TdmCalvane::TranslateKey(const std::string &key, const std::string &frenchDefault) {
     return Translator().TranslateKey(key, frenchDefault);
 }

@@ -383,6 +383,11 @@ public:
     std::string TranslateKey(const std::string &key, const std::string &frenchDefault) override;
     TTranslater &Translator();
     TMemTable &Dictionary();
+    // The messages of the headless commands and the batch run: English, which scripts read,
+    // unless the command was asked for a language (then the translator's, as the check messages).
+    bool CommandMessagesTranslated = false;
+    std::string CommandMessage(const std::string &key, const std::string &frenchDefault,
+                               const std::string &english);
     // The main window's language choice: translator, reference lists and their tables follow;
     // nothing is written to the start-up settings.
     void ApplyLanguage(int language);

@@ -348,7 +348,8 @@ void TdmReport3SIA380::AddZoneRow(const TElemZoneHeated &zone, int calculationMo
     z.Name = zone.Name();
     z.ReferenceArea = result.Totals.ReferenceArea;
     z.HeatingDemand = result.Totals.QHeating;
-    z.HasLimit = sia;
+    // The project's own values (the comparison) come with no limit: its 0 means none.
+    z.HasLimit = sia && calculationMode != ModeProjectValues;
     z.Limit = limit;
     z.HeatingPower = result.Power.TotalPower;
     z.Result = result;

@@ -254,6 +254,65 @@ TEST(CliChecks, OutOfRangeSystemInputsAreListedAndStopTheCalculation) {
     }
 }
 
+TEST(CliMessages, AReportAskedForALanguageSaysEveryMessageInIt) {
+    const TempFolder scratch{"cli"};
+    const std::string examples = ExamplesFolder();
+    const std::string house = scratch.File("house.bld");
+    fs::copy_file(fs::path(examples) / "house.bld", house);
+    const std::string notReady =
+        (fs::path(TestDataFolder()) / "reports" / "five_zones.bld").string();
+    const std::string uk = (fs::path(examples) / "uk_office.bld").string();
+    const std::string workbook = scratch.File("w.xlsx");
+    struct TCase {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Said; // the closing line after "calvane-cli: "
+    };
+    const TCase cases[] = {
+        // Without a language: English, for scripts.
+        {{"report", uk, "--text"}, 1, uk + ": No report for this standard"},
+        {{"report", notReady, "--text"}, 1, notReady + ": Not ready for calculus"},
+        {{"report", house, "--xlsx", workbook, "--norm", "0"},
+         1,
+         house + ": no workbook for this standard and these options"},
+        // With one: the closing lines as the check messages.
+        {{"report", uk, "--text", "--lang", "de"},
+         1,
+         uk + ": Für diese Norm gibt es keinen Bericht"},
+        {{"report", uk, "--tables", "--lang", "it"},
+         1,
+         uk + ": Nessuna relazione per questa norma"},
+        {{"report", notReady, "--text", "--lang", "de"},
+         1,
+         notReady + ": Das Projekt ist nicht bereit für die Berechnung"},
+        {{"report", house, "--xlsx", workbook, "--norm", "0", "--lang", "de"},
+         1,
+         house + ": keine Arbeitsmappe für diese Norm und diese Optionen"},
+        {{"report", house, "--text", house, "--lang", "de"},
+         2,
+         "die Ausgabe \"" + house + "\" ist die Eingabe \"" + house + "\": nichts geschrieben"},
+        {{"report", house, "--html", scratch.File("r.html"), "--norm", "9", "--lang", "en"},
+         2,
+         "--norm takes a standard from 0 to 6"},
+        {{"report", scratch.File("none.bld"), "--text", "--lang", "it"},
+         1,
+         "\"" + scratch.File("none.bld") + "\" non può essere aperto"},
+    };
+    for (const TCase &c : cases) {
+        const TRun run = RunCli(c.Args, scratch);
+        SCOPED_TRACE(run.Err);
+        EXPECT_EQ(run.Code, c.Code);
+        const std::vector<std::string> lines = TextLines(run.Err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "calvane-cli: " + c.Said);
+    }
+    // The check messages before the closing line came in German too.
+    const TRun run = RunCli({"report", notReady, "--text", "--lang", "de"}, scratch);
+    EXPECT_NE(run.Err.find("Das Formular E1 erlaubt höchstens 4 beheizte Zonen"), std::string::npos)
+        << run.Err;
+    EXPECT_FALSE(fs::exists(workbook));
+}
+
 TEST(CliUncertainty, EveryPrintedSeedGivenBackGivesTheSameBytes) {
     const TempFolder scratch{"cli"};
     const std::string house = (fs::path(ExamplesFolder()) / "house.bld").string();

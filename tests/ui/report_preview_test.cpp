@@ -456,7 +456,11 @@ TEST(ReportCommandLine, PdfOfTheHouseAndFailuresThatWriteNothing) {
                    QStringLiteral("--pdf"), QString::fromStdString(lonePdf)},
                   user, output, QString::fromStdString(lone.string())),
               1);
-    EXPECT_NE(output.find("PDF output needs the window libraries"), std::string::npos) << output;
+    EXPECT_NE(output.find("PDF output needs calvane-cli-pdf, which could not be started: " +
+                          (lone.parent_path() / "calvane-cli-pdf").string() +
+                          " (No such file or directory)"),
+              std::string::npos)
+        << output;
     EXPECT_FALSE(fs::exists(lonePdf));
     EXPECT_EQ(
         Cli({QStringLiteral("report"), house, QStringLiteral("--options"), options,
