@@ -404,8 +404,6 @@ void TdmCalvane::ShowContact() {
 }
 
 bool TdmCalvane::RunUpdater() {
-    if (!CloseProject(true))
-        return false;
     TUpdaterRequest request;
     request.UpgradePath = m_upgradePath;
     request.Language = m_language;
@@ -424,6 +422,9 @@ bool TdmCalvane::RunUpdater() {
                 request.ExtraFiles.push_back(entry.path().string());
     }
     std::sort(request.ExtraFiles.begin(), request.ExtraFiles.end());
+    // Told there is nothing to update from before the project is closed, not after.
+    if (!m_ui.CanRunUpdateWizard(request) || !CloseProject(true))
+        return false;
     return m_ui.RunUpdateWizard(request);
 }
 

@@ -202,6 +202,10 @@ public:
     // A window's picture (PNG bytes) printed under its title through the picture report in the
     // preview; nothing where the program has no preview.
     virtual void PrintPicture(const std::string & /*png*/, const std::string & /*title*/) {}
+    // Whether the update wizard can run for this request; when it cannot (no update server),
+    // the user is told so here, before the updater closes anything. False where the program
+    // has no such window.
+    virtual bool CanRunUpdateWizard(const TUpdaterRequest & /*request*/) { return false; }
     // The update wizard, modal; true when it prepared the hand-over to the update program and
     // the program is to close.
     virtual bool RunUpdateWizard(const TUpdaterRequest & /*request*/) { return false; }

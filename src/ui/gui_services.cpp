@@ -149,20 +149,29 @@ void TGuiServices::ShowAbout(bool nonModal) {
     about.ShowAbout(false);
 }
 
-bool TGuiServices::RunUpdateWizard(const TUpdaterRequest &request) {
+bool TGuiServices::CanRunUpdateWizard(const TUpdaterRequest &request) {
     if (!m_dm)
         return false;
-    TUpgradeSetup setup;
-    setup.Server = ReadUpdateServer(m_dm->DataFolder());
+    const TUpdateServer server = ReadUpdateServer(m_dm->DataFolder());
     std::error_code ec;
+    // A developer's folder for new packages opens the wizard for its packager; a server
+    // configuration that cannot be read is shown in the wizard, with what is wrong with it.
     const bool developer =
         !request.UpgradePath.empty() && std::filesystem::is_directory(request.UpgradePath, ec);
-    if (!setup.Server.Configured && setup.Server.Problem.empty() && !developer) {
+    if (!server.Configured && server.Problem.empty() && !developer) {
         ShowMessage(Tr("UpdateNoServer",
                        "Aucun serveur de mise à jour n'est configuré pour cette installation.")
                         .toStdString());
         return false;
     }
+    return true;
+}
+
+bool TGuiServices::RunUpdateWizard(const TUpdaterRequest &request) {
+    if (!m_dm)
+        return false;
+    TUpgradeSetup setup;
+    setup.Server = ReadUpdateServer(m_dm->DataFolder());
     setup.Translator = Translator();
     setup.Language = request.Language;
     setup.LanguageCount = request.LanguageCount;
