@@ -52,7 +52,7 @@ struct TValueRow {
 };
 constexpr std::array<TValueRow, 13> ValueRows{{
     {"MinTemp", "Température minimum", "[°C]", "MinTemp", false},
-    {"MeanTemp", "Température moyene", "[°C]", "MeanTemp", false},
+    {"MeanTemp", "Température moyenne", "[°C]", "MeanTemp", false},
     {"Region", "Region", "", "Region", false},
     {"Situation", "Situation", "", "Situation", false},
     {"Latitude", "Latitude", "", "Latitude", false},

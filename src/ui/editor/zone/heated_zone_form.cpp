@@ -602,14 +602,14 @@ void TfmZoneHeated::BuildStoreyPage() {
         return value;
     };
     envolume_net = display("la__ZoneNetVolume",
-                           "Volume net\nzone chauffée [m3]:", "Vn [m³]:", "envolume_net", nullptr);
-    envolume_brut = display("la__volume_brut", "Volume brut\nzone chauffée [m3]:", nullptr,
+                           "Volume net\nzone chauffée [m³]:", "Vn [m³]:", "envolume_net", nullptr);
+    envolume_brut = display("la__volume_brut", "Volume brut\nzone chauffée [m³]:", nullptr,
                             "envolume_brut", nullptr);
     enArea_E = display("la__SREArea",
-                       "Surface de référence énergétique \navec correction de hauteur SRE (m2)",
+                       "Surface de référence énergétique \navec correction de hauteur SRE [m²]",
                        "An", "enArea_E", "[m²]");
     enArea_B = display("la__SRE0Area",
-                       "Surface de référence énergétique \nsans correction de hauteur SRE0 (m2)",
+                       "Surface de référence énergétique \nsans correction de hauteur SRE0 [m²]",
                        "Agf", "enArea_B", "[m²]");
     figures->setColumnStretch(0, 1);
     column->addLayout(figures);
