@@ -644,14 +644,13 @@ void TfmZoneHeated::BuildHeatingPage() {
         return std::pair{label, v};
     };
     enHVentilation =
-        value("la__HeatingVentilation", "H vent:", "Pertes par ventilation", "enHVentilation")
+        value("la__HeatingVentilation", "H vent [W/K]:", "Pertes par ventilation", "enHVentilation")
             .second;
-    enHTie = value("la__HeatingHTie", "HT,ie:", "ek et ei = 1", "enHTie").second;
-    enHTiue = value("la__HeatingHTiue", "HT,iue:", "fg1= 1.45 , Gw=1", "enHTiue").second;
-    enHTig = value("la__HeatingHTig", "HT,ig:", "Valeur b calculé", "enHTig").second;
-    enHTij = value("la__HeatingHTij",
-                   "HT,ij:", "Facteur de correction calculé par rapport à la température interne",
-                   "enHTij")
+    enHTie = value("la__HeatingHTie", "HT,ie [W/K]:", "ek et ei = 1", "enHTie").second;
+    enHTiue = value("la__HeatingHTiue", "HT,iue [W/K]:", "fg1= 1.45 , Gw=1", "enHTiue").second;
+    enHTig = value("la__HeatingHTig", "HT,ig [W/K]:", "Valeur b calculée", "enHTig").second;
+    enHTij = value("la__HeatingHTij", "HT,ij [W/K]:",
+                   "Facteur de correction calculé par rapport à la température interne", "enHTij")
                  .second;
     enHTmin = value("Label1", "T min [°C]:", nullptr, "enHTmin").second;
     auto *laRe = MakeLabel(gb__HeatingPower, "la__IntREHours", "Reheat Hours:");
@@ -672,7 +671,7 @@ void TfmZoneHeated::BuildHeatingPage() {
         value("la__ReheatPower", "Puissance \nboost [kW]:", nullptr, "enIntBoostPower2");
     enIntBoostPower2 = boost2;
     en__HeatingPower =
-        value("la__HeatingPowerTotal", "Puissance total [kW]:",
+        value("la__HeatingPowerTotal", "Puissance totale [kW]:",
               "(HT,ie + HT,iue + HT,ig + HT,ij) × (température de la zone - température "
               "extérieure)\nChauffage intermittent, méthode simplifiée: boost de +2 °C (habitat), "
               "+3 °C (autres bâtiments)\nFacteur 1.15 pour les pertes de distribution",
