@@ -197,28 +197,28 @@ TEST_F(ShippedDictionary, HoldsNoneOfTheWrongTextsUsersMet) {
         int Language;
         const char *Pattern; // ECMAScript regular expression
     } wrong[] = {
-        {0, "met\u00e9o"},               // météo
-        {0, "moyene"},                   // moyenne
-        {0, "\\bMaitre\\b"},             // Maître
-        {0, "existance"},                // existence
-        {0, "recommendons"},             // recommandons
-        {0, "version actuel\\b"},        // actuelle
-        {0, "\\btoute les\\b"},          // toutes les
-        {0, "Recheche"},                 // Recherche
-        {0, "\\b(des|les) mise\\b"},     // mises
-        {0, "pr\u00e9c\u00e9dant"},      // précédent(e)s
-        {0, "pr\u00e9cedent"},           // précédent
-        {0, "associ\u00e9s a\\b"},       // associés à
-        {0, "les associ\u00e9s \u00e0"}, // les associer à
-        {0, "\\bSelection"},             // Sélection
-        {0, "^Comune$"},                 // Commune
-        {0, "\\benergie"},               // énergie
-        {1, "installieren sie"},         // "sie": the update or the user?
-        {2, "\\bSRE0?\\b"},              // ERA, as the zone page's grid says
-        {3, "\\bgia\\b"},                // già
-        {-1, "\\[m3\\]"},                // [m³], as beside it
-        {-1, "Kg CO2"},                  // kg
-        {-1, "[0-9A-Za-z]\\["},          // a unit in brackets after a space
+        {0, "met\u00e9o"},                         // météo
+        {0, "moyene"},                             // moyenne
+        {0, "\\bMaitre\\b"},                       // Maître
+        {0, "existance"},                          // existence
+        {0, "recommendons"},                       // recommandons
+        {0, "version actuel\\b"},                  // actuelle
+        {0, "\\btoute les\\b"},                    // toutes les
+        {0, "Recheche"},                           // Recherche
+        {0, "\\b(des|les) mise\\b"},               // mises
+        {0, "pr\u00e9c\u00e9dant"},                // précédent(e)s
+        {0, "pr\u00e9cedent"},                     // précédent
+        {0, "associ\u00e9s a\\b"},                 // associés à
+        {0, "les associ\u00e9s \u00e0"},           // les associer à
+        {0, "\\bSelection"},                       // Sélection
+        {0, "^Comune$"},                           // Commune
+        {0, "\\b(energie|electrique|element)\\b"}, // énergie
+        {1, "installieren sie"},                   // "sie": the update or the user?
+        {2, "\\bSRE0?\\b"},                        // ERA, as the zone page's grid says
+        {3, "\\bgia\\b"},                          // già
+        {-1, "\\[m3\\]"},                          // [m³], as beside it
+        {-1, "Kg CO2"},                            // kg
+        {-1, "[0-9A-Za-z]\\["},                    // a unit in brackets after a space
     };
     std::string report;
     for (const auto &w : wrong) {

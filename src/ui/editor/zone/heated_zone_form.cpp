@@ -791,7 +791,7 @@ void TfmZoneHeated::BuildHeatingPage() {
     ck__IntOptHeat =
         Named(new QCheckBox(Q("Relance du \nchauffage optimisée"), gb__IntermittentHeating),
               "ck__IntOptHeat");
-    ck__IntElectHeat = Named(new QCheckBox(Q("Chauffage electrique"), gb__IntermittentHeating),
+    ck__IntElectHeat = Named(new QCheckBox(Q("Chauffage électrique"), gb__IntermittentHeating),
                              "ck__IntElectHeat");
     row = g->rowCount();
     g->addWidget(ck__IntOptHeat, row, 0);
