@@ -212,7 +212,7 @@ TEST_F(ShippedDictionary, HoldsNoneOfTheWrongTextsUsersMet) {
         {0, "les associ\u00e9s \u00e0"},           // les associer à
         {0, "\\bSelection"},                       // Sélection
         {0, "^Comune$"},                           // Commune
-        {0, "\\b(energie|electrique|element)\\b"}, // énergie
+        {0, "\\b(energie|electrique|element)\\b"}, // with their accents
         {1, "installieren sie"},                   // "sie": the update or the user?
         {2, "\\bSRE0?\\b"},                        // ERA, as the zone page's grid says
         {3, "\\bgia\\b"},                          // già
