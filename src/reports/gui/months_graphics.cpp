@@ -295,7 +295,8 @@ void TfmMonthsGraphics::FitMonthNames() {
     const qreal plot = m_view->chart()->plotArea().width() > 0 ? m_view->chart()->plotArea().width()
                                                                : m_view->width() - 80;
     const qreal perMonth = plot / 12;
-    const int angle = widest + 8 > perMonth ? -90 : 0;
+    // Qt keeps a padding on either side of a category's name.
+    const int angle = widest + 12 > perMonth ? -90 : 0;
     if (months->labelsAngle() != angle)
         months->setLabelsAngle(angle);
 }
