@@ -23,14 +23,20 @@ std::string LargeProject(TEnvironment &env, int elements) {
     return file.string();
 }
 
+// The measured step, a function of its own so that callgrind can count it alone
+// (--toggle-collect='*OpenAndShow*').
+[[gnu::noinline]] void OpenAndShow(TdmCalvane &dm, const std::string &file) {
+    if (!dm.OpenProject(file, OpenShowList | OpenEditBuilding))
+        throw Error("The data module did not open " + file);
+    QCoreApplication::processEvents();
+}
+
 void BM_OpenProjectWithItsEditor(benchmark::State &state) {
     TEnvironment &env = Run();
     const std::string file = LargeProject(env, static_cast<int>(state.range(0)));
     env.Ui().RealListWindow = true;
     for (auto _ : state) {
-        if (!env.Dm().OpenProject(file, OpenShowList | OpenEditBuilding))
-            throw Error("The data module did not open " + file);
-        QCoreApplication::processEvents();
+        OpenAndShow(env.Dm(), file);
         state.PauseTiming();
         env.Dm().CloseProject(false);
         env.Release();
