@@ -116,7 +116,9 @@ TEST_F(StationWindow, TheListShowsEveryColumnWhole) {
                 continue;
             ++shown;
             right = std::max(right, header.sectionViewportPosition(c) + header.sectionSize(c));
-            const int needed = std::max(list.sizeHintForColumn(c), header.sectionSizeHint(c));
+            // The contents' width, asked as any item view answers it (public there).
+            const int needed = std::max(static_cast<QAbstractItemView &>(list).sizeHintForColumn(c),
+                                        header.sectionSizeHint(c));
             EXPECT_GE(header.sectionSize(c), needed)
                 << list.model()->headerData(c, Qt::Horizontal).toString().toStdString()
                 << " in language " << language;

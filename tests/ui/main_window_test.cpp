@@ -209,9 +209,10 @@ TEST(FileDialogs, TheDetailedListShowsEveryColumnWhole) {
         else
             for (int c = 0; c < tree->header()->count(); ++c) {
                 // A name longer than the room left is elided, as file managers do.
-                const int needed = c == 0 ? tree->header()->sectionSizeHint(c)
-                                          : std::max(tree->header()->sectionSizeHint(c),
-                                                     tree->sizeHintForColumn(c));
+                const int needed =
+                    c == 0 ? tree->header()->sectionSizeHint(c)
+                           : std::max(tree->header()->sectionSizeHint(c),
+                                      static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(c));
                 if (tree->header()->isSectionHidden(c) || tree->header()->sectionSize(c) < needed)
                     problem += "column " + std::to_string(c) + ": " +
                                std::to_string(tree->header()->sectionSize(c)) + " for " +
