@@ -55,13 +55,14 @@ TEST_F(ElementListWindowTest, LanguageSwitchTranslatesTheTextsMadeInCode) {
             static_cast<TElement *>(entry.data(TElementFindModel::ElementRole).value<void *>());
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(entry.data().toString(), TElementFindModel::EntryText(*e));
-        if (row > 0)
+        if (row > 0) {
             EXPECT_LE(entries.index(row - 1, 0)
                           .data()
                           .toString()
                           .compare(entry.data().toString(), Qt::CaseInsensitive),
                       0)
                 << row;
+        }
     }
     gui::SwitchLanguage(dm->Translator(), LanguageFrench);
     EXPECT_EQ(root->text(0), QStringLiteral("librairie"));
