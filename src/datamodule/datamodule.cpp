@@ -974,7 +974,7 @@ bool TdmCalvane::CloseProject(bool ask) {
         return true;
     if (ask && m_ui.WarnUnsavedProject() && ProjectModified()) {
         switch (
-            m_ui.AskToSave(Translate("WouldYouLikeToSave", "Voulez-vous sauver votre projet"))) {
+            m_ui.AskToSave(Translate("WouldYouLikeToSave", "Voulez-vous sauver votre projet ?"))) {
         case TSaveAnswer::Yes:
             m_ui.RunSaveCommand();
             if (ProjectModified())

@@ -789,6 +789,7 @@ TReportPart BuildModels(TReportContext &c) {
                   Col("B", T("BFactor", "b [-]"), 2),
                   Col("Adjacient", T("Adjacent", "Contre"), -1, TColumnTotal::None, 1.5)};
     el.IsHeading = ZoneHeading(c.Tables[TReportTable::EnveloppeElements]);
+    b.push_back(Heading(T("Sia41", "4.1 Eléments plans"), 3));
     b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::EnveloppeElements], el)));
     b.push_back(Heading(T("Sia42", "4.2 Ponts thermiques linéaires"), 3));
     TTableSpec lin;

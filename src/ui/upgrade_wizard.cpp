@@ -245,10 +245,10 @@ void TfmUpgrade::AfterTranslate(int) {
          {"wpWelcomeUpgrade_Hsubtitle", "Veullez lire avec attention cette introduction"}},
         {PageVerif,
          {"wpVerifUpgrade_caption", "Choix"},
-         {"wpVerifUpgrade_Htitle", "Recheche et choix des mise à jour"},
+         {"wpVerifUpgrade_Htitle", "Recherche et choix des mises à jour"},
          {"wpVerifUpgrade_Hsubtitle",
-          "Selectionnez ci-dessous la mise à jour que vous voulez effectuer. Les mise à jour les "
-          "plus récente comprennent les précédantes."}},
+          "Sélectionnez ci-dessous la mise à jour que vous voulez effectuer. Les mises à jour les "
+          "plus récentes comprennent les précédentes."}},
         {PageFinish,
          {"wpFinishUpgrade_caption", "Fin"},
          {"wpFinishUpgrade_Htitle", "Fin de la mise à jour"},
@@ -261,13 +261,13 @@ void TfmUpgrade::AfterTranslate(int) {
         pg->setSubTitle(Tr(p.Subtitle[0], p.Subtitle[1]));
     }
     m_intro->setText(Tr("meIntroUpgrade",
-                        "Cet écran vous permet de verifier l'existance d'une mise à jour de votre "
+                        "Cet écran vous permet de vérifier l'existence d'une mise à jour de votre "
                         "logiciel puis le cas échéant de la télécharger et de l'effectuer.\n\n"
-                        "Nous vous recommendons de faire une copie de sécurité de la version "
-                        "actuel."));
+                        "Nous vous recommandons de faire une copie de sécurité de la version "
+                        "actuelle."));
     m_proxyButton->setText(Tr("ProxyParams", "Paramètres proxy"));
-    m_showBeta->setText(Tr("ckShowBeta", "Afficher les versions Béta"));
-    m_showAll->setText(Tr("ckShowAllUpgrades", "Voir toute les mises à jour"));
+    m_showBeta->setText(Tr("ckShowBeta", "Afficher les versions bêta"));
+    m_showAll->setText(Tr("ckShowAllUpgrades", "Voir toutes les mises à jour"));
     m_createUpdate->setText(Tr("CreateUpdate", "Créer MAJ"));
     m_infoLabel->setText(Tr("UpdateInfo", "Info:"));
     m_noUpdate->setText(
@@ -291,10 +291,10 @@ void TfmUpgrade::UpdateRouteMap() {
         if (const int place = text.indexOf(QStringLiteral("%d")); place >= 0)
             text.replace(place, 2, QString::number(number));
     if (at > 0)
-        text += QStringLiteral("\n\n") + Tr("PreviousStep", "Etape précedente:") +
+        text += QStringLiteral("\n\n") + Tr("PreviousStep", "Etape précédente:") +
                 QLatin1Char('\n') + page(ids[at - 1])->property("caption").toString();
     if (at + 1 < ids.size())
-        text += QStringLiteral("\n\n") + Tr("NextStep", "Etape Suivante:") + QLatin1Char('\n') +
+        text += QStringLiteral("\n\n") + Tr("NextStep", "Etape suivante:") + QLatin1Char('\n') +
                 page(ids[at + 1])->property("caption").toString();
     m_routeMap->setText(text);
 }
@@ -569,8 +569,8 @@ void TfmUpgrade::BuildChoice() {
         // The reason on a line of its own: a radio button does not wrap its text.
         if (tooOld)
             caption += QStringLiteral("\n(") +
-                       Tr("UpdateDisableBuild", "pas disponible, vous devez d'abord utilisé les "
-                                                "mise à jour précédante") +
+                       Tr("UpdateDisableBuild", "pas disponible, vous devez d'abord effectuer les "
+                                                "mises à jour précédentes") +
                        QLatin1Char(')');
         choice->setText(caption);
         choice->setToolTip(Q(item.Info));

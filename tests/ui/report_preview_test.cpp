@@ -199,6 +199,30 @@ TEST(ReportPreview, ThePdfDialogStartsInTheProjectsFolderWithTheWholeNameInItsLa
 }
 
 // The data module's preview starts the PDF dialog in the open project's folder.
+// The file dialog of the export is captioned as the command that opened it, in the language.
+TEST(ReportPreview, ThePdfDialogIsCaptionedAsTheExportCommand) {
+    TempFolder tmp("preview-caption");
+    TShippedTranslator tr;
+    for (const auto &[language, caption] :
+         {std::pair{0, "Exporter en PDF"}, std::pair{1, "Als PDF exportieren"},
+          std::pair{2, "Export to PDF"}}) {
+        gui::SwitchLanguage(tr.Translator(), language);
+        gui::TfmPreviewReport window(&tr.Translator());
+        window.SetReport(FourPages());
+        window.SetFolder(QString::fromStdString(tmp.Path().string()));
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                shown = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        Tool(window, "tb__ExportToPDF")->click();
+        EXPECT_EQ(shown, QString::fromUtf8(caption)) << language;
+    }
+    gui::SwitchLanguage(tr.Translator(), 0);
+}
+
 TEST(ReportPreview, TheReportFolderIsTheProjectsOrWhereItsFirstSaveGoes) {
     TShippedDataModule shipped("report-folder", true);
     const std::string copy = shipped.Tmp.File("p.bld");

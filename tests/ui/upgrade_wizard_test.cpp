@@ -280,7 +280,7 @@ TEST_F(UpgradeWizard, AnEntryNeedingAnEarlierUpdateIsDisabledAndNeverChosen) {
     ASSERT_EQ(w.Choices().size(), 2u);
     EXPECT_TRUE(
         Captions(w)[0].endsWith(QStringLiteral("v. 0.2 build 0\n(pas disponible, vous devez "
-                                               "d'abord utilisé les mise à jour précédante)")));
+                                               "d'abord effectuer les mises à jour précédentes)")));
     EXPECT_FALSE(w.Choices()[0]->isEnabled());
     EXPECT_FALSE(w.Choices()[0]->isChecked());
     EXPECT_TRUE(w.Choices()[1]->isEnabled());

@@ -333,7 +333,7 @@ QWidget *TfmSBEMExec::RatingPanel(QWidget *parent, int copy) {
         grid->addWidget(caption, r, 0);
         grid->addWidget(value, r, 1);
         if (r < 3)
-            grid->addWidget(new QLabel(QStringLiteral("[Kg CO2/m²]"), panel), r, 2);
+            grid->addWidget(new QLabel(QStringLiteral("[kg CO2/m²]"), panel), r, 2);
         m_rating[static_cast<std::size_t>(copy)][static_cast<std::size_t>(r)] = value;
     }
     grid->setColumnStretch(3, 1);
