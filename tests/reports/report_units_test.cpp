@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -463,6 +464,81 @@ TEST_F(PrintedReport, OrientationHeadsTotalsAndMonthsInTheReportsLanguage) {
 // ---- the HTML file --------------------------------------------------------------------------
 
 // A browser repeats a table's header rows on every printed page when they are marked as such.
+// ---- every number with its unit -------------------------------------------------------------
+
+// Heads and labels of figures without a unit: counts and ordinals. Ratios and factors are not
+// here: their heads say [-].
+const char *const Dimensionless[] = {
+    "#",     // a layer's place in its wall
+    "Etage", // a storey's place in its zone
+    "Nombre",
+    "N°",
+    "Comptage de la chaleur : nombre d'appareils",
+    "Corps de chauffe : nombre d'appareils",
+    "Régulateurs climatiques : nombre d'appareils",
+    "Régulation de la température ambiante : nombre d'appareils",
+    "Niveaux de programmation de la température sur 24 h",
+    "Numero di utenti",
+};
+
+bool HasUnit(const std::string &head) {
+    return Contains(head, "[") && Contains(head, "]");
+}
+
+bool DeclaredDimensionless(const std::string &head) {
+    for (const char *d : Dimensionless)
+        if (head == d)
+            return true;
+    return false;
+}
+
+// Every part of every report the program prints: each number in a table has its unit in its
+// column's head or in its row's label (the groups of section 3), each form line whose value is a
+// number in its label, or the head or label is declared dimensionless above.
+TEST_F(PrintedReport, EveryPrintedNumberHasItsUnitOrIsDimensionless) {
+    struct Config {
+        int Norm;
+        const char *Options;
+    };
+    const Config configs[] = {{1, "e1,e2,e2a,ticino,annexg"},
+                              {0, ""},
+                              {0, "kwh"},
+                              {2, ""},
+                              {3, ""},
+                              {4, ""},
+                              {5, "italy"}};
+    std::set<std::string> missing;
+    for (const char *example : Examples) {
+        for (const Config &c : configs) {
+            SCOPED_TRACE(std::string(example) + " norm " + std::to_string(c.Norm));
+            if (!ReportIsBuilt(c.Norm, c.Options))
+                continue;
+            const TReportDocument doc = Compose(Example(example), c.Norm, c.Options);
+            const TBlocks blocks = BlocksOf(doc);
+            for (const TTable *t : blocks.Tables)
+                for (std::size_t col = 0; col < t->Columns.size(); ++col) {
+                    const std::string &head = t->Columns[col].Header;
+                    if (HasUnit(head) || DeclaredDimensionless(head))
+                        continue;
+                    for (const TTableRow &row : t->Rows)
+                        if (row.Kind == TRowKind::Data && col < row.Cells.size() &&
+                            Number(row.Cells[col]) && !HasUnit(row.Cells.front())) {
+                            missing.insert(head + " (" + row.Cells[col] + ")");
+                            break;
+                        }
+                }
+            for (const auto *grid : blocks.Grids)
+                for (const auto &[label, value] : *grid)
+                    if (Number(value) && !HasUnit(label) && !DeclaredDimensionless(label))
+                        missing.insert(label + " = " + value);
+        }
+    }
+    std::string list;
+    for (const std::string &m : missing)
+        list += m + "\n";
+    EXPECT_TRUE(missing.empty()) << list;
+}
+
 TEST(ReportHtml, HeaderRowsAreMarkedAsTheTablesHead) {
     TTable table;
     table.Columns = {{"Zone", TAlign::Left, 1}, {"Qh [MJ/m²]", TAlign::Right, 1}};
