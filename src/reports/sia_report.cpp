@@ -736,9 +736,9 @@ void TdmReport3SIA380::CompleteEmptyTables() {
             m_tables.Append(t, {});
 }
 
-TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
-    const TMemTable &zones = m_tables[TReportTable::ZoneArea];
-    const TMemTable &balance = m_tables[TReportTable::ThermalBalance];
+TWeightedTotals WeightedTotals(const TReportTables &tables) {
+    const TMemTable &zones = tables[TReportTable::ZoneArea];
+    const TMemTable &balance = tables[TReportTable::ThermalBalance];
     long double sre = 0, asre = 0, ch = 0, sre0 = 0;
     for (std::size_t r = 0; r < zones.RowCount(); ++r) {
         const long double a = zones.AsFloat(r, "SRE");
@@ -747,20 +747,14 @@ TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
         ch += a * zones.AsFloat(r, "CH");
         sre0 += zones.AsFloat(r, "SRE0");
     }
-    // The demands are means of the zones' unrounded figures, rounded once by their readers.
-    const TExactColumns &exact = m_tables.Exact(TReportTable::ThermalBalance);
-    const auto unrounded = [&](const char *field, std::size_t r) -> long double {
-        const auto it = exact.find(field);
-        if (it != exact.end() && r < it->second.size() && !std::isnan(it->second[r]))
-            return it->second[r];
-        return balance.AsFloat(r, field);
-    };
+    // The forms and the information sheet print the demands their table defines: area-weighted
+    // means of the thermal-balance rows as stored (to 0.1), not of the zones' unrounded figures.
     long double bSre = 0, qh = 0, qww = 0;
     for (std::size_t r = 0; r < balance.RowCount(); ++r) {
         const long double a = balance.AsFloat(r, "SRE");
         bSre += a;
-        qh += a * unrounded("Qh", r);
-        qww += a * unrounded("Qww", r);
+        qh += a * balance.AsFloat(r, "Qh");
+        qww += a * balance.AsFloat(r, "Qww");
     }
     TWeightedTotals t;
     // A building without reference area gives totals of 0, never a division by zero.
@@ -770,6 +764,11 @@ TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
     t.ReferenceArea = bSre;
     t.HeatingDemand = Ratio(qh, bSre);
     t.HotWaterDemand = Ratio(qww, bSre);
+    return t;
+}
+
+TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
+    TWeightedTotals t = WeightedTotals(m_tables);
     t.HeatingDemandMJ = Ratio(m_areaTimesDemandMJ, m_areaForDemandMJ);
     return t;
 }

@@ -229,8 +229,8 @@ TEST(CliChecks, OutOfRangeSystemInputsAreListedAndStopTheCalculation) {
          WithValue(WithValue(shaded, "STOCK", "Volume_net", "-1"), "COLLECTOR", "Frm_Fraction",
                    "2"),
          {"Stock solaire", "Capteurs sud", "Capteurs sud"}}, // in the tree's order
-        {"a storage whose minimum lies above its maximum",
-         WithValue(original, "STOCK", "T_Min", "90"),
+        {"a storage of negative conductivity",
+         WithValue(original, "STOCK", "Conductivity", "-0.04"),
          {"Stock solaire"}},
     };
     for (const TCase &c : cases) {
@@ -311,6 +311,85 @@ TEST(CliMessages, AReportAskedForALanguageSaysEveryMessageInIt) {
     EXPECT_NE(run.Err.find("Das Formular E1 erlaubt höchstens 4 beheizte Zonen"), std::string::npos)
         << run.Err;
     EXPECT_FALSE(fs::exists(workbook));
+}
+
+// The fields of the first line of text that starts with prefix.
+std::vector<std::string> FieldsOfLine(const std::string &text, const std::string &prefix) {
+    std::vector<std::string> fields;
+    for (const std::string &line : TextLines(text))
+        if (line.starts_with(prefix)) {
+            std::size_t from = 0;
+            for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos;
+                 from = tab + 1)
+                fields.push_back(line.substr(from, tab - from));
+            fields.push_back(line.substr(from));
+            break;
+        }
+    return fields;
+}
+
+TEST(CliChecks, TanksTheBalanceDefinesAreCalculatedReportedAndBatched) {
+    // The sample's tank: 1.5 m³ (C = 1.5 x 4.18 = 6.27 MJ/K), 25 to 85 °C, 1.8 m high, 0.12 m
+    // of insulation; the building starts at 40 °C. Qmax = C (T_Max - T_Min), start
+    // C (T_Init - T_Min), unclamped:
+    //  minimum 90 above the maximum: Qmax 6.27 x -5 = -31.35, start 6.27 x -50 = -313.5;
+    //  minimum 85 equal to it: Qmax 0, start 6.27 x -45 = -282.15;
+    //  start 95 above the maximum: Qmax 6.27 x 60 = 376.2, start 6.27 x 70 = 438.9;
+    //  no insulation thickness or no height: UA 0 and no losses all year, start 6.27 x 15 = 94.05;
+    //  without height the outer diameter is 0 too.
+    const TempFolder scratch{"cli"};
+    const std::string original = ReadBytes(fs::path(ExamplesFolder()) / "solar_house.bld");
+    std::string startAbove = original;
+    const std::size_t tInit = startAbove.find("  T_Init           = 40");
+    ASSERT_NE(tInit, std::string::npos);
+    startAbove.replace(tInit, 23, "  T_Init           = 95");
+    struct TCase {
+        const char *What;
+        std::string Text;
+        const char *Qmax, *Start;
+        bool Lossless, NoDiameter;
+    } const cases[] = {
+        {"minimum above the maximum", WithValue(original, "STOCK", "T_Min", "90"), "-31.350",
+         "-313.500", false, false},
+        {"minimum equal to the maximum", WithValue(original, "STOCK", "T_Min", "85"), "0.000",
+         "-282.150", false, false},
+        {"start above the maximum", startAbove, "376.200", "438.900", false, false},
+        {"no insulation thickness", WithValue(original, "STOCK", "Thickness", "0"), "376.200",
+         "94.050", true, false},
+        {"no height", WithValue(original, "STOCK", "Depth", "0"), "376.200", "94.050", true, true},
+    };
+    const std::string project = scratch.File("solar.bld");
+    const std::string list = scratch.File("list.txt");
+    WriteBytes(list, "1;" + project + "\n");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteBytes(project, c.Text);
+        EXPECT_EQ(RunCli({"check", project}, scratch).Code, 0);
+        const TRun calc = RunCli({"calc", project, "--systems"}, scratch);
+        ASSERT_EQ(calc.Code, 0) << calc.Err;
+        // Name, mode, UA, outer diameter, capacity, Qmax, start, demand, gains, used,
+        // auxiliary, losses.
+        for (const char *mode : {"\t2\t", "\t1\t"}) {
+            const std::vector<std::string> row =
+                FieldsOfLine(calc.Out, std::string("Stock solaire") + mode);
+            ASSERT_GE(row.size(), 12u) << calc.Out;
+            EXPECT_EQ(row[4], "6.270");
+            EXPECT_EQ(row[5], c.Qmax);
+            EXPECT_EQ(row[6], c.Start);
+            if (c.Lossless) {
+                EXPECT_EQ(row[2], "0.000");
+                EXPECT_EQ(row[11], "0.000");
+            }
+            EXPECT_EQ(row[3] == "0.000", c.NoDiameter) << row[3];
+        }
+        const TRun batch = RunCli({"batch", list, "--out", scratch.File("batch.xml")}, scratch);
+        EXPECT_EQ(batch.Code, 0) << batch.Out << batch.Err;
+#ifdef CALV_CLI_PDF
+        const TRun pdf = RunCli({"report", project, "--pdf", scratch.File("solar.pdf")}, scratch);
+        EXPECT_EQ(pdf.Code, 0) << pdf.Err;
+        EXPECT_EQ(ReadBytes(scratch.File("solar.pdf")).rfind("%PDF", 0), 0u);
+#endif
+    }
 }
 
 TEST(CliUncertainty, EveryPrintedSeedGivenBackGivesTheSameBytes) {
