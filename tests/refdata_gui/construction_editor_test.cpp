@@ -3,12 +3,15 @@
 #include "refdata/gui/construction_editor.h"
 #include "refdata/gui/reference_windows.h"
 #include "refdata_gui/reference_fixture.h"
+#include "reports/construction_sheet.h"
+#include "reports/gui/report_layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -71,6 +74,8 @@ TEST_F(ConstructionEditor, ShowsTheUValueAndTheSurfaceResistancesOfTheWall) {
     EXPECT_EQ(editor->RseLabel()->text(), QStringLiteral("0.04"));
     EXPECT_EQ(editor->LayerList()->rowCount(), 3);
     EXPECT_EQ(editor->LayerList()->item(1, 0)->text(), QStringLiteral("15.00"));
+    // Conductivities to the third decimal: EPS's 0.038 is not shown as 0.04.
+    EXPECT_EQ(editor->LayerList()->item(2, 2)->text(), QStringLiteral("0.038"));
     EXPECT_EQ(editor->ExteriorCaption()->text(), QStringLiteral("contre extérieur"));
     EXPECT_TRUE(editor->VentilatedBox()->isVisible());
     EXPECT_FALSE(editor->CondensationLabel()->isVisible());
@@ -369,6 +374,94 @@ TEST_F(ConstructionEditor, ALayerWithoutThicknessIsNotAdded) {
     own.SetCurrentMaterial(barrier);
     own.OkButton()->click();
     EXPECT_EQ(own.result(), QDialog::Accepted);
+}
+
+// "Imprimer" shows the construction's sheet in the report preview: its name, the U value, each
+// layer with its thickness, conductivity and face temperature, in the user's language.
+TEST_F(ConstructionEditor, PrintShowsTheConstructionsSheetInThePreviewInEveryLanguage) {
+    auto editor = Editor();
+    const struct {
+        int language;
+        const char *button, *u;
+    } languages[] = {{0, "&Imprimer", "Coefficient U [W/m²K]\t0.28"},
+                     {1, "&Drucken", "U-Wert [W/m²K]\t0.28"},
+                     {2, "&Print", "U value [W/m²K]\t0.28"},
+                     {3, "&Stampa", "Valore U [W/m²K]\t0.28"}};
+    std::string french;
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        gui::SwitchLanguage(dm->Translator(), l.language);
+        EXPECT_EQ(editor->Button("Print")->text(), QString::fromUtf8(l.button));
+        ui.Previews.clear();
+        editor->Button("Print")->click();
+        ASSERT_EQ(ui.Previews.size(), 1U);
+        const TReportDocument &sheet = ui.Previews.front();
+        EXPECT_EQ(sheet.Name, "Mur nord");
+        const std::string text = DocumentText(sheet);
+        EXPECT_NE(text.find("Mur nord\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(l.u), std::string::npos) << text;
+        // q = 30 K / 3.552895 m²K/W = 8.44385 W/m²: Tsi = 20 − 0.13 q = 18.9 °C; after the
+        // plaster 18.9023 − 0.0375 q = 18.6; after the brick 18.5857 − 0.1875 q = 17.0; after
+        // the EPS 17.0024 − 3.157895 q = −9.7; outside −10.0.
+        for (const char *row : {"\t\t\t\t18.9\t", "\t1.50\t0.400\t", "\t18.6\t", "\t15.00\t0.800\t",
+                                "\t17.0\t", "\t12.00\t0.038\t", "\t-9.7\t", "\t-10.0\t"})
+            EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
+        int pictures = 0;
+        for (const TBlock &block : sheet.Parts.front().Blocks)
+            pictures += block.Kind == TBlockKind::Image ? 1 : 0;
+        EXPECT_EQ(pictures, 1);
+        // The sheet's own captions are translated: none stays French in another language.
+        if (l.language == 0) {
+            french = text;
+        } else {
+            EXPECT_EQ(text.find("Couches, de l"), std::string::npos) << text;
+        }
+        const gui::TReportLayout layout(sheet);
+        EXPECT_EQ(layout.PageCount(), 1);
+        QImage page(794, 1123, QImage::Format_RGB32);
+        QPainter painter(&page);
+        layout.PaintPage(painter, 0);
+        painter.end();
+        EXPECT_TRUE(calv::test::SaveImage(page, "construction_sheet_" +
+                                                    dm->Translator().LanguageCode(l.language)));
+    }
+    gui::SwitchLanguage(dm->Translator(), 0);
+    EXPECT_NE(french.find("Couches, de l'intérieur vers l'extérieur"), std::string::npos);
+}
+
+// The sheet stands on one A4 page with the most layers the editor takes; a layer more is
+// refused, the Add and Insert buttons saying why.
+TEST_F(ConstructionEditor, TheSheetOfTheMostLayersTheEditorTakesStandsOnOnePage) {
+    wall.Sections.assign(1, {});
+    for (std::size_t i = 0; i < ConstructionSheetMaxLayers; ++i)
+        wall.Sections.front().push_back({i % 2 ? eps : brick, 0.01L + 0.001L * i});
+    auto editor = Editor();
+    ASSERT_EQ(editor->LayerList()->rowCount(), static_cast<int>(ConstructionSheetMaxLayers));
+    const TReportDocument sheet = editor->SheetDocument();
+    EXPECT_EQ(gui::TReportLayout(sheet).PageCount(), 1);
+    for (const char *name : {"AddLayer", "InsertLayer"}) {
+        EXPECT_FALSE(editor->Button(name)->isEnabled()) << name;
+        EXPECT_TRUE(
+            editor->Button(name)->toolTip().contains(QString::number(ConstructionSheetMaxLayers)))
+            << name;
+    }
+    bool asked = false;
+    editor->SetLayerPicker([&](int, TMaterial *&m, long double &t) {
+        asked = true;
+        m = plaster;
+        t = 0.01L;
+        return true;
+    });
+    editor->AddLayer();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(ListedLayers(editor->Sections()).size(), ConstructionSheetMaxLayers);
+    // One layer fewer: a layer may be added again.
+    editor->Select(TLayerPos{0, 0});
+    editor->DeleteLayer();
+    EXPECT_TRUE(editor->Button("AddLayer")->isEnabled());
+    editor->AddLayer();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ListedLayers(editor->Sections()).size(), ConstructionSheetMaxLayers);
 }
 
 TEST_F(ConstructionEditor, EveryWindowTranslatesAndIsPhotographedInEveryLanguage) {

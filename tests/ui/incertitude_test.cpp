@@ -7,6 +7,9 @@
 #include "support/shipped_datamodule.h"
 #include "translation_check.h"
 
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -76,6 +79,9 @@ TEST_F(Incertitude, ChosenClassShowsItsBoundAndTheProbabilitiesBelowAndAbove) {
     // Four runs: g = (22 − 10) / 12 = 1; the bounds 9, 10, ..., 22, 23; 10, 11, 12 and 22 fall
     // in classes 1, 2, 3 and 13, a quarter each.
     window.ShowResults({10, 11, 12, 22});
+    // From the start the first class is chosen: its bound beside its probabilities.
+    EXPECT_EQ(window.SelectedClass(), 0);
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lbBound"))->text(), QStringLiteral("9"));
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lbBelow"))->text(), QStringLiteral("0"));
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lbAbove"))->text(), QStringLiteral("100"));
     struct Case {
@@ -96,6 +102,38 @@ TEST_F(Incertitude, ChosenClassShowsItsBoundAndTheProbabilitiesBelowAndAbove) {
     window.ShowResults({15, 15, 15});
     window.SelectClass(14);
     EXPECT_EQ(window.ProbabilityBelowText(), QStringLiteral("0"));
+}
+
+// At the size it opens with, in every language, the chart's texts are drawn whole: the axis
+// title of the cumulative curve and every mark, none cut short.
+TEST_F(Incertitude, TheAxisTitleIsReadableAtTheOpeningSize) {
+    Open("house.bld");
+    TShippedTranslator tr;
+    TTranslater &own = tr.Translator();
+    const char *titles[] = {"Probabilité cumulée", "Kumulierte Wahrscheinlichkeit",
+                            "Cumulative probability", "Probabilità cumulata"};
+    for (int language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        gui::SwitchLanguage(own, language);
+        gui::TfmIncertitude window(*shipped.Dm, &own);
+        window.ShowResults({10, 11, 11.5L, 12, 12.2L, 13, 14, 14.5L, 16, 22});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        auto *view = window.findChild<QChartView *>(QStringLiteral("chIncertitude"));
+        ASSERT_NE(view, nullptr);
+        QStringList texts;
+        for (QGraphicsItem *item : view->scene()->items())
+            if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+                texts << text->toPlainText();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(titles[language])))
+            << texts.join(QStringLiteral(" | ")).toStdString();
+        // Qt's charts cut a text with "...".
+        for (const QString &text : texts)
+            EXPECT_FALSE(text.contains(QChar(0x2026)) || text.contains(QStringLiteral("...")))
+                << text.toStdString();
+    }
+    gui::SwitchLanguage(own, 0);
 }
 
 TEST_F(Incertitude, PictureAndLanguages) {

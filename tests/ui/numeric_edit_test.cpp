@@ -95,7 +95,6 @@ TEST(NumericEdit, ACommaTypedIsTheDecimalPoint) {
         {TValueType::vtFloat, "1,5", "1.5", 1.5},
         {TValueType::vtFloat, ",25", ".25", 0.25},
         {TValueType::vtFloat, "1,2,3", "1.2.3", 0}, // a second point: the minimum, as typed
-        {TValueType::vtInteger, "1,5", "15", 15},   // no decimals: the comma is refused
     };
     for (const Case &c : cases) {
         NumericForm form;
@@ -103,7 +102,7 @@ TEST(NumericEdit, ACommaTypedIsTheDecimalPoint) {
         form.Type(c.keys);
         EXPECT_EQ(form.edit->text(), QString::fromUtf8(c.shown)) << c.keys;
         EXPECT_DOUBLE_EQ(static_cast<double>(form.edit->Value()), c.value) << c.keys;
-        EXPECT_EQ(calv::gui::RefusalShown(*form.edit), c.type == TValueType::vtInteger) << c.keys;
+        EXPECT_FALSE(calv::gui::RefusalShown(*form.edit)) << c.keys;
     }
 }
 
@@ -145,13 +144,72 @@ TEST(NumericEdit, DeletingIsRefusedWhenItBreaksTheNumber) {
     EXPECT_EQ(form.edit->text(), QStringLiteral("1.2."));
 }
 
-TEST(NumericEdit, RoundedValueIsTheShownValueRounded) {
-    TNumericEdit edit;
-    edit.SetValueType(TValueType::vtFloat);
-    edit.SetDecimal(1);
-    edit.SetValue(2.46L); // shows 2.5, which rounds half away from zero to 3
-    EXPECT_EQ(edit.text(), QStringLiteral("2.5"));
-    EXPECT_EQ(edit.RoundedValue(), 3);
+// An input shows the decimals its value has beyond the field's, up to the fifteen significant
+// digits a project file keeps, so that what it stores is what it shows; a computed figure shows
+// the field's decimals alone.
+TEST(NumericEdit, AnInputShowsItsValuesOwnDecimalsAComputedFigureItsFieldsOnes) {
+    const struct {
+        bool computed;
+        int decimals;
+        double scale;
+        long double value;
+        const char *shown;
+        double asFloat;
+        long long rounded;
+    } cases[] = {
+        {false, 1, 1, 2.46L, "2.46", 2.46, 2},
+        {true, 1, 1, 2.46L, "2.5", 2.5, 3}, // 2.5 rounds half away from zero to 3
+        {false, 2, 1, 0.035L, "0.035", 0.035, 0},
+        {true, 2, 1, 0.035L, "0.04", 0.04, 0},
+        {false, 2, 1, 1.5L, "1.50", 1.5, 2},
+        {false, 0, 1, 2.7L, "2.7", 2.7, 3},
+        // Per cent: 0.12345 is 12.345 %; a product's noise beyond 15 digits is not shown.
+        {false, 2, 100, 0.12345L, "12.345", 0.12345, 0},
+        {false, 2, 100, 0.1L + 0.2L, "30.00", 0.3, 0},
+        {false, 2, 1, 1.0L / 3, "0.333333333333333", 0.333333333333333, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        TNumericEdit edit;
+        edit.SetValueType(TValueType::vtFloat);
+        edit.SetDecimal(c.decimals);
+        edit.SetScaleValue(c.scale);
+        edit.setReadOnly(c.computed);
+        edit.SetValue(c.value);
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.shown));
+        EXPECT_NEAR(static_cast<double>(edit.asFloat()), c.asFloat, 1e-15);
+        EXPECT_EQ(edit.RoundedValue(), c.rounded);
+    }
+}
+
+// A typed value keeps its decimals when the field is left; beyond what a file keeps, the field
+// shows the fifteen significant digits it stores.
+TEST(NumericEdit, LeavingKeepsTheDecimalsTyped) {
+    const struct {
+        int decimals;
+        double scale;
+        const char *keys, *shown;
+        double value;
+    } cases[] = {
+        {2, 1, "0,035", "0.035", 0.035},
+        {2, 1, "0,036", "0.036", 0.036},
+        {2, 1, "0,5", "0.50", 0.5},
+        {0, 1, "2,7", "2.7", 2.7},
+        {2, 100, "3,25", "3.25", 0.0325},
+        {2, 1, "0,12345678901234567", "0.123456789012346", 0.123456789012346},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        NumericForm form;
+        form.edit->SetValueType(TValueType::vtFloat);
+        form.edit->SetDecimal(c.decimals);
+        form.edit->SetScaleValue(c.scale);
+        form.Type(c.keys);
+        form.Leave();
+        EXPECT_EQ(form.edit->text(), QString::fromUtf8(c.shown));
+        EXPECT_NEAR(static_cast<double>(form.edit->asFloat()), c.value, 1e-15);
+        EXPECT_FALSE(calv::gui::RefusalShown(*form.edit));
+    }
 }
 
 TEST(NumericEdit, LeavingClampsToTheBounds) {
@@ -411,6 +469,39 @@ TEST(NumericEdit, LeavingAnUnfinishedNumberGivesTheLastValueBack) {
         EXPECT_EQ(changes.count(), told);
         EXPECT_TRUE(calv::gui::RefusalShown(*w.edit));
         EXPECT_TRUE(w.Status().contains(QString::fromUtf8(c.reason))) << w.Status().toStdString();
+    }
+}
+
+// A count takes whole numbers: a decimal entry may stand while it is typed, and leaving the field
+// refuses it whole (its digits never run together), with the reason, the count before kept and
+// no change told.
+TEST(NumericEdit, ACountRefusesADecimalEntryWholeAndKeepsItsCount) {
+    const struct {
+        const char *keys, *shown;
+        bool refused;
+    } cases[] = {
+        {"2,5", "3", true}, {"2.5", "3", true},  {",5", "3", true},
+        {"2,", "3", true},  {"25", "25", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        NumericWindow w;
+        w.edit->SetValueType(TValueType::vtInteger);
+        w.edit->SetValueRange(TValueRange::vrPositive);
+        w.Type("3");
+        w.other->setFocus();
+        ASSERT_EQ(w.edit->text(), QStringLiteral("3"));
+        QSignalSpy changes(w.edit, &TNumericEdit::OnChange);
+        w.Type(c.keys);
+        w.other->setFocus();
+        EXPECT_EQ(w.edit->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(w.edit->Value(), QString::fromUtf8(c.shown).toDouble());
+        if (c.refused) {
+            EXPECT_EQ(changes.count(), 0);
+            EXPECT_TRUE(calv::gui::RefusalShown(*w.edit));
+            EXPECT_TRUE(w.Status().contains(QString::fromUtf8(c.keys))) << w.Status().toStdString();
+            EXPECT_TRUE(w.Status().contains(QStringLiteral("entier"))) << w.Status().toStdString();
+        }
     }
 }
 

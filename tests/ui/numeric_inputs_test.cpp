@@ -34,11 +34,11 @@ void TypeAndLeave(TNumericField &field, QWidget &elsewhere, const QString &keys)
     QApplication::processEvents();
 }
 
-// What a field that takes "2,7" as typed shows for it: 2.7 to the field's decimals (3 in a
-// field of whole numbers), held to its bounds and sign.
+// What a float field shows for "2,7" typed: 2.7 whatever its decimals (the digits typed stay),
+// held to its bounds and sign.
 long double Expected27(const TNumericField &field) {
     const long double f = field.ScaleValue() == 0 ? 1 : field.ScaleValue();
-    long double v = field.Decimal() == 0 ? 3.0L : 2.7L;
+    long double v = 2.7L;
     if (field.MaxValue() > field.MinValue())
         v = std::clamp(v, field.MinValue(), field.MaxValue());
     return v / f;
@@ -98,6 +98,11 @@ protected:
                     EXPECT_NEAR(static_cast<double>(shown), static_cast<double>(Expected27(*field)),
                                 1e-9)
                         << field->text().toStdString();
+                }
+                if (typed == "2,7" && field->ValueType() == TValueType::vtInteger) {
+                    // A count or a code refuses a decimal entry whole and keeps its value.
+                    EXPECT_EQ(shown, before) << field->text().toStdString();
+                    EXPECT_TRUE(ui::RefusalShown(*field));
                 }
                 if (typed == "abc") {
                     EXPECT_EQ(shown, before) << field->text().toStdString();

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -67,7 +68,9 @@ TEST_F(PackagesPreview, MinergieButtonWritesTheWorkbookAndOpensIt) {
         asked << proposed;
         return answer;
     };
-    window.OpenWorkbook = [&](const QString &file) { return opened << file, true; };
+    window.OpenWorkbook = [&](const QString &file, const std::function<void()> &) {
+        opened << file;
+    };
     window.ShowError = [&](const QString &message) { errors << message; };
     window.SetReport(doc);
     EXPECT_TRUE(Tool(window, "bbMinergie")->isEnabled());
@@ -79,6 +82,8 @@ TEST_F(PackagesPreview, MinergieButtonWritesTheWorkbookAndOpensIt) {
     ASSERT_EQ(asked, QStringList{window.ProposedWorkbookName()});
     EXPECT_EQ(opened, QStringList{target});
     EXPECT_TRUE(errors.isEmpty());
+    // The status bar names the file written, whole.
+    EXPECT_TRUE(window.StatusText().contains(target)) << window.StatusText().toStdString();
     std::ifstream written(target.toStdString(), std::ios::binary);
     std::string bytes(2, '\0');
     written.read(bytes.data(), 2);
@@ -96,11 +101,12 @@ TEST_F(PackagesPreview, MinergieButtonWritesTheWorkbookAndOpensIt) {
     EXPECT_EQ(opened.size(), 1);
     // The desktop has no program for it: the file is there, the user is told.
     answer = QString::fromStdString((data.Tmp.Path() / "other.xlsx").string());
-    window.OpenWorkbook = [](const QString &) { return false; };
+    window.OpenWorkbook = [](const QString &, const std::function<void()> &failed) { failed(); };
     Tool(window, "bbMinergie")->click();
     ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors.back().contains(answer));
     EXPECT_TRUE(fs::exists(answer.toStdString()));
+    EXPECT_TRUE(window.StatusText().contains(answer)) << window.StatusText().toStdString();
     // The project the report is of, by its name or through "..": refused, the project kept.
     const fs::path project = data.Tmp.Path() / "villa.bld";
     fs::copy_file(Fixture("one_zone.bld"), project);

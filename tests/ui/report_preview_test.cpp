@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -147,6 +148,8 @@ TEST(ReportPreview, ExportWritesThePdfUnderTheChosenName) {
     Tool(window, "tb__ExportToPDF")->click();
     EXPECT_EQ(proposed, QStringLiteral("Villa_ a_b | c.pdf"));
     EXPECT_TRUE(errors.isEmpty());
+    // The status bar names the file written, whole.
+    EXPECT_TRUE(window.StatusText().contains(target)) << window.StatusText().toStdString();
     const std::string pdf = Bytes(target.toStdString());
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_EQ(PdfPages(QByteArray::fromStdString(pdf)), window.PageCount());
@@ -196,6 +199,106 @@ TEST(ReportPreview, ThePdfDialogStartsInTheProjectsFolderWithTheWholeNameInItsLa
         }
     }
     gui::SwitchLanguage(tr.Translator(), 0);
+}
+
+// Printing to a file proposes what "Export PDF" proposes: the report's whole name, the dots of
+// the version kept, in the project's folder (not the name cut at its last dot in the home
+// folder).
+TEST(ReportPreview, PrintingToAFileProposesTheExportsWholeNameInTheProjectsFolder) {
+    TempFolder tmp("preview-print");
+    const QString folder = QString::fromStdString(tmp.Path().string());
+    gui::TfmPreviewReport window(nullptr);
+    TReportDocument doc = FourPages();
+    doc.Name = "Maison deux zones (Calvane v.0.1 (build 0))";
+    window.SetReport(doc);
+    window.SetFolder(folder);
+    const QString expected =
+        folder + QStringLiteral("/Maison deux zones (Calvane v.0.1 (build 0)).pdf");
+    QString proposed;
+    // The print command's own dialog, looked at and cancelled.
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        ASSERT_NE(file, nullptr);
+        proposed = file->text();
+        dialog->close();
+    });
+    Tool(window, "tb__Print")->click();
+    EXPECT_EQ(proposed, expected);
+    EXPECT_TRUE(window.StatusText().isEmpty());
+}
+
+// At the size it opens with, the preview's tool bar holds every button in every language, the
+// workbook button of the Minergie proof and that of the SIA proof included: none waits in the
+// bar's overflow menu.
+TEST(ReportPreview, EveryToolButtonIsInTheBarAtTheOpeningSizeInEveryLanguage) {
+    TShippedTranslator tr;
+    for (int language = LanguageFrench; language <= LanguageItalian; ++language) {
+        gui::SwitchLanguage(tr.Translator(), language);
+        for (const auto &[norm, workbook] : {std::pair{2, "bbMinergie"}, {1, "bbE2A"}}) {
+            SCOPED_TRACE(std::to_string(language) + " " + workbook);
+            gui::TfmPreviewReportWithMinergie window(&tr.Translator(), norm, true, true);
+            window.SetReport(FourPages());
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QApplication::processEvents();
+            EXPECT_TRUE(Shown(window, workbook));
+            auto *bar = window.findChild<QToolBar *>();
+            ASSERT_NE(bar, nullptr);
+            auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_TRUE(overflow == nullptr || !overflow->isVisible());
+            for (QAction *action : bar->actions()) {
+                if (!action->isVisible() || action->isSeparator())
+                    continue;
+                QWidget *widget = bar->widgetForAction(action);
+                ASSERT_NE(widget, nullptr);
+                EXPECT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+                EXPECT_TRUE(bar->rect().contains(widget->geometry()))
+                    << widget->objectName().toStdString();
+            }
+            // The page moves shown as arrows say their words as hints.
+            EXPECT_FALSE(Tool(window, "tb__Next")->toolTip().isEmpty());
+            if (language == LanguageFrench) {
+                EXPECT_EQ(Tool(window, "tb__Next")->toolTip(), QStringLiteral("Suivante"));
+            }
+            EXPECT_TRUE(SaveShot(window, "report_preview_bar_" + std::to_string(language) + "_" +
+                                             std::to_string(norm)));
+            window.close();
+        }
+    }
+    gui::SwitchLanguage(tr.Translator(), LanguageFrench);
+}
+
+// The desktop's opener is watched: a file no program takes is said to have failed, one taken is
+// not; the file is handed over as the opener's one argument.
+TEST(ReportPreview, OpeningInTheDesktopsProgramReportsAnOpenerThatFailed) {
+    TempFolder tmp("desktop-open");
+    const fs::path bin = tmp.Path() / "bin";
+    fs::create_directory(bin);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.string()));
+    const fs::path file = tmp.Path() / "villa (v.0.1).xlsx";
+    std::ofstream(file) << "PK";
+    for (const auto &[status, fails] : {std::pair{0, false}, {3, true}, {4, true}}) {
+        SCOPED_TRACE(status);
+        const fs::path got = tmp.Path() / ("argument" + std::to_string(status));
+        {
+            std::ofstream script(bin / "xdg-open");
+            script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << got.string() << "'\nexit " << status
+                   << "\n";
+        }
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        QObject context;
+        bool failed = false;
+        gui::OpenInDesktopProgram(QString::fromStdString(file.string()), &context,
+                                  [&] { failed = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(got); }, 10000));
+        QTest::qWait(200);
+        EXPECT_EQ(failed, fails);
+        EXPECT_EQ(ReadBytes(got.string()), file.string());
+    }
+    qputenv("PATH", path);
 }
 
 // The data module's preview starts the PDF dialog in the open project's folder.

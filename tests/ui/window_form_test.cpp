@@ -295,7 +295,10 @@ TEST_F(WindowEditor, ThePrintedSheetGathersTheWindowsValues) {
     const ui::TWindowSheet s = ui::GatherWindowSheet(bay, "EN673/EN410");
     const TGlazing *g = bay.GetGlazing();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(s.GlzName, "Baie séjour");
+    EXPECT_EQ(s.WindowName, "Baie séjour");
+    // The glazing's own name, not the window's.
+    EXPECT_EQ(s.GlzName, g->Name());
+    EXPECT_NE(s.GlzName, "Baie séjour");
     EXPECT_EQ(s.Norme, "EN673/EN410");
     EXPECT_EQ(s.GlzU, g->U);
     EXPECT_EQ(s.GlzGg, g->Gg);
@@ -306,15 +309,49 @@ TEST_F(WindowEditor, ThePrintedSheetGathersTheWindowsValues) {
     EXPECT_NEAR(static_cast<double>(s.Angle), 25.5, 1e-9);
     EXPECT_NEAR(static_cast<double>(s.Frm_Fraction), 0.3, 1e-12);
     EXPECT_EQ(s.Surface, 8);
-    EXPECT_EQ(s.Lenght1, 8);
     TShadingParts parts;
     const long double mean = bay.MeanShadedFraction(parts) * 100;
     EXPECT_NEAR(static_cast<double>(s.Shd_Factor), static_cast<double>(mean), 0.05);
     // No glazing: empty texts, zero values, no crash.
     bay.SetGlazing(nullptr, false);
     const ui::TWindowSheet none = ui::GatherWindowSheet(bay, "");
+    EXPECT_EQ(none.GlzName, "");
     EXPECT_EQ(none.Producer, "");
     EXPECT_EQ(none.GlzU, 0);
+}
+
+// The spacer's figure is its length per glazed area, whatever the window's area and count: a
+// standard class gives its own ratio, typed values their length over the area.
+TEST_F(WindowEditor, ThePrintedSheetGivesTheSpacerLengthPerGlazedArea) {
+    OpenCopy("house.bld");
+    W &bay = Bay();
+    const struct {
+        int spacerClass;
+        double area, length;
+        int count;
+        double perArea;
+        const char *printed;
+    } cases[] = {
+        {2, 20, 0, 1, 4, "4.00"},    // class 2: 4 m per m²
+        {2, 20, 0, 3, 4, "4.00"},    // three such windows: still 4 per m²
+        {1, 8, 0, 1, 2.5, "2.50"},   // class 1: 2.5 m per m²
+        {3, 2, 0, 2, 6, "6.00"},     // class 3: 6 m per m²
+        {0, 20, 30, 2, 1.5, "1.50"}, // typed: 30 m over 20 m² = 1.5
+        {0, 0, 30, 1, 0, "0.00"},    // no area: nothing to divide by
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.spacerClass) + " " + std::to_string(c.area));
+        bay.Set(W::TypeIntercalaire, c.spacerClass);
+        bay.Set(W::Area_B, static_cast<long double>(c.area));
+        bay.Set(W::Length, static_cast<long double>(c.length));
+        bay.Set(W::NbObjects, c.count);
+        const ui::TWindowSheet s = ui::GatherWindowSheet(bay, "");
+        EXPECT_NEAR(static_cast<double>(s.Lenght1), c.perArea, 1e-12);
+        const std::string text = DocumentText(ui::WindowSheetDocument(s, {}));
+        EXPECT_NE(text.find(std::string("Longueur [m] / surface vitre [m²]\t") + c.printed),
+                  std::string::npos)
+            << text;
+    }
 }
 
 // "Imprimer" sends the window's sheet to the report preview: its glazing and fin figures under
@@ -338,6 +375,18 @@ TEST_F(WindowEditor, PrintShowsTheSheetInTheReportPreviewInTheUsersLanguage) {
         const TReportDocument &sheet = ui.Previews.front();
         EXPECT_EQ(sheet.Name, "Baie séjour");
         const std::string text = DocumentText(sheet);
+        // The glazing's name beside its caption.
+        EXPECT_NE(text.find("\t" + bay.GetGlazing()->Name() + "\n"), std::string::npos) << text;
+        // The program and file lines once each, in the page's header (the text's first lines);
+        // the date there too, not again in the body.
+        for (const std::string &line : {sheet.ProgramLine, sheet.FileLine}) {
+            ASSERT_FALSE(line.empty());
+            const std::size_t first = text.find(line);
+            EXPECT_LT(first, text.find("=====")) << line;
+            EXPECT_EQ(text.find(line, first + 1), std::string::npos) << line << "\n" << text;
+        }
+        EXPECT_FALSE(sheet.DateText.empty());
+        EXPECT_EQ(text.find(sheet.DateText), std::string::npos) << text;
         EXPECT_NE(text.find(l.fins), std::string::npos) << text;
         EXPECT_NE(text.find(l.width), std::string::npos) << text;
         // The width of 1.2 m in centimetres, to one decimal.

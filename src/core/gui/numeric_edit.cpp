@@ -1,6 +1,7 @@
 #include "core/gui/numeric_edit.h"
 
 #include "core/services.h"
+#include "core/toolbox/numeric_digits.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,9 +34,19 @@ QString NotNumberText(const QString &typed) {
     return ToQt(HasServices() ? Services().Translate("NotANumber", fr) : fr).arg(typed);
 }
 
+QString WholeNumberText(const QString &typed) {
+    const std::string fr = "« %1 » : un nombre entier est attendu, la valeur précédente est gardée";
+    return ToQt(HasServices() ? Services().Translate("WholeNumberExpected", fr) : fr).arg(typed);
+}
+
 QString FormulaErrorText() {
     const std::string fr = "Erreur dans la formule.";
     return ToQt(HasServices() ? Services().Translate("ErrorInFormula", fr) : fr);
+}
+
+// The text of a value: an input's with its own decimals, a read-only field's with the format's.
+std::string ShownText(const TNumericFormat &format, long double value, bool readOnly) {
+    return readOnly ? format.FormatValue(value, true) : numeric::FormatKeepingDigits(format, value);
 }
 
 constexpr const char *RefusedMark = "calvRefused";
@@ -145,9 +156,12 @@ void TNumericEdit::SetValue(long double value) {
     ShowValue(value);
 }
 
+// An input shows the decimals its value has beyond the field's, so that what it stores (asFloat)
+// is what it shows and nothing typed is rounded away; a read-only field shows a computed figure
+// to the field's decimals.
 void TNumericEdit::ShowValue(long double value) {
     m_formulaInText = false;
-    setText(ToQt(m_format.FormatValue(value, true)));
+    setText(ToQt(ShownText(m_format, value, isReadOnly())));
 }
 
 void TNumericEdit::Reformat() {
@@ -155,7 +169,8 @@ void TNumericEdit::Reformat() {
 }
 
 long double TNumericEdit::asFloat() const {
-    return m_format.AsFloat(Value());
+    return isReadOnly() ? m_format.AsFloat(Value())
+                        : numeric::AsFloatKeepingDigits(m_format, Value());
 }
 
 long long TNumericEdit::RoundedValue() const {
@@ -251,12 +266,14 @@ void TNumericEdit::Validate() {
         m_silent = true;
         ShowValue(m_lastValue);
         m_silent = silent;
-        Refuse(complete ? PlausibleRangeText() : NotNumberText(typed));
+        Refuse(complete                                                 ? PlausibleRangeText()
+               : numeric::IsDecimalInWholeField(m_format, ToStd(typed)) ? WholeNumberText(typed)
+                                                                        : NotNumberText(typed));
     }
     const long double value = Value();
     const QString trimmed = text().trimmed();
     if (m_format.ClampValue(value) != value || trimmed.isEmpty() ||
-        trimmed != ToQt(m_format.FormatValue(value, true)))
+        trimmed != ToQt(ShownText(m_format, value, isReadOnly())))
         Reformat();
     CheckWarnings();
 }
@@ -373,7 +390,8 @@ void TNumericEdit::keyPressEvent(QKeyEvent *event) {
         }
         if (printable)
             next.insert(caret, typed);
-        if (!m_format.IsValidText(ToStd(next))) {
+        if (!m_format.IsValidText(ToStd(next)) &&
+            !numeric::IsDecimalInWholeField(m_format, ToStd(next))) {
             Refuse(QString());
             event->accept();
             return;

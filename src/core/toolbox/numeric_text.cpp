@@ -1,5 +1,7 @@
 #include "core/toolbox/numeric_text.h"
 
+#include "core/toolbox/numeric_digits.h"
+
 #include "core/toolbox/calc_express.h"
 
 #include <algorithm>
@@ -182,6 +184,16 @@ template <class Int> bool WholeFromChars(std::string_view text, Int &value, int 
         return false;
     value = v;
     return true;
+}
+
+// The significant digits a project file writes of a number.
+constexpr int FileDigits = 15;
+
+// The decimals the value has once rounded to that many significant digits (0.035: 3).
+int OwnDecimals(long double value, int significant) {
+    TDecimal d = Decompose(value);
+    RoundDigits(d, significant);
+    return std::clamp(static_cast<int>(d.Digits.size()) - d.PointPos, 0, 18);
 }
 
 long double RoundHalfAway(long double x) {
@@ -472,6 +484,41 @@ bool TNumericFormat::IsValidText(std::string_view text) const {
         return IsIPText(text);
     }
     return false;
+}
+
+namespace {
+
+// The format with the decimals the value (stored units) has beyond its own.
+TNumericFormat KeepingDigits(const TNumericFormat &format, long double x) {
+    TNumericFormat own = format;
+    if (format.ValueType != TValueType::vtFloat || format.FloatFormat == TFloatFormat::ffGeneral ||
+        format.FloatFormat == TFloatFormat::ffExponent)
+        return own;
+    const long double y = format.Factor() * format.ClampValue(x);
+    own.Decimal = std::max(std::abs(format.Decimal), OwnDecimals(y, FileDigits));
+    return own;
+}
+
+} // namespace
+
+std::string FormatKeepingDigits(const TNumericFormat &format, long double x) {
+    return KeepingDigits(format, x).FormatValue(x, true);
+}
+
+long double AsFloatKeepingDigits(const TNumericFormat &format, long double value) {
+    return KeepingDigits(format, value).AsFloat(value);
+}
+
+bool IsDecimalInWholeField(const TNumericFormat &format, std::string_view text) {
+    if (format.ValueType != TValueType::vtInteger)
+        return false;
+    std::string t(TrimBlanks(text));
+    std::replace(t.begin(), t.end(), ',', '.');
+    if (t.find('.') == std::string::npos || t.find_first_of("eE") != std::string::npos)
+        return false;
+    if (!t.empty() && t.front() == '-' && !format.TakesNegative())
+        return false;
+    return IsFloatText(t);
 }
 
 } // namespace calv::numeric

@@ -4,12 +4,15 @@
 #include "core/toolbox/numeric_text.h"
 #include "datamodule/datamodule.h"
 #include "refdata/gui/window_support.h"
+#include "reports/construction_sheet.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +85,27 @@ std::pair<const char *, const char *> ExteriorCaptionOf(int kind) {
                                                            : captions[0];
 }
 
+// The layers in their colours and hatches with the temperature (red), saturation (blue) and
+// vapour pressure (green) profiles over them, as DrawGeometry placed them.
+void PaintConstruction(QPainter &painter, const TConstructionDrawing &d, int height) {
+    for (std::size_t i = 0; i < d.Widths.size() && i < d.Positions.size(); ++i)
+        PaintMaterialSwatch(painter, QRect(d.Positions[i], 0, d.Widths[i], height), d.Colors[i],
+                            d.BrushStyles[i]);
+    const std::array<std::pair<const std::vector<TDrawPoint> *, QColor>, 3> curves{
+        {{&d.Temperature, Qt::red}, {&d.Saturation, Qt::blue}, {&d.Vapour, Qt::darkGreen}}};
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto &[points, color] : curves) {
+        if (points->size() < 2)
+            continue;
+        QPainterPath path(QPointF(static_cast<double>(points->front().X),
+                                  static_cast<double>(points->front().Y)));
+        for (const TDrawPoint &p : *points)
+            path.lineTo(static_cast<double>(p.X), static_cast<double>(p.Y));
+        painter.setPen(QPen(color, 2));
+        painter.drawPath(path);
+    }
+}
+
 } // namespace
 
 // ---- the section drawing ------------------------------------------------------------------------
@@ -100,24 +124,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {
-        const TConstructionDrawing &d = m_editor.Drawing();
         QPainter painter(this);
-        for (std::size_t i = 0; i < d.Widths.size() && i < d.Positions.size(); ++i)
-            PaintMaterialSwatch(painter, QRect(d.Positions[i], 0, d.Widths[i], height()),
-                                d.Colors[i], d.BrushStyles[i]);
-        const std::array<std::pair<const std::vector<TDrawPoint> *, QColor>, 3> curves{
-            {{&d.Temperature, Qt::red}, {&d.Saturation, Qt::blue}, {&d.Vapour, Qt::darkGreen}}};
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const auto &[points, color] : curves) {
-            if (points->size() < 2)
-                continue;
-            QPainterPath path(QPointF(static_cast<double>(points->front().X),
-                                      static_cast<double>(points->front().Y)));
-            for (const TDrawPoint &p : *points)
-                path.lineTo(static_cast<double>(p.X), static_cast<double>(p.Y));
-            painter.setPen(QPen(color, 2));
-            painter.drawPath(path);
-        }
+        PaintConstruction(painter, m_editor.Drawing(), height());
     }
     void resizeEvent(QResizeEvent *) override { m_editor.Recalculate(); }
     void mousePressEvent(QMouseEvent *event) override {
@@ -543,15 +551,17 @@ TfmConstruction::TfmConstruction(TdmCalvane &dm, const std::string &settingsFile
 
     auto *commands = new QVBoxLayout;
     for (const auto &[key, caption] :
-         std::array<std::pair<const char *, const char *>, 7>{{{"AddLayer", "&Ajouter"},
+         std::array<std::pair<const char *, const char *>, 8>{{{"AddLayer", "&Ajouter"},
                                                                {"InsertLayer", "&Inserer"},
                                                                {"ModifyLayer", "&Modifier"},
                                                                {"DeleteLayer", "&Effacer"},
                                                                {"TowardsInterior", "Vers int."},
                                                                {"TowardsExterior", "Vers ext."},
-                                                               {"ResultTable", "&Tableau"}}})
+                                                               {"ResultTable", "&Tableau"},
+                                                               {"Print", "&Imprimer"}}})
         commands->addWidget(MakeButton(this, key, caption));
     commands->addStretch();
+    connect(Button("Print"), &QPushButton::clicked, this, [this] { PrintSheet(); });
     connect(Button("AddLayer"), &QPushButton::clicked, this, [this] { AddLayer(); });
     connect(Button("InsertLayer"), &QPushButton::clicked, this, [this] { InsertLayer(); });
     connect(Button("ModifyLayer"), &QPushButton::clicked, this, [this] { ModifyLayer(); });
@@ -730,6 +740,18 @@ void TfmConstruction::Recalculate() {
     m_rsi->setText(Plain(m_result.Rsi));
     m_rse->setText(Plain(m_result.Rse));
     m_condensation->setVisible(!def.Empty() && def.HasCondensationRisk(c, m_result));
+    // The printed sheet holds its layers on one page: no more are taken, and the buttons say so.
+    const bool another = TakesAnotherLayer();
+    const QString full =
+        another ? QString()
+                : Q(FormatText(
+                      m_dm.Translate("ConstrMaxLayers", "Une construction a au plus %d couches."),
+                      {Variant(static_cast<std::int32_t>(ConstructionSheetMaxLayers))}));
+    for (QPushButton *button : {Button("AddLayer"), Button("InsertLayer")})
+        if (button) {
+            button->setEnabled(another);
+            button->setToolTip(full);
+        }
     m_box->update();
 }
 
@@ -737,7 +759,13 @@ bool TfmConstruction::PickLayer(TMaterial *&material, long double &thickness) {
     return m_picker && m_picker(m_searchFlags, material, thickness);
 }
 
+bool TfmConstruction::TakesAnotherLayer() const {
+    return ListedLayers(m_sections).size() < ConstructionSheetMaxLayers;
+}
+
 void TfmConstruction::AddLayer() {
+    if (!TakesAnotherLayer())
+        return;
     TMaterial *material = nullptr;
     long double thickness = 0;
     if (!PickLayer(material, thickness) || material == nullptr)
@@ -749,7 +777,7 @@ void TfmConstruction::AddLayer() {
 }
 
 void TfmConstruction::InsertLayer() {
-    if (!m_selected)
+    if (!m_selected || !TakesAnotherLayer())
         return;
     TMaterial *material = nullptr;
     long double thickness = 0;
@@ -816,6 +844,44 @@ void TfmConstruction::ShowResults() {
                                ResultRowsShowCondensation(rows, Conditions().HRExt));
     TfmLayerResults results(m_dm, rows, this);
     results.exec();
+}
+
+TReportDocument TfmConstruction::SheetDocument() const {
+    const TConstructionConditions c = Conditions();
+    const TConstructionSheet sheet = ConstructionSheet(m_sections, c, m_dm.Materials(), m_title);
+    TMaterialsDef def = TMaterialsDef::CreateFromSections(m_sections);
+    TConstructionResult result;
+    def.Calculate(c, result);
+    TConstructionSheetPage page;
+    page.ProgramLine = m_dm.SoftwareLine(-1);
+    page.FileLine = m_dm.ProjectFileLine(-1);
+    page.PrintedAt = PrintedAtLine(m_dm.Translate("WinSheetPrinted", "imprimé le:"), m_dm.Now());
+    page.ExteriorSide = m_exterior->text().toStdString();
+    if (!def.Empty()) {
+        // The drawing as the editor shows it, at the sheet's size.
+        constexpr int sheetWidth = 600, sheetHeight = 260;
+        const TConstructionDrawing drawing = def.DrawGeometry(sheetWidth, sheetHeight, c, result);
+        QImage image(sheetWidth, sheetHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PaintConstruction(painter, drawing, sheetHeight);
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        page.DrawingPng = png.toStdString();
+        page.DrawingWidth = sheetWidth;
+        page.DrawingHeight = sheetHeight;
+    }
+    return ConstructionSheetDocument(m_title, sheet, c, result, page,
+                                     [this](const std::string &key, const std::string &french) {
+                                         return m_dm.TranslateKey(key, french);
+                                     });
+}
+
+void TfmConstruction::PrintSheet() {
+    m_dm.DataModuleUi().ShowReportPreview(SheetDocument());
 }
 
 void TfmConstruction::done(int result) {

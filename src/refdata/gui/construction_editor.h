@@ -8,6 +8,7 @@
 #include "refdata/construction.h"
 #include "refdata/construction_edit.h"
 #include "refdata/material_view.h"
+#include "reports/report_document.h"
 
 #include <QDialog>
 
@@ -136,6 +137,11 @@ public:
     void DeleteLayer();
     void MoveLayer(bool towardsExterior);
     void ShowResults();
+    // The construction's one-page sheet in the report preview.
+    void PrintSheet();
+    TReportDocument SheetDocument() const;
+    // Below the most layers the printed sheet holds: Add and Insert take one more.
+    bool TakesAnotherLayer() const;
     // The layer under x in the drawing, selected; -1 when none.
     int SelectDrawnLayerAt(int x);
     std::optional<TLayerPos> Selected() const { return m_selected; }

@@ -177,7 +177,7 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, TTranslater *translator, QWidget 
                                   "inférieure à la limite choisie [%]:"),
                    m_panel);
     belowCaption->setObjectName(Key("lb", "IncertBelow"));
-    m_below = new QLabel(QStringLiteral("0"), m_panel);
+    m_below = new QLabel(m_panel);
     m_below->setObjectName(QStringLiteral("lbBelow"));
     m_below->setFont(bold);
     auto *aboveCaption =
@@ -185,7 +185,7 @@ TfmIncertitude::TfmIncertitude(TdmCalvane &dm, TTranslater *translator, QWidget 
                                   "supérieurs à la limite choisie [%]:"),
                    m_panel);
     aboveCaption->setObjectName(Key("lb", "IncertAbove"));
-    m_above = new QLabel(QStringLiteral("100"), m_panel);
+    m_above = new QLabel(m_panel);
     m_above->setObjectName(QStringLiteral("lbAbove"));
     m_above->setFont(bold);
     for (const auto &[caption, value] :
@@ -235,6 +235,8 @@ void TfmIncertitude::AfterTranslate(int) {
         QString::fromStdString(text("NormName" + std::string(norm.Key), norm.NormName) + " " +
                                text("NormPerf" + std::string(norm.Key), norm.PerfName)));
     ShowRunInfo(m_seed, m_done, m_asked);
+    m_axisTitle = QString::fromStdString(text("IncertAxisCumulative", "Probabilité cumulée"));
+    RebuildChart();
     HoldLayoutMinimum(*this, {540, 500});
 }
 
@@ -344,11 +346,8 @@ void TfmIncertitude::ShowResults(const std::vector<long double> &means) {
         m_table->setItem(
             row, 1, new QTableWidgetItem(QString::number(static_cast<double>(m_means[i]), 'f', 1)));
     }
-    m_selected = -1;
-    m_bound->clear();
-    m_below->setText(QStringLiteral("0"));
-    m_above->setText(QStringLiteral("100"));
-    RebuildChart();
+    // The first class chosen from the start: its bound beside its two probabilities.
+    SelectClass(0);
 }
 
 void TfmIncertitude::SelectClass(int index) {
@@ -407,6 +406,7 @@ void TfmIncertitude::RebuildChart() {
     values->setRange(0, 1);
     values->setTickCount(11);
     values->setLabelFormat(QStringLiteral("%.1f"));
+    values->setTitleText(m_axisTitle);
     chart->addAxis(classes, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
     auto *percent = new QValueAxis;

@@ -105,6 +105,7 @@ private:
     std::uint64_t m_seed = 0;
     int m_done = 0, m_asked = 0;
     QTableWidget *m_table = nullptr;
+    QString m_axisTitle;
     std::array<QPushButton *, 4> m_navigator{};
 };
 

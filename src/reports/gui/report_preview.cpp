@@ -12,14 +12,19 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -248,6 +253,16 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     auto *previous = Button(m_toolBar, "tb__Previous", QStringLiteral("Précédente"));
     auto *next = Button(m_toolBar, "tb__Next", QStringLiteral("Suivante"));
     auto *last = Button(m_toolBar, "tb__last", QStringLiteral("Dernière"));
+    // The page moves as arrows, their words in their hints: the tool bar then holds every button
+    // at the window's opening width in every language, the workbook buttons included.
+    for (const auto &[button, icon] : {std::pair{first, QStyle::SP_MediaSkipBackward},
+                                       {previous, QStyle::SP_MediaSeekBackward},
+                                       {next, QStyle::SP_MediaSeekForward},
+                                       {last, QStyle::SP_MediaSkipForward}}) {
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        m_iconOnly.push_back(button);
+    }
     m_toolBar->addSeparator();
     m_pageBox = new QSpinBox(m_toolBar);
     m_pageBox->setObjectName(QStringLiteral("sePageNum"));
@@ -260,16 +275,16 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     m_preview->setObjectName(QStringLiteral("frPreview"));
     m_preview->PageChanged = [this] { UpdatePageBox(); };
 
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("sbarReport"));
-    status->setSizeGripEnabled(false);
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("sbarReport"));
+    m_status->setSizeGripEnabled(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
     layout->addWidget(m_preview, 1);
-    layout->addWidget(status);
+    layout->addWidget(m_status);
 
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     connect(print, &QToolButton::clicked, this, [this] { Print(); });
@@ -290,8 +305,8 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
                    : QString();
     };
     AskPrinter = [this](QPrinter &printer) {
-        QPrintDialog dialog(&printer, this);
-        return dialog.exec() == QDialog::Accepted;
+        const std::unique_ptr<QPrintDialog> dialog = PrintDialog(printer, ProposedFileName(), this);
+        return dialog->exec() == QDialog::Accepted;
     };
     ShowError = [this](const QString &message) {
         QMessageBox::critical(this, windowTitle(), message);
@@ -300,6 +315,28 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     resize(900, 800);
     if (m_translator)
         TranslateForm(*m_translator, *this);
+    ShowHints();
+}
+
+void TfmPreviewReport::ShowHints() {
+    for (QToolButton *button : m_iconOnly)
+        button->setToolTip(button->text().remove(QLatin1Char('&')));
+}
+
+QString TfmPreviewReport::Text(const char *key, const char *french) const {
+    return m_translator ? ToQ(m_translator->Translate(key, french)) : QString::fromUtf8(french);
+}
+
+void TfmPreviewReport::UseTexts(TTranslater *translator) {
+    m_translator = translator;
+}
+
+void TfmPreviewReport::TellWritten(const QString &file) {
+    m_status->showMessage(Text("ReportFileWritten", "Fichier écrit : %1").arg(file));
+}
+
+QString TfmPreviewReport::StatusText() const {
+    return m_status->currentMessage();
 }
 
 TfmPreviewReport::~TfmPreviewReport() {
@@ -372,6 +409,16 @@ QString TfmPreviewReport::ProposedFileName() const {
     return m_folder.isEmpty() ? name : QDir(m_folder).filePath(name);
 }
 
+std::unique_ptr<QPrintDialog> PrintDialog(QPrinter &printer, const QString &proposed,
+                                          QWidget *parent) {
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    // Qt proposes the document's name cut at its last dot in the home folder; an output file
+    // set on the printer would select printing to a file. The dialog's own field takes it.
+    if (auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+        file->setText(proposed);
+    return dialog;
+}
+
 std::unique_ptr<QFileDialog> PdfFileDialog(QWidget *parent, const QString &title,
                                            const QString &proposed) {
     const QFileInfo file(proposed);
@@ -393,6 +440,12 @@ void TfmPreviewReport::showEvent(QShowEvent *event) {
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // Wide enough for every tool button, within the screen.
+    const int needed = m_toolBar->sizeHint().width();
+    if (width() < needed) {
+        const QScreen *screen = this->screen();
+        resize(screen ? std::min(needed, screen->availableGeometry().width()) : needed, height());
+    }
     // After the first layout: page width, then the page box takes part.
     QTimer::singleShot(0, this, [this] {
         m_preview->FitToWidth();
@@ -422,8 +475,12 @@ void TfmPreviewReport::ExportToPdf() {
     if (RefusesOpenProject(file))
         return;
     QString error;
-    if (!ExportReportPdf(m_document, file, &error) && ShowError)
-        ShowError(error);
+    if (!ExportReportPdf(m_document, file, &error)) {
+        if (ShowError)
+            ShowError(error);
+        return;
+    }
+    TellWritten(file);
 }
 
 void TfmPreviewReport::Print() {
@@ -441,6 +498,9 @@ void TfmPreviewReport::Print() {
         return;
     }
     m_layout->Paint(printer, painter);
+    painter.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        TellWritten(printer.outputFileName());
 }
 
 // ---- with the workbook buttons ------------------------------------------------------------------
@@ -448,7 +508,9 @@ void TfmPreviewReport::Print() {
 TfmPreviewReportWithMinergie::TfmPreviewReportWithMinergie(TTranslater *translator, int normIndex,
                                                            bool exportE2A, bool composedReport,
                                                            QWidget *parent)
-    : TfmPreviewReport(nullptr, parent), m_texts(translator), m_composed(composedReport) {
+    : TfmPreviewReport(nullptr, parent), m_composed(composedReport) {
+    // Translated once its own buttons are there.
+    UseTexts(translator);
     ToolBar()->addSeparator();
     m_minergie = Button(ToolBar(), "bbMinergie", QString());
     m_minergie->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
@@ -492,15 +554,12 @@ TfmPreviewReportWithMinergie::TfmPreviewReportWithMinergie(TTranslater *translat
                    ? dialog.selectedFiles().front()
                    : QString();
     };
-    OpenWorkbook = [](const QString &file) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    OpenWorkbook = [this](const QString &file, std::function<void()> failed) {
+        OpenInDesktopProgram(file, this, std::move(failed));
     };
     if (translator)
         TranslateForm(*translator, *this);
-}
-
-QString TfmPreviewReportWithMinergie::Text(const char *key, const char *french) const {
-    return m_texts ? ToQ(m_texts->Translate(key, french)) : QString::fromUtf8(french);
+    ShowHints();
 }
 
 QString TfmPreviewReportWithMinergie::ProposedWorkbookName() const {
@@ -529,11 +588,52 @@ void TfmPreviewReportWithMinergie::ExportWorkbook(TWorkbookKind kind) {
             ShowError(QString::fromStdString(e.what()));
         return;
     }
-    // The workbook stays open in its program; the user copies its column B.
-    if (OpenWorkbook && !OpenWorkbook(file) && ShowError)
-        ShowError(Text("WorkbookNotOpened",
-                       "Le classeur a été écrit, mais aucun programme ne l'a ouvert :") +
-                  QStringLiteral(" ") + file);
+    TellWritten(file);
+    // The workbook stays open in its program; the user copies its column B. A desktop without
+    // a program for it is told in a box, the file kept.
+    if (!OpenWorkbook)
+        return;
+    OpenWorkbook(file, [this, file] {
+        if (ShowError)
+            ShowError(Text("WorkbookNotOpened",
+                           "Le classeur a été écrit, mais aucun programme ne l'a ouvert :") +
+                      QStringLiteral(" ") + file);
+    });
+}
+
+void OpenInDesktopProgram(const QString &file, QObject *context, std::function<void()> failed) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)) && failed)
+            failed();
+        return;
+    }
+    // The opener's exit status tells whether a program took the file; it may wait for that
+    // program, so it is watched, never waited for. It outlives the window that started it.
+    auto *process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({file});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const QPointer<QObject> guard(context);
+    const auto fail = [guard, failed] {
+        if (guard && failed)
+            failed();
+    };
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, fail](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0)
+                             fail();
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, fail](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         fail();
+                         process->deleteLater();
+                     });
+    process->start();
 }
 
 // ---- the picture report

@@ -13,9 +13,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPrinter;
+class QPrintDialog;
 class QFileDialog;
+class QStatusBar;
 class QSpinBox;
 class QToolBar;
 class QToolButton;
@@ -103,6 +106,8 @@ public:
 
     void ExportToPdf();
     void Print();
+    // The status bar's message: the file last written, named whole.
+    QString StatusText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -113,6 +118,13 @@ protected:
     virtual void ReportSet() {}
     // True, the error shown, when file is the project the report is of.
     bool RefusesOpenProject(const QString &file) const;
+    // The window's texts from the translator (nullptr: French).
+    QString Text(const char *key, const char *french) const;
+    void UseTexts(TTranslater *translator);
+    // The status bar names the file written.
+    void TellWritten(const QString &file);
+    // The buttons shown as icons have their words as hints.
+    void ShowHints();
 
 private:
     void UpdatePageBox();
@@ -124,10 +136,21 @@ private:
     TReportPagesView *m_preview = nullptr;
     QToolBar *m_toolBar = nullptr;
     QSpinBox *m_pageBox = nullptr;
+    QStatusBar *m_status = nullptr;
+    std::vector<QToolButton *> m_iconOnly;
     bool m_loading = true;
     bool m_shownOnce = false;
     QString m_folder;
 };
+
+// The print dialog over the printer, its print-to-file name the proposed file (the export's
+// whole name in the project's folder).
+std::unique_ptr<QPrintDialog> PrintDialog(QPrinter &printer, const QString &proposed,
+                                          QWidget *parent);
+
+// Opens the file in the desktop's program for its type; failed is called later, in the window
+// thread and while context lives, when no program took it.
+void OpenInDesktopProgram(const QString &file, QObject *context, std::function<void()> failed);
 
 // The dialog that asks for the PDF file, in the proposed file's folder with its whole name
 // proposed (the program's own file dialog, so that it follows the program's language).
@@ -147,9 +170,9 @@ public:
     // The save dialog of the workbook (dlgOpenMinergie or dlgOpenE2A); empty: cancelled.
     // Replaced by tests.
     std::function<QString(TWorkbookKind kind, const QString &proposed)> AskWorkbookFile;
-    // Opens the written workbook; false when the desktop has no program for it. Replaced by
-    // tests.
-    std::function<bool(const QString &file)> OpenWorkbook;
+    // Opens the written workbook, calling failed (at once or later) when the desktop has no
+    // program for it. Replaced by tests.
+    std::function<void(const QString &file, std::function<void()> failed)> OpenWorkbook;
 
     // The report's name with ".xlsx", by the PDF name's rule.
     QString ProposedWorkbookName() const;
@@ -159,9 +182,6 @@ protected:
     void ReportSet() override;
 
 private:
-    QString Text(const char *key, const char *french) const;
-
-    TTranslater *m_texts;
     bool m_composed;
     QToolButton *m_minergie = nullptr;
     QToolButton *m_e2a = nullptr;

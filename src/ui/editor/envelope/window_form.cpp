@@ -7,6 +7,7 @@
 #include "envelope/window.h"
 #include "refdata/glazing.h"
 #include "refdata/ncm.h"
+#include "reports/printed_sheet.h"
 #include "ui/editor/envelope/form_widgets.h"
 #include "ui/editor/envelope/shading_drawing.h"
 #include "ui/editor/envelope/shading_frame.h"
@@ -17,8 +18,6 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace calv::ui {
 
@@ -329,11 +328,8 @@ void TfmItemWindow::PrintSheet() {
     TWindowSheetPage page;
     page.ProgramLine = dm->SoftwareLine(-1);
     page.FileLine = dm->ProjectFileLine(-1);
-    const TDateTime now = dm->Now();
-    char at[40];
-    std::snprintf(at, sizeof at, "%02d.%02d.%04d %02d:%02d", now.day, now.month, now.year, now.hour,
-                  now.minute);
-    page.PrintedAt = TElement::Translate("WinSheetPrinted", "imprimé le:") + " " + at;
+    page.PrintedAt =
+        PrintedAtLine(TElement::Translate("WinSheetPrinted", "imprimé le:"), dm->Now());
     page.PlanPng =
         Png(TfrShadow::Picture(PlanDrawing(geometry, 500, 300, TShadingInput::None), 500, 300));
     page.ProfilePng = Png(TfrShadow::Picture(

@@ -32,8 +32,9 @@ bool GlazingServes(const TGlazing *glazing, int use) {
 TWindowSheet GatherWindowSheet(const TElemItemWindow &w, const std::string &standardName) {
     using W = TElemItemWindow;
     TWindowSheet s;
-    s.GlzName = w.Name();
+    s.WindowName = w.Name();
     if (const TGlazing *g = w.GetGlazing()) {
+        s.GlzName = g->Name();
         s.GlzGg = g->Gg;
         s.GlzGp = g->Gp;
         s.GlzU = g->U;
@@ -43,7 +44,10 @@ TWindowSheet GatherWindowSheet(const TElemItemWindow &w, const std::string &stan
     s.Crtn_Fraction = w.Get(W::Crtn_Fraction) * 100;
     s.Frm_Fraction = w.Get(W::Frm_Fraction);
     s.Frm_U_Value1 = w.Get(W::Frm_U_Value);
-    s.Lenght1 = w.Get(W::Area_B);
+    // The edge length of one window over its area: a standard class gives its own ratio.
+    const long double area = w.Get(W::Area_B);
+    const long double nb = w.Get(W::NbObjects);
+    s.Lenght1 = area > 0 && nb > 0 ? w.EdgeLength() / (area * nb) : 0;
     s.UValueLin1 = w.Get(W::U_Value_Lin);
     TShadingParts parts;
     s.Shd_Factor = RoundTo(w.MeanShadedFraction(parts) * 100, 1);
@@ -68,15 +72,13 @@ TReportDocument WindowSheetDocument(const TWindowSheet &s, const TWindowSheetPag
         return NumberText(static_cast<double>(v), decimals);
     };
     TReportDocument doc;
-    doc.Name = s.GlzName;
+    doc.Name = s.WindowName;
     doc.ProgramLine = page.ProgramLine;
     doc.FileLine = page.FileLine;
     doc.DateText = page.PrintedAt;
+    // The program, date and file lines are the page header's.
     TReportPart part{"frWindowReport", {}};
-    part.Blocks.push_back(Paragraph(page.ProgramLine));
-    part.Blocks.push_back(Paragraph(page.PrintedAt));
-    part.Blocks.push_back(Paragraph(page.FileLine));
-    part.Blocks.push_back(Heading(s.GlzName));
+    part.Blocks.push_back(Heading(s.WindowName));
     part.Blocks.push_back(Grid({
         {tr("GlzName", "Nom vitrage"), s.GlzName},
         {tr("Norme", "Norme"), s.Norme},

@@ -33,10 +33,12 @@ bool GlazingServes(const TGlazing *glazing, int use);
 // The values of the window's printed sheet, as the report shows them: fractions in percent
 // where the report says %, the geometry in centimetres.
 struct TWindowSheet {
-    std::string GlzName, Norme, Producer;
+    std::string WindowName;               // the window element's own name: the sheet's title
+    std::string GlzName, Norme, Producer; // of the glazing, in the list's language
     long double GlzGg = 0, GlzGp = 0, GlzU = 0;
     long double Crtn_Fraction = 0, Frm_Fraction = 0, Frm_U_Value1 = 0;
-    long double Lenght1 = 0, UValueLin1 = 0, Shd_Factor = 0;
+    long double Lenght1 = 0; // spacer length per glazed area [m/m²]
+    long double UValueLin1 = 0, Shd_Factor = 0;
     long double LongGauche = 0, LongDroite = 0, DistGauche = 0, DistDroite = 0, LargFene = 0;
     long double Distsur = 0, Longsur = 0, HautFen = 0, Angle = 0, Surface = 0;
 };
@@ -44,9 +46,9 @@ struct TWindowSheet {
 // without glazing gives empty glazing texts and zero glazing values.
 TWindowSheet GatherWindowSheet(const TElemItemWindow &window, const std::string &standardName);
 
-// The printed sheet of a window for the report preview: the page lines, the glazing and frame
-// figures, then the side fins with the plan and the overhang and horizon with the profile (PNG
-// pictures of 500 × 300 pixels), the captions in the user's language.
+// The printed sheet of a window for the report preview: the page lines (in the page's header
+// only), the glazing and frame figures, then the side fins with the plan and the overhang and
+// horizon with the profile (PNG pictures of 500 × 300 pixels), the captions in the user's language.
 struct TWindowSheetPage {
     std::string ProgramLine, FileLine, PrintedAt; // "imprimé le: " and the date and time
     std::string PlanPng, ProfilePng;
