@@ -3,11 +3,19 @@
 # (nothing but Debian's required packages, apt and git), clones this repository's committed REF
 # into it and runs the README's two commands there under chroot. Takes a full package download,
 # build and test run, so it is not part of every CI run.
-#   scripts/fresh-machine-test.sh [REF]    REF (a branch, tag or HEAD) defaults to HEAD; needs root.
+#   scripts/fresh-machine-test.sh [--ci-image] [REF]
+#                     REF (a branch, tag or HEAD) defaults to HEAD; needs root. --ci-image: the
+#                     root also holds what a new CI machine has that matters here: vim, whose
+#                     desktop entry claims plain text, and nothing else of a desktop.
 # CMAKE_BUILD_PARALLEL_LEVEL, when set, is passed on to bound the build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+include=git
+if [ "${1:-}" = "--ci-image" ]; then
+    include=git,vim
+    shift
+fi
 ref=${1:-HEAD}
 suite=bookworm
 
@@ -88,7 +96,7 @@ phase() {
 }
 timings=()
 report() {
-    echo "== fresh-machine-test.sh: Debian $suite from $mirror, commit $commit"
+    echo "== fresh-machine-test.sh: Debian $suite (with $include) from $mirror, commit $commit"
     printf '  %s\n' "${timings[@]}"
 }
 
@@ -108,7 +116,7 @@ in_root() {
         chroot "$root" /bin/bash -euo pipefail -c "$1"
 }
 
-phase "debootstrap" debootstrap --variant=minbase --include=git "$suite" "$root" "$mirror"
+phase "debootstrap" debootstrap --variant=minbase --include="$include" "$suite" "$root" "$mirror"
 write_sources
 mount_in -t proc proc "$root/proc"
 mount_in -t sysfs sysfs "$root/sys"

@@ -28,9 +28,10 @@ packages=(
     qt6-translations-l10n
     # instruction counts of the benchmarks' figures (callgrind)
     valgrind
-    # the desktop's file-type tools: desktop-file-validate for a test, xdg-mime and xdg-open for
-    # trying the project files' type by hand
-    desktop-file-utils xdg-utils
+    # the desktop's file-type tools: desktop-file-validate, xdg-mime and xdg-open, gio; without a
+    # desktop, xdg-open learns a file's type from mimetype (libfile-mimeinfo-perl), which reads
+    # the registered types; without it, it falls back to file(1) and sees a project as plain text
+    desktop-file-utils xdg-utils libfile-mimeinfo-perl libglib2.0-bin shared-mime-info
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -34,11 +34,21 @@ std::string Entry(const std::string &name, const std::string &exec, const std::s
            "Exec=" + exec + "\n" + more;
 }
 
-// A tool of the desktop run with the sandbox's folders; nullopt when it is not installed.
+// The desktop's tools the set-up installs: a machine without one fails here rather than skipping
+// what the test would have shown.
+bool HasTool(const char *tool) {
+    if (!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+        return true;
+    ADD_FAILURE() << tool << " is not installed (scripts/setup-debian.sh installs it)";
+    return false;
+}
+
+// A tool of the desktop run with the sandbox's folders; nullopt (and a failure) when it is not
+// installed.
 std::optional<std::string> RunTool(const QString &tool, const QStringList &arguments,
                                    const TXdgFolders &f, const char *display = nullptr) {
     const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty())
+    if (!HasTool(tool.toLatin1().constData()))
         return std::nullopt;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(f.DataHome));
@@ -66,6 +76,15 @@ protected:
         f.ConfigHome = (tmp / "config").string();
         f.DataDirs = {(tmp / "sysdata").string()};
         f.ConfigDirs = {(tmp / "sysconfig").string()};
+    }
+    // The system's data folder as far as the file types go: its MIME database, none of the
+    // applications this machine happens to have registered for other types (a text editor's
+    // entry claiming plain text must not decide what a test sees).
+    void UseTheSystemsTypes() {
+        const fs::path data = tmp / "systypes";
+        fs::create_directories(data);
+        fs::create_directory_symlink("/usr/share/mime", data / "mime");
+        f.DataDirs = {data.string()};
     }
     calv::test::TempFolder tmp{"xdg"};
     TXdgFolders f;
@@ -391,7 +410,7 @@ TEST_F(FileAssociation, WithNothingRegisteredOurEntryBecomesTheDefaultUnasked) {
     EXPECT_EQ(app->DesktopId, "calvane.desktop");
     EXPECT_EQ(app->Program, program.string());
 
-    // The desktop's own tools, where installed, read what was written.
+    // The desktop's own tools read what was written.
     if (const auto out = RunTool(
             QStringLiteral("xdg-mime"),
             {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(Type)}, f)) {
@@ -404,11 +423,10 @@ TEST_F(FileAssociation, WithNothingRegisteredOurEntryBecomesTheDefaultUnasked) {
 }
 
 TEST_F(FileAssociation, ProjectsAreOfOurTypeWhateverTheLetterCase) {
-    if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
-        GTEST_SKIP() << "needs update-mime-database and gio";
+    if (!HasTool("update-mime-database") || !HasTool("gio"))
+        return;
     // The system's types too, so that ours must win over the text types.
-    f.DataDirs = {"/usr/share"};
+    UseTheSystemsTypes();
     ASSERT_EQ(Check(), TAssociationOutcome::MadeDefault);
     for (const char *name : {"house.bld", "HOUSE.BLD", "Mixed.Bld"}) {
         Write(tmp / name, "VERSION=4\nBEGIN building\n");
@@ -424,10 +442,10 @@ TEST_F(FileAssociation, ProjectsAreOfOurTypeWhateverTheLetterCase) {
 }
 
 TEST_F(FileAssociation, TheDesktopsOpenerStartsTheProgramWithTheProject) {
-    for (const char *tool : {"xdg-open", "update-mime-database", "gio"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << "needs " << tool;
-    f.DataDirs = {"/usr/share"};
+    for (const char *tool : {"xdg-open", "update-mime-database", "gio", "mimetype"})
+        if (!HasTool(tool))
+            return;
+    UseTheSystemsTypes();
     ASSERT_EQ(Check(), TAssociationOutcome::MadeDefault);
     const std::string project = tmp.File("My House.BLD");
     Write(project, "VERSION=4\n");
@@ -542,10 +560,10 @@ TEST_F(FileAssociation, TheRegisteredFilesAreWrittenOnceAndAgainWhenTheProgramMo
     const fs::path entry = tmp / "data/applications/calvane.desktop";
     EXPECT_NE(ReadBytes(package).find("<glob pattern=\"*.bld\""), std::string::npos);
     EXPECT_EQ(ReadBytes(entry), ProjectDesktopEntry("/usr/bin/calvane"));
-    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
+    if (HasTool("update-mime-database")) {
         EXPECT_TRUE(fs::is_regular_file(tmp / "data/mime/application/x-calvane-project.xml"));
     }
-    if (!QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty()) {
+    if (HasTool("update-desktop-database")) {
         EXPECT_NE(ReadBytes(tmp / "data/applications/mimeinfo.cache")
                       .find("application/x-calvane-project=calvane.desktop;"),
                   std::string::npos);
