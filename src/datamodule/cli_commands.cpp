@@ -170,17 +170,24 @@ struct TSolarRuns {
     std::vector<TSolarYear> Years; // empty when the balance does not run
 };
 
-TSolarRuns RunSolar(const TElement &building, int normIndex, const TMonthlySums *sums) {
+// A zone calculation the solar balance runs on: the project and the request it was asked with,
+// its monthly sums.
+struct TCalculated {
+    const TProjectView &Project;
+    const TCalcRequest &Request;
+    const TMonthlySums &Sums;
+};
+
+TSolarRuns RunSolar(const TElement &building, int normIndex, const TCalculated *calculated) {
     TSolarRuns runs;
     runs.Tank = SolarStorageOf(building);
     const auto *b = KindCast<const TElemBuilding>(&building);
-    if (!runs.Tank || !b || !sums || !SolarBalanceRuns(*b, normIndex))
+    if (!runs.Tank || !b || !calculated || !SolarBalanceRuns(*b, normIndex))
         return runs;
-    std::array<long double, 12> demand{};
-    for (std::size_t i = 0; i < 12; ++i)
-        demand[i] = (*sums)[9][i];
+    const std::array<long double, 12> &demand = calculated->Sums[SumHeatingDemand];
     for (int mode : {SolarModeProbable, SolarModeOptimal})
-        runs.Years.push_back(RunSolarBalance(*runs.Tank, *b, demand, mode));
+        runs.Years.push_back(
+            RunSolarBalance(calculated->Project, calculated->Request, *runs.Tank, demand, mode));
     return runs;
 }
 
@@ -340,14 +347,14 @@ void PrintWind(const TElement &building, bool &afterOtherLines, std::ostream &ou
     }
 }
 
-// The energy systems' blocks; sums: the pass's monthly sums, none without a zone calculation.
+// The energy systems' blocks; calculated: the zone calculation shown, none without one.
 // The month blocks come with a zone calculation only: without one the figures are annual.
-void PrintSystems(const TElement &building, int normIndex, const TMonthlySums *sums, bool months,
-                  bool afterOtherLines, std::ostream &out) {
-    months = months && sums;
+void PrintSystems(const TElement &building, int normIndex, const TCalculated *calculated,
+                  bool months, bool afterOtherLines, std::ostream &out) {
+    months = months && calculated;
     PrintHVAC(building, afterOtherLines, out);
     PrintHotWater(building, afterOtherLines, out);
-    const TSolarRuns runs = RunSolar(building, normIndex, sums);
+    const TSolarRuns runs = RunSolar(building, normIndex, calculated);
     PrintCollectors(building, runs, months, afterOtherLines, out);
     PrintStorage(runs, months, afterOtherLines, out);
     PrintPhotovoltaics(building, afterOtherLines, out);
@@ -359,9 +366,9 @@ void PrintSystems(const TElement &building, int normIndex, const TMonthlySums *s
 // Minergie pass's demand, and the blocks the options ask for.
 class TCalcTable {
 public:
-    TCalcTable(const TElement &building, const TCalcRequest &request, const TCalcOptions &options,
-               std::ostream &out)
-        : m_building(building), m_request(request), m_options(options), m_out(out) {}
+    TCalcTable(const TProjectView &project, const TCalcRequest &request,
+               const TCalcOptions &options, std::ostream &out)
+        : m_project(project), m_request(request), m_options(options), m_out(out) {}
 
     void Print(const TReportFigures &figures) {
         const TBuildingCalculation &shown = figures.Shown();
@@ -380,7 +387,9 @@ public:
         m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
         if (m_options.Systems) {
             PrintZoneEnergy(shown);
-            PrintSystems(m_building, m_request.Norm, &shown.Sums, m_options.Months, true, m_out);
+            const TCalculated calculated{m_project, m_request, shown.Sums};
+            PrintSystems(m_project.Building, m_request.Norm, &calculated, m_options.Months, true,
+                         m_out);
         }
     }
 
@@ -436,7 +445,7 @@ private:
         }
     }
 
-    const TElement &m_building;
+    const TProjectView &m_project;
     const TCalcRequest &m_request;
     const TCalcOptions &m_options;
     std::ostream &m_out;
@@ -526,8 +535,9 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
         // The months are printed by number: no month names to translate.
         const TCalcRequest request = ReportRequestOf(dm);
         try {
-            const TReportFigures figures = FillReportFigures(OpenProjectView(dm), request);
-            TCalcTable(*dm.Building(), request, options, out).Print(figures);
+            const TProjectView project = OpenProjectView(dm);
+            const TReportFigures figures = FillReportFigures(project, request);
+            TCalcTable(project, request, options, out).Print(figures);
             return 0;
         } catch (const std::exception &e) {
             errorText = e.what();

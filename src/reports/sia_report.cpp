@@ -4,6 +4,7 @@
 #include "building/balance_pass.h"
 #include "building/building.h"
 #include "building/heated_zone.h"
+#include "building/italian.h"
 #include "building/zone_levels.h"
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
@@ -73,19 +74,6 @@ void GlazingGValues(const TGlazing *glazing, long double &g, long double &gp) {
         return;
     gp = glazing->Gp != 0 ? glazing->Gp : RoundTo(glazing->Gg / 0.9L, 2);
     g = glazing->Gg != 0 ? glazing->Gg : RoundTo(glazing->Gp * 0.9L, 2);
-}
-
-std::string ItalianClassName(int permeability) {
-    switch (permeability) {
-    case 1:
-        return "A3";
-    case 2:
-        return "A2";
-    case 3:
-        return "A1";
-    default:
-        return "-";
-    }
 }
 
 } // namespace

@@ -393,9 +393,6 @@ TSolarMonth MonthlySolarBalance(const TElemSolarStock &tank, const TElemBuilding
         r.EndTemperature = tMin;
         return r;
     }
-    // The zone's temperatures come from one pass (joined when the caller has one open): opening a
-    // pass walks the whole tree.
-    TCalcPass pass(building);
     const int prev = NeighbourMonth(month, -1), next = NeighbourMonth(month, 1);
     const long double days = DaysPerMonth[M(month)];
     const long double ua = tank.TransmissionCoefficient();
@@ -471,8 +468,10 @@ TSolarMonth MonthlySolarBalance(const TElemSolarStock &tank, const TElemBuilding
     return r;
 }
 
-TSolarYear RunSolarBalance(const TElemSolarStock &tank, const TElemBuilding &building,
-                           const std::array<long double, 12> &demand, int mode) {
+TSolarYear RunSolarBalance(const TProjectView &project, const TCalcRequest &request,
+                           const TElemSolarStock &tank, const std::array<long double, 12> &demand,
+                           int mode) {
+    const TElemBuilding &building = project.Building;
     using S = TElemSolarStock;
     TSolarYear year;
     year.Mode = mode;
@@ -480,7 +479,8 @@ TSolarYear RunSolarBalance(const TElemSolarStock &tank, const TElemBuilding &bui
     year.Qmax = c * (tank.Get(S::T_Max) - tank.Get(S::T_Min));
     year.StartEnergy = c * (building.Get(TElemBuilding::T_Init) - tank.Get(S::T_Min));
     long double stored = year.StartEnergy;
-    TCalcPass pass(building); // one pass for the twelve months
+    // One calculation for the twelve months: the zone's temperatures are worked out once.
+    const TCalcPass pass(project, request);
     for (int month = 1; month <= 12; ++month) {
         TSolarMonth &m = year.Months[M(month - 1)];
         m = MonthlySolarBalance(tank, building, month, mode, stored, demand[M(month - 1)]);

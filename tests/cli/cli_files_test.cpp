@@ -28,7 +28,9 @@ struct TRun {
 };
 
 // Runs calvane-cli with the shipped data and a user folder of the test's own.
-TRun RunCli(const std::vector<std::string> &args, const TempFolder &scratch) {
+// extra: more environment entries.
+TRun RunCli(const std::vector<std::string> &args, const TempFolder &scratch,
+            const std::vector<std::string> &extra = {}) {
     const std::string out = scratch.File("stdout.txt"), err = scratch.File("stderr.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -37,6 +39,7 @@ TRun RunCli(const std::vector<std::string> &args, const TempFolder &scratch) {
     std::vector<std::string> env = {"CALVANE_DATA=" + ShippedDataFolder(),
                                     "CALVANE_USER=" + scratch.File("user"),
                                     "QT_QPA_PLATFORM=offscreen"};
+    env.insert(env.end(), extra.begin(), extra.end());
     for (char **e = environ; *e; ++e) {
         const std::string entry = *e;
         if (!entry.starts_with("CALVANE_") && !entry.starts_with("QT_QPA_PLATFORM="))
@@ -418,6 +421,33 @@ TEST(CliUncertainty, EveryPrintedSeedGivenBackGivesTheSameBytes) {
         EXPECT_EQ(first.Out.rfind("Seed\t" + seed + "\n", 0), 0u) << first.Out;
         EXPECT_EQ(RunCli(withSeed(seed), scratch).Out, first.Out);
     }
+}
+
+TEST(CliStart, TheWorkbookLibraryIsLoadedOnlyWhenAWorkbookIsWritten) {
+    // The loader's log (LD_DEBUG=libs) names every library a run loads: the workbook library,
+    // and the cryptography library it brings, cost every start that loads them.
+    TempFolder scratch("cli-start");
+    const std::string house = ExamplesFolder() + "/house.bld";
+    const std::string book = scratch.File("house.xlsx");
+    struct Case {
+        std::vector<std::string> Args;
+        bool Loads;
+    } const cases[] = {
+        {{"--version"}, false},
+        {{"calc", house}, false},
+        {{"report", house, "--norm", "2", "--xlsx", book}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Args.front());
+        const TRun run = RunCli(c.Args, scratch, {"LD_DEBUG=libs"});
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        // The log is there: the C library's start is in it.
+        ASSERT_NE(run.Err.find("calling init:"), std::string::npos) << run.Err;
+        for (const char *library : {"libxlsxwriter.so", "libcrypto.so"})
+            EXPECT_EQ(run.Err.find(library) != std::string::npos, c.Loads) << library << "\n"
+                                                                           << run.Err;
+    }
+    EXPECT_TRUE(fs::is_regular_file(book));
 }
 
 } // namespace

@@ -186,7 +186,9 @@ TEST_F(SolarFixture, YearRunsFromTheInitialTemperatureAndSumsItsMonths) {
     std::array<long double, 12> demand{};
     for (std::size_t i = 0; i < 12; ++i)
         demand[i] = 300 + 100 * static_cast<long double>(i % 5);
-    const TSolarYear y = RunSolarBalance(t, Building(), demand, SolarModeOptimal);
+    const TSolarYear y = RunSolarBalance({Building(), refs},
+                                         TCalcRequest::For(Building(), NormOf(Building().Norm())),
+                                         t, demand, SolarModeOptimal);
     EXPECT_NEAR(D(y.StartEnergy), 62.7, 1e-12);
     EXPECT_NEAR(D(y.Qmax), 83.6, 1e-12);
     long double used = 0, gains = 0, losses = 0, change = 0;
