@@ -517,14 +517,13 @@ void BM_SolarBalance(benchmark::State &state) {
                 const TElemSolarStock *tank = SolarStorageOf(*dm.Building());
                 if (!building || !tank)
                     throw Error("The generated project holds no solar storage");
-                const TBuildingCalculation r =
-                    CalculateHeatedZones(OpenProjectView(dm), OpenProjectRequest(dm));
-                std::array<long double, 12> demand{};
-                for (std::size_t i = 0; i < 12; ++i)
-                    demand[i] = r.Sums[9][i];
+                const TProjectView project = OpenProjectView(dm);
+                const TCalcRequest request = OpenProjectRequest(dm);
+                const TBuildingCalculation r = CalculateHeatedZones(project, request);
+                const std::array<long double, 12> &demand = r.Sums[SumHeatingDemand];
                 for (auto _ : state)
                     for (int mode : {SolarModeProbable, SolarModeOptimal}) {
-                        const TSolarYear y = RunSolarBalance(*tank, *building, demand, mode);
+                        const TSolarYear y = RunSolarBalance(project, request, *tank, demand, mode);
                         benchmark::DoNotOptimize(y.SolarUsed);
                     }
                 dm.CloseProject(false);

@@ -15,7 +15,8 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
     targets=(fuzz_project fuzz_models fuzz_table_file fuzz_climate fuzz_composite fuzz_ini
-        fuzz_sbem_import fuzz_number_text fuzz_fixed_number fuzz_text_cut)
+        fuzz_sbem_import fuzz_sbem_results fuzz_number_text fuzz_fixed_number fuzz_text_cut
+        fuzz_zip fuzz_update_catalogue)
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "${FUZZ_JOBS:-4}" >/dev/null
@@ -38,12 +39,18 @@ seeds() {
     fuzz_composite) git ls-files 'data/*.cmt' 'tests/data/*.cmt' ;;
     fuzz_ini) git ls-files 'data/*.CLM' 'tests/data/*.MCT' 'tests/data/*.ini' 'tests/data/*.CLM' ;;
     fuzz_sbem_import) git ls-files 'tests/data/sbem/*.inp' ;;
+    fuzz_sbem_results) git ls-files 'tests/data/sbem/results/*' ;;
+    fuzz_zip) git ls-files 'tests/data/zip/*.zip' ;;
+    fuzz_update_catalogue) git ls-files 'tests/data/update/*.xml' ;;
     esac
 }
 
 # A keyword dictionary where the format has one.
 dict_option() {
-    [ "$1" = fuzz_sbem_import ] && echo "-dict=$root/fuzz/sbem.dict"
+    case $1 in
+    fuzz_sbem_import) echo "-dict=$root/fuzz/sbem.dict" ;;
+    fuzz_sbem_results) echo "-dict=$root/fuzz/sbem_results.dict" ;;
+    esac
     return 0
 }
 

@@ -17,7 +17,8 @@ packages=(
     # the updater: zip archives, signatures, the proxy password in the desktop keyring; the
     # certificate its tests make for their own HTTPS server
     libminizip-dev libsodium-dev qtkeychain-qt6-dev openssl
-    # the workbook export (.xlsx); openpyxl reads it back in the tests
+    # the workbook export (.xlsx): its headers, and through them the shared library the programs
+    # load when they write a workbook (libxlsxwriter4); openpyxl reads it back in the tests
     libxlsxwriter-dev python3-openpyxl
     # pdftotext for the report tests; the report's font, which carries ☒, ☐ and θ
     poppler-utils fonts-dejavu-core

@@ -13,6 +13,7 @@
 #include "datamodule/project_file.h"
 #include "ui/editor/editor_context.h"
 #include "ui/editor/form_classes.h"
+#include "ui/element_list/element_list_window.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,7 +37,25 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::vector<IEditorForm *> OpenEditorForms() override { return Context.OpenEditorForms(); }
+    // The real element list window once RealListWindow is set, a recording stand-in before.
+    IElementListView *CreateElementListWindow() override {
+        if (!RealListWindow)
+            return THeadlessDataModuleUi::CreateElementListWindow();
+        m_realList = ui::CreateElementListWindow(*Dm, nullptr);
+        return m_realList;
+    }
+    void DestroyElementListWindow(IElementListView &window) override {
+        if (&window != m_realList)
+            return THeadlessDataModuleUi::DestroyElementListWindow(window);
+        m_realList = nullptr;
+        ui::DestroyElementListWindow(window);
+    }
     ui::TEditorContext Context;
+    TdmCalvane *Dm = nullptr;
+    bool RealListWindow = false;
+
+private:
+    IElementListView *m_realList = nullptr;
 };
 
 // The application, data module and generated project of the run.
@@ -45,6 +64,7 @@ public:
     TEnvironment();
     ~TEnvironment();
     TdmCalvane &Dm() { return m_dm; }
+    TEditorUi &Ui() { return m_ui; }
     // The editors closed meanwhile are deleted.
     void Release() { m_ui.ProcessMessages(); }
     // The run's scratch folder: the generated project and the user folder.
@@ -72,6 +92,7 @@ inline TEnvironment::TEnvironment()
       m_folder(fs::temp_directory_path() / ("calv_bench_ui_" + std::to_string(::getpid()))),
       m_dm(BenchSettings(m_folder), m_ui), m_installer(m_dm) {
     m_ui.Context.UseDataModule(m_dm);
+    m_ui.Dm = &m_dm;
     for (const auto &m : m_dm.LoadReferenceData())
         std::fprintf(stderr, "calv_bench_ui: %s\n", m.c_str());
     TextFileWriter out;

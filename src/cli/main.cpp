@@ -209,6 +209,23 @@ int SbemRun(const std::vector<std::string> &args) {
     return status;
 }
 
+// A command asked for a language says every message in it, as its check messages.
+void SpeakLanguage(calv::TdmCalvane &dm, int language) {
+    dm.ApplyLanguage(language);
+    dm.CommandMessagesTranslated = true;
+}
+
+// The PDF of a report when its painter could not take over: the message naming it.
+[[maybe_unused]] calv::TPdfRenderer
+PdfProgramMissing(calv::TdmCalvane &dm, const calv::cli::TPdfProgramFailure &failure) {
+    const std::string message =
+        dm.CommandMessage("CliPdfProgramMissing",
+                          "La sortie PDF demande calvane-cli-pdf, qui n'a pas pu démarrer :",
+                          "PDF output needs calvane-cli-pdf, which could not be started:") +
+        " " + failure.Path + " (" + failure.Reason + ")";
+    return [message](const calv::TReportDocument &) -> std::string { throw calv::Error(message); };
+}
+
 // The packager's commands: files are stored relative to the install folder this tool runs from,
 // and listed against its own version.
 int Update(const std::vector<std::string> &args) {
@@ -269,6 +286,7 @@ int main(int argc, char *argv[]) {
             std::optional<std::string> workbook;
             std::optional<calv::TReportRequest> request;
             int language = 0;
+            bool languageAsked = false;
             calv::TProjectRun run;
             run.Command = calc ? calv::TCliCommand::Calc : calv::TCliCommand::Check;
             calv::TCalcOptions &options = run.Options;
@@ -304,6 +322,7 @@ int main(int argc, char *argv[]) {
                             language = l;
                     if (language < 0)
                         return Usage();
+                    languageAsked = true;
                 } else if ((calc || reportCommand) && args[i] == "--norm" && i + 1 < args.size()) {
                     std::int32_t norm = 0;
                     if (!calv::TryTextToInt(args[++i], norm))
@@ -338,6 +357,8 @@ int main(int argc, char *argv[]) {
                 if (outputs != 1 || run.Projects.size() != 1 || (models && !request))
                     return Usage();
                 TSession session;
+                if (languageAsked)
+                    SpeakLanguage(session.dm, language);
                 if (tables)
                     return calv::RunReportTables(session.dm, run.Projects.front(), options,
                                                  std::cout, std::cerr);
@@ -346,12 +367,13 @@ int main(int argc, char *argv[]) {
                                                    *workbook, language, std::cerr);
                 request->Language = language;
                 request->Models = models;
+                calv::TPdfRenderer pdf = calv::RenderReportPdf;
 #ifndef CALV_CLI_RENDERS_PDF
                 if (request->Format == calv::TReportFormat::Pdf)
-                    calv::cli::HandOverToPdfProgram(argv);
+                    pdf = PdfProgramMissing(session.dm, calv::cli::HandOverToPdfProgram(argv));
 #endif
                 return calv::RunReportDocument(session.dm, run.Projects.front(), options, *request,
-                                               calv::RenderReportPdf, std::cout, std::cerr);
+                                               pdf, std::cout, std::cerr);
             }
             return calv::RunProjects(ReadingSettings(), run, std::cout, std::cerr);
         }

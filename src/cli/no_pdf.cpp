@@ -6,7 +6,7 @@
 namespace calv {
 
 std::string RenderReportPdf(const TReportDocument &) {
-    throw Error("PDF output needs the window libraries, which this build lacks");
+    throw Error("PDF output needs calvane-cli-pdf, which paints the pages");
 }
 
 } // namespace calv

@@ -3,6 +3,7 @@
 #include "calv_version.h"
 #include "core/toolbox/helpers.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,13 +29,13 @@ std::string ToolVersion() {
     return std::string(version::Text) + " (" + ProgramVersionText() + ")";
 }
 
-void HandOverToPdfProgram(char *argv[]) {
+TPdfProgramFailure HandOverToPdfProgram(char *argv[]) {
     // Only the folder of this very program is looked at: neither PATH nor the working folder
     // can choose what runs.
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        return;
+        return {"calvane-cli-pdf", error.message()};
     const std::string sibling = (self.parent_path() / "calvane-cli-pdf").string();
     const std::string prefix = std::string(VersionVariable) + "=";
     const std::string own = prefix + ToolVersion();
@@ -47,6 +48,7 @@ void HandOverToPdfProgram(char *argv[]) {
     std::cout.flush();
     std::cerr.flush();
     ::execve(sibling.c_str(), argv, environment.data());
+    return {sibling, std::strerror(errno)};
 }
 
 std::string HandOverRefusal() {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <ostream>
 #include <utility>
@@ -169,17 +170,24 @@ struct TSolarRuns {
     std::vector<TSolarYear> Years; // empty when the balance does not run
 };
 
-TSolarRuns RunSolar(const TElement &building, int normIndex, const TMonthlySums *sums) {
+// A zone calculation the solar balance runs on: the project and the request it was asked with,
+// its monthly sums.
+struct TCalculated {
+    const TProjectView &Project;
+    const TCalcRequest &Request;
+    const TMonthlySums &Sums;
+};
+
+TSolarRuns RunSolar(const TElement &building, int normIndex, const TCalculated *calculated) {
     TSolarRuns runs;
     runs.Tank = SolarStorageOf(building);
     const auto *b = KindCast<const TElemBuilding>(&building);
-    if (!runs.Tank || !b || !sums || !SolarBalanceRuns(*b, normIndex))
+    if (!runs.Tank || !b || !calculated || !SolarBalanceRuns(*b, normIndex))
         return runs;
-    std::array<long double, 12> demand{};
-    for (std::size_t i = 0; i < 12; ++i)
-        demand[i] = (*sums)[9][i];
+    const std::array<long double, 12> &demand = calculated->Sums[SumHeatingDemand];
     for (int mode : {SolarModeProbable, SolarModeOptimal})
-        runs.Years.push_back(RunSolarBalance(*runs.Tank, *b, demand, mode));
+        runs.Years.push_back(
+            RunSolarBalance(calculated->Project, calculated->Request, *runs.Tank, demand, mode));
     return runs;
 }
 
@@ -339,14 +347,14 @@ void PrintWind(const TElement &building, bool &afterOtherLines, std::ostream &ou
     }
 }
 
-// The energy systems' blocks; sums: the pass's monthly sums, none without a zone calculation.
+// The energy systems' blocks; calculated: the zone calculation shown, none without one.
 // The month blocks come with a zone calculation only: without one the figures are annual.
-void PrintSystems(const TElement &building, int normIndex, const TMonthlySums *sums, bool months,
-                  bool afterOtherLines, std::ostream &out) {
-    months = months && sums;
+void PrintSystems(const TElement &building, int normIndex, const TCalculated *calculated,
+                  bool months, bool afterOtherLines, std::ostream &out) {
+    months = months && calculated;
     PrintHVAC(building, afterOtherLines, out);
     PrintHotWater(building, afterOtherLines, out);
-    const TSolarRuns runs = RunSolar(building, normIndex, sums);
+    const TSolarRuns runs = RunSolar(building, normIndex, calculated);
     PrintCollectors(building, runs, months, afterOtherLines, out);
     PrintStorage(runs, months, afterOtherLines, out);
     PrintPhotovoltaics(building, afterOtherLines, out);
@@ -358,9 +366,9 @@ void PrintSystems(const TElement &building, int normIndex, const TMonthlySums *s
 // Minergie pass's demand, and the blocks the options ask for.
 class TCalcTable {
 public:
-    TCalcTable(const TElement &building, const TCalcRequest &request, const TCalcOptions &options,
-               std::ostream &out)
-        : m_building(building), m_request(request), m_options(options), m_out(out) {}
+    TCalcTable(const TProjectView &project, const TCalcRequest &request,
+               const TCalcOptions &options, std::ostream &out)
+        : m_project(project), m_request(request), m_options(options), m_out(out) {}
 
     void Print(const TReportFigures &figures) {
         const TBuildingCalculation &shown = figures.Shown();
@@ -379,7 +387,9 @@ public:
         m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
         if (m_options.Systems) {
             PrintZoneEnergy(shown);
-            PrintSystems(m_building, m_request.Norm, &shown.Sums, m_options.Months, true, m_out);
+            const TCalculated calculated{m_project, m_request, shown.Sums};
+            PrintSystems(m_project.Building, m_request.Norm, &calculated, m_options.Months, true,
+                         m_out);
         }
     }
 
@@ -435,7 +445,7 @@ private:
         }
     }
 
-    const TElement &m_building;
+    const TProjectView &m_project;
     const TCalcRequest &m_request;
     const TCalcOptions &m_options;
     std::ostream &m_out;
@@ -454,8 +464,13 @@ bool OpenForCommand(TdmCalvane &dm, const std::string &fileName, std::ostream &e
         // The commands never save: a project left open by an earlier command (its standard set
         // by --norm) is dropped, not offered for saving, so the file asked for is the one read.
         dm.CloseProject(false);
-        if (!dm.OpenProject(fileName, 0)) {
-            err << "calvane-cli: \"" << fileName << "\" could not be opened\n";
+        // A file that is not there is said in the command's language, not the reader's.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(fileName, error) || !dm.OpenProject(fileName, 0)) {
+            err << "calvane-cli: \"" << fileName << "\" "
+                << dm.CommandMessage("BatchNotOpened", "n'a pas pu être ouvert",
+                                     "could not be opened")
+                << '\n';
             return false;
         }
     } catch (const std::exception &e) {
@@ -463,7 +478,9 @@ bool OpenForCommand(TdmCalvane &dm, const std::string &fileName, std::ostream &e
         return false;
     }
     if (!dm.Building()) {
-        err << "calvane-cli: no building in \"" << fileName << "\"\n";
+        err << "calvane-cli: "
+            << dm.CommandMessage("CliNoBuilding", "aucun bâtiment dans", "no building in") << " \""
+            << fileName << "\"\n";
         return false;
     }
     return true;
@@ -476,7 +493,10 @@ std::optional<int> PrepareProject(TdmCalvane &dm, const std::string &fileName,
     dm.ReportOptions = options.Report;
     if (options.Norm) {
         if (!NormInTable(*options.Norm)) {
-            err << "calvane-cli: --norm takes a standard from 0 to " << NormCount - 1 << '\n';
+            err << "calvane-cli: "
+                << dm.CommandMessage("CliNormRange", "--norm prend une norme de 0 à",
+                                     "--norm takes a standard from 0 to")
+                << ' ' << NormCount - 1 << '\n';
             return 2;
         }
         dm.SetRunNorm(*options.Norm);
@@ -492,29 +512,32 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
             std::ostream &out, std::ostream &err) {
     if (const auto status = PrepareProject(dm, fileName, options, err))
         return *status;
+    const std::string notReady = NotReadyMessage(dm);
     if (IsSbemNorm(dm.NormIndex())) {
         if (!options.Systems) {
             err << "calvane-cli: " << fileName
-                << ": the UK SBEM standard is calculated by its external engine, which this tool "
-                   "does not run\n";
+                << ": the UK SBEM standard is calculated by its external engine: run it with "
+                   "\"calvane-cli sbem-run "
+                << fileName << " FOLDER\" (or ask calc for the systems' figures with --systems)\n";
             return 1;
         }
         // The engine is not run: the figures its input file would carry.
         if (!dm.IsReadyForCalculus(false)) {
             PrintMessages(dm.CheckMessages(), err);
-            err << "calvane-cli: " << fileName << ": Not ready for calculus\n";
+            err << "calvane-cli: " << fileName << ": " << notReady << '\n';
             return 1;
         }
         PrintSystems(*dm.Building(), dm.NormIndex(), nullptr, options.Months, false, out);
         return 0;
     }
-    std::string errorText = "Not ready for calculus";
+    std::string errorText = notReady;
     if (dm.IsReadyForCalculus(false)) {
         // The months are printed by number: no month names to translate.
         const TCalcRequest request = ReportRequestOf(dm);
         try {
-            const TReportFigures figures = FillReportFigures(OpenProjectView(dm), request);
-            TCalcTable(*dm.Building(), request, options, out).Print(figures);
+            const TProjectView project = OpenProjectView(dm);
+            const TReportFigures figures = FillReportFigures(project, request);
+            TCalcTable(project, request, options, out).Print(figures);
             return 0;
         } catch (const std::exception &e) {
             errorText = e.what();
@@ -540,12 +563,22 @@ int RunCheck(TdmCalvane &dm, const std::string &fileName, std::ostream &out, std
 }
 
 bool RefusesOutputOverInput(const std::string &output, const std::vector<std::string> &inputs,
-                            std::ostream &err) {
+                            std::ostream &err, TdmCalvane *dm) {
     const auto input = OutputOverInput(output, inputs);
-    if (input)
-        err << "calvane-cli: the output \"" << output << "\" is the input \"" << *input
-            << "\": nothing written\n";
-    return input.has_value();
+    if (!input)
+        return false;
+    const auto said = [dm](const char *key, const char *french, const char *english) {
+        return dm ? dm->CommandMessage(key, french, english) : std::string(english);
+    };
+    err << "calvane-cli: " << said("CliOutputIs", "la sortie", "the output") << " \"" << output
+        << "\" " << said("CliIsTheInput", "est l'entrée", "is the input") << " \"" << *input
+        << "\": " << said("CliNothingWritten", "rien n'est écrit", "nothing written") << '\n';
+    return true;
+}
+
+std::string NotReadyMessage(TdmCalvane &dm) {
+    return dm.CommandMessage("NotReadyForCalculus", "Le projet n'est pas prêt pour les calculs",
+                             "Not ready for calculus");
 }
 
 } // namespace calv

@@ -47,9 +47,13 @@ int RunCheck(TdmCalvane &dm, const std::string &fileName, std::ostream &out, std
 bool OpenForCommand(TdmCalvane &dm, const std::string &fileName, std::ostream &err);
 
 // A command told to write over one of its inputs (the same file, links and ".." resolved):
-// the message on err and true; the command then writes nothing and exits with 2.
+// the message on err (in dm's command language when given) and true; the command then writes
+// nothing and exits with 2.
 bool RefusesOutputOverInput(const std::string &output, const std::vector<std::string> &inputs,
-                            std::ostream &err);
+                            std::ostream &err, TdmCalvane *dm = nullptr);
+
+// "Not ready for calculus", in the module's command language.
+std::string NotReadyMessage(TdmCalvane &dm);
 
 // Three decimals, decimal point, no grouping, whatever the locale; "-0.000" never.
 std::string FixedText(long double value, int decimals = 3);

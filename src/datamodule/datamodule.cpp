@@ -331,6 +331,11 @@ std::string TdmCalvane::Translate(const std::string &key, const std::string &fre
     return Translator().TranslateManual(key, frenchDefault, "");
 }
 
+std::string TdmCalvane::CommandMessage(const std::string &key, const std::string &frenchDefault,
+                                       const std::string &english) {
+    return CommandMessagesTranslated ? Translate(key, frenchDefault) : english;
+}
+
 std::string TdmCalvane::TranslateKey(const std::string &key, const std::string &frenchDefault) {
     return Translator().TranslateKey(key, frenchDefault);
 }
@@ -399,8 +404,6 @@ void TdmCalvane::ShowContact() {
 }
 
 bool TdmCalvane::RunUpdater() {
-    if (!CloseProject(true))
-        return false;
     TUpdaterRequest request;
     request.UpgradePath = m_upgradePath;
     request.Language = m_language;
@@ -419,6 +422,9 @@ bool TdmCalvane::RunUpdater() {
                 request.ExtraFiles.push_back(entry.path().string());
     }
     std::sort(request.ExtraFiles.begin(), request.ExtraFiles.end());
+    // Told there is nothing to update from before the project is closed, not after.
+    if (!m_ui.CanRunUpdateWizard(request) || !CloseProject(true))
+        return false;
     return m_ui.RunUpdateWizard(request);
 }
 
@@ -968,7 +974,7 @@ bool TdmCalvane::CloseProject(bool ask) {
         return true;
     if (ask && m_ui.WarnUnsavedProject() && ProjectModified()) {
         switch (
-            m_ui.AskToSave(Translate("WouldYouLikeToSave", "Voulez-vous sauver votre projet"))) {
+            m_ui.AskToSave(Translate("WouldYouLikeToSave", "Voulez-vous sauver votre projet ?"))) {
         case TSaveAnswer::Yes:
             m_ui.RunSaveCommand();
             if (ProjectModified())

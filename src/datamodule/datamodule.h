@@ -202,6 +202,10 @@ public:
     // A window's picture (PNG bytes) printed under its title through the picture report in the
     // preview; nothing where the program has no preview.
     virtual void PrintPicture(const std::string & /*png*/, const std::string & /*title*/) {}
+    // Whether the update wizard can run for this request; when it cannot (no update server),
+    // the user is told so here, before the updater closes anything. False where the program
+    // has no such window.
+    virtual bool CanRunUpdateWizard(const TUpdaterRequest & /*request*/) { return false; }
     // The update wizard, modal; true when it prepared the hand-over to the update program and
     // the program is to close.
     virtual bool RunUpdateWizard(const TUpdaterRequest & /*request*/) { return false; }
@@ -383,6 +387,11 @@ public:
     std::string TranslateKey(const std::string &key, const std::string &frenchDefault) override;
     TTranslater &Translator();
     TMemTable &Dictionary();
+    // The messages of the headless commands and the batch run: English, which scripts read,
+    // unless the command was asked for a language (then the translator's, as the check messages).
+    bool CommandMessagesTranslated = false;
+    std::string CommandMessage(const std::string &key, const std::string &frenchDefault,
+                               const std::string &english);
     // The main window's language choice: translator, reference lists and their tables follow;
     // nothing is written to the start-up settings.
     void ApplyLanguage(int language);

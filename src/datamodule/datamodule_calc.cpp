@@ -3,6 +3,7 @@
 #include "core/element.h"
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
+#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/report_figures.h"
 
@@ -78,7 +79,7 @@ void TdmCalvane::PreviewReport(bool batch, std::string &errorText) {
     std::optional<TBusy> busy(std::in_place, *this);
     errorText.clear();
     if (!IsReadyForCalculus(!batch)) {
-        errorText = "Not ready for calculus";
+        errorText = NotReadyMessage(*this);
         return;
     }
     const int norm = NormIndex();

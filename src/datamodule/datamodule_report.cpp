@@ -70,11 +70,14 @@ std::string BoundaryLabelText(int adjacencyCode, long double depth, const TTextL
     case AdjCodeOutside:
         return translate("Contre_Extern", "Extérieure");
     case AdjCodeGround:
+        // A floor on the ground at depth 0 is not "-0 m" deep.
+        if (depth <= 0)
+            return translate("Contre_Terr", "Terrain");
         return translate("Contre_Terr", "Terrain") + " -" + FloatToText(depth) + " m";
     case AdjCodeHeatedSpace:
-        return translate("Contre_Chau", "Zone chauffé");
+        return translate("Contre_Chau", "Zone chauffée");
     case AdjCodeHeated:
-        return translate("Contre_Bat", "Zone chauffé");
+        return translate("Contre_Bat", "Zone chauffée");
     default:
         return translate("Contre_Non", "Non chauffé");
     }

@@ -86,7 +86,10 @@ TBuildingCalculation CalculateHeatedZones(const TProjectView &project,
     const bool inTurn = request.ZoneModes == TZoneModes::InTurn;
     for (const TElemZoneHeated *zone : zones)
         TCalcPass::SetZoneMode(*zone, inTurn ? CalcModeOf(request.Norm) : request.Mode);
-    const bool sia = NormFamilyOf(request.Norm) == FamilySia;
+    // The limit comes from the standard values: calculated with the project's own values (the
+    // comparison) a zone has none.
+    const bool limited =
+        NormFamilyOf(request.Norm) == FamilySia && request.Mode != ModeProjectValues;
     int index = 0;
     out.Zones.reserve(zones.size());
     for (const TElemZoneHeated *zone : zones) {
@@ -97,7 +100,7 @@ TBuildingCalculation CalculateHeatedZones(const TProjectView &project,
         TZoneCalculation z;
         z.Zone = zone;
         z.Name = zone->Name();
-        if (sia) {
+        if (limited) {
             const long double ae = zone->EnergyReferenceArea();
             const long double ath = zone->EnvelopeAreaBreakdown(elements).Thermal();
             z.HasLimit = true;

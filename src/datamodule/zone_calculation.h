@@ -1,6 +1,7 @@
 #pragma once
 // The heated zones of the open building calculated as the SIA report's zone step does it: each
-// zone's descendants, its envelope ratio, its limit (SIA family only) and its post-calculation.
+// zone's descendants, its envelope ratio, its limit (SIA family, from standard values only) and its
+// post-calculation.
 // The command-line tool and the benchmarks drive the engine through it.
 #include "building/calc_request.h"
 #include "building/post_calc.h"
@@ -19,7 +20,7 @@ struct TZoneCalculation {
     std::string Name;
     long double ReferenceArea = 0; // AE, m²
     long double HeatingDemand = 0; // Qh, MJ/m², as the post-calculation gives it
-    bool HasLimit = false;         // the SIA family's limit or target value
+    bool HasLimit = false;         // the SIA family's limit or target value, from its standard set
     long double Limit = 0;         // MJ/m²
     long double HeatingPower = 0;  // W
     TZoneResult Result;

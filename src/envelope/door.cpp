@@ -93,7 +93,7 @@ bool TElemItemDoor::CheckSelf(int normIndex, TMessageList *messages) const {
         AddCheckMessage(sbem && unknownType, failed, messages, "InvalidSBEMTypeDoor",
                         "Invalid type of door in %s") ||
         AddCheckMessage(Get(NbObjects) < 1, failed, messages, "NbObjects",
-                        "Il faut au moins 1 element dans %s") ||
+                        "Il faut au moins 1 élément dans %s") ||
         AddCheckMessage(Get(Area_B) * Get(NbObjects) <= 0, failed, messages, "StdArea_B",
                         "Surface <= 0 dans %s") ||
         CheckBridge(failed, messages) ||

@@ -174,7 +174,7 @@ bool TElemItemWindow::CheckSelf(int normIndex, TMessageList *messages) const {
             return failed;
     }
     if (AddCheckMessage(Get(NbObjects) < 1, failed, messages, "NbObjects",
-                        "Il faut au moins 1 element dans %s"))
+                        "Il faut au moins 1 élément dans %s"))
         return failed;
     if (AddCheckMessage(TotalArea_B() <= 0, failed, messages, "StdArea_B", "Surface <= 0 dans %s"))
         return failed;

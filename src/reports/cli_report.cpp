@@ -20,12 +20,13 @@ namespace {
 std::optional<TReportFill> FillForCommand(TdmCalvane &dm, const TReportPartRegistry &registry,
                                           const std::string &fileName, std::ostream &err,
                                           bool onePass = false) {
-    std::string errorText = "Not ready for calculus";
+    std::string errorText = NotReadyMessage(dm);
     if (dm.IsReadyForCalculus(false)) {
         try {
             // The UK standard's figures come from its external engine.
             if (dm.NormFamily() == FamilySbem)
-                throw Error(dm.Translate("NoReportModule", "Aucun rapport pour cette norme"));
+                throw Error(dm.CommandMessage("NoReportModule", "Aucun rapport pour cette norme",
+                                              "No report for this standard"));
             return onePass ? FillReportPass(ReportProjectOf(dm), ReportRequestOf(dm), registry)
                            : FillReport(ReportProjectOf(dm), ReportRequestOf(dm), registry);
         } catch (const std::exception &e) {
@@ -42,7 +43,7 @@ std::optional<TReportFill> FillForCommand(TdmCalvane &dm, const TReportPartRegis
 int RunReportDocument(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
                       const TReportRequest &request, const TPdfRenderer &pdf, std::ostream &out,
                       std::ostream &err) {
-    if (!request.File.empty() && RefusesOutputOverInput(request.File, {fileName}, err))
+    if (!request.File.empty() && RefusesOutputOverInput(request.File, {fileName}, err, &dm))
         return 2;
     // The models are the E1 annex's: its option is on for the check and the filling.
     TCalcOptions asked = options;
@@ -95,13 +96,16 @@ int RunReportDocument(TdmCalvane &dm, const std::string &fileName, const TCalcOp
 
 int RunReportWorkbook(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &options,
                       const std::string &workbookFile, int language, std::ostream &err) {
-    if (RefusesOutputOverInput(workbookFile, {fileName}, err))
+    if (RefusesOutputOverInput(workbookFile, {fileName}, err, &dm))
         return 2;
     if (const auto status = PrepareProject(dm, fileName, options, err))
         return *status;
     const int norm = dm.NormIndex();
     if (!IsMinergieNorm(norm) && !(NormOf(norm) == NormSiaProof && options.Report.ExportE2A)) {
-        err << "calvane-cli: " << fileName << ": no workbook for this standard and these options\n";
+        err << "calvane-cli: " << fileName << ": "
+            << dm.CommandMessage("CliNoWorkbook", "pas de classeur pour cette norme et ces options",
+                                 "no workbook for this standard and these options")
+            << '\n';
         return 1;
     }
     dm.ApplyLanguage(language);

@@ -2,6 +2,7 @@
 
 #include "building/balance_pass.h"
 #include "building/building.h"
+#include "building/calc_reference.h"
 #include "building/heated_zone.h"
 #include "building/italian.h"
 #include "building/post_calc.h"
@@ -119,10 +120,10 @@ std::optional<TSolarYear> ActiveSolarYear(const TElemBuilding &building, int nor
     const TElemSolarStock *tank = SolarStorageOf(building);
     if (!tank || !SolarBalanceRuns(building, normIndex))
         return std::nullopt;
-    std::array<long double, 12> demand{};
-    for (std::size_t i = 0; i < 12; ++i)
-        demand[i] = sums[SumHeatingDemand][i];
-    return RunSolarBalance(*tank, building, demand, SolarModeProbable);
+    // Under the standard the figures are asked for, whatever the project stores.
+    return RunSolarBalance(TProjectView{building, CalcReference()},
+                           TCalcRequest::For(building, NormOf(normIndex)), *tank,
+                           sums[SumHeatingDemand], SolarModeProbable);
 }
 
 TEnergyBalance FillEnergyBalance(const TElemBuilding &building, int normIndex) {

@@ -61,6 +61,12 @@ std::string PerAreaOrVolume(TReportContext &c) {
     return unit.substr(0, unit.size() - 1) + " | m\u00B3]";
 }
 
+// The zone's volumetric heat-loss coefficient and its limit.
+void AddCdColumns(TReportContext &c, TTableSpec &spec) {
+    spec.Columns.push_back(Col("Cd", "Cd [W/m³K]", 3));
+    spec.Columns.push_back(Col("CdLim", c.Text("ItalyCdLimit", "Cd limite [W/m³K]"), 3));
+}
+
 void ProjectRows(TReportContext &c, std::vector<TBlock> &b) {
     auto &T = c.Text;
     const TMemTable &s = Sheet(c);
@@ -137,8 +143,8 @@ TReportPart BuildFirstCompareItaly2007(TReportContext &c) {
 
     b.push_back(Heading(T("ItalyCd", "Coefficient de déperdition volumique Cd [W/m³K]"), 2));
     TTableSpec cd;
-    cd.Columns = {Col("ZoneName", T("Zone", "Zone"), -1, 2), Col("Cd", "Cd", 3),
-                  Col("CdLim", T("ItalyCdLimit", "Cd limite"), 3)};
+    cd.Columns = {Col("ZoneName", T("Zone", "Zone"), -1, 2)};
+    AddCdColumns(c, cd);
     b.push_back(TableBlock(MakeTable(Zones(c), cd)));
     return part;
 }
@@ -211,7 +217,7 @@ TReportPart BuildRelazioneTecnica(TReportContext &c) {
           text("UNIDispContDes")},
          {T("ItalyEmitters", "Corps de chauffe : nombre d'appareils"), number("UNITermErogNum", 0)},
          {T("ItalyEmitterType", "Corps de chauffe : type"), text("UNITermErogTipo")},
-         {T("ItalyEmitterPower", "Corps de chauffe : puissance nominale"),
+         {T("ItalyEmitterPower", "Corps de chauffe : puissance nominale [W]"),
           number("UNITermErogPot", 0)},
          {T("ItalyFlues", "Conduits d'évacuation des fumées"), text("UNICondDesc")},
          {T("ItalyWaterTreatment", "Traitement de l'eau"), text("UNISisWater")},
@@ -241,8 +247,8 @@ TReportPart BuildRelazioneTecnica(TReportContext &c) {
                       {T("ItalyFuel", "Combustible"), text("UNICombust")}}));
     TTable eff;
     eff.Columns = {{T("ItalyUsefulEfficiency", "Rendement thermique utile [%]"), TAlign::Left, 3},
-                   {T("ItalyDesign", "Valeur de projet"), TAlign::Right, 1},
-                   {T("ItalyMinimum", "Minimum prescrit"), TAlign::Right, 1}};
+                   {T("ItalyDesign", "Valeur de projet [%]"), TAlign::Right, 1},
+                   {T("ItalyMinimum", "Minimum prescrit [%]"), TAlign::Right, 1}};
     eff.Rows.push_back(
         {TRowKind::Data,
          {T("ItalyAt100", "à 100 % de Pn"), number("UNIRendProg100", 1), number("UNIRend100", 1)}});
@@ -289,6 +295,17 @@ TReportPart BuildRelazioneTecnica(TReportContext &c) {
     return part;
 }
 
+namespace {
+
+// The zone's heat capacity is kept in kJ/m²K; printed in MJ/m²K as section 5 prints it.
+TColumnSpec CapacityColumn(std::string header) {
+    TColumnSpec s = Col("CSRE0", std::move(header), 2);
+    s.Scale = 0.001;
+    return s;
+}
+
+} // namespace
+
 TReportPart BuildEItalieAnnex(TReportContext &c) {
     auto &T = c.Text;
     T.SetContext(std::string(Context) + "frEItalieAnnex");
@@ -301,12 +318,12 @@ TReportPart BuildEItalieAnnex(TReportContext &c) {
     TTableSpec zone;
     zone.Columns = {Col("ZoneName", T("Zone", "Zone"), -1, 2),
                     Col("TempInt", T("TInt", "Température intérieure [°C]"), 1),
-                    Col("CSRE0", T("ItalyCapacity", "Capacité thermique"), 1),
+                    CapacityColumn(T("ItalyCapacity", "Capacité thermique [MJ/m²K]")),
                     Col("Debit", T("ItalyAirChange", "Renouvellement d'air moyen [1/h]"), 2),
                     Col("aspirato", T("ItalyExtracted", "Air extrait [m³/h]"), 1),
                     Col("esterno", T("ItalySupplied", "Air extérieur [m³/h]"), 1),
                     Col("vx", T("ItalyInfiltration", "Infiltrations [m³/h]"), 1),
-                    Col("oregiorno", T("ItalyHours", "Heures par jour"), 1),
+                    Col("oregiorno", T("ItalyHours", "Heures par jour [h/j]"), 1),
                     Col("rend", T("ItalyRecovery", "Récupération [-]"), 2)};
     b.push_back(TableBlock(MakeTable(Zones(c), zone)));
     b.push_back(Heading(T("ItalyHotWaterHeading", "Eau chaude sanitaire et énergie primaire"), 2));
@@ -321,12 +338,13 @@ TReportPart BuildEItalieAnnex(TReportContext &c) {
     b.push_back(TableBlock(MakeTable(Zones(c), water)));
     b.push_back(Heading(T("ItalyEnvelope", "Enveloppe"), 2));
     TTableSpec env;
-    env.Columns = {Col("ZoneName", T("Zone", "Zone"), -1, 2),
-                   Col("Surface", T("ItalySurface", "Surface de l'enveloppe S [m²]"), 1),
-                   Col("Volume_Brut", T("GrossVolume", "Volume brut [m³]"), 1),
-                   Col("SV", T("ItalyShape", "S/V [1/m]"), 2),
-                   Col("Cd", "Cd", 3),
-                   Col("CdLim", T("ItalyCdLimit", "Cd limite"), 3)};
+    env.Columns = {
+        Col("ZoneName", T("Zone", "Zone"), -1, 2),
+        Col("Surface", T("ItalySurface", "Surface de l'enveloppe S [m²]"), 1),
+        Col("Volume_Brut", T("GrossVolume", "Volume brut [m³]"), 1),
+        Col("SV", T("ItalyShape", "S/V [1/m]"), 2),
+    };
+    AddCdColumns(c, env);
     b.push_back(TableBlock(MakeTable(Zones(c), env)));
     return part;
 }

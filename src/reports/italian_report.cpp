@@ -332,7 +332,10 @@ TItalianZoneFigures AddItalianZoneRow(TMemTable &table, const TElemZoneHeated &z
     set("Qsolar", D(qsolar));
     set("Qfr", r(qfr, 1));
     set("Qs", r(qs, 1));
-    set("PEg", D(primaryPerArea + qepw + qs - qsolar - qfr));
+    // The global figure adds its terms as the row stores them, so the printed row adds up.
+    set("PEg",
+        r(RoundTo(primaryPerArea, 1) + RoundTo(qepw, 1) + RoundTo(qs, 1) - qsolar - RoundTo(qfr, 1),
+          1));
     set("TempInt", r(zone.Get(Z::Int_Temp), 1));
     set("CSRE0", r(zone.Get(Z::Capa_Th), 1));
     set("Debit", r(debit, 2));

@@ -7,6 +7,7 @@
 #include "reports/report_packages.h"
 #include "reports/rtf_html.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -484,6 +485,11 @@ TReportPart BuildSIA3802007(TReportContext &c) {
             Col("Volume_Brut", T("GrossVolume", "Volume brut [m³]"), 1, TColumnTotal::Sum),
             Col("Height", T("Height", "Hauteur [m]"), 2)};
         storeys.Rows = &RowsOf(storeyRows, id);
+        // The rows name their zone; the column counts the zone's storeys from 1.
+        storeys.Columns.front().Value = [rows = storeys.Rows](const TMemTable &, std::size_t r) {
+            const auto at = std::find(rows->begin(), rows->end(), r);
+            return std::to_string(at - rows->begin() + 1);
+        };
         storeys.Totals = true;
         storeys.TotalLabel = total;
         b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::SurfaceHeight], storeys)));
@@ -773,6 +779,44 @@ TReportPart BuildE1Annex2(TReportContext &c) {
 
 // ---- models -------------------------------------------------------------------------------------
 
+namespace {
+
+std::string ModelCodeText(const char *prefix, std::int64_t id) {
+    return prefix + std::to_string(id);
+}
+
+// A wall model's layers as its construction gives them: the room, the inner surface, the
+// materials, the outer surface. The surfaces carry a conductance (W/m²K), not a conductivity,
+// and the room none: each in its own column.
+TTable LayerTable(TReportContext &c, const TMemTable &layers,
+                  const std::map<std::int64_t, std::vector<std::size_t>> &byModel,
+                  std::int64_t id) {
+    auto &T = c.Text;
+    TTable t;
+    t.Columns = {{"#", TAlign::Right, 0.5},
+                 {T("Material", "Matériau"), TAlign::Left, 4},
+                 {"λ [W/mK]", TAlign::Right, 1},
+                 {T("SurfaceConductance", "h [W/m²K]"), TAlign::Right, 1},
+                 {T("Thickness", "Epaisseur [m]"), TAlign::Right, 1}};
+    const auto found = byModel.find(id);
+    if (found == byModel.end())
+        return t;
+    const std::vector<std::size_t> &rows = found->second;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t l = rows[i];
+        const bool room = i == 0, surface = i == 1 || i + 1 == rows.size();
+        const std::string conductance = N(layers, l, "UMat", 3);
+        t.Rows.push_back(
+            {TRowKind::Data,
+             {std::to_string(i), Str(layers, l, "NameMat"),
+              room || surface ? std::string() : conductance,
+              surface && !room ? conductance : std::string(), N(layers, l, "LenghtMat", 3)}});
+    }
+    return t;
+}
+
+} // namespace
+
 TReportPart BuildModels(TReportContext &c) {
     auto &T = c.Text;
     T.SetContext(std::string(Context) + "frModels");
@@ -789,6 +833,7 @@ TReportPart BuildModels(TReportContext &c) {
                   Col("B", T("BFactor", "b [-]"), 2),
                   Col("Adjacient", T("Adjacent", "Contre"), -1, TColumnTotal::None, 1.5)};
     el.IsHeading = ZoneHeading(c.Tables[TReportTable::EnveloppeElements]);
+    b.push_back(Heading(T("Sia41", "4.1 Eléments plans"), 3));
     b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::EnveloppeElements], el)));
     b.push_back(Heading(T("Sia42", "4.2 Ponts thermiques linéaires"), 3));
     TTableSpec lin;
@@ -805,38 +850,32 @@ TReportPart BuildModels(TReportContext &c) {
                   Col("ParentName", T("Parent", "Elément porteur"), -1, TColumnTotal::None, 2)};
     b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::ThermalPonctuelBridge], pt)));
 
+    // The models are named by the codes the element list shows: M for walls, F for windows.
     const TMemTable &walls = c.Tables[TReportTable::ModelsWall];
     const TMemTable &layers = c.Tables[TReportTable::ModelWallsCouches];
-    b.push_back(Heading(T("WallModels", "Modèles de parois"), 2));
+    const std::map<std::int64_t, std::vector<std::size_t>> layersByModel =
+        RowsByZone(layers, "idModel");
+    if (walls.RowCount() > 0)
+        b.push_back(Heading(T("WallModels", "Modèles de parois"), 2));
     for (std::size_t r = 0; r < walls.RowCount(); ++r) {
         const std::int64_t id = walls.IsNull(r, "idModel") ? 0 : walls.AsInteger(r, "idModel");
-        b.push_back(Paragraph(T("ModelNumber", "Modèle") + " " + std::to_string(id), true));
+        b.push_back(Paragraph(T("ModelNumber", "Modèle") + " " + ModelCodeText("M", id), true));
         // The model's name and U lines stay with the head and first row of its layers.
         b.push_back(Together(
             Grid({{T("UWith", "U avec ponts thermiques [W/m²K]"), N(walls, r, "UValueWith", 3)},
                   {T("UWithout", "U sans ponts thermiques [W/m²K]"),
                    N(walls, r, "UValueWithout", 3)}})));
-        TTable t;
-        t.Columns = {{"#", TAlign::Right, 0.5},
-                     {T("Material", "Matériau"), TAlign::Left, 4},
-                     {"λ [W/mK]", TAlign::Right, 1},
-                     {T("Thickness", "Epaisseur [m]"), TAlign::Right, 1}};
-        int n = 0;
-        for (std::size_t l = 0; l < layers.RowCount(); ++l) {
-            if (layers.IsNull(l, "idModel") || layers.AsInteger(l, "idModel") != id)
-                continue;
-            t.Rows.push_back({TRowKind::Data,
-                              {std::to_string(n++), Str(layers, l, "NameMat"),
-                               N(layers, l, "UMat", 3), N(layers, l, "LenghtMat", 3)}});
-        }
-        b.push_back(WithPrevious(TableBlock(std::move(t))));
+        b.push_back(WithPrevious(TableBlock(LayerTable(c, layers, layersByModel, id))));
     }
+    const TMemTable &windows = c.Tables[TReportTable::ModelsWindow];
+    if (windows.RowCount() == 0)
+        return part;
     // The window models start on a page of their own once wall models were printed.
     if (walls.RowCount() > 0)
         b.push_back(PageBreak());
     b.push_back(Heading(T("WindowModels", "Modèles de fenêtres"), 2));
     TTableSpec win;
-    win.Columns = {Col("idModel", T("ModelNumber", "Modèle"), 0),
+    win.Columns = {Col("idModel", T("ModelNumber", "Modèle")),
                    Col("GlzName", T("Glazing", "Vitrage"), -1, TColumnTotal::None, 3),
                    Col("GlzU", T("GlazingU", "Ug [W/m²K]"), 2),
                    Col("GlzGg", T("GValue", "g [-]"), 2),
@@ -844,7 +883,10 @@ TReportPart BuildModels(TReportContext &c) {
                    Col("Frm_U_Value1", T("FrameU", "Uf [W/m²K]"), 2),
                    Col("UValueLin1", "ψ [W/mK]", 3),
                    Col("Shd_Factor", T("ShadingFactor", "Facteur d'ombrage [-]"), 2)};
-    b.push_back(TableBlock(MakeTable(c.Tables[TReportTable::ModelsWindow], win)));
+    win.Columns.front().Value = [](const TMemTable &t, std::size_t r) {
+        return ModelCodeText("F", t.IsNull(r, "idModel") ? 0 : t.AsInteger(r, "idModel"));
+    };
+    b.push_back(TableBlock(MakeTable(windows, win)));
     return part;
 }
 
@@ -933,15 +975,20 @@ TReportPart BuildIntermittent(TReportContext &c) {
         b.push_back(CheckBox(Bool(t, r, "IntSetBack"), T("IntSetBack", "Température réduite")));
         b.push_back(CheckBox(Bool(t, r, "OptRel"), T("OptRel", "Relance optimisée")));
         b.push_back(CheckBox(Bool(t, r, "ElecHeat"), T("ElecHeat", "Chauffage électrique")));
+        // Without intermittence none of the figures applies: a dash, not a 0 °C.
+        const bool none = Bool(t, r, "IntNone");
+        const auto value = [&](const char *field, int decimals) {
+            return none ? std::string(NoLimit) : N(t, r, field, decimals);
+        };
         b.push_back(
-            Grid({{T("DayMin", "Consigne réduite en semaine [°C]"), N(t, r, "DayMin", 1)},
-                  {T("WeMin", "Consigne réduite le week-end [°C]"), N(t, r, "WeMin", 1)},
-                  {T("DayTo", "Durée réduite en semaine [h]"), N(t, r, "DayTo", 1)},
-                  {T("WeTo", "Durée réduite le week-end [h]"), N(t, r, "WeTo", 1)},
+            Grid({{T("DayMin", "Consigne réduite en semaine [°C]"), value("DayMin", 1)},
+                  {T("WeMin", "Consigne réduite le week-end [°C]"), value("WeMin", 1)},
+                  {T("DayTo", "Durée réduite en semaine [h]"), value("DayTo", 1)},
+                  {T("WeTo", "Durée réduite le week-end [h]"), value("WeTo", 1)},
                   // The mean temperatures are kept to 2 decimals, the power to 1.
-                  {T("DayTemp", "Température moyenne en semaine [°C]"), N(t, r, "DayTemp", 2)},
-                  {T("WeTemp", "Température moyenne le week-end [°C]"), N(t, r, "WeTemp", 2)},
-                  {T("ReheatPower", "Puissance de relance [kW]"), N(t, r, "Power", 1)}}));
+                  {T("DayTemp", "Température moyenne en semaine [°C]"), value("DayTemp", 2)},
+                  {T("WeTemp", "Température moyenne le week-end [°C]"), value("WeTemp", 2)},
+                  {T("ReheatPower", "Puissance de relance [kW]"), value("Power", 1)}}));
     }
     return part;
 }

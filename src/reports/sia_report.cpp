@@ -4,6 +4,7 @@
 #include "building/balance_pass.h"
 #include "building/building.h"
 #include "building/heated_zone.h"
+#include "building/italian.h"
 #include "building/zone_levels.h"
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
@@ -73,19 +74,6 @@ void GlazingGValues(const TGlazing *glazing, long double &g, long double &gp) {
         return;
     gp = glazing->Gp != 0 ? glazing->Gp : RoundTo(glazing->Gg / 0.9L, 2);
     g = glazing->Gg != 0 ? glazing->Gg : RoundTo(glazing->Gp * 0.9L, 2);
-}
-
-std::string ItalianClassName(int permeability) {
-    switch (permeability) {
-    case 1:
-        return "A3";
-    case 2:
-        return "A2";
-    case 3:
-        return "A1";
-    default:
-        return "-";
-    }
 }
 
 } // namespace
@@ -348,7 +336,8 @@ void TdmReport3SIA380::AddZoneRow(const TElemZoneHeated &zone, int calculationMo
     z.Name = zone.Name();
     z.ReferenceArea = result.Totals.ReferenceArea;
     z.HeatingDemand = result.Totals.QHeating;
-    z.HasLimit = sia;
+    // The project's own values (the comparison) come with no limit: its 0 means none.
+    z.HasLimit = sia && calculationMode != ModeProjectValues;
     z.Limit = limit;
     z.HeatingPower = result.Power.TotalPower;
     z.Result = result;
@@ -735,9 +724,9 @@ void TdmReport3SIA380::CompleteEmptyTables() {
             m_tables.Append(t, {});
 }
 
-TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
-    const TMemTable &zones = m_tables[TReportTable::ZoneArea];
-    const TMemTable &balance = m_tables[TReportTable::ThermalBalance];
+TWeightedTotals WeightedTotals(const TReportTables &tables) {
+    const TMemTable &zones = tables[TReportTable::ZoneArea];
+    const TMemTable &balance = tables[TReportTable::ThermalBalance];
     long double sre = 0, asre = 0, ch = 0, sre0 = 0;
     for (std::size_t r = 0; r < zones.RowCount(); ++r) {
         const long double a = zones.AsFloat(r, "SRE");
@@ -746,20 +735,14 @@ TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
         ch += a * zones.AsFloat(r, "CH");
         sre0 += zones.AsFloat(r, "SRE0");
     }
-    // The demands are means of the zones' unrounded figures, rounded once by their readers.
-    const TExactColumns &exact = m_tables.Exact(TReportTable::ThermalBalance);
-    const auto unrounded = [&](const char *field, std::size_t r) -> long double {
-        const auto it = exact.find(field);
-        if (it != exact.end() && r < it->second.size() && !std::isnan(it->second[r]))
-            return it->second[r];
-        return balance.AsFloat(r, field);
-    };
+    // The forms and the information sheet print the demands their table defines: area-weighted
+    // means of the thermal-balance rows as stored (to 0.1), not of the zones' unrounded figures.
     long double bSre = 0, qh = 0, qww = 0;
     for (std::size_t r = 0; r < balance.RowCount(); ++r) {
         const long double a = balance.AsFloat(r, "SRE");
         bSre += a;
-        qh += a * unrounded("Qh", r);
-        qww += a * unrounded("Qww", r);
+        qh += a * balance.AsFloat(r, "Qh");
+        qww += a * balance.AsFloat(r, "Qww");
     }
     TWeightedTotals t;
     // A building without reference area gives totals of 0, never a division by zero.
@@ -769,6 +752,11 @@ TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
     t.ReferenceArea = bSre;
     t.HeatingDemand = Ratio(qh, bSre);
     t.HotWaterDemand = Ratio(qww, bSre);
+    return t;
+}
+
+TWeightedTotals TdmReport3SIA380::ComputeWeightedTotals() const {
+    TWeightedTotals t = WeightedTotals(m_tables);
     t.HeatingDemandMJ = Ratio(m_areaTimesDemandMJ, m_areaForDemandMJ);
     return t;
 }

@@ -128,6 +128,10 @@ static_assert(std::size_t{SumStorageSupplied} == std::size_t{SumCallerLast});
 // the internal and solar gains shown beside it; 0 without gains.
 TRowValues ActiveSolarRow(const TMonthlySums &sums, int month);
 
+// The building's figures of the zone-area and thermal-balance tables as stored: area-weighted
+// limit, envelope ratio and demands; the unconverted heating demand is left to the filling.
+TWeightedTotals WeightedTotals(const TReportTables &tables);
+
 // The inertia figure of an "IntHics" class 0..4: 16, 20, 24, 28, 36; 0 for any other.
 long double IntermittentHics(int inertiaClass);
 

@@ -116,7 +116,8 @@ long double TdmReport3SIA380::FillActiveSolarTables(const TMonthlySums &sums) {
     for (int mode : {SolarModeProbable, SolarModeOptimal}) {
         // Several storages run one after the other on the same copy: the last one's months stay.
         for (const TElemSolarStock *tank : storages) {
-            const TSolarYear year = RunSolarBalance(*tank, *building, demand, mode);
+            const TSolarYear year = RunSolarBalance(TProjectView{*building, *m_project.Reference},
+                                                    m_request, *tank, demand, mode);
             for (std::size_t i = 0; i < 12; ++i) {
                 const TSolarMonth &m = year.Months[i];
                 copy[SumCollectorGains][i] = m.CollectorGains;

@@ -267,9 +267,10 @@ TReportPart BuildE1Tessin(TReportContext &c) {
                       {"Potenza termica specifica [W/m² SRE]", r.Number("fE5Pot2", 1)},
                       {"Deroga richiesta", r.Text("sE5")}}));
     r.Box("bE6", "Valori limite per il fabbisogno di elettricità:");
-    b.push_back(Grid({{"SRE [m²]", r.Number("fE6SRE", 1)},
-                      {"Limite del fabbisogno di elettricità SIA 380/4", r.Number("fE6Lim", 1)},
-                      {"Fabbisogno calcolato", r.Number("fE6Fabb", 1)}}));
+    b.push_back(
+        Grid({{"SRE [m²]", r.Number("fE6SRE", 1)},
+              {"Limite del fabbisogno di elettricità SIA 380/4 [MJ/m²a]", r.Number("fE6Lim", 1)},
+              {"Fabbisogno calcolato [MJ/m²a]", r.Number("fE6Fabb", 1)}}));
     r.BoxWithText("bE7", "Riscaldamento all'aperto:", "sE7");
     r.BoxWithText("bE8", "Piscina all'aria aperta riscaldata:", "sE8");
     r.BoxWithText("bE9", "Uso calore residuo:", "sE9");

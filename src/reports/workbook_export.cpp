@@ -6,7 +6,11 @@
 #include "core/toolbox/text_file.h"
 #include "reports/report_cells.h"
 
+#include "calv_xlsx_library.h"
+
 #include <xlsxwriter.h>
+
+#include <dlfcn.h>
 
 #include <array>
 #include <clocale>
@@ -301,12 +305,58 @@ private:
     locale_t m_previous;
 };
 
+// The workbook library, loaded when the first workbook is written: it brings a cryptography
+// library with it whose start-up every other command would pay for.
+struct TXlsxLibrary {
+    decltype(&::workbook_new_opt) NewOpt = nullptr;
+    decltype(&::workbook_add_worksheet) AddWorksheet = nullptr;
+    decltype(&::worksheet_write_string) WriteString = nullptr;
+    decltype(&::worksheet_write_number) WriteNumber = nullptr;
+    decltype(&::worksheet_set_column) SetColumn = nullptr;
+    decltype(&::workbook_close) Close = nullptr;
+    decltype(&::lxw_strerror) ErrorText = nullptr;
+    std::string Missing; // why it could not be loaded; empty once loaded
+};
+
+template <class F> void Bind(void *handle, const char *name, F &function, std::string &missing) {
+    function = reinterpret_cast<F>(::dlsym(handle, name));
+    if (!function && missing.empty())
+        missing = std::string("the workbook library has no ") + name;
+}
+
+// Loaded once for the process and never unloaded; thread-safe as a function-local static.
+const TXlsxLibrary &XlsxLibrary() {
+    static const TXlsxLibrary library = [] {
+        TXlsxLibrary l;
+        void *handle = ::dlopen(CALV_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char *why = ::dlerror();
+            l.Missing =
+                std::string("the workbook library " CALV_XLSXWRITER_SONAME " could not be loaded") +
+                (why ? std::string(" (") + why + ")" : std::string());
+            return l;
+        }
+        Bind(handle, "workbook_new_opt", l.NewOpt, l.Missing);
+        Bind(handle, "workbook_add_worksheet", l.AddWorksheet, l.Missing);
+        Bind(handle, "worksheet_write_string", l.WriteString, l.Missing);
+        Bind(handle, "worksheet_write_number", l.WriteNumber, l.Missing);
+        Bind(handle, "worksheet_set_column", l.SetColumn, l.Missing);
+        Bind(handle, "workbook_close", l.Close, l.Missing);
+        Bind(handle, "lxw_strerror", l.ErrorText, l.Missing);
+        return l;
+    }();
+    return library;
+}
+
 } // namespace
 
 void WriteWorkbook(const TWorkbook &book, const std::string &path) {
     const auto fail = [&](const std::string &why) {
         return Error("The workbook \"" + path + "\" could not be written: " + why);
     };
+    const TXlsxLibrary &xlsx = XlsxLibrary();
+    if (!xlsx.Missing.empty())
+        throw fail(xlsx.Missing);
     TPrivateFolder folder;
     if (folder.Path().empty())
         throw fail("no temporary folder");
@@ -317,31 +367,31 @@ void WriteWorkbook(const TWorkbook &book, const std::string &path) {
     std::string scratch = folder.Path().string();
     lxw_workbook_options options{};
     options.tmpdir = scratch.data();
-    lxw_workbook *workbook = workbook_new_opt(built.c_str(), &options);
+    lxw_workbook *workbook = xlsx.NewOpt(built.c_str(), &options);
     if (!workbook)
         throw fail("the library could not start it");
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, book.SheetName.c_str());
+    lxw_worksheet *sheet = xlsx.AddWorksheet(workbook, book.SheetName.c_str());
     lxw_error error = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
     for (const TWorkbookCell &cell : book.Cells) {
         if (error != LXW_NO_ERROR)
             break;
         const auto row = static_cast<lxw_row_t>(cell.Row - 1);
-        error = worksheet_write_string(sheet, row, 0, cell.Label.c_str(), nullptr);
+        error = xlsx.WriteString(sheet, row, 0, cell.Label.c_str(), nullptr);
         if (error != LXW_NO_ERROR)
             break;
         if (const auto *number = std::get_if<double>(&cell.Value))
-            error = worksheet_write_number(sheet, row, 1, *number, nullptr);
+            error = xlsx.WriteNumber(sheet, row, 1, *number, nullptr);
         else if (const auto &text = std::get<std::string>(cell.Value); !text.empty())
-            error = worksheet_write_string(sheet, row, 1, text.c_str(), nullptr);
+            error = xlsx.WriteString(sheet, row, 1, text.c_str(), nullptr);
     }
     if (sheet && error == LXW_NO_ERROR)
-        worksheet_set_column(sheet, 0, 0, 40, nullptr);
+        xlsx.SetColumn(sheet, 0, 0, 40, nullptr);
     // Closing writes the file and frees the workbook, also after an error.
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = xlsx.Close(workbook);
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR)
-        throw fail(lxw_strerror(error));
+        throw fail(xlsx.ErrorText(error));
     std::size_t size = 0;
     const std::unique_ptr<char[]> bytes = ReadFileBuffer(built, size);
     WriteFileAtomic(path, std::string(bytes.get(), size), false);

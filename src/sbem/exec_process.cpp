@@ -194,13 +194,23 @@ void TExecProcess::ReportSystemError(const char *format, int code) {
 bool TExecProcess::Reap(bool wait) {
     if (m_reaped)
         return true;
+    siginfo_t ended{};
+    int asked = 0;
+    do {
+        asked = ::waitid(P_PID, static_cast<id_t>(ProcessId), &ended,
+                         WEXITED | WNOWAIT | (wait ? 0 : WNOHANG));
+    } while (asked < 0 && errno == EINTR);
+    if (asked == 0 && ended.si_pid == 0)
+        return false;
+    // Ended and not yet reaped, its number still names its group: what it started and left
+    // running goes with it, before that number can name another process.
+    if (asked == 0)
+        ::kill(-ProcessId, SIGKILL);
     int status = 0;
     pid_t r = 0;
     do {
-        r = ::waitpid(ProcessId, &status, wait ? 0 : WNOHANG);
+        r = ::waitpid(ProcessId, &status, 0);
     } while (r < 0 && errno == EINTR);
-    if (r == 0)
-        return false;
     m_reaped = true;
     if (r != ProcessId)
         return true; // reaped elsewhere: nothing to tell of it
@@ -227,10 +237,14 @@ void TExecProcess::Finish() {
 
 bool TExecProcess::Execute(double timeoutSeconds) {
     StartTime = TClock::now();
-    Deadline = StartTime + (timeoutSeconds > 0
-                                ? std::chrono::duration_cast<TClock::duration>(
-                                      std::chrono::duration<double>(timeoutSeconds))
-                                : std::chrono::duration_cast<TClock::duration>(TimeOutOfZero));
+    // Past a year the time-out is a year: a larger one would not fit the clock's count.
+    const bool bounded =
+        timeoutSeconds > 0 && timeoutSeconds < std::chrono::duration<double>(TimeOutOfZero).count();
+    Deadline = StartTime + (bounded ? std::chrono::duration_cast<TClock::duration>(
+                                          std::chrono::duration<double>(timeoutSeconds))
+                                    : std::chrono::duration_cast<TClock::duration>(TimeOutOfZero));
+    TimedOut = false;
+    Aborted = false;
     Output.clear();
     Started = false;
     m_reaped = false;
@@ -359,10 +373,12 @@ bool TExecProcess::Run() {
 
     for (;;) {
         if (CheckAbort()) {
+            Aborted = true;
             inputDone();
             return false;
         }
         if (TClock::now() >= Deadline) {
+            TimedOut = true;
             DoError(inputWrite.Open() ? "Timout while sending body"
                                       : "Timout while receiving response");
             inputDone();
@@ -425,6 +441,7 @@ bool TExecProcess::Run() {
             // What it wrote before it ended waits in the pipe: all of it is read now.
             while (outputRead.Open() && readPiece())
                 if (TClock::now() >= Deadline) {
+                    TimedOut = true;
                     DoError("Timout while receiving response");
                     inputDone();
                     return false;

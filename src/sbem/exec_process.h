@@ -44,6 +44,9 @@ public:
     // How the program ended when it was reaped: its exit status, or the signal that ended it.
     std::optional<int> ExitStatus;
     std::optional<int> ExitSignal;
+    // Why a run that did not end by itself was stopped: its time-out, or an abort asked.
+    bool TimedOut = false;
+    bool Aborted = false;
 
     // Written to the program's standard input as it reads, then its input is closed.
     std::string InputText;
@@ -64,8 +67,9 @@ public:
     static constexpr std::size_t OutputPieceSize = 65536;
 
     // Runs the program; true only when it ended by itself and all its output was read. A time-out
-    // of 0 means 365 days. Nothing is thrown: every failure is reported through DoError (an
-    // abort reports nothing) and gives false.
+    // of 0 means 365 days, and so does a longer one. Nothing is thrown: every failure is reported
+    // through DoError (an abort reports nothing) and gives false. Whatever the program started
+    // in its group is ended with it, when it ends by itself as when it is stopped.
     bool Execute(double timeoutSeconds);
 
 protected:
@@ -81,7 +85,8 @@ protected:
 private:
     bool Run();
     void ReportSystemError(const char *format, int code);
-    // Reaps the child when it has ended (wait: until it has); true when it is gone.
+    // Reaps the child when it has ended (wait: until it has), its group killed first; true when
+    // it is gone.
     bool Reap(bool wait);
     // At the end of a run: a child still there is killed with its group and reaped.
     void Finish();

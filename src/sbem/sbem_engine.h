@@ -58,18 +58,43 @@ struct TSBEMRunCallbacks {
     std::function<bool()> Abort;
 };
 
+// How a run ended.
+enum class TSBEMRunEnd {
+    EngineMissing, // no engine program at the path given: nothing ran
+    InputMissing,  // no input file: nothing ran
+    Failed,        // it could not be started, or the runner failed while it ran (Error says)
+    Aborted,       // stopped because the caller asked
+    TimedOut,      // stopped at the time-out
+    Signalled,     // ended by a signal it did not get from us (ExitSignal)
+    Exited         // ended by itself with ExitStatus
+};
+
 struct TSBEMRunResult {
-    // The engine produced its results: the ".sim" file exists.
+    // The engine ended by itself, not by a signal, and left its ".sim" file: only then are its
+    // results worth reading, whatever a stopped or crashed engine left behind.
     bool Done = false;
     bool Aborted = false;
+    TSBEMRunEnd End = TSBEMRunEnd::Failed;
+    // The time-out the run had, for the sentence that says it was reached.
+    double TimeoutSeconds = 0;
     // The runner's or the check's last error, empty when none.
     std::string Error;
     std::optional<int> ExitStatus;
     std::optional<int> ExitSignal;
 };
 
+// Looks up a sentence of the user's language by its dictionary key, with its French text for a
+// dictionary that lacks it (TdmCalvane::Translate).
+using TSBEMTranslate =
+    std::function<std::string(const std::string &key, const std::string &frenchDefault)>;
+
+// What became of a run, in one sentence: empty when the engine ended by itself with status 0
+// and left its results. In English without translate; the figures ("%s") in every language.
+std::string SBEMRunOutcome(const TSBEMRunResult &run, const TSBEMTranslate &translate = {});
+
 // One run: the old outputs removed, then the engine started in its own folder with the input's
-// path and "test" as its two arguments, polled every 100 ms, stopped at the time-out.
+// path and "test" as its two arguments, polled every 100 ms, stopped at the time-out. No
+// process of its group outlives the run.
 TSBEMRunResult RunSBEMEngine(const std::string &engine, const std::string &inputFile,
                              double timeoutSeconds, const TSBEMRunCallbacks &callbacks);
 

@@ -37,13 +37,6 @@ std::string SBEMErrorCounts(const TSBEMErrorSummary &summary) {
 TdmReportSBEM::TdmReportSBEM(TdmCalvane &dm, TSBEMEngineSource engine)
     : m_dm(dm), m_engine(std::move(engine)) {}
 
-void TdmReportSBEM::LoadResults(const std::string &inputFile) {
-    TElement *building = m_dm.Building();
-    if (!building)
-        throw Error("No project is open");
-    FillSBEMResults(*building, inputFile, Tables);
-}
-
 std::string TdmReportSBEM::BatchInputFile() const {
     // Beside the result files of the batch, whose place the batch chose.
     const std::string key(NormTable[static_cast<std::size_t>(NormOf(m_dm.NormIndex()))].Key);
@@ -64,14 +57,15 @@ std::string TdmReportSBEM::BatchInputFile() const {
 }
 
 void TdmReportSBEM::RunInBatch(const std::string &engine, std::string &errorText) {
-    const TSBEMRunResult run = RunSBEMEngine(engine, m_fileName, SBEMTimeoutSeconds, {});
+    const TSBEMRunResult run = RunSBEMEngine(engine, m_fileName, TimeoutSeconds, {});
     if (run.Done) {
         m_dm.BatchOutput.Written = SimFileName(m_fileName);
         return;
     }
-    errorText = "the SBEM engine gave no results";
-    if (!run.Error.empty())
-        errorText += ": " + run.Error;
+    // Said in the program's language, as the line's other messages are.
+    errorText = SBEMRunOutcome(run, [this](const std::string &key, const std::string &french) {
+        return m_dm.Translate(key, french);
+    });
     if (const auto summary = ReadSBEMErrorFile(m_fileName))
         errorText +=
             " (" + SBEMErrorCounts(*summary) + "; see " + SBEMOutputFile(m_fileName, ".err") + ")";
@@ -108,7 +102,9 @@ void TdmReportSBEM::ExportAndRunSBEM(int mode, bool batch, std::string &errorTex
 
 void TProgramReportSteps::ExportAndRunSBEM(TdmCalvane &dm, int mode, bool batch,
                                            std::string &errorText) {
-    TdmReportSBEM(dm, m_engine).ExportAndRunSBEM(mode, batch, errorText);
+    TdmReportSBEM report(dm, m_engine);
+    report.TimeoutSeconds = TimeoutSeconds;
+    report.ExportAndRunSBEM(mode, batch, errorText);
 }
 
 } // namespace calv

@@ -33,15 +33,17 @@ public:
     // file under the user folder's bld/SBEM, then the run dialog; without an engine a message
     // says where the file went and that no engine is set; errors of the export go to the
     // caller. Batch: the file next to the batch's result files, the engine run without any
-    // window and the line done when its ".sim" exists (BatchOutput.Written); every failure,
-    // no engine included, comes back as errorText.
+    // window and the line done when it ended by itself and left its ".sim" (BatchOutput.Written);
+    // every failure, no engine, a time-out and a signal included, comes back as errorText in
+    // the program's language.
     void ExportAndRunSBEM(int mode, bool batch, std::string &errorText);
     // The input file last written.
     const std::string &FileName() const { return m_fileName; }
 
-    // The results of the input file, read (FillSBEMResults).
-    void LoadResults(const std::string &inputFile);
+    // The results the run dialog read (FillSBEMResults).
     TSBEMResultTables Tables;
+    // How long the engine may run, in a batch and in the run dialog.
+    double TimeoutSeconds = SBEMTimeoutSeconds;
 
 private:
     std::string BatchInputFile() const;
@@ -64,6 +66,8 @@ class TProgramReportSteps : public TReportSteps {
 public:
     explicit TProgramReportSteps(TSBEMEngineSource engine) : m_engine(std::move(engine)) {}
     void ExportAndRunSBEM(TdmCalvane &dm, int mode, bool batch, std::string &errorText) override;
+    // How long a batch's engine may run.
+    double TimeoutSeconds = SBEMTimeoutSeconds;
 
 private:
     TSBEMEngineSource m_engine;

@@ -5,18 +5,21 @@
 // "FakeX" stay empty.
 #include "core/toolbox/mem_table.h"
 
+#include <optional>
 #include <string>
 
 namespace calv {
 
+// Each figure unknown (none) when the engine's cell held no number: a missing rating is not 0,
+// and a pass the engine did not say is neither passed nor failed.
 struct TSBEMRating {
-    long double BER = 0;
-    long double NotionalRate = 0;
-    long double ImprovementFactor = 0;
-    long double LZCBenchmark = 0;
-    long double TER = 0;
-    bool PassCO2 = false;
-    // False when the engine gave no CO2 check: the figures are then unknown, not 0.
+    std::optional<long double> BER;
+    std::optional<long double> NotionalRate;
+    std::optional<long double> ImprovementFactor;
+    std::optional<long double> LZCBenchmark;
+    std::optional<long double> TER;
+    std::optional<bool> PassCO2;
+    // False when the engine gave no CO2 check: every figure is then unknown.
     bool Present = false;
 };
 

@@ -11,8 +11,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
-#include <string_view>
 
 namespace calv {
 
@@ -20,41 +20,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Columns that only link the tables to one another for a reading.
-bool LinkColumn(std::string_view name) {
-    return name == "ElemRef" || name == "FakeLabel" || name == "FakeX";
+std::string Rated(const std::optional<long double> &value) {
+    return value ? FixedText(RoundDecimals(2, *value), 2) : "---";
 }
 
-TMemTable WithoutLinks(const TMemTable &table) {
-    std::vector<FieldDef> fields;
-    std::vector<std::size_t> kept;
-    for (std::size_t f = 0; f < table.FieldCount(); ++f)
-        if (!LinkColumn(table.Field(f).name)) {
-            fields.push_back(table.Field(f));
-            kept.push_back(f);
-        }
-    TMemTable shown(std::move(fields));
-    for (std::size_t r = 0; r < table.RowCount(); ++r) {
-        std::vector<FieldValue> row;
-        for (const std::size_t f : kept)
-            row.push_back(table.Value(r, f));
-        shown.AppendTypedRow(std::move(row));
-    }
-    return shown;
-}
-
-std::string Rated(const TSBEMRating &rating, long double value) {
-    return rating.Present ? FixedText(RoundDecimals(2, value), 2) : "---";
+// A sentence after "calvane-cli: ", as the program's other messages go on.
+std::string AfterPrefix(std::string sentence) {
+    if (!sentence.empty() && sentence[0] >= 'A' && sentence[0] <= 'Z' &&
+        !sentence.starts_with("SBEM"))
+        sentence[0] = static_cast<char>(sentence[0] - 'A' + 'a');
+    return sentence;
 }
 
 } // namespace
 
 void WriteSBEMResultsText(const TSBEMResultTables &t, std::ostream &out) {
     const TSBEMRating &r = t.Rating;
-    out << "[Rating]\nBER\tNotionalRate\tTER\tImprovementFactor\tLZCBenchmark\tPassCO2\n"
-        << Rated(r, r.BER) << '\t' << Rated(r, r.NotionalRate) << '\t' << Rated(r, r.TER) << '\t'
-        << Rated(r, r.ImprovementFactor) << '\t' << Rated(r, r.LZCBenchmark) << '\t'
-        << (r.Present ? (r.PassCO2 ? "yes" : "no") : "---") << '\n';
+    out << "Rating\t" << Rated(r.BER) << '\t' << Rated(r.NotionalRate) << '\t' << Rated(r.TER)
+        << '\t' << Rated(r.ImprovementFactor) << '\t' << Rated(r.LZCBenchmark) << '\t'
+        << (r.PassCO2 ? (*r.PassCO2 ? "yes" : "no") : "---") << '\n';
     const std::pair<const char *, const TMemTable *> tables[] = {
         {"ZoneList", &t.kbmZoneList},
         {"HVACList", &t.kbmHVACList},
@@ -68,7 +52,7 @@ void WriteSBEMResultsText(const TSBEMResultTables &t, std::ostream &out) {
         {"SankeyCooling", &t.kbmSankeyCooling},
     };
     for (const auto &[name, table] : tables)
-        WriteTableText(name, WithoutLinks(*table), out);
+        WriteTableText(name, *table, out);
 }
 
 int RunSbemRun(TdmCalvane &dm, const std::string &fileName, const std::string &dir,
@@ -83,6 +67,11 @@ int RunSbemRun(TdmCalvane &dm, const std::string &fileName, const std::string &d
             << "\n";
         return 2;
     }
+    if (!(options.TimeoutSeconds >= MinSbemRunTimeout &&
+          options.TimeoutSeconds <= MaxSbemRunTimeout)) {
+        err << "calvane-cli: --timeout takes from 1 to 604800 seconds (a week)\n";
+        return 2;
+    }
     const std::string input =
         (fs::path(dir) / (fs::path(fileName).stem().string() + ".inp")).string();
     if (!options.NoRun && RefusesOutputOverInput(input, {fileName}, err))
@@ -91,7 +80,9 @@ int RunSbemRun(TdmCalvane &dm, const std::string &fileName, const std::string &d
         return 1;
     try {
         if (options.NoRun) {
-            if (!fs::is_regular_file(SimFileName(input))) {
+            // Anything else in its place is the reader's to refuse, saying what it is.
+            std::error_code ec;
+            if (!fs::exists(SimFileName(input), ec)) {
                 err << "calvane-cli: no SBEM results in " << dir << ": " << SimFileName(input)
                     << " is missing\n";
                 return 1;
@@ -113,23 +104,17 @@ int RunSbemRun(TdmCalvane &dm, const std::string &fileName, const std::string &d
                 err << "calvane-cli: interrupted: the SBEM engine was stopped\n";
                 return 130;
             }
+            const std::string outcome = SBEMRunOutcome(run);
             if (!run.Done) {
-                err << "calvane-cli: the SBEM engine gave no results";
-                if (!run.Error.empty())
-                    err << ": " << run.Error;
-                err << "\n";
+                err << "calvane-cli: " << AfterPrefix(outcome) << "\n";
                 if (const auto summary = ReadSBEMErrorFile(input))
                     err << SBEMErrorCounts(*summary) << "\n"
                         << summary->Text() << (summary->Text().ends_with('\n') ? "" : "\n")
                         << "see " << SBEMOutputFile(input, ".err") << "\n";
                 return 1;
             }
-            if (run.ExitSignal)
-                err << "calvane-cli: the SBEM engine was ended by signal " << *run.ExitSignal
-                    << " after writing its results\n";
-            else if (run.ExitStatus.value_or(0) != 0)
-                err << "calvane-cli: the SBEM engine ended with status " << *run.ExitStatus
-                    << " after writing its results\n";
+            if (!outcome.empty())
+                err << "calvane-cli: " << AfterPrefix(outcome) << "\n";
         }
         TSBEMResultTables tables;
         FillSBEMResults(*dm.Building(), input, tables);

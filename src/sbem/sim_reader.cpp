@@ -9,10 +9,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace calv {
 
@@ -114,12 +117,17 @@ double TTextTable::Number(std::size_t row, std::size_t column) const {
     return ResultNumber(Cell(row, column));
 }
 
-double ResultNumber(std::string_view text) {
+std::optional<double> ReadResultNumber(std::string_view text) {
     text = TrimBlanksView(text);
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) ? value
-                                                                                         : 0;
+    if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(value))
+        return value;
+    return std::nullopt;
+}
+
+double ResultNumber(std::string_view text) {
+    return ReadResultNumber(text).value_or(0);
 }
 
 TSBEMSection SBEMSectionOf(std::string_view title) {
@@ -144,13 +152,22 @@ std::string SimCsvFileName(const std::string &inputFile) {
 class TSBEMSimReader::TLineFile {
 public:
     explicit TLineFile(std::string name) : m_name(std::move(name)) {
-        m_file = std::fopen(m_name.c_str(), "rb");
-        if (!m_file)
+        // Opened without waiting for a writer (a pipe) or a line (a terminal): what is no regular
+        // file is refused before a byte is read.
+        m_fd = ::open(m_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (m_fd < 0)
             Fail(std::strerror(errno));
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0)
+            Fail(std::strerror(errno));
+        if (!S_ISREG(info.st_mode))
+            Fail(S_ISDIR(info.st_mode) ? "it is a folder" : "it is no regular file");
+        if (static_cast<std::uintmax_t>(info.st_size) > MaxResultFileSize)
+            TooLarge();
     }
     ~TLineFile() {
-        if (m_file)
-            std::fclose(m_file);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     TLineFile(const TLineFile &) = delete;
     TLineFile &operator=(const TLineFile &) = delete;
@@ -162,11 +179,9 @@ public:
             if (m_pos == m_size) {
                 if (m_end)
                     break;
-                m_size = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+                m_size = Read();
                 m_pos = 0;
                 if (m_size == 0) {
-                    if (std::ferror(m_file))
-                        Fail(std::strerror(errno));
                     m_end = true;
                     break;
                 }
@@ -204,8 +219,24 @@ public:
     }
 
 private:
+    // The next bytes, 0 at the end; a file that grew past the limit while it was read fails.
+    std::size_t Read() {
+        ssize_t n = 0;
+        do {
+            n = ::read(m_fd, m_buffer.data(), m_buffer.size());
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            Fail(std::strerror(errno));
+        m_total += static_cast<std::size_t>(n);
+        if (m_total > MaxResultFileSize)
+            TooLarge();
+        return static_cast<std::size_t>(n);
+    }
     [[noreturn]] void Fail(const std::string &reason) const {
         throw Error("The result file \"" + m_name + "\" cannot be read: " + reason);
+    }
+    [[noreturn]] void TooLarge() const {
+        Fail("larger than " + std::to_string(MaxResultFileSize) + " bytes");
     }
     [[noreturn]] void TooLong() const {
         throw Error("The result file \"" + m_name + "\", line " + std::to_string(m_number + 1) +
@@ -213,9 +244,9 @@ private:
     }
 
     std::string m_name;
-    std::FILE *m_file = nullptr;
+    int m_fd = -1;
     std::array<char, 65536> m_buffer{};
-    std::size_t m_pos = 0, m_size = 0;
+    std::size_t m_pos = 0, m_size = 0, m_total = 0;
     bool m_end = false;
     bool m_utf8 = false;
     std::size_t m_number = 0;
@@ -236,6 +267,8 @@ void TSBEMSimReader::LoadResults(const std::string &inputFile) {
     for (const auto &[name, co2Only] :
          {std::pair{SimFileName(inputFile), false}, std::pair{SimCsvFileName(inputFile), true}}) {
         FileName = name;
+        // A link to nothing is passed over like a missing file; anything else is opened, and
+        // refused unless it is, or leads to, a regular file.
         std::error_code ec;
         if (fs::exists(name, ec))
             ReadFile(name, co2Only);
@@ -277,7 +310,7 @@ void TSBEMSimReader::ReadFile(const std::string &fileName, bool co2CheckOnly) {
             TElement *element =
                 object.empty() ? nullptr : TNameIndexScope::Find(m_building, object);
             if (element)
-                list.push_back({element, ReadTable(file, rows, columns)});
+                Keep(list, *element, ReadTable(file, rows, columns));
         };
         switch (kind) {
         case TSBEMSection::ZoneCooling:
@@ -305,6 +338,16 @@ void TSBEMSimReader::ReadFile(const std::string &fileName, bool co2CheckOnly) {
             break;
         }
     }
+}
+
+void TSBEMSimReader::Keep(std::vector<TSBEMObjectTable> &list, TElement &element,
+                          TTextTable table) {
+    for (TSBEMObjectTable &kept : list)
+        if (kept.Element == &element) {
+            kept.Table = std::move(table);
+            return;
+        }
+    list.push_back({&element, std::move(table)});
 }
 
 TTextTable TSBEMSimReader::ReadTable(TLineFile &file, std::size_t rows, std::size_t columns) {
@@ -425,12 +468,21 @@ void TSBEMSimReader::ReadRating(TSBEMRating &rating) const {
         return;
     const TTextTable &t = *CO2Check;
     rating.Present = true;
-    rating.BER = t.Number(2, 1);
-    rating.NotionalRate = t.Number(2, 2);
-    rating.ImprovementFactor = t.Number(2, 3);
-    rating.LZCBenchmark = t.Number(2, 4);
-    rating.TER = t.Number(2, 6);
-    rating.PassCO2 = SameText(TrimBlanks(t.Cell(2, 7)), "yes");
+    const auto figure = [&](std::size_t column) -> std::optional<long double> {
+        if (const auto value = ReadResultNumber(t.Cell(2, column)))
+            return *value;
+        return std::nullopt;
+    };
+    rating.BER = figure(1);
+    rating.NotionalRate = figure(2);
+    rating.ImprovementFactor = figure(3);
+    rating.LZCBenchmark = figure(4);
+    rating.TER = figure(6);
+    const std::string pass = TrimBlanks(t.Cell(2, 7));
+    if (SameText(pass, "yes"))
+        rating.PassCO2 = true;
+    else if (SameText(pass, "no"))
+        rating.PassCO2 = false;
 }
 
 void TSBEMSimReader::FillAll(TSBEMResultTables &tables) const {

@@ -19,6 +19,9 @@ class TElement;
 // A longer line is refused: no table of the engine comes near it, and a damaged file must not
 // make the reader hold it whole.
 inline constexpr std::size_t MaxResultLineLength = 1024 * 1024;
+// A larger result file is refused: the engine's results for the largest building stay far below,
+// and reading one must not take the time a file without end would.
+inline constexpr std::size_t MaxResultFileSize = 64u * 1024u * 1024u;
 
 // Rows × columns of texts, all there from the start: what a short section leaves is empty.
 class TTextTable {
@@ -38,7 +41,8 @@ private:
     std::vector<std::string> m_cells;
 };
 
-// The number a result cell holds: the whole text, trimmed, read locale-free; else 0.
+// The number a result cell holds: the whole text, trimmed, read locale-free; else none (or 0).
+std::optional<double> ReadResultNumber(std::string_view text);
 double ResultNumber(std::string_view text);
 
 // The kinds of section, in the order their titles are tried.
@@ -74,8 +78,11 @@ public:
     explicit TSBEMSimReader(TElement &building) : m_building(building) {}
 
     // Reads the ".sim" file of the input, then its "_sim.csv" file (only its CO2 check); a file
-    // that does not exist is not read. Throws Error naming the file when one cannot be read or
-    // has a line longer than MaxResultLineLength.
+    // that does not exist is not read. A section given again for the same object replaces the
+    // one read before it, so that what is kept grows with the building, not with the file.
+    // Throws Error naming the file, at once, when one is no regular file (a pipe, a device, a
+    // folder, or a link to one) or cannot be read, is larger than MaxResultFileSize or has a
+    // line longer than MaxResultLineLength.
     void LoadResults(const std::string &inputFile);
 
     // Each empties its tables and fills them from what LoadResults kept.
@@ -89,7 +96,8 @@ public:
     // One row, only when the engine gave the building's section.
     void FillTotalEndUses(TMemTable &table) const;
     void FillTotalFuelTypes(TMemTable &table) const;
-    // Absent (Present false, every figure 0) when the engine gave no CO2 check.
+    // Absent (Present false, no figure) when the engine gave no CO2 check; a figure whose cell
+    // holds no number, and a pass that is neither "yes" nor "no", stay unknown.
     void ReadRating(TSBEMRating &rating) const;
     // Every table and the rating in the order the run dialog fills them.
     void FillAll(TSBEMResultTables &tables) const;
@@ -103,6 +111,8 @@ private:
     class TLineFile;
     void ReadFile(const std::string &fileName, bool co2CheckOnly);
     TTextTable ReadTable(TLineFile &file, std::size_t rows, std::size_t columns);
+    // The table read for the element: in the place of the one read before for it, if any.
+    void Keep(std::vector<TSBEMObjectTable> &list, TElement &element, TTextTable table);
 
     TElement &m_building;
     std::string m_pendingLine;

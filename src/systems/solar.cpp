@@ -338,32 +338,18 @@ bool TElemSolarStock::RelatesToZone(const TElement &zone) {
 
 bool TElemSolarStock::CheckSelf(int /*normIndex*/, TMessageList *messages) const {
     bool failed = false;
-    // The balance's start holds C × (T_Init − T_Min), at most C × (T_Max − T_Min): a minimum
-    // at or above the maximum, or a start above it, gives a tank holding nothing or more than
-    // it can. A start below the minimum only fills the tank first. A maximum at or below 0 has
-    // its own message.
-    const auto *building = KindCast<const TElemBuilding>(BuildingOf(*this));
-    const long double tMin = Get(T_Min), tMax = Get(T_Max);
-    const bool temperaturesOutOfOrder =
-        tMax > 0 &&
-        (!(tMin < tMax) || (building && !(building->Get(TElemBuilding::T_Init) <= tMax)));
+    // The balance defines every other tank: a start above the maximum is drawn and then held to
+    // it, a maximum at or below the minimum stores nothing, no thickness or height loses nothing.
     AddCheckMessage(Get(T_Max) <= 0, failed, messages, "StdT_Max",
                     "Température max <= 0 dans %s") ||
-        AddCheckMessage(temperaturesOutOfOrder, failed, messages, "StockTemperatures",
-                        "Températures du stock pas dans l'ordre min. < max., initiale <= max. "
-                        "dans %s") ||
-        // Either turns the tank's losses into gains.
-        AddCheckMessage(Get(Conductivity) < 0 || Get(Conv_Augm) < 0, failed, messages,
-                        "StockLossInputs",
-                        "Conductivité ou majoration des pertes négative dans %s") ||
-        // Either gives a tank without losses.
-        AddCheckMessage(Get(Depth) <= 0 || Get(Thickness) <= 0, failed, messages, "StdDepth",
-                        "Épaisseur isolant <= 0 dans %s") ||
         AddCheckMessage(Get(Volume_net) <= 0, failed, messages, "Volume_Net",
                         "Volume Net <= 0 dans %s") ||
         AddCheckMessage(Get(Against_P) < 1, failed, messages, "StdAgainst_P",
                         "Pas choisi l'emplacement (la zone dans laquelle le stock se trouve) "
-                        "dans %s");
+                        "dans %s") ||
+        // It would turn the tank's losses into gains.
+        AddCheckMessage(Get(Conductivity) < 0, failed, messages, "StockConductivity",
+                        "Conductivité négative dans %s");
     return failed;
 }
 
@@ -407,9 +393,6 @@ TSolarMonth MonthlySolarBalance(const TElemSolarStock &tank, const TElemBuilding
         r.EndTemperature = tMin;
         return r;
     }
-    // The zone's temperatures come from one pass (joined when the caller has one open): opening a
-    // pass walks the whole tree.
-    TCalcPass pass(building);
     const int prev = NeighbourMonth(month, -1), next = NeighbourMonth(month, 1);
     const long double days = DaysPerMonth[M(month)];
     const long double ua = tank.TransmissionCoefficient();
@@ -485,8 +468,10 @@ TSolarMonth MonthlySolarBalance(const TElemSolarStock &tank, const TElemBuilding
     return r;
 }
 
-TSolarYear RunSolarBalance(const TElemSolarStock &tank, const TElemBuilding &building,
-                           const std::array<long double, 12> &demand, int mode) {
+TSolarYear RunSolarBalance(const TProjectView &project, const TCalcRequest &request,
+                           const TElemSolarStock &tank, const std::array<long double, 12> &demand,
+                           int mode) {
+    const TElemBuilding &building = project.Building;
     using S = TElemSolarStock;
     TSolarYear year;
     year.Mode = mode;
@@ -494,7 +479,8 @@ TSolarYear RunSolarBalance(const TElemSolarStock &tank, const TElemBuilding &bui
     year.Qmax = c * (tank.Get(S::T_Max) - tank.Get(S::T_Min));
     year.StartEnergy = c * (building.Get(TElemBuilding::T_Init) - tank.Get(S::T_Min));
     long double stored = year.StartEnergy;
-    TCalcPass pass(building); // one pass for the twelve months
+    // One calculation for the twelve months: the zone's temperatures are worked out once.
+    const TCalcPass pass(project, request);
     for (int month = 1; month <= 12; ++month) {
         TSolarMonth &m = year.Months[M(month - 1)];
         m = MonthlySolarBalance(tank, building, month, mode, stored, demand[M(month - 1)]);

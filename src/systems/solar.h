@@ -2,6 +2,7 @@
 // Active solar heating: the collector fields and the one storage tank of the building, with the
 // tank's heat-loss coefficient and the monthly balance of collector gains, tank losses and the
 // share of the heating demand that solar heat covers.
+#include "building/calc_request.h"
 #include "envelope/glazing_link.h"
 #include "envelope/shading.h"
 #include "envelope/ti_wall.h"
@@ -160,6 +161,7 @@ struct TSolarMonth {
 // One month's balance of the tank with every collector of the building, at the building's
 // station; changes nothing. mode: SolarModeOptimal or SolarModeProbable. A collector without a
 // cover glazing delivers nothing; a tank without a placement zone sees the outdoor temperature.
+// The zone around the tank and the shading are those of the calculation open on the thread.
 TSolarMonth MonthlySolarBalance(const TElemSolarStock &tank, const TElemBuilding &building,
                                 int month, int mode, long double stored, long double demand);
 
@@ -174,9 +176,13 @@ struct TSolarYear {
     long double EndTemperature = 0; // December's
 };
 
-// January to December from C × (T_Init − T_Min), the stored energy carried month to month.
-TSolarYear RunSolarBalance(const TElemSolarStock &tank, const TElemBuilding &building,
-                           const std::array<long double, 12> &demand, int mode);
+// January to December from C × (T_Init − T_Min), the stored energy carried month to month, in a
+// calculation of its own under the request: the zone around the tank stands as the request's
+// standard has it, whatever standard the project stores, and the station is the project's
+// reference data's.
+TSolarYear RunSolarBalance(const TProjectView &project, const TCalcRequest &request,
+                           const TElemSolarStock &tank, const std::array<long double, 12> &demand,
+                           int mode);
 
 // The order in which the building's UK export writes hot-water generators and collectors: the
 // collectors by the name of the generator they feed (those feeding none first), then by their

@@ -41,11 +41,11 @@ QString Q(const std::string &text) {
 }
 
 // The state pictures: a grey ring waiting, a blue arrow running, a green tick done, a red
-// cross failed; drawn here so that every platform theme shows the same four.
+// cross failed, a grey dash not run; drawn here so that every platform theme shows the same.
 QIcon StateIcon(TfmBatchCalc::TState state) {
-    static const std::array<QIcon, 4> icons = [] {
-        std::array<QIcon, 4> made;
-        for (int s = 0; s < 4; ++s) {
+    static const std::array<QIcon, 5> icons = [] {
+        std::array<QIcon, 5> made;
+        for (int s = 0; s < 5; ++s) {
             QPixmap pixmap(16, 16);
             pixmap.fill(Qt::transparent);
             QPainter p(&pixmap);
@@ -64,6 +64,10 @@ QIcon StateIcon(TfmBatchCalc::TState state) {
                 p.fillPath(arrow, QColor(30, 100, 200));
                 break;
             }
+            case TfmBatchCalc::NotRun:
+                p.setPen(QPen(QColor(128, 128, 128), 2, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(QPointF(4, 8), QPointF(12, 8));
+                break;
             case TfmBatchCalc::Done:
                 p.setPen(QPen(QColor(20, 140, 40), 2.5, Qt::SolidLine, Qt::RoundCap));
                 p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
@@ -88,14 +92,11 @@ QPushButton *Button(QWidget *parent, const char *name) {
     return b;
 }
 
-// The worker's data module reads what the program reads and writes nothing but the result
-// files, as calvane-cli does: it reads the reference files itself rather than share the
-// program's library, which holds the entries of projects opened since as they were read, not
-// as their user files keep them.
+// The worker's data module calculates with the program's library (the settings carry it), as
+// the reference windows show it, and writes nothing but the result files: what a project of the
+// list brings stays in its own overlay.
 TDataModuleSettings WorkerSettings(TDataModuleSettings settings) {
     settings.WriteUserFiles = false;
-    settings.ReferenceDataOnFirstUse = true;
-    settings.Library = nullptr;
     return settings;
 }
 
@@ -125,8 +126,7 @@ public:
             m_hook(line);
     }
     void LineFinished(const TBatchLine &line, const TBatchResult &result) override {
-        Add({TUpdate::Finished, line.Number - 1, result.Done,
-             result.Done ? std::string("done") : result.Failure});
+        Add({TUpdate::Finished, line.Number - 1, result.Done, result.Failure});
     }
     bool StopRequested() override { return m_stop.load(); }
 
@@ -257,6 +257,21 @@ void TfmBatchCalc::AfterTranslate(int /*language*/) {
     // The hidden column keeps its name: nobody sees it.
     m_files->setHeaderLabels({text("filename", "Fichier"), text("norm", "Norme"),
                               QStringLiteral("NormValue"), text("result", "Résultat")});
+    ShowRowTexts();
+}
+
+void TfmBatchCalc::ShowRowTexts() {
+    for (int row = 0; row < m_files->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = m_files->topLevelItem(row);
+        item->setText(ColNorm, Q(BatchNormName(m_dm, item->text(ColNormValue).toInt())));
+        const TState state = RowState(row);
+        if (state == Done || state == NotRun) {
+            const QString result = Q(state == Done ? m_dm.Translate("BatchDone", "terminé")
+                                                   : m_dm.Translate("BatchNotRun", "non calculé"));
+            item->setText(ColResult, result);
+            item->setToolTip(ColResult, result);
+        }
+    }
     FitNormColumn();
 }
 
@@ -299,7 +314,7 @@ void TfmBatchCalc::LoadList(const std::string &listFile) {
     m_lines.clear();
     std::error_code ec;
     if (!fs::exists(listFile, ec)) {
-        Log("no batch list: " + listFile);
+        Log(m_dm.Translate("BatchNoList", "pas de liste de calcul par lots :") + " " + listFile);
         return;
     }
     try {
@@ -312,11 +327,10 @@ void TfmBatchCalc::LoadList(const std::string &listFile) {
         auto *item = new QTreeWidgetItem(m_files);
         item->setText(ColFile, Q(line.Project));
         item->setToolTip(ColFile, Q(line.Project));
-        item->setText(ColNorm, Q(BatchNormText(line.Norm)));
         item->setText(ColNormValue, QString::number(line.Norm));
         SetRowState(m_files->indexOfTopLevelItem(item), Waiting);
     }
-    FitNormColumn();
+    ShowRowTexts();
 }
 
 void TfmBatchCalc::Log(const std::string &text) {
@@ -393,16 +407,22 @@ void TfmBatchCalc::bbGoClick() {
             }
             flushLog();
         });
-    m_worker->Thread =
-        std::thread([this, observer, lines = m_lines, settings = WorkerSettings(m_dm.Settings()),
-                     output = m_dm.BatchOutput] {
+    m_worker->Thread = std::thread(
+        [this, observer, lines = m_lines, settings = WorkerSettings(m_dm.Settings()),
+         output = m_dm.BatchOutput, steps = m_dm.ReportSteps(), language = m_translator.Language,
+         failed = m_dm.Translate("BatchException", "ERREUR : ")] {
             try {
-                // A data module of the thread's own: the elements' services and the reference
-                // lists belong to the thread that installs them.
+                // A data module of the thread's own: the elements' services belong to the
+                // thread that installs them.
                 TCliSession session(settings, nullptr);
+                session.dm.ApplyLanguage(language);
+                session.dm.CommandMessagesTranslated = true;
+                // The program's steps: a UK line runs the engine the program would run.
+                if (steps)
+                    session.dm.SetReportSteps(steps);
                 RunBatchWithReports(session.dm, lines, output, *observer);
             } catch (const std::exception &e) {
-                observer->Log(std::string("EXCEPTION : ") + e.what());
+                observer->Log(failed + e.what());
             }
             observer->Post([this, observer] {
                 observer->Flush();
@@ -425,17 +445,23 @@ void TfmBatchCalc::LineStarted(int row) {
     }
 }
 
-void TfmBatchCalc::LineFinished(int row, bool done, const std::string &result) {
+void TfmBatchCalc::LineFinished(int row, bool done, const std::string &failure) {
     SetRowState(row, done ? Done : Failed);
     if (QTreeWidgetItem *item = m_files->topLevelItem(row)) {
-        item->setText(ColResult, Q(result));
+        const QString result = Q(done ? m_dm.Translate("BatchDone", "terminé") : failure);
+        item->setText(ColResult, result);
         // A failure is often longer than its column.
-        item->setToolTip(ColResult, Q(result));
+        item->setToolTip(ColResult, result);
     }
 }
 
 void TfmBatchCalc::Finished() {
     m_worker->Join();
+    // A stopped run leaves rows that never started: they say so rather than seem to wait.
+    for (int row = 0; row < m_files->topLevelItemCount(); ++row)
+        if (RowState(row) == Waiting)
+            SetRowState(row, NotRun);
+    ShowRowTexts();
     ShowRunning(false);
     emit RunFinished();
 }

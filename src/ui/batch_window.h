@@ -2,7 +2,9 @@
 // The batch calculation window: the projects of a batch list, each with the standard it is
 // calculated under, run one after the other on a worker thread with a data module of its own,
 // so that the window stays responsive and the stop button answers during a long project. The
-// result files are those calvane-cli batch writes.
+// worker runs what the program runs: its report steps (a UK line runs the engine) over its
+// reference library, as the reference windows show it; its messages come in the program's
+// language. The result files are those calvane-cli batch writes.
 //
 // Q_OBJECT headers name engine types only by declaration: moc cannot read the C++20 standard
 // headers the engine includes. Qt's header comes first: moc then reads the rest.
@@ -31,16 +33,16 @@ namespace calv::ui {
 class TfmBatchCalc : public QDialog, public gui::ITranslatedWindow {
     Q_OBJECT
 public:
-    // What a row shows as its state picture.
-    enum TState { Waiting = 0, Running = 1, Done = 2, Failed = 3 };
-    // Columns of the list: the project, the norm key, the norm number (hidden), the result.
+    // What a row shows as its state picture; NotRun: a run ended (stopped) before it.
+    enum TState { Waiting = 0, Running = 1, Done = 2, Failed = 3, NotRun = 4 };
+    // Columns of the list: the project, the norm's name, the norm number (hidden), the result.
     enum TColumn { ColFile = 0, ColNorm = 1, ColNormValue = 2, ColResult = 3 };
     // The norm column's narrowest width.
     static constexpr int NormColumnWidth = 75;
     static constexpr int ResultColumnWidth = 150;
 
-    // The window over the program's data module, whose settings and report options the runs
-    // take; translated at once.
+    // The window over the program's data module, whose settings, library, report steps and
+    // language the runs take; translated at once.
     explicit TfmBatchCalc(TdmCalvane &dm, QWidget *parent = nullptr);
     // A run still going is stopped after its current project and waited for.
     ~TfmBatchCalc() override;
@@ -52,7 +54,8 @@ public:
     void LoadList(const std::string &listFile);
     // Runs every row in order on the worker thread; nothing while a run is going.
     void bbGoClick();
-    // The run stops once its current project is done.
+    // The run stops once its current project is done; the log says after which line, and the
+    // rows not run are marked so.
     void bbStopClick();
     // Appends a line to the log.
     void Log(const std::string &text);
@@ -87,6 +90,8 @@ private:
     void LineStarted(int row);
     void LineFinished(int row, bool done, const std::string &result);
     void Finished();
+    // The texts of the rows that follow the language: norm names, done and not run.
+    void ShowRowTexts();
     void ShowRunning(bool running);
     void FitNormColumn();
 

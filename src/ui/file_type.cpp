@@ -597,8 +597,8 @@ TAssociationOutcome CheckFileAssociation(const TXdgFolders &folders, const std::
 
 std::string FileAlreadyAssociatedText(TdmCalvane &dm, const std::string &otherName) {
     return FormatText(dm.Translate("FileAlreadyAssociated",
-                                   "Les fichiers .%s sont déjà associés a:\n%s\n"
-                                   "Voulez-vous les associés à ce programme ?"),
+                                   "Les fichiers .%s sont déjà associés à :\n%s\n"
+                                   "Voulez-vous les associer à ce programme ?"),
                       {Variant("bld"), Variant(otherName)});
 }
 

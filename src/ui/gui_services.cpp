@@ -14,9 +14,11 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTreeView>
 #include <QUrl>
 
 #include <filesystem>
@@ -45,6 +47,22 @@ void TranslateFileDialog(QFileDialog &dialog, const TGuiServices &services, bool
     dialog.setLabelText(QFileDialog::Accept, save ? services.Tr("FileDlgSave", "&Enregistrer")
                                                   : services.Tr("FileDlgOpen", "&Ouvrir"));
     dialog.setLabelText(QFileDialog::Reject, services.Tr("FileDlgCancel", "Annuler"));
+}
+
+// Room for the four columns of the detailed list: the name takes what the others leave, each of
+// them as wide as its title and contents (Qt's default widths cut the size, type and date).
+void FitFileDialogColumns(QFileDialog &dialog) {
+    dialog.setViewMode(QFileDialog::Detail);
+    const QSize hint = dialog.sizeHint();
+    dialog.resize(std::max(hint.width(), 820), std::max(hint.height(), 480));
+    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!tree)
+        return;
+    QHeaderView *header = tree->header();
+    header->setStretchLastSection(false);
+    for (int c = 0; c < header->count(); ++c)
+        header->setSectionResizeMode(c,
+                                     c == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
 }
 
 } // namespace
@@ -149,20 +167,29 @@ void TGuiServices::ShowAbout(bool nonModal) {
     about.ShowAbout(false);
 }
 
-bool TGuiServices::RunUpdateWizard(const TUpdaterRequest &request) {
+bool TGuiServices::CanRunUpdateWizard(const TUpdaterRequest &request) {
     if (!m_dm)
         return false;
-    TUpgradeSetup setup;
-    setup.Server = ReadUpdateServer(m_dm->DataFolder());
+    const TUpdateServer server = ReadUpdateServer(m_dm->DataFolder());
     std::error_code ec;
+    // A developer's folder for new packages opens the wizard for its packager; a server
+    // configuration that cannot be read is shown in the wizard, with what is wrong with it.
     const bool developer =
         !request.UpgradePath.empty() && std::filesystem::is_directory(request.UpgradePath, ec);
-    if (!setup.Server.Configured && setup.Server.Problem.empty() && !developer) {
+    if (!server.Configured && server.Problem.empty() && !developer) {
         ShowMessage(Tr("UpdateNoServer",
                        "Aucun serveur de mise à jour n'est configuré pour cette installation.")
                         .toStdString());
         return false;
     }
+    return true;
+}
+
+bool TGuiServices::RunUpdateWizard(const TUpdaterRequest &request) {
+    if (!m_dm)
+        return false;
+    TUpgradeSetup setup;
+    setup.Server = ReadUpdateServer(m_dm->DataFolder());
     setup.Translator = Translator();
     setup.Language = request.Language;
     setup.LanguageCount = request.LanguageCount;
@@ -300,6 +327,7 @@ std::optional<std::string> TGuiServices::AskFileToOpen(const QString &title,
                                                        const QString &filter) {
     QFileDialog dialog(DialogParent(), title, Q(folder), filter);
     TranslateFileDialog(dialog, *this, false);
+    FitFileDialogColumns(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -314,6 +342,7 @@ std::optional<std::string> TGuiServices::AskFileToSave(const QString &title,
     const bool folder = QFileInfo(Q(suggested)).isDir();
     QFileDialog dialog(DialogParent(), title, folder ? Q(suggested) : QString(), filter);
     TranslateFileDialog(dialog, *this, true);
+    FitFileDialogColumns(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!folder)

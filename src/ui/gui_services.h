@@ -78,6 +78,7 @@ public:
     void ShowReportPreview(const TReportDocument &document) override;
     // The update wizard over the main window; without a server and without a developer's
     // folder, a message that none is configured.
+    bool CanRunUpdateWizard(const TUpdaterRequest &request) override;
     bool RunUpdateWizard(const TUpdaterRequest &request) override;
 
     // ---- what the main window asks besides ----------------------------------------------------

@@ -66,7 +66,11 @@ class TVerifPage : public QWizardPage {
 public:
     explicit TVerifPage(TfmUpgrade &wizard) : m_wizard(wizard) {}
     void initializePage() override { m_wizard.FetchCatalogue(); }
-    void cleanupPage() override { m_wizard.AbortTransfers(); }
+    void cleanupPage() override {
+        m_wizard.AbortTransfers();
+        m_wizard.m_catalogue = TfmUpgrade::TCatalogue::Waiting;
+        m_wizard.LayOutButtons();
+    }
     bool isComplete() const override { return !m_wizard.Busy(); }
     int nextId() const override { return m_wizard.MayGoOn() ? TfmUpgrade::PageFinish : -1; }
     // Next starts the download; the page changes once the new version is staged.
@@ -116,6 +120,10 @@ TfmUpgrade::TfmUpgrade(TUpgradeSetup setup, QWidget *parent)
         {QWizard::CustomButton3, "btCustom3"}};
     for (const auto &[which, name] : names)
         button(which)->setObjectName(QLatin1String(name));
+    connect(this, &QWizard::customButtonClicked, this, [this](int which) {
+        if (which == QWizard::CustomButton1 && currentId() == PageVerif && !Busy())
+            FetchCatalogue();
+    });
     BuildPages();
     m_routeMap = new QLabel(this);
     m_routeMap->setObjectName(QStringLiteral("laRouteMap"));
@@ -223,6 +231,7 @@ void TfmUpgrade::AfterTranslate(int) {
     setButtonText(QWizard::NextButton, Tr("Next", "&Suivante >"));
     setButtonText(QWizard::FinishButton, Tr("Finish", "&Terminer"));
     setButtonText(QWizard::CancelButton, Tr("Cancel", "&Annuler"));
+    setButtonText(QWizard::CustomButton1, Tr("UpdateTryAgain", "&Réessayer"));
     struct TPageTexts {
         TPage Id;
         const char *Caption[2];
@@ -236,10 +245,10 @@ void TfmUpgrade::AfterTranslate(int) {
          {"wpWelcomeUpgrade_Hsubtitle", "Veullez lire avec attention cette introduction"}},
         {PageVerif,
          {"wpVerifUpgrade_caption", "Choix"},
-         {"wpVerifUpgrade_Htitle", "Recheche et choix des mise à jour"},
+         {"wpVerifUpgrade_Htitle", "Recherche et choix des mises à jour"},
          {"wpVerifUpgrade_Hsubtitle",
-          "Selectionnez ci-dessous la mise à jour que vous voulez effectuer. Les mise à jour les "
-          "plus récente comprennent les précédantes."}},
+          "Sélectionnez ci-dessous la mise à jour que vous voulez effectuer. Les mises à jour les "
+          "plus récentes comprennent les précédentes."}},
         {PageFinish,
          {"wpFinishUpgrade_caption", "Fin"},
          {"wpFinishUpgrade_Htitle", "Fin de la mise à jour"},
@@ -252,13 +261,13 @@ void TfmUpgrade::AfterTranslate(int) {
         pg->setSubTitle(Tr(p.Subtitle[0], p.Subtitle[1]));
     }
     m_intro->setText(Tr("meIntroUpgrade",
-                        "Cet écran vous permet de verifier l'existance d'une mise à jour de votre "
+                        "Cet écran vous permet de vérifier l'existence d'une mise à jour de votre "
                         "logiciel puis le cas échéant de la télécharger et de l'effectuer.\n\n"
-                        "Nous vous recommendons de faire une copie de sécurité de la version "
-                        "actuel."));
+                        "Nous vous recommandons de faire une copie de sécurité de la version "
+                        "actuelle."));
     m_proxyButton->setText(Tr("ProxyParams", "Paramètres proxy"));
-    m_showBeta->setText(Tr("ckShowBeta", "Afficher les versions Béta"));
-    m_showAll->setText(Tr("ckShowAllUpgrades", "Voir toute les mises à jour"));
+    m_showBeta->setText(Tr("ckShowBeta", "Afficher les versions bêta"));
+    m_showAll->setText(Tr("ckShowAllUpgrades", "Voir toutes les mises à jour"));
     m_createUpdate->setText(Tr("CreateUpdate", "Créer MAJ"));
     m_infoLabel->setText(Tr("UpdateInfo", "Info:"));
     m_noUpdate->setText(
@@ -282,10 +291,10 @@ void TfmUpgrade::UpdateRouteMap() {
         if (const int place = text.indexOf(QStringLiteral("%d")); place >= 0)
             text.replace(place, 2, QString::number(number));
     if (at > 0)
-        text += QStringLiteral("\n\n") + Tr("PreviousStep", "Etape précedente:") +
+        text += QStringLiteral("\n\n") + Tr("PreviousStep", "Etape précédente:") +
                 QLatin1Char('\n') + page(ids[at - 1])->property("caption").toString();
     if (at + 1 < ids.size())
-        text += QStringLiteral("\n\n") + Tr("NextStep", "Etape Suivante:") + QLatin1Char('\n') +
+        text += QStringLiteral("\n\n") + Tr("NextStep", "Etape suivante:") + QLatin1Char('\n') +
                 page(ids[at + 1])->property("caption").toString();
     m_routeMap->setText(text);
 }
@@ -377,14 +386,41 @@ QNetworkRequest TfmUpgrade::Request(const QUrl &url) const {
     return request;
 }
 
+void TfmUpgrade::LayOutButtons() {
+    // Nothing was checked: neither Next nor Finish, as if something had been; Back leads to
+    // the proxy settings.
+    const bool retry = m_catalogue == TCatalogue::NotChecked;
+    const bool finishes =
+        m_catalogue != TCatalogue::NotChecked && m_catalogue != TCatalogue::NoServer;
+    QList<QWizard::WizardButton> layout = {QWizard::Stretch, QWizard::BackButton};
+    if (retry)
+        layout << QWizard::CustomButton1;
+    if (finishes)
+        layout << QWizard::NextButton << QWizard::CommitButton << QWizard::FinishButton;
+    layout << QWizard::CancelButton;
+    setOption(QWizard::HaveCustomButton1, retry);
+    setButtonLayout(layout);
+}
+
+void TfmUpgrade::NotChecked(const QString &detail) {
+    m_catalogue = TCatalogue::NotChecked;
+    m_list.clear();
+    Fail(Tr("UpdateNotChecked", "Les mises à jour n'ont pas pu être vérifiées.") +
+         QLatin1Char('\n') + detail);
+}
+
 void TfmUpgrade::FetchCatalogue() {
     AbortTransfers();
     Fail({});
+    m_catalogue = TCatalogue::Waiting;
+    m_list.clear();
+    LayOutButtons();
     if (!m_setup.Server.Configured) {
         QString text = Tr("UpdateNoServer",
                           "Aucun serveur de mise à jour n'est configuré pour cette installation.");
         if (!m_setup.Server.Problem.empty())
             text += QLatin1Char('\n') + Q(m_setup.Server.Problem);
+        m_catalogue = TCatalogue::NoServer;
         Fail(text);
         BuildChoice();
         return;
@@ -419,6 +455,11 @@ namespace {
 // The body of a finished reply; empty with the reason when it failed.
 QByteArray ReplyBody(QNetworkReply &reply, qint64 limit, QString &problem) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // A server's refusal is said by its status, whatever error Qt makes of it.
+    if (status != 0 && status != 200) {
+        problem = QStringLiteral("HTTP %1").arg(status);
+        return {};
+    }
     if (reply.error() != QNetworkReply::NoError) {
         problem = reply.errorString();
         return {};
@@ -444,24 +485,31 @@ void TfmUpgrade::CatalogueArrived() {
     QString problem;
     const QByteArray catalogue =
         ReplyBody(*m_catalogueReply, static_cast<qint64>(MaxCatalogueSize), problem);
-    const QByteArray signature =
-        problem.isEmpty() ? ReplyBody(*m_signatureReply, MaxSignatureSize, problem) : QByteArray();
+    if (!problem.isEmpty())
+        problem = FetchFailureText(*m_catalogueReply, problem);
+    QByteArray signature;
+    if (problem.isEmpty()) {
+        signature = ReplyBody(*m_signatureReply, MaxSignatureSize, problem);
+        if (!problem.isEmpty())
+            problem = FetchFailureText(*m_signatureReply, problem);
+    }
     m_catalogueReply->deleteLater();
     m_signatureReply->deleteLater();
     m_catalogueReply = nullptr;
     m_signatureReply = nullptr;
     m_progress->hide();
-    // A failure leaves the list as it was and says what failed.
+    // Nothing was checked: said so, never as if no update had been found.
     if (!problem.isEmpty()) {
-        Fail(Tr("UpdateFetchFailed", "Le catalogue des mises à jour n'a pas pu être obtenu :") +
-             QLatin1Char(' ') + problem);
+        NotChecked(
+            Tr("UpdateFetchFailed", "Le catalogue des mises à jour n'a pas pu être obtenu :") +
+            QLatin1Char(' ') + problem);
     } else if (!VerifyDetached(std::string_view(catalogue.constData(),
                                                 static_cast<std::size_t>(catalogue.size())),
                                std::string_view(signature.constData(),
                                                 static_cast<std::size_t>(signature.size())),
                                m_setup.Server.PublicKey)) {
-        Fail(Tr("UpdateBadSignature", "Le catalogue des mises à jour ne porte pas la signature "
-                                      "attendue : il n'est pas pris en compte."));
+        NotChecked(Tr("UpdateBadSignature", "Le catalogue des mises à jour ne porte pas la "
+                                            "signature attendue : il n'est pas pris en compte."));
     } else {
         try {
             const TUpgradesXML parsed = TUpgradesXML::FromText(std::string_view(
@@ -469,9 +517,10 @@ void TfmUpgrade::CatalogueArrived() {
             m_list = parsed.ListUpgrades(m_showBeta->isChecked(), m_showAll->isChecked(),
                                          m_setup.Language, m_setup.Running.Major,
                                          m_setup.Running.Minor, m_setup.Running.Build);
+            m_catalogue = TCatalogue::Listed;
         } catch (const std::exception &e) {
-            Fail(Tr("UpdateBadCatalogue", "Le catalogue des mises à jour est illisible :") +
-                 QLatin1Char(' ') + Q(e.what()));
+            NotChecked(Tr("UpdateBadCatalogue", "Le catalogue des mises à jour est illisible :") +
+                       QLatin1Char(' ') + Q(e.what()));
         }
     }
     if (m_setup.Place.Kind != TInstallKind::UserInstall && m_status->isHidden())
@@ -482,11 +531,33 @@ void TfmUpgrade::CatalogueArrived() {
     BuildChoice();
 }
 
+QString TfmUpgrade::FetchFailureText(const QNetworkReply &reply, const QString &problem) const {
+    if (problem.startsWith(QStringLiteral("HTTP ")))
+        return Tr("UpdateServerError", "le serveur a répondu par l'erreur") + QLatin1Char(' ') +
+               problem + QLatin1Char('.');
+    switch (reply.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return Tr("UpdateConnectionRefused", "le serveur refuse la connexion.");
+    case QNetworkReply::HostNotFoundError:
+        return Tr("UpdateHostNotFound", "le serveur est introuvable.");
+    case QNetworkReply::TimeoutError:
+        return Tr("UpdateNoAnswer", "le serveur ne répond pas.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return Tr("UpdateSecureFailed",
+                  "la connexion sécurisée au serveur n'a pas pu être établie.");
+    default:
+        // The network library's own words, for what is rare enough to need them.
+        return problem;
+    }
+}
+
 void TfmUpgrade::BuildChoice() {
     for (QRadioButton *choice : m_choices)
         delete choice;
     m_choices.clear();
-    m_noUpdate->setVisible(m_list.empty());
+    LayOutButtons();
+    // "No update" only when the published list was read and holds none.
+    m_noUpdate->setVisible(m_catalogue == TCatalogue::Listed && m_list.empty());
     const bool here = m_setup.Place.Kind == TInstallKind::UserInstall;
     // The newest entry, the last of the list, at the top.
     for (std::size_t i = m_list.size(); i-- > 0;) {
@@ -498,8 +569,8 @@ void TfmUpgrade::BuildChoice() {
         // The reason on a line of its own: a radio button does not wrap its text.
         if (tooOld)
             caption += QStringLiteral("\n(") +
-                       Tr("UpdateDisableBuild", "pas disponible, vous devez d'abord utilisé les "
-                                                "mise à jour précédante") +
+                       Tr("UpdateDisableBuild", "pas disponible, vous devez d'abord effectuer les "
+                                                "mises à jour précédentes") +
                        QLatin1Char(')');
         choice->setText(caption);
         choice->setToolTip(Q(item.Info));

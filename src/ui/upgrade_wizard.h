@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -102,6 +103,8 @@ public:
     QPushButton *CreateUpdateButton() const { return m_createUpdate; }
     QProgressBar *ProgressBar() const { return m_progress; }
     QLabel *NoUpdateLabel() const { return m_noUpdate; }
+    // Asks the server again after the published updates could not be checked.
+    QAbstractButton *TryAgainButton() const { return button(QWizard::CustomButton1); }
     // What failed, or why updates do not apply here.
     QLabel *StatusLabel() const { return m_status; }
     QLabel *ConclusionLabel() const { return m_conclusion; }
@@ -128,6 +131,12 @@ private:
     void FetchCatalogue();
     void CatalogueArrived();
     void BuildChoice();
+    // The published updates could not be checked: why, with the detail.
+    void NotChecked(const QString &detail);
+    // The fetch failure in the user's language where it is a common one.
+    QString FetchFailureText(const QNetworkReply &reply, const QString &problem) const;
+    // The choice page's buttons for the catalogue's state.
+    void LayOutButtons();
     int CheckedIndex() const;
     bool MayGoOn() const;
     bool StartDownload();
@@ -150,6 +159,9 @@ private:
     bool m_ready = false;
     // The package is staged and the lock held.
     bool m_prepared = false;
+    // What is known of the published updates on the choice page.
+    enum class TCatalogue { Waiting, Listed, NotChecked, NoServer };
+    TCatalogue m_catalogue = TCatalogue::Waiting;
     TAUpgradeInfo2 m_list;
     TUpgradeInfo m_chosen;
     TUpdateLock m_lock;

@@ -13,11 +13,9 @@ namespace calv {
 
 namespace {
 
-constexpr const char *LanguageCodes[UpgradeLanguageCount] = {"fr", "de", "en", "it"};
-
 int LanguageOf(std::string_view code) {
     for (int i = 0; i < UpgradeLanguageCount; ++i)
-        if (code == LanguageCodes[i])
+        if (code == UpgradeLanguageCodes[i])
             return i;
     return -1;
 }

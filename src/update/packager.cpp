@@ -42,7 +42,23 @@ void Restore(const std::string &fileName, bool existed, const std::string &bytes
     }
 }
 
+// Refuses, before anything is packed, a name the update's extraction would refuse.
+void CheckEntryName(const std::string &local, const std::string &stored) {
+    if (const std::string why = ZipEntryNameProblem(stored); !why.empty())
+        throw Error("\"" + QuoteForMessage(local) +
+                    "\" cannot be published: updates refuse its name \"" + QuoteForMessage(stored) +
+                    "\" (" + why + ")");
+}
+
 } // namespace
+
+void CheckUpgradeInfos(const TAUpgradesInfo &infos) {
+    for (std::size_t i = 0; i < infos.size(); ++i)
+        if (const std::string why = CatalogueTextProblem(infos[i]); !why.empty())
+            throw Error("The information text \"" +
+                        std::string(i < UpgradeLanguageCount ? UpgradeLanguageCodes[i] : "?") +
+                        "\" cannot be published: " + why);
+}
 
 bool ParseUpgradeVersion(std::string_view text, TUpgradeVersion &version) {
     std::int32_t parts[3] = {};
@@ -90,6 +106,7 @@ bool TUpgradeFileList::AddFile(const std::string &path) {
     const fs::path relative = file.lexically_relative(m_folder);
     if (m_folder.empty() || relative.empty() || *relative.begin() == ".." || relative.is_absolute())
         throw Error("\"" + local + "\" lies outside the program folder \"" + m_folder + "\"");
+    CheckEntryName(local, relative.generic_string());
     TUpgradeFileRow row;
     row.LocalFilePath = local;
     row.DestinationFilename = relative.filename().string();
@@ -154,6 +171,9 @@ std::string CreateUpgradePackage(const TNewUpgrade &upgrade,
     PublicKeyOfSecret(upgrade.SecretKey);
     if (rows.empty())
         throw Error(zipmsg::NoFile);
+    CheckUpgradeInfos(upgrade.Infos);
+    for (const TUpgradeFileRow &row : rows)
+        CheckEntryName(row.LocalFilePath, row.DestinationRPath + row.DestinationFilename);
     TUpgradesXML catalogue =
         TUpgradesXML::FromFile(CatalogueFile(upgrade.Destination, upgrade.ProgramName));
     catalogue.Clock = upgrade.Clock;
@@ -204,6 +224,7 @@ std::string CreateUpgradePackage(const TNewUpgrade &upgrade,
 void SetUpgradeInfosSigned(const std::string &folder, const std::string &program, int index,
                            const TAUpgradesInfo &infos, const std::string &secretKey) {
     PublicKeyOfSecret(secretKey);
+    CheckUpgradeInfos(infos);
     TUpgradesXML catalogue = TUpgradesXML::FromFile(CatalogueFile(folder, program));
     catalogue.SetInfos(index, infos);
     SaveSignedCatalogue(catalogue, folder, program, secretKey);

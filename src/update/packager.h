@@ -20,6 +20,9 @@ namespace calv {
 inline constexpr const char *UpdateProgramName = "calvane";
 // Texts of a package: French, German, English, Italian.
 inline constexpr int UpgradeLanguageCount = 4;
+inline constexpr const char *UpgradeLanguageCodes[UpgradeLanguageCount] = {"fr", "de", "en", "it"};
+// Throws Error naming the language of the first text the catalogue cannot carry.
+void CheckUpgradeInfos(const TAUpgradesInfo &infos);
 
 struct TUpgradeVersion {
     std::int32_t Major = 0;
@@ -46,7 +49,8 @@ public:
     void SetProgramFolder(const std::string &folder);
     const std::string &ProgramFolder() const { return m_folder; }
     // Adds the file; false when it is listed already. Throws Error for a file that is not a
-    // regular file or lies outside the program folder (extraction would refuse its name).
+    // regular file, lies outside the program folder, or whose name there the update's
+    // extraction refuses (a line break, a backslash...).
     bool AddFile(const std::string &path);
     const std::vector<TUpgradeFileRow> &Rows() const { return m_rows; }
     // By local path, ASCII letters folded, as the package stores them.

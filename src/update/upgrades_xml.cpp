@@ -1,5 +1,6 @@
 #include "update/upgrades_xml.h"
 
+#include "core/toolbox/codepage.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/text_file.h"
@@ -102,6 +103,16 @@ TAUpgradesInfo ReadInfos(const pugi::xml_node &e) {
     return infos;
 }
 
+// Refuses texts the document would write as XML no parser reads.
+void CheckTexts(const std::string &name, const TAUpgradesInfo &infos) {
+    if (const std::string why = CatalogueTextProblem(name); !why.empty())
+        throw Error("The package name \"" + QuoteForMessage(name) + "\" cannot be listed: " + why);
+    for (std::size_t i = 0; i < infos.size(); ++i)
+        if (const std::string why = CatalogueTextProblem(infos[i]); !why.empty())
+            throw Error("The information text " + Number(static_cast<std::int64_t>(i) + 1) +
+                        " cannot be listed: " + why);
+}
+
 } // namespace
 
 struct TUpgradesXML::TDoc {
@@ -154,6 +165,22 @@ bool IsPlainPackageName(std::string_view name) {
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
             return false;
     return true;
+}
+
+std::string CatalogueTextProblem(std::string_view text) {
+    if (!IsValidUtf8(text))
+        return "it is not UTF-8 text";
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = NextUtf8CodePoint(text, i);
+        const bool xmlChar = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+        if (!xmlChar) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            return std::string("it holds the character ") + code + ", which XML cannot carry";
+        }
+    }
+    return {};
 }
 
 TUpgradesXML::TUpgradesXML() : m_doc(std::make_unique<TDoc>()) {
@@ -212,8 +239,10 @@ void TUpgradesXML::AddUpgrade(const std::string &packagePath, std::int32_t v1, s
                               std::int32_t bld, std::int32_t minBld, const TDateTime &lastWrite,
                               bool beta, const TAUpgradesInfo &infos, const std::string &sha256,
                               std::int64_t size) {
+    const std::string name = fs::path(packagePath).filename().string();
+    CheckTexts(name, infos);
     pugi::xml_node e = m_doc->Root().append_child(EntryName);
-    e.append_attribute("name") = fs::path(packagePath).filename().string().c_str();
+    e.append_attribute("name") = name.c_str();
     e.append_attribute("v1") = Number(v1).c_str();
     e.append_attribute("v2") = Number(v2).c_str();
     e.append_attribute("bld") = Number(bld).c_str();
@@ -239,6 +268,7 @@ TAUpgradesInfo TUpgradesXML::GetInfos(int index) const {
 
 void TUpgradesXML::SetInfos(int index, const TAUpgradesInfo &infos) {
     CheckIndex(index);
+    CheckTexts({}, infos);
     pugi::xml_node e = m_doc->Entries()[static_cast<std::size_t>(index)];
     while (pugi::xml_node child = e.first_child())
         e.remove_child(child);

@@ -63,6 +63,9 @@ std::string UpgradeStampText(const TDateTime &stamp);
 TDateTime UpgradeStampFromText(std::string_view text);
 // A package name may only name a file in the catalogue's own folder.
 bool IsPlainPackageName(std::string_view name);
+// Why the catalogue cannot carry text (not UTF-8, or a character XML 1.0 has no place for, such
+// as a control character other than tab and line breaks); empty when it can.
+std::string CatalogueTextProblem(std::string_view text);
 
 class TUpgradesXML {
 public:
@@ -79,7 +82,8 @@ public:
     static TUpgradesXML FromText(std::string_view text);
 
     int Count() const;
-    // Appends an entry: "name" is the file name of packagePath, "date" the clock's time.
+    // Appends an entry: "name" is the file name of packagePath, "date" the clock's time. Throws
+    // Error, and adds nothing, when a text cannot be carried (CatalogueTextProblem).
     void AddUpgrade(const std::string &packagePath, std::int32_t v1, std::int32_t v2,
                     std::int32_t bld, std::int32_t minBld, const TDateTime &lastWrite, bool beta,
                     const TAUpgradesInfo &infos, const std::string &sha256, std::int64_t size);
@@ -88,7 +92,7 @@ public:
     TUpgradeInfo GetUpgrade(int index) const;
     // The texts of the entry's child elements, in order.
     TAUpgradesInfo GetInfos(int index) const;
-    // Replaces the entry's children by one "info" element per text.
+    // Replaces the entry's children by one "info" element per text; the same refusal.
     void SetInfos(int index, const TAUpgradesInfo &infos);
     // Deletes folder/name from disk (a missing file is no error), then the entry. Throws Error,
     // and changes nothing, when the name has a folder part or the file cannot be deleted.

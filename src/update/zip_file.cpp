@@ -184,33 +184,6 @@ void SplitStoredName(const std::string &stored, std::string &folder, std::string
     }
 }
 
-// The reason a stored name may not be extracted; empty when it is a plain relative path.
-std::string UnsafeNameReason(const std::string &name) {
-    if (name.empty())
-        return "empty name";
-    if (name.find('\0') != std::string::npos)
-        return "name holds a null character";
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == '\\')
-            return "name holds a control character or a backslash";
-    if (name.front() == '/')
-        return "absolute name";
-    if (name.size() >= 2 && name[1] == ':' &&
-        std::isalpha(static_cast<unsigned char>(name.front())))
-        return "name with a drive letter";
-    std::size_t start = 0;
-    while (start < name.size()) {
-        auto end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        const std::string_view part(name.data() + start, end - start);
-        if (part.empty() || part == "." || part == "..")
-            return "name with an empty, \".\" or \"..\" part";
-        start = end + 1;
-    }
-    return {};
-}
-
 void ToDos(std::time_t t, std::uint16_t &date, std::uint16_t &time) {
     std::tm tm{};
     ::localtime_r(&t, &tm);
@@ -278,6 +251,32 @@ std::string JoinPath(const std::string &folder, const std::string &name) {
 }
 
 } // namespace
+
+std::string ZipEntryNameProblem(const std::string &name) {
+    if (name.empty())
+        return "empty name";
+    if (name.find('\0') != std::string::npos)
+        return "name holds a null character";
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\\')
+            return "name holds a control character or a backslash";
+    if (name.front() == '/')
+        return "absolute name";
+    if (name.size() >= 2 && name[1] == ':' &&
+        std::isalpha(static_cast<unsigned char>(name.front())))
+        return "name with a drive letter";
+    std::size_t start = 0;
+    while (start < name.size()) {
+        auto end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string_view part(name.data() + start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return "name with an empty, \".\" or \"..\" part";
+        start = end + 1;
+    }
+    return {};
+}
 
 std::string ZlibErrorText(int code) {
     switch (code) {
@@ -642,7 +641,7 @@ void tZipFile::Extract(int index, const std::string &targetName, const std::stri
         throw EZipFile("ZIP file corrupted : the names in the Central directory and in the "
                        "LocalFileHeader differ (" +
                        QuoteForMessage(stored) + ")");
-    if (const std::string why = UnsafeNameReason(stored); !why.empty())
+    if (const std::string why = ZipEntryNameProblem(stored); !why.empty())
         throw EZipFile("ZIP file error: unsafe entry name " + QuoteForMessage(stored) + ": " + why);
     const bool madeOnUnix = (e.VersionMadeBy >> 8) == 3;
     const mode_t unixMode = madeOnUnix ? static_cast<mode_t>(e.ExternalAttributes >> 16) : 0;

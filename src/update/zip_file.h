@@ -38,6 +38,10 @@ public:
     using EZlibError::EZlibError;
 };
 
+// Why extraction refuses an entry stored under that name (absolute, "..", a control character,
+// a backslash...); empty when it takes it.
+std::string ZipEntryNameProblem(const std::string &name);
+
 // zlib's text of an error code: "need dictionary", "stream end", "", "file error", ...;
 // "unknown" for a code it has no text for.
 std::string ZlibErrorText(int code);

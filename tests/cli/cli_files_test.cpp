@@ -28,7 +28,9 @@ struct TRun {
 };
 
 // Runs calvane-cli with the shipped data and a user folder of the test's own.
-TRun RunCli(const std::vector<std::string> &args, const TempFolder &scratch) {
+// extra: more environment entries.
+TRun RunCli(const std::vector<std::string> &args, const TempFolder &scratch,
+            const std::vector<std::string> &extra = {}) {
     const std::string out = scratch.File("stdout.txt"), err = scratch.File("stderr.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -37,6 +39,7 @@ TRun RunCli(const std::vector<std::string> &args, const TempFolder &scratch) {
     std::vector<std::string> env = {"CALVANE_DATA=" + ShippedDataFolder(),
                                     "CALVANE_USER=" + scratch.File("user"),
                                     "QT_QPA_PLATFORM=offscreen"};
+    env.insert(env.end(), extra.begin(), extra.end());
     for (char **e = environ; *e; ++e) {
         const std::string entry = *e;
         if (!entry.starts_with("CALVANE_") && !entry.starts_with("QT_QPA_PLATFORM="))
@@ -229,8 +232,8 @@ TEST(CliChecks, OutOfRangeSystemInputsAreListedAndStopTheCalculation) {
          WithValue(WithValue(shaded, "STOCK", "Volume_net", "-1"), "COLLECTOR", "Frm_Fraction",
                    "2"),
          {"Stock solaire", "Capteurs sud", "Capteurs sud"}}, // in the tree's order
-        {"a storage whose minimum lies above its maximum",
-         WithValue(original, "STOCK", "T_Min", "90"),
+        {"a storage of negative conductivity",
+         WithValue(original, "STOCK", "Conductivity", "-0.04"),
          {"Stock solaire"}},
     };
     for (const TCase &c : cases) {
@@ -251,6 +254,144 @@ TEST(CliChecks, OutOfRangeSystemInputsAreListedAndStopTheCalculation) {
         EXPECT_EQ(calc.Code, 1) << calc.Out;
         EXPECT_EQ(calc.Out, "");
         EXPECT_NE(calc.Err.find(check.Out), std::string::npos) << calc.Err;
+    }
+}
+
+TEST(CliMessages, AReportAskedForALanguageSaysEveryMessageInIt) {
+    const TempFolder scratch{"cli"};
+    const std::string examples = ExamplesFolder();
+    const std::string house = scratch.File("house.bld");
+    fs::copy_file(fs::path(examples) / "house.bld", house);
+    const std::string notReady =
+        (fs::path(TestDataFolder()) / "reports" / "five_zones.bld").string();
+    const std::string uk = (fs::path(examples) / "uk_office.bld").string();
+    const std::string workbook = scratch.File("w.xlsx");
+    struct TCase {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Said; // the closing line after "calvane-cli: "
+    };
+    const TCase cases[] = {
+        // Without a language: English, for scripts.
+        {{"report", uk, "--text"}, 1, uk + ": No report for this standard"},
+        {{"report", notReady, "--text"}, 1, notReady + ": Not ready for calculus"},
+        {{"report", house, "--xlsx", workbook, "--norm", "0"},
+         1,
+         house + ": no workbook for this standard and these options"},
+        // With one: the closing lines as the check messages.
+        {{"report", uk, "--text", "--lang", "de"},
+         1,
+         uk + ": Für diese Norm gibt es keinen Bericht"},
+        {{"report", uk, "--tables", "--lang", "it"},
+         1,
+         uk + ": Nessuna relazione per questa norma"},
+        {{"report", notReady, "--text", "--lang", "de"},
+         1,
+         notReady + ": Das Projekt ist nicht bereit für die Berechnung"},
+        {{"report", house, "--xlsx", workbook, "--norm", "0", "--lang", "de"},
+         1,
+         house + ": keine Arbeitsmappe für diese Norm und diese Optionen"},
+        {{"report", house, "--text", house, "--lang", "de"},
+         2,
+         "die Ausgabe \"" + house + "\" ist die Eingabe \"" + house + "\": nichts geschrieben"},
+        {{"report", house, "--html", scratch.File("r.html"), "--norm", "9", "--lang", "en"},
+         2,
+         "--norm takes a standard from 0 to 6"},
+        {{"report", scratch.File("none.bld"), "--text", "--lang", "it"},
+         1,
+         "\"" + scratch.File("none.bld") + "\" non può essere aperto"},
+    };
+    for (const TCase &c : cases) {
+        const TRun run = RunCli(c.Args, scratch);
+        SCOPED_TRACE(run.Err);
+        EXPECT_EQ(run.Code, c.Code);
+        const std::vector<std::string> lines = TextLines(run.Err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "calvane-cli: " + c.Said);
+    }
+    // The check messages before the closing line came in German too.
+    const TRun run = RunCli({"report", notReady, "--text", "--lang", "de"}, scratch);
+    EXPECT_NE(run.Err.find("Das Formular E1 erlaubt höchstens 4 beheizte Zonen"), std::string::npos)
+        << run.Err;
+    EXPECT_FALSE(fs::exists(workbook));
+}
+
+// The fields of the first line of text that starts with prefix.
+std::vector<std::string> FieldsOfLine(const std::string &text, const std::string &prefix) {
+    std::vector<std::string> fields;
+    for (const std::string &line : TextLines(text))
+        if (line.starts_with(prefix)) {
+            std::size_t from = 0;
+            for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos;
+                 from = tab + 1)
+                fields.push_back(line.substr(from, tab - from));
+            fields.push_back(line.substr(from));
+            break;
+        }
+    return fields;
+}
+
+TEST(CliChecks, TanksTheBalanceDefinesAreCalculatedReportedAndBatched) {
+    // The sample's tank: 1.5 m³ (C = 1.5 x 4.18 = 6.27 MJ/K), 25 to 85 °C, 1.8 m high, 0.12 m
+    // of insulation; the building starts at 40 °C. Qmax = C (T_Max - T_Min), start
+    // C (T_Init - T_Min), unclamped:
+    //  minimum 90 above the maximum: Qmax 6.27 x -5 = -31.35, start 6.27 x -50 = -313.5;
+    //  minimum 85 equal to it: Qmax 0, start 6.27 x -45 = -282.15;
+    //  start 95 above the maximum: Qmax 6.27 x 60 = 376.2, start 6.27 x 70 = 438.9;
+    //  no insulation thickness or no height: UA 0 and no losses all year, start 6.27 x 15 = 94.05;
+    //  without height the outer diameter is 0 too.
+    const TempFolder scratch{"cli"};
+    const std::string original = ReadBytes(fs::path(ExamplesFolder()) / "solar_house.bld");
+    std::string startAbove = original;
+    const std::size_t tInit = startAbove.find("  T_Init           = 40");
+    ASSERT_NE(tInit, std::string::npos);
+    startAbove.replace(tInit, 23, "  T_Init           = 95");
+    struct TCase {
+        const char *What;
+        std::string Text;
+        const char *Qmax, *Start;
+        bool Lossless, NoDiameter;
+    } const cases[] = {
+        {"minimum above the maximum", WithValue(original, "STOCK", "T_Min", "90"), "-31.350",
+         "-313.500", false, false},
+        {"minimum equal to the maximum", WithValue(original, "STOCK", "T_Min", "85"), "0.000",
+         "-282.150", false, false},
+        {"start above the maximum", startAbove, "376.200", "438.900", false, false},
+        {"no insulation thickness", WithValue(original, "STOCK", "Thickness", "0"), "376.200",
+         "94.050", true, false},
+        {"no height", WithValue(original, "STOCK", "Depth", "0"), "376.200", "94.050", true, true},
+    };
+    const std::string project = scratch.File("solar.bld");
+    const std::string list = scratch.File("list.txt");
+    WriteBytes(list, "1;" + project + "\n");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteBytes(project, c.Text);
+        EXPECT_EQ(RunCli({"check", project}, scratch).Code, 0);
+        const TRun calc = RunCli({"calc", project, "--systems"}, scratch);
+        ASSERT_EQ(calc.Code, 0) << calc.Err;
+        // Name, mode, UA, outer diameter, capacity, Qmax, start, demand, gains, used,
+        // auxiliary, losses.
+        for (const char *mode : {"\t2\t", "\t1\t"}) {
+            const std::vector<std::string> row =
+                FieldsOfLine(calc.Out, std::string("Stock solaire") + mode);
+            ASSERT_GE(row.size(), 12u) << calc.Out;
+            EXPECT_EQ(row[4], "6.270");
+            EXPECT_EQ(row[5], c.Qmax);
+            EXPECT_EQ(row[6], c.Start);
+            if (c.Lossless) {
+                EXPECT_EQ(row[2], "0.000");
+                EXPECT_EQ(row[11], "0.000");
+            }
+            EXPECT_EQ(row[3] == "0.000", c.NoDiameter) << row[3];
+        }
+        const TRun batch = RunCli({"batch", list, "--out", scratch.File("batch.xml")}, scratch);
+        EXPECT_EQ(batch.Code, 0) << batch.Out << batch.Err;
+#ifdef CALV_CLI_PDF
+        const TRun pdf = RunCli({"report", project, "--pdf", scratch.File("solar.pdf")}, scratch);
+        EXPECT_EQ(pdf.Code, 0) << pdf.Err;
+        EXPECT_EQ(ReadBytes(scratch.File("solar.pdf")).rfind("%PDF", 0), 0u);
+#endif
     }
 }
 
@@ -280,6 +421,33 @@ TEST(CliUncertainty, EveryPrintedSeedGivenBackGivesTheSameBytes) {
         EXPECT_EQ(first.Out.rfind("Seed\t" + seed + "\n", 0), 0u) << first.Out;
         EXPECT_EQ(RunCli(withSeed(seed), scratch).Out, first.Out);
     }
+}
+
+TEST(CliStart, TheWorkbookLibraryIsLoadedOnlyWhenAWorkbookIsWritten) {
+    // The loader's log (LD_DEBUG=libs) names every library a run loads: the workbook library,
+    // and the cryptography library it brings, cost every start that loads them.
+    TempFolder scratch("cli-start");
+    const std::string house = ExamplesFolder() + "/house.bld";
+    const std::string book = scratch.File("house.xlsx");
+    struct Case {
+        std::vector<std::string> Args;
+        bool Loads;
+    } const cases[] = {
+        {{"--version"}, false},
+        {{"calc", house}, false},
+        {{"report", house, "--norm", "2", "--xlsx", book}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Args.front());
+        const TRun run = RunCli(c.Args, scratch, {"LD_DEBUG=libs"});
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        // The log is there: the C library's start is in it.
+        ASSERT_NE(run.Err.find("calling init:"), std::string::npos) << run.Err;
+        for (const char *library : {"libxlsxwriter.so", "libcrypto.so"})
+            EXPECT_EQ(run.Err.find(library) != std::string::npos, c.Loads) << library << "\n"
+                                                                           << run.Err;
+    }
+    EXPECT_TRUE(fs::is_regular_file(book));
 }
 
 } // namespace

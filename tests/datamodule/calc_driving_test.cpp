@@ -351,8 +351,9 @@ TEST_F(ProjectCommands, ModelCommandsWithoutChoiceDoNothingOrSaySo) {
 
 TEST_F(CalcDriving, LabelsAndLines) {
     EXPECT_EQ(dm->BoundaryLabel(2, 1.5L), "Terrain -1.5 m");
+    EXPECT_EQ(dm->BoundaryLabel(2, 0), "Terrain");
     EXPECT_EQ(dm->BoundaryLabel(1, 0), "Extérieure");
-    EXPECT_EQ(dm->BoundaryLabel(7, 0), "Zone chauffé");
+    EXPECT_EQ(dm->BoundaryLabel(7, 0), "Zone chauffée");
     EXPECT_EQ(dm->BoundaryLabel(4, 0), "Non chauffé");
     const std::string program = TdmCalvane::ProgramName() + " v." + TdmCalvane::VersionText();
     EXPECT_EQ(dm->SoftwareLine(2), "Software " + program);

@@ -4,15 +4,19 @@
 #include "building/building.h"
 #include "core/services.h"
 #include "datamodule/cli_commands.h"
+#include "datamodule/datamodule.h"
+#include "datamodule/report_figures.h"
 #include "datamodule/zone_calculation.h"
 #include "refdata/ref_data.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
+#include "systems/solar.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -231,6 +235,71 @@ TEST(CalcRequest, TwoProjectsOnTwoThreadsGiveWhatEachGivesAlone) {
     for (int p = 0; p < 2; ++p)
         for (const auto &g : got[p])
             EXPECT_EQ(g, alone[p]);
+}
+
+// The storage lines `calc --systems` prints: the tank, the mode, its UA, diameter and capacity,
+// then the year's figures, each to three decimals.
+std::vector<std::string> StorageLines(const TElemSolarStock &tank,
+                                      const std::vector<TSolarYear> &years) {
+    std::vector<std::string> lines;
+    for (const TSolarYear &y : years) {
+        std::string line = tank.Name() + "\t" + std::to_string(y.Mode);
+        for (long double v : {tank.TransmissionCoefficient(), tank.OuterDiameter(), tank.Capacity(),
+                              y.Qmax, y.StartEnergy, y.Demand, y.CollectorGains, y.SolarUsed,
+                              y.Auxiliary, y.Losses, y.StorageChange, y.EndTemperature})
+            line += "\t" + FixedText(RoundDecimals(3, v));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(CalcRequest, SolarBalanceFollowsTheRequestedStandardWithNothingOnTheThread) {
+    // Every example with a solar storage under every standard: the engine asked on a thread with
+    // nothing installed (no data module, no services, no lists), against the storage lines of
+    // `calc --norm N --systems`. The standards change the zone around the tank, and with it the
+    // losses: solar_house.bld stores the comparison and under CEN loses more than under it.
+    std::map<std::pair<std::string, int>, long double> losses;
+    for (const fs::path &example : Examples())
+        for (int norm = 0; norm <= NormItalian; ++norm) {
+            const std::string name = example.filename().string();
+            SCOPED_TRACE(name + " under " + std::to_string(norm));
+            TReferenceDataModule session("request", false);
+            ASSERT_TRUE(session.Dm->OpenProject(example.string(), 0));
+            const TProjectView view = OpenProjectView(*session.Dm);
+            const TElemSolarStock *tank = SolarStorageOf(view.Building);
+            if (!tank || !SolarBalanceRuns(view.Building, norm))
+                continue;
+            TCalcRequest request;
+            request.Norm = NormOf(norm);
+            request.Mode = CalcModeOf(request.Norm);
+            bool bare = false;
+            std::vector<TSolarYear> years;
+            std::thread([&] {
+                bare = !HasServices() && RefData().Stations() == nullptr;
+                const TReportFigures figures = FillReportFigures(view, request);
+                for (int mode : {SolarModeProbable, SolarModeOptimal})
+                    years.push_back(RunSolarBalance(view, request, *tank,
+                                                    figures.Shown().Sums[SumHeatingDemand], mode));
+            }).join();
+            ASSERT_TRUE(bare);
+            ASSERT_EQ(years.size(), 2u);
+            losses[{name, norm}] = years.front().Losses;
+
+            TReferenceDataModule command("request", false);
+            TCalcOptions options;
+            options.Norm = norm;
+            options.Systems = true;
+            std::ostringstream out, err;
+            ASSERT_EQ(RunCalc(*command.Dm, example.string(), options, out, err), 0) << err.str();
+            for (const std::string &line : StorageLines(*tank, years))
+                EXPECT_NE(out.str().find("\n" + line + "\n"), std::string::npos) << line << "\n"
+                                                                                 << out.str();
+        }
+    // The figures `calc --norm N --systems` gives for the probable mode of solar_house.bld.
+    ASSERT_EQ(losses.count({"solar_house.bld", NormCen}), 1u);
+    EXPECT_EQ(FixedText(RoundDecimals(3, losses[{"solar_house.bld", NormCen}])), "2923.119");
+    EXPECT_EQ(FixedText(RoundDecimals(3, losses[{"solar_house.bld", NormSiaComparison}])),
+              "2763.038");
 }
 
 } // namespace

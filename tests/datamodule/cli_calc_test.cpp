@@ -120,8 +120,35 @@ TEST_F(CliCalc, UkStandardIsRefusedWithAMessage) {
     o.Norm = 6;
     EXPECT_NE(Calc(Example("house.bld"), o), 0);
     EXPECT_NE(err.str().find("UK SBEM"), std::string::npos);
+    // The command that does run the engine, for the project asked for.
+    EXPECT_NE(err.str().find("calvane-cli sbem-run " + Example("house.bld")), std::string::npos)
+        << err.str();
     o.Norm = 9;
     EXPECT_NE(Calc(Example("house.bld"), o), 0);
+}
+
+TEST_F(CliCalc, TheLimitIsADashWhereTheStandardHasNone) {
+    // The limit comes from the standard values: the comparison calculates with the project's
+    // own (its limit base is 0, not a limit), the CEN and Italian standards set none here. The
+    // proof and the Minergie labels give one.
+    struct Case {
+        int Norm;
+        bool Limit;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, false}, {5, false}};
+    for (const char *file : {"house.bld", "two_zones.bld"})
+        for (const Case &c : cases) {
+            TCalcOptions o;
+            o.Norm = c.Norm;
+            ASSERT_EQ(Calc(Example(file), o), 0) << err.str();
+            const auto lines = Lines(out.str());
+            ASSERT_GE(lines.size(), 3u);
+            for (std::size_t i = 1; i < lines.size() && Fields(lines[i]).size() == 5; ++i) {
+                const std::string limit = Fields(lines[i])[3];
+                EXPECT_EQ(limit == "-", !c.Limit) << file << " " << c.Norm << ": " << lines[i];
+                if (c.Limit)
+                    EXPECT_NE(limit, "0.000") << file << " " << c.Norm;
+            }
+        }
 }
 
 // The text the command line printed its figures with before its quick path: the figures of

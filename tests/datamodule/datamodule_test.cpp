@@ -475,8 +475,8 @@ TEST_F(ProjectTest, SaveQuestionDecidesWhetherTheProjectCloses) {
     ui.SaveAnswer = TSaveAnswer::Cancel;
     EXPECT_FALSE(dm->CloseProject(true));
     EXPECT_NE(dm->Building(), nullptr);
-    EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "AskToSave Voulez-vous sauver votre projet"),
-              1);
+    EXPECT_EQ(
+        std::count(ui.Log.begin(), ui.Log.end(), "AskToSave Voulez-vous sauver votre projet ?"), 1);
 
     // Yes with a save that fails keeps the project open.
     ui.SaveAnswer = TSaveAnswer::Yes;

@@ -16,12 +16,17 @@ namespace fs = std::filesystem;
 // The wizard as the updater command sees it: what it was handed, and whether it is ready.
 class TUpdaterUi : public THeadlessDataModuleUi {
 public:
+    bool CanRunUpdateWizard(const TUpdaterRequest &) override {
+        Log.push_back(ServerKnown ? "wizard can run" : "no update server");
+        return ServerKnown;
+    }
     bool RunUpdateWizard(const TUpdaterRequest &request) override {
         Requests.push_back(request);
         return Ready;
     }
     std::vector<TUpdaterRequest> Requests;
     bool Ready = false;
+    bool ServerKnown = true;
 };
 
 TEST(UpdaterCommand, HandsTheWizardTheFilesOfANewPackageOnceTheProjectIsClosed) {
@@ -46,6 +51,18 @@ TEST(UpdaterCommand, HandsTheWizardTheFilesOfANewPackageOnceTheProjectIsClosed) 
     dm.NewProject();
     ASSERT_NE(dm.Building(), nullptr);
     dm.Building()->SetModified(true);
+    // Nothing to update from: said before anything is closed or asked, the project kept as it
+    // was.
+    ui.ServerKnown = false;
+    ui.SaveAnswer = TSaveAnswer::No;
+    ui.Log.clear();
+    EXPECT_FALSE(dm.RunUpdater());
+    EXPECT_EQ(ui.Log, std::vector<std::string>{"no update server"});
+    ASSERT_NE(dm.Building(), nullptr);
+    EXPECT_TRUE(dm.Building()->Modified());
+    EXPECT_TRUE(ui.Requests.empty());
+
+    ui.ServerKnown = true;
     ui.SaveAnswer = TSaveAnswer::Cancel;
     EXPECT_FALSE(dm.RunUpdater());
     EXPECT_TRUE(ui.Requests.empty());

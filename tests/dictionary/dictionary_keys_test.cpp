@@ -174,6 +174,65 @@ TEST_F(ShippedDictionary, TranslationsKeepTheFormatDirectivesOfTheFrenchText) {
     EXPECT_TRUE(report.empty()) << "directives differ from the French text:" << report;
 }
 
+TEST_F(ShippedDictionary, AQuestionIsAskedAsOneInEveryLanguage) {
+    ASSERT_TRUE(loaded);
+    std::string report;
+    for (std::size_t r = 0; r < dico.RowCount(); ++r) {
+        int questions = 0;
+        for (int language = 0; language < 4; ++language) {
+            const std::string text = TrimBlanks(Text(r, language));
+            questions += !text.empty() && text.back() == '?';
+        }
+        if (questions != 0 && questions != 4)
+            report += "\n  " + dico.AsString(r, "ident");
+    }
+    EXPECT_TRUE(report.empty()) << "a question in some languages only:" << report;
+}
+
+// Misspellings and mixed terms users met, each looked for in every row of its language (-1:
+// every language), so that a copy of the wrong text elsewhere is found too.
+TEST_F(ShippedDictionary, HoldsNoneOfTheWrongTextsUsersMet) {
+    ASSERT_TRUE(loaded);
+    const struct {
+        int Language;
+        const char *Pattern; // ECMAScript regular expression
+    } wrong[] = {
+        {0, "met\u00e9o"},                         // météo
+        {0, "moyene"},                             // moyenne
+        {0, "\\bMaitre\\b"},                       // Maître
+        {0, "existance"},                          // existence
+        {0, "recommendons"},                       // recommandons
+        {0, "version actuel\\b"},                  // actuelle
+        {0, "\\btoute les\\b"},                    // toutes les
+        {0, "Recheche"},                           // Recherche
+        {0, "\\b(des|les) mise\\b"},               // mises
+        {0, "pr\u00e9c\u00e9dant"},                // précédent(e)s
+        {0, "pr\u00e9cedent"},                     // précédent
+        {0, "associ\u00e9s a\\b"},                 // associés à
+        {0, "les associ\u00e9s \u00e0"},           // les associer à
+        {0, "\\bSelection"},                       // Sélection
+        {0, "^Comune$"},                           // Commune
+        {0, "\\b(energie|electrique|element)\\b"}, // with their accents
+        {1, "installieren sie"},                   // "sie": the update or the user?
+        {2, "\\bSRE0?\\b"},                        // ERA, as the zone page's grid says
+        {3, "\\bgia\\b"},                          // già
+        {-1, "\\[m3\\]"},                          // [m³], as beside it
+        {-1, "Kg CO2"},                            // kg
+        {-1, "[0-9A-Za-z]\\["},                    // a unit in brackets after a space
+    };
+    std::string report;
+    for (const auto &w : wrong) {
+        const std::regex pattern(w.Pattern);
+        for (std::size_t r = 0; r < dico.RowCount(); ++r)
+            for (int language = 0; language < 4; ++language)
+                if ((w.Language < 0 || w.Language == language) &&
+                    std::regex_search(Text(r, language), pattern))
+                    report += "\n  " + dico.AsString(r, "ident") + " in " +
+                              LanguageNames[language] + ": " + w.Pattern;
+    }
+    EXPECT_TRUE(report.empty()) << report;
+}
+
 TEST(KeyRecord, FieldsKeepTheirTextThroughTheEscapes) {
     const TKeyRecord cases[] = {
         {"staErrCm", "Cm <= 0 dans %s", "Zone.CheckSelf"},

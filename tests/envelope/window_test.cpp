@@ -203,7 +203,7 @@ TEST_F(WindowTest, ChecksReportEachFailingInput) {
     w.Set(W::NbObjects, 0); // checks 5 and 6: the total area is 0 as well
     EXPECT_TRUE(w.CheckSelf(0, &m));
     EXPECT_EQ(
-        m, (TMessageList{"Il faut au moins 1 element dans Fenêtre", "Surface <= 0 dans Fenêtre"}));
+        m, (TMessageList{"Il faut au moins 1 élément dans Fenêtre", "Surface <= 0 dans Fenêtre"}));
     w.Set(W::NbObjects, 1);
 
     m.clear();

@@ -82,6 +82,22 @@ TEST_F(ConstructionEditor, ShowsTheUValueAndTheSurfaceResistancesOfTheWall) {
     EXPECT_EQ(editor->Drawing().Positions.size(), 4u);
 }
 
+TEST_F(ConstructionEditor, LayerListShowsEachConductivityAsTheMaterialHoldsIt) {
+    auto editor = Editor();
+    // Three decimals at least, a fourth where the material has one: EPS's 0.038 is not 0.04.
+    const struct {
+        int Row;
+        const char *Shown;
+    } cases[] = {{0, "0.400"}, {1, "0.800"}, {2, "0.038"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(editor->LayerList()->item(c.Row, 2)->text(), QString::fromLatin1(c.Shown))
+            << c.Row;
+    const std::unique_ptr<TMaterial> fine = eps->CopyFor(eps->Owner);
+    fine->Conductivity = 0.0325L;
+    wall.Sections = {{{fine.get(), 0.1L}}};
+    EXPECT_EQ(Editor()->LayerList()->item(0, 2)->text(), QStringLiteral("0.0325"));
+}
+
 TEST_F(ConstructionEditor, ExteriorKindAndVentilationSetTheExteriorResistance) {
     auto ground = Editor(ExteriorGround);
     EXPECT_EQ(ground->ExteriorCaption()->text(), QStringLiteral("contre terre"));

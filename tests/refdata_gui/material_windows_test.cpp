@@ -227,6 +227,41 @@ TEST_F(CompositeWindow, ListsOnlyItsGroupWithTheLayersOfTheCurrentRow) {
     EXPECT_FALSE(walls.Button("Modify")->isEnabled());
 }
 
+// The layer grid is filled anew for every composite shown and for a new one: its titles stay
+// in the window's language.
+TEST_F(CompositeWindow, LayerTitlesStayInTheLanguageWhateverCompositeIsShown) {
+    TfmMatComposite composites(*dm, SettingsFile(), true);
+    auto *layers = composites.findChild<QTableView *>(QStringLiteral("grLayers"));
+    ASSERT_NE(layers, nullptr);
+    ASSERT_GE(composites.View().rowCount(), 2);
+    const auto titles = [&] {
+        QStringList shown;
+        for (const char *field : {"Thickness", "matName"})
+            shown << layers->model()
+                         ->headerData(static_cast<int>(*composites.Layers().FindField(field)),
+                                      Qt::Horizontal)
+                         .toString();
+        return shown;
+    };
+    const QStringList expected[] = {
+        {QStringLiteral("Epaisseur [cm]"), QStringLiteral("Matériel")},
+        {QStringLiteral("Dicke [cm]"), QStringLiteral("Material")},
+        {QStringLiteral("Thickness [cm]"), QStringLiteral("Material")},
+        {QStringLiteral("Spessore [cm]"), QStringLiteral("Materiale")},
+    };
+    for (int language = 0; language < 4; ++language) {
+        gui::SwitchLanguage(dm->Translator(), language);
+        EXPECT_EQ(titles(), expected[language]) << language << " after the switch";
+        // Rows 1, 0, 1, 0: each a composite other than the one shown.
+        composites.findChild<QTableView *>(QStringLiteral("grComposites"))
+            ->selectRow((language + 1) % 2);
+        EXPECT_EQ(titles(), expected[language]) << language << " at another composite";
+    }
+    composites.Add();
+    EXPECT_EQ(titles(), expected[3]) << "a new composite";
+    gui::SwitchLanguage(dm->Translator(), 0);
+}
+
 TEST_F(CompositeWindow, ANameIsRequiredAndANewWallIsSavedWithItsEditedLayers) {
     // Every save is a new revision of the materials: they are looked up when needed.
     const auto brick = [&] { return dm->Materials().Find("Brique pleine en terre cuite"); };

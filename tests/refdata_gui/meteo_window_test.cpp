@@ -2,6 +2,8 @@
 #include "refdata/gui/meteo_window.h"
 #include "refdata_gui/reference_fixture.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QTableWidget>
@@ -95,6 +97,37 @@ TEST_F(StationWindow, ProjectStationAndLongReference) {
             seen = true;
         }
     EXPECT_TRUE(seen);
+}
+
+// At the window's opening size the list shows its four columns whole, titles and texts, in
+// every language.
+TEST_F(StationWindow, TheListShowsEveryColumnWhole) {
+    TfmMeteos window(*dm, SettingsFile());
+    window.show();
+    QApplication::processEvents();
+    QTableView &list = *window.List();
+    const QHeaderView &header = *list.horizontalHeader();
+    for (int language = 0; language < 4; ++language) {
+        gui::SwitchLanguage(dm->Translator(), language);
+        QApplication::processEvents();
+        int shown = 0, right = 0;
+        for (int c = 0; c < header.count(); ++c) {
+            if (header.isSectionHidden(c))
+                continue;
+            ++shown;
+            right = std::max(right, header.sectionViewportPosition(c) + header.sectionSize(c));
+            // The contents' width, asked as any item view answers it (public there).
+            const int needed = std::max(static_cast<QAbstractItemView &>(list).sizeHintForColumn(c),
+                                        header.sectionSizeHint(c));
+            EXPECT_GE(header.sectionSize(c), needed)
+                << list.model()->headerData(c, Qt::Horizontal).toString().toStdString()
+                << " in language " << language;
+        }
+        EXPECT_EQ(shown, 4);
+        // No room left over beside the last column: it takes the rest of the list.
+        EXPECT_GE(right, list.viewport()->width() - 1) << language;
+    }
+    gui::SwitchLanguage(dm->Translator(), 0);
 }
 
 TEST_F(StationWindow, TranslatesAndIsPhotographedInEveryLanguage) {

@@ -53,6 +53,32 @@ TEST(BatchList, NormFieldAndProjectOfEachLine) {
     EXPECT_EQ(BatchNormText(BatchNormDefault), "project default");
 }
 
+TEST(BatchList, ALineHoldingAControlCharacterIsUnreadableAndShowsIt) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string Line;
+        bool Unreadable;
+        std::string Project;
+    } cases[] = {
+        // The bytes before a NUL name a file that exists: the line is still not that file.
+        {"0;a.bld\0x"s, true, "/lists/bld/a.bld\\x00x"},
+        {"0;a\tb.bld", true, "/lists/bld/a\\x09b.bld"},
+        {"0;a\rb.bld", true, "/lists/bld/a\\x0Db.bld"}, // a CR inside a line, not its end
+        {"0;a\x1B[2J.bld", true, "/lists/bld/a\\x1B[2J.bld"},
+        {"0;a\x7F.bld", true, "/lists/bld/a\\x7F.bld"},
+        {"0;a\xC2\x85.bld", true, "/lists/bld/a\\x85.bld"}, // C1 next line, as UTF-8
+        {"\x01;a.bld", true, "/lists/bld/a.bld"},
+        {"0;caf\xC3\xA9 \xC2\xA0.bld", false, "/lists/bld/caf\xC3\xA9 \xC2\xA0.bld"},
+        {"0;a b.bld", false, "/lists/bld/a b.bld"},
+    };
+    for (const Case &c : cases) {
+        const std::vector<TBatchLine> lines = ParseBatchList(c.Line + "\r\n", "/lists");
+        ASSERT_EQ(lines.size(), 1u) << c.Project;
+        EXPECT_EQ(lines[0].Unreadable, c.Unreadable) << c.Project;
+        EXPECT_EQ(lines[0].Project, c.Project);
+    }
+}
+
 TEST(BatchList, ReadAsUtf8WhenItsBytesAreElseAsWindows1252) {
     TempFolder tmp("batchlist");
     const std::pair<std::string, std::string> cases[] = {
@@ -267,8 +293,56 @@ TEST_F(BatchRun, TheLogOfARunAndAStop) {
               std::string("Now, please compare results in"), tmp.File("out"), std::string(49, '-'),
               std::string()})
             expected.push_back(l);
-    expected.push_back("batch finished !!!!");
+    expected.push_back("stopped after line 2 of 3");
     EXPECT_EQ(observer.Lines, expected);
+
+    // A stop asked during the last line ends nothing: the run is whole.
+    RecordingObserver last;
+    last.StopAfter = 1;
+    EXPECT_EQ(RunBatchList(*dm, {lines[0]}, last).size(), 1u);
+    EXPECT_EQ(last.Lines.back(), "batch finished !!!!");
+}
+
+TEST_F(BatchRun, AListLineHoldingANulFailsUnreadNamingWhy) {
+    // house.bld exists: the bytes before the NUL would calculate it.
+    std::string text = "0;house.bld";
+    text += '\0';
+    text += "x\n1;house.bld\n";
+    EXPECT_EQ(Batch(List(text), tmp.File("out")), 1) << err.str();
+    const auto rows = Printed();
+    ASSERT_EQ(rows.size(), 2u) << out.str();
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"1", Bld("house.bld") + "\\x00x", "SIAComp",
+                                                 "unreadable line: it holds a control character"}));
+    EXPECT_EQ(rows[1][3], "done");
+    EXPECT_FALSE(fs::exists(Out("house.SIAComp.xml")));
+}
+
+TEST_F(BatchRun, ARunAskedForALanguageSaysItsLogAndFailuresInIt) {
+    dm->BatchOutput.Target = tmp.File("out");
+    dm->BatchOutput.TargetIsFolder = true;
+    fs::create_directories(tmp.Path() / "bld" / "other");
+    fs::copy_file(Bld("house.bld"), Bld("other/house.bld"));
+    const std::vector<TBatchLine> lines =
+        ParseBatchList("1;house.bld\n9;house.bld\n1;other/house.bld\n", tmp.Path().string());
+    dm->CommandMessagesTranslated = true;
+    dm->ApplyLanguage(LanguageGerman);
+    RecordingObserver observer;
+    const std::vector<TBatchResult> results = RunBatchList(*dm, lines, observer);
+    dm->ApplyLanguage(LanguageFrench);
+    dm->CommandMessagesTranslated = false;
+    ASSERT_EQ(results.size(), 3u);
+    const std::string house = Bld("house.bld"), result = Out("house.SIAJust.xml");
+    EXPECT_EQ(results[1].Failure, "ungültige Norm");
+    EXPECT_EQ(results[2].Failure, "die Ergebnisdatei „" + result +
+                                      "“ würde das Ergebnis der Zeile 1 („" + house +
+                                      "“) ersetzen");
+    const std::vector<std::string> first(observer.Lines.begin(), observer.Lines.begin() + 8);
+    EXPECT_EQ(first, (std::vector<std::string>{"Laden von " + house,
+                                               "Norm geändert auf SIA 380/1 (CH und LU) Nachweis",
+                                               "Berechnung von " + house, "fertig",
+                                               "Vergleichen Sie nun die Ergebnisse in",
+                                               tmp.File("out"), std::string(49, '-'), ""}));
+    EXPECT_EQ(observer.Lines.back(), "Stapelberechnung beendet");
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "reports/east_cantons.h"
 #include "reports/report_compose.h"
 #include "reports/report_fill.h"
+#include "reports/sia_report.h"
 #include "reports/ticino_form.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -166,6 +168,74 @@ TEST_F(CantonalForms, E2FormTakesTheProofsTotalsAndPrintsInTheReportsLanguage) {
     EXPECT_EQ(Fill(2, annexG).Tables.AddedTable(EastCantonsTableName), nullptr);
     EXPECT_EQ(Fill(1, {}).Tables.AddedTable(EastCantonsTableName), nullptr);
     EXPECT_NE(Fill(1, annexG).Tables.AddedTable(EastCantonsTableName), nullptr);
+}
+
+// The forms and the information sheet take the building's demands from the thermal-balance rows
+// as stored (to 0.1), weighted by each row's reference area.
+TEST(WeightedTotals, AreaWeightedMeansOfTheBalanceRowsAsStored) {
+    struct Row {
+        double Sre, Qh, Qww;
+    };
+    struct Case {
+        const char *What;
+        std::vector<Row> Rows;
+        double Area, Qh, Qww;
+    };
+    const Case cases[] = {
+        {"one zone: its row", {{120, 173.0, 81.5}}, 120, 173.0, 81.5},
+        // Qww (22.2 × 110 + 87.2 × 105) / 215 = (2442 + 9156) / 215 = 53.944186;
+        // Qh (50.4 × 110 + 99.9 × 105) / 215 = (5544 + 10489.5) / 215 = 74.574419.
+        {"two zones", {{110, 50.4, 22.2}, {105, 99.9, 87.2}}, 215, 74.574419, 53.944186},
+        // A zone without reference area weighs nothing.
+        {"a zone of area 0", {{0, 300, 300}, {105, 99.9, 87.2}}, 105, 99.9, 87.2},
+        {"no zone", {}, 0, 0, 0},
+        {"only zones of area 0", {{0, 300, 300}}, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        TReportTables tables;
+        for (const Row &r : c.Rows)
+            tables.Append(TReportTable::ThermalBalance,
+                          {{"SRE", r.Sre}, {"Qh", r.Qh}, {"Qww", r.Qww}});
+        const TWeightedTotals t = WeightedTotals(tables);
+        EXPECT_NEAR(static_cast<double>(t.ReferenceArea), c.Area, 1e-12);
+        EXPECT_NEAR(static_cast<double>(t.HeatingDemand), c.Qh, 5e-7);
+        EXPECT_NEAR(static_cast<double>(t.HotWaterDemand), c.Qww, 5e-7);
+    }
+}
+
+// Filled from a project, the annex-G/E2 form and the sheet's "29" print what the balance rows
+// hold: one zone's own row, not the zone's unrounded demand.
+TEST_F(CantonalForms, FormAndSheetFollowTheBalanceRows) {
+    for (const char *project : {"one_zone.bld", "two_zones.bld", "five_zones.bld"}) {
+        SCOPED_TRACE(project);
+        Open(project);
+        TReportOptions forms;
+        forms.ReportE2 = true;
+        forms.AnnexG = true;
+        const TReportFill &proof = Fill(1, forms);
+        const TMemTable *form = proof.Tables.AddedTable(EastCantonsTableName);
+        ASSERT_NE(form, nullptr);
+        const TMemTable &balance = proof.Tables[TReportTable::ThermalBalance];
+        const TMemTable &sheet = proof.Tables[TReportTable::InformationSheet];
+        ASSERT_GE(balance.RowCount(), 1u);
+        double area = 0, qh = 0, qww = 0;
+        for (std::size_t r = 0; r < balance.RowCount(); ++r) {
+            // Stored to 0.1.
+            EXPECT_DOUBLE_EQ(balance.AsFloat(r, "Qh"),
+                             std::round(balance.AsFloat(r, "Qh") * 10) / 10);
+            area += balance.AsFloat(r, "SRE");
+            qh += balance.AsFloat(r, "SRE") * balance.AsFloat(r, "Qh");
+            qww += balance.AsFloat(r, "SRE") * balance.AsFloat(r, "Qww");
+        }
+        EXPECT_NEAR(form->AsFloat(0, "Qh"), qh / area, 1e-9);
+        EXPECT_NEAR(form->AsFloat(0, "Qw"), qww / area, 1e-9);
+        EXPECT_NEAR(sheet.AsFloat(0, "29"), qww / area, 1e-9);
+        if (balance.RowCount() == 1) {
+            EXPECT_DOUBLE_EQ(form->AsFloat(0, "Qh"), balance.AsFloat(0, "Qh"));
+            EXPECT_DOUBLE_EQ(sheet.AsFloat(0, "29"), balance.AsFloat(0, "Qww"));
+        }
+    }
 }
 
 TEST_F(CantonalForms, AnnexGListsOnlyTheAnswersGiven) {

@@ -111,13 +111,22 @@ TEST_F(ItalianReport, ZoneRowInMegajoulesAndInKilowattHours) {
         // The caller's hot water comes back in the report's unit.
         EXPECT_NEAR(static_cast<double>(hotWater), c.Qw, 1e-12);
         EXPECT_FALSE(f.PerVolume);
-        // Global primary energy: the unrounded FEP + Qepw + Qs − Qfr, the storage's loss and
-        // the renewable share per m² being the zone's: 461.538 + 52.449 or 128.205 + 14.569.
+        // Global primary energy adds the row's figures as stored, each to 0.1: FEP 461.5 +
+        // Qepw 52.4 or 128.2 + 14.6, with the zone's storage loss and renewable share per m²
+        // rounded likewise (the unrounded terms would give 513.987 or 142.774).
         const double unit = c.Kwh ? 3.6 : 1;
-        const double storage = static_cast<double>(ItalianDHWStorageLossPerArea(zone) -
-                                                   ItalianDHWRenewablePerArea(zone)) /
-                               unit;
-        EXPECT_NEAR(table.AsFloat(0, "PEg"), (c.Kwh ? 142.774 : 513.987) + storage, 1e-3);
+        const auto tenth = [](long double v) {
+            return std::round(static_cast<double>(v) * 10) / 10;
+        };
+        const double qs = tenth(ItalianDHWStorageLossPerArea(zone) / unit);
+        const double qfr = tenth(ItalianDHWRenewablePerArea(zone) / unit);
+        EXPECT_DOUBLE_EQ(table.AsFloat(0, "Qs"), qs);
+        EXPECT_DOUBLE_EQ(table.AsFloat(0, "Qfr"), qfr);
+        EXPECT_NEAR(table.AsFloat(0, "PEg"), (c.Kwh ? 142.8 : 513.9) + qs - qfr, 1e-9);
+        EXPECT_NEAR(table.AsFloat(0, "PEg"),
+                    table.AsFloat(0, "FEP") + table.AsFloat(0, "Qepw") + table.AsFloat(0, "Qs") -
+                        table.AsFloat(0, "Qsolar") - table.AsFloat(0, "Qfr"),
+                    1e-9);
         EXPECT_TRUE(table.IsNull(0, "idHeatedZone"));
     }
 }

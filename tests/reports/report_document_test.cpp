@@ -684,6 +684,32 @@ TEST_F(ComposedReport, EveryPartInEveryLanguage) {
     dm->ApplyLanguage(LanguageFrench);
 }
 
+TEST_F(ComposedReport, TheModelsPartNumbersItsTablesFromFourOneOn) {
+    const char *const expected[][3] = {
+        {"4.1 Eléments plans", "4.2 Ponts thermiques linéaires", "4.3 Ponts thermiques ponctuels"},
+        {"4.1 Flächige Bauteile", "4.2 Lineare Wärmebrücken", "4.3 Punktförmige Wärmebrücken"},
+        {"4.1 Plane elements", "4.2 Linear thermal bridges", "4.3 Point thermal bridges"},
+        {"4.1 Elementi piani", "4.2 Ponti termici lineari", "4.3 Ponti termici puntuali"},
+    };
+    for (int language = LanguageFrench; language <= LanguageItalian; ++language) {
+        dm->ApplyLanguage(language);
+        TReportDocument doc = Compose(Fixture("one_zone.bld"), 0);
+        doc.Parts.clear();
+        TReportTextSource text(&dm->Translator(), "test");
+        TReportContext context{fill->Tables, text, doc};
+        doc.Parts.push_back(BuildModels(context));
+        const std::vector<std::string> lines = TextLines(DocumentText(doc));
+        std::vector<std::string> numbered;
+        for (const std::string &line : lines)
+            if (line.size() > 4 && line[0] == '4' && line[1] == '.' && line[3] == ' ')
+                numbered.push_back(line);
+        EXPECT_EQ(numbered, (std::vector<std::string>(std::begin(expected[language]),
+                                                      std::end(expected[language]))))
+            << language;
+    }
+    dm->ApplyLanguage(LanguageFrench);
+}
+
 // ---- the command --------------------------------------------------------------------------------
 
 class ReportCommand : public ComposedReport {

@@ -97,8 +97,8 @@ TEST_F(ReportFilling, OneZoneElementRows) {
         {3, "   Porte nord", "E1", 2, 2, 1, 4, 1, "Extérieure", 0, 90, 4, -1, -1},
         {2, "Toit", "A1", 0.2, 100, 1, 20, 1, "Extérieure", 180, 0, 20, -1, -1},
         // AbU = 100 × 0.750047 × 0.25 = 18.75 → 18.8 (unrounded b); b shown 0.75.
-        {2, "Dalle sur sol", "C1", 0.25, 100, 0.75, 18.8, 1, "Terrain -0 m", 180, 0,
-         100 * 0.25 * floorB, -1, -1},
+        {2, "Dalle sur sol", "C1", 0.25, 100, 0.75, 18.8, 1, "Terrain", 180, 0, 100 * 0.25 * floorB,
+         -1, -1},
     };
     const TMemTable &t = Table(TReportTable::EnveloppeElements);
     ASSERT_EQ(t.RowCount(), std::size(expected));
@@ -222,7 +222,7 @@ TEST_F(ReportFilling, OtherZonesElementsAreSeenFromTheOtherSide) {
     const TMemTable &elements = Table(TReportTable::EnveloppeElements);
     ASSERT_EQ(elements.RowCount(), 6u);
     EXPECT_EQ(elements.AsString(5, "NameItem"), "Mur est bas");
-    EXPECT_EQ(elements.AsString(1, "Adjacient"), "Zone chauffé");
+    EXPECT_EQ(elements.AsString(1, "Adjacient"), "Zone chauffée");
 }
 
 TEST_F(ReportFilling, InformationSheetOfTheOneZoneProject) {

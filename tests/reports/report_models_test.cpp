@@ -8,6 +8,7 @@
 #include "envelope/window.h"
 #include "reports/cli_report.h"
 #include "reports/report_models.h"
+#include "reports/report_parts.h"
 #include "reports/sia_report.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
@@ -19,6 +20,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace calv::test {
 namespace {
@@ -223,6 +226,98 @@ TEST_F(ReportModels, WindowWithoutGlazingGivesAnEmptyNameAndNullValues) {
     for (const char *field : {"GlzName", "GlzGg", "GlzGp", "GlzU", "norme", "producteur"})
         EXPECT_TRUE(w.IsNull(0, field)) << field;
     EXPECT_DOUBLE_EQ(w.AsFloat(0, "Frm_Fraction"), 0.3);
+}
+
+// The models part of the printed report for the tables filled.
+TReportPart ModelsPart(TReportTables &tables) {
+    TReportTextSource text(nullptr, "test");
+    TReportDocument doc;
+    TReportContext context{tables, text, doc};
+    return BuildModels(context);
+}
+
+// The texts of the part's bold paragraphs (the wall models' names) and its tables.
+std::vector<std::string> BoldParagraphs(const TReportPart &part) {
+    std::vector<std::string> out;
+    for (const TBlock &b : part.Blocks)
+        if (b.Kind == TBlockKind::Paragraph && b.Bold)
+            out.push_back(b.Text);
+    return out;
+}
+
+std::vector<const TTable *> Tables(const TReportPart &part) {
+    std::vector<const TTable *> out;
+    for (const TBlock &b : part.Blocks)
+        if (b.Kind == TBlockKind::Table)
+            out.push_back(&b.Table);
+    return out;
+}
+
+// No heading is the part's last block or stands right above another heading of its level.
+void ExpectNoEmptyHeading(const TReportPart &part) {
+    for (std::size_t i = 0; i < part.Blocks.size(); ++i) {
+        const TBlock &b = part.Blocks[i];
+        if (b.Kind != TBlockKind::Heading)
+            continue;
+        ASSERT_LT(i + 1, part.Blocks.size()) << b.Text << " ends the part";
+        const TBlock &next = part.Blocks[i + 1];
+        EXPECT_FALSE(next.Kind == TBlockKind::Heading && next.Level <= b.Level)
+            << b.Text << " heads nothing";
+        EXPECT_NE(next.Kind, TBlockKind::PageBreak) << b.Text << " heads nothing";
+    }
+}
+
+TEST_F(ReportModels, PrintedModelsCarryTheElementListsCodesAndSurfacesTheirConductance) {
+    Open();
+    TReportOptions e1;
+    e1.ReportE1 = true;
+    Fill(e1);
+    const TReportPart part = ModelsPart(module->Tables());
+    ExpectNoEmptyHeading(part);
+    // The element list says M0, M1, M2 and F0 (ElementsShareAModelOnly...): so do the models.
+    EXPECT_EQ(BoldParagraphs(part),
+              (std::vector<std::string>{"Modèle M0", "Modèle M1", "Modèle M2"}));
+    const std::vector<const TTable *> tables = Tables(part);
+    // The element list, the two bridge tables, three layer tables, the window models.
+    ASSERT_EQ(tables.size(), 7u);
+    const TTable &windows = *tables.back();
+    ASSERT_EQ(windows.Rows.size(), 1u);
+    EXPECT_EQ(windows.Rows[0].Cells[0], "F0");
+    // The layers: the room (nothing), the inner surface 1 / Rsi = 1 / 0.13 = 7.692 W/m²K, the
+    // four materials' λ, the outer surface 1 / Rse = 1 / 0.04 = 25 W/m²K; conductivities and
+    // conductances each under their own unit.
+    for (std::size_t m = 0; m < 3; ++m) {
+        SCOPED_TRACE(m);
+        const TTable &layers = *tables[3 + m];
+        ASSERT_EQ(layers.Columns.size(), 5u);
+        EXPECT_EQ(layers.Columns[2].Header, "λ [W/mK]");
+        EXPECT_EQ(layers.Columns[3].Header, "h [W/m²K]");
+        const std::vector<std::pair<std::string, std::string>> expected = {
+            {"", ""},      {"", "7.692"}, {"0.800", ""}, {"0.440", ""},
+            {"0.036", ""}, {"1.000", ""}, {"", "25.000"}};
+        ASSERT_EQ(layers.Rows.size(), expected.size());
+        for (std::size_t r = 0; r < expected.size(); ++r) {
+            EXPECT_EQ(layers.Rows[r].Cells[0], std::to_string(r));
+            EXPECT_EQ(layers.Rows[r].Cells[2], expected[r].first) << r;
+            EXPECT_EQ(layers.Rows[r].Cells[3], expected[r].second) << r;
+        }
+    }
+}
+
+TEST_F(ReportModels, AProjectWithoutLayeredWallsPrintsNoWallModelsHeading) {
+    Open("one_zone.bld");
+    TReportOptions e1;
+    e1.ReportE1 = true;
+    Fill(e1);
+    ASSERT_TRUE(Table(TReportTable::ModelsWall).Empty());
+    const TReportPart part = ModelsPart(module->Tables());
+    ExpectNoEmptyHeading(part);
+    for (const TBlock &b : part.Blocks) {
+        EXPECT_NE(b.Text, "Modèles de parois");
+        if (Table(TReportTable::ModelsWindow).Empty()) {
+            EXPECT_NE(b.Text, "Modèles de fenêtres");
+        }
+    }
 }
 
 TEST_F(ReportModels, CommandPrintsTheModelsReportWithTheE1OptionOn) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -357,6 +358,80 @@ TEST(IntermittentBlock, EachValueWithTheDecimalsItHolds) {
     EXPECT_EQ(lines, expected);
 }
 
+// A zone without intermittent heating has no reduced set-point, period, mean temperature or
+// reheat power: each line says so with a dash, never 0.00 °C (the figures of a zone with it:
+// IntermittentBlock above).
+TEST_F(PrintedReport, FiguresOfIntermittenceThatDoNotApplyPrintADash) {
+    for (const char *example : {"house", "two_zones"}) {
+        SCOPED_TRACE(example);
+        const TReportDocument doc = Compose(Example(example), 4);
+        const TReportPart *part = nullptr;
+        for (const TReportPart &p : doc.Parts)
+            if (p.Name == "frIntermittent")
+                part = &p;
+        ASSERT_NE(part, nullptr);
+        bool none = false;
+        int zones = 0;
+        for (const TBlock &b : part->Blocks) {
+            if (b.Kind == TBlockKind::CheckBox && b.Text == "Pas d'intermittence")
+                none = b.Checked;
+            if (b.Kind != TBlockKind::Grid)
+                continue;
+            ASSERT_TRUE(none) << "the examples' zones heat without intermittence";
+            ASSERT_EQ(b.Grid.size(), 7u);
+            for (const auto &[label, value] : b.Grid)
+                EXPECT_EQ(value, "\u2013") << label;
+            ++zones;
+        }
+        EXPECT_GE(zones, 1);
+    }
+}
+
+// Section 1.b lists each zone's storeys, counted from 1, with their areas: the first column
+// names the storey, not the zone the table stands under.
+TEST_F(PrintedReport, StoreyTableCountsTheZonesStoreys) {
+    const TReportDocument doc = Compose(Example("two_zones"), 1);
+    const auto tables = TablesOfSection(doc, "1.b ");
+    ASSERT_EQ(tables.size(), 2u);
+    for (const TTable *t : tables) {
+        int storey = 0;
+        for (const TTableRow &row : t->Rows) {
+            if (row.Kind == TRowKind::Data) {
+                EXPECT_EQ(row.Cells[0], std::to_string(++storey));
+            }
+        }
+        EXPECT_GE(storey, 1);
+    }
+}
+
+// Annex E prints each zone's heat capacity in the unit of section 5, the same figure.
+TEST_F(PrintedReport, AnnexHeatCapacityIsSectionFivesFigure) {
+    const std::string head = "Capacité thermique [MJ/m²K]";
+    for (const char *example : {"house", "two_zones"}) {
+        SCOPED_TRACE(example);
+        const TReportDocument doc = Compose(Example(example), 5, "italy");
+        std::vector<std::vector<std::string>> columns;
+        for (const TTable *t : BlocksOf(doc).Tables) {
+            const int c = Column(*t, head);
+            if (c < 0)
+                continue;
+            std::vector<std::string> cells;
+            for (const TTableRow &row : t->Rows)
+                if (row.Kind == TRowKind::Data)
+                    cells.push_back(row.Cells[static_cast<std::size_t>(c)]);
+            columns.push_back(cells);
+        }
+        // Section 5's zones one table each, then annex E's table of every zone.
+        ASSERT_GE(columns.size(), 2u);
+        std::vector<std::string> section5;
+        for (std::size_t i = 0; i + 1 < columns.size(); ++i)
+            section5.insert(section5.end(), columns[i].begin(), columns[i].end());
+        EXPECT_EQ(columns.back(), section5);
+        for (const std::string &cell : section5)
+            EXPECT_LT(*Number(cell), 10) << cell; // MJ/m²K, not kJ/m²K
+    }
+}
+
 // ---- totals ------------------------------------------------------------------------------------
 
 // Section 6's totals are the area-weighted means of the zones' unrounded figures, rounded once:
@@ -463,6 +538,81 @@ TEST_F(PrintedReport, OrientationHeadsTotalsAndMonthsInTheReportsLanguage) {
 // ---- the HTML file --------------------------------------------------------------------------
 
 // A browser repeats a table's header rows on every printed page when they are marked as such.
+// ---- every number with its unit -------------------------------------------------------------
+
+// Heads and labels of figures without a unit: counts and ordinals. Ratios and factors are not
+// here: their heads say [-].
+const char *const Dimensionless[] = {
+    "#",     // a layer's place in its wall
+    "Etage", // a storey's place in its zone
+    "Nombre",
+    "N°",
+    "Comptage de la chaleur : nombre d'appareils",
+    "Corps de chauffe : nombre d'appareils",
+    "Régulateurs climatiques : nombre d'appareils",
+    "Régulation de la température ambiante : nombre d'appareils",
+    "Niveaux de programmation de la température sur 24 h",
+    "Numero di utenti",
+};
+
+bool HasUnit(const std::string &head) {
+    return Contains(head, "[") && Contains(head, "]");
+}
+
+bool DeclaredDimensionless(const std::string &head) {
+    for (const char *d : Dimensionless)
+        if (head == d)
+            return true;
+    return false;
+}
+
+// Every part of every report the program prints: each number in a table has its unit in its
+// column's head or in its row's label (the groups of section 3), each form line whose value is a
+// number in its label, or the head or label is declared dimensionless above.
+TEST_F(PrintedReport, EveryPrintedNumberHasItsUnitOrIsDimensionless) {
+    struct Config {
+        int Norm;
+        const char *Options;
+    };
+    const Config configs[] = {{1, "e1,e2,e2a,ticino,annexg"},
+                              {0, ""},
+                              {0, "kwh"},
+                              {2, ""},
+                              {3, ""},
+                              {4, ""},
+                              {5, "italy"}};
+    std::set<std::string> missing;
+    for (const char *example : Examples) {
+        for (const Config &c : configs) {
+            SCOPED_TRACE(std::string(example) + " norm " + std::to_string(c.Norm));
+            if (!ReportIsBuilt(c.Norm, c.Options))
+                continue;
+            const TReportDocument doc = Compose(Example(example), c.Norm, c.Options);
+            const TBlocks blocks = BlocksOf(doc);
+            for (const TTable *t : blocks.Tables)
+                for (std::size_t col = 0; col < t->Columns.size(); ++col) {
+                    const std::string &head = t->Columns[col].Header;
+                    if (HasUnit(head) || DeclaredDimensionless(head))
+                        continue;
+                    for (const TTableRow &row : t->Rows)
+                        if (row.Kind == TRowKind::Data && col < row.Cells.size() &&
+                            Number(row.Cells[col]) && !HasUnit(row.Cells.front())) {
+                            missing.insert(head + " (" + row.Cells[col] + ")");
+                            break;
+                        }
+                }
+            for (const auto *grid : blocks.Grids)
+                for (const auto &[label, value] : *grid)
+                    if (Number(value) && !HasUnit(label) && !DeclaredDimensionless(label))
+                        missing.insert(label + " = " + value);
+        }
+    }
+    std::string list;
+    for (const std::string &m : missing)
+        list += m + "\n";
+    EXPECT_TRUE(missing.empty()) << list;
+}
+
 TEST(ReportHtml, HeaderRowsAreMarkedAsTheTablesHead) {
     TTable table;
     table.Columns = {{"Zone", TAlign::Left, 1}, {"Qh [MJ/m²]", TAlign::Right, 1}};

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,8 @@ TEST(ExecProcess, TheTimeOutStopsTheProgramAndEveryProcessItStarted) {
     run.Record();
     run.WaitMilliseconds = 50;
     EXPECT_FALSE(run.Execute(1.5));
+    EXPECT_TRUE(run.TimedOut);
+    EXPECT_FALSE(run.Aborted);
     EXPECT_EQ(run.Errors, std::vector<std::string>{"Timout while receiving response"});
     EXPECT_EQ(run.LastErrorText, "Timout while receiving response");
     EXPECT_EQ(run.ExitSignal, SIGKILL);
@@ -127,6 +131,8 @@ TEST(ExecProcess, AnAbortStopsTheProgramWithoutAnError) {
     run.WaitMilliseconds = 20;
     EXPECT_FALSE(run.Execute(0));
     EXPECT_EQ(turns, 3);
+    EXPECT_TRUE(run.Aborted);
+    EXPECT_FALSE(run.TimedOut);
     EXPECT_TRUE(run.Errors.empty());
     EXPECT_EQ(run.LastErrorText, "");
     EXPECT_EQ(run.ExitSignal, SIGKILL);
@@ -173,6 +179,39 @@ TEST(ExecProcess, ATimeOutOfZeroLeavesAYear) {
     TRunner two("", "/bin/true", {});
     EXPECT_TRUE(two.Execute(2));
     EXPECT_EQ(two.Deadline - two.StartTime, std::chrono::seconds(2));
+}
+
+TEST(ExecProcess, ATimeOutBeyondAYearOrNoNumberLeavesAYear) {
+    // 1e10 s in nanoseconds is past the clock's 64-bit count: it must not wrap to a past
+    // deadline, which would stop the program at once.
+    const auto year = std::chrono::hours(24 * 365);
+    for (const double timeout : {1e10, 1e300, HUGE_VAL, std::nan(""), -1.0}) {
+        TRunner run("", "/bin/true", {});
+        EXPECT_TRUE(run.Execute(timeout)) << timeout;
+        EXPECT_FALSE(run.TimedOut) << timeout;
+        EXPECT_EQ(run.Deadline - run.StartTime, year) << timeout;
+    }
+}
+
+TEST(ExecProcess, AChildThatOutlivesTheProgramEndsWithIt) {
+    // The child keeps the output pipe open: the run must neither wait for it nor leave it.
+    TempFolder tmp("exec");
+    const std::string program =
+        Script(tmp, "leave.sh", "sleep 3600 &\necho $! > '" + tmp.File("child") + "'\necho done");
+    TRunner run("", program, {});
+    run.Record();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(run.Execute(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(run.ExitStatus, 0);
+    EXPECT_EQ(run.Output, "done\n");
+    EXPECT_TRUE(run.Errors.empty());
+    pid_t child = 0;
+    std::ifstream(tmp.File("child")) >> child;
+    ASSERT_GT(child, 0);
+    for (int i = 0; i < 200 && !ProcessGone(child); ++i)
+        ::usleep(10000);
+    EXPECT_TRUE(ProcessGone(child));
 }
 
 TEST(ExecProcess, AMegabyteOfInputToAProgramThatEchoesAsItReadsComesBackWhole) {

@@ -112,23 +112,43 @@ TEST_F(SBEMBatch, AUkLineIsDoneWhenTheEngineLeftItsResults) {
     EXPECT_TRUE(module.Ui.Messages.empty());
 }
 
-TEST_F(SBEMBatch, AUkLineFailsSayingWhyWhenTheEngineGaveNothing) {
-    {
-        TBehaviour behaviour("errors");
+TEST_F(SBEMBatch, AUkLineFailsSayingWhyInTheProgramsLanguage) {
+    struct Case {
+        const char *Behaviour;
+        double Timeout;
+        int Language;
+        std::string Failure;
+    };
+    const Case cases[] = {
+        {"errors", 60, 2,
+         "The SBEM engine ended with exit status 1 and gave no results. (errors 2, warnings 5, "
+         "cwarnings ---; see " +
+             out.File("uk_office.err") + ")"},
+        // Whatever part of its results a stopped or killed engine left, the line is not done.
+        {"results-hang", 1, 0,
+         "Le moteur SBEM n'a pas répondu en 1 s et a été arrêté ; ses résultats ne sont pas "
+         "utilisés."},
+        {"results-killed", 60, 1,
+         "Die SBEM-Engine wurde durch das Signal 9 (SIGKILL) beendet; ihre Ergebnisse werden "
+         "nicht verwendet."},
+    };
+    for (const Case &c : cases) {
+        TBehaviour behaviour(c.Behaviour);
+        steps.TimeoutSeconds = c.Timeout;
+        module.Dm->ApplyLanguage(c.Language);
         const TBatchResult r = RunOffice();
-        EXPECT_FALSE(r.Done);
-        EXPECT_EQ(r.Failure, "the SBEM engine gave no results (errors 2, warnings 5, cwarnings "
-                             "---; see " +
-                                 out.File("uk_office.err") + ")");
+        EXPECT_FALSE(r.Done) << c.Behaviour;
+        EXPECT_EQ(r.Failure, c.Failure);
+        EXPECT_EQ(r.ResultFile, "") << c.Behaviour;
     }
+    module.Dm->ApplyLanguage(2);
     engine.clear();
     TBatchResult r = RunOffice();
     EXPECT_EQ(r.Failure, "no SBEM engine is configured (CALVANE_SBEM_ENGINE)");
     EXPECT_TRUE(fs::exists(out / "uk_office.inp")) << "the input is written all the same";
     engine = out.File("no such engine");
     r = RunOffice();
-    EXPECT_EQ(r.Failure,
-              "the SBEM engine gave no results: SBEM program file not found at " + engine);
+    EXPECT_EQ(r.Failure, "The SBEM engine program was not found: " + engine);
     EXPECT_TRUE(module.Ui.Messages.empty());
 }
 

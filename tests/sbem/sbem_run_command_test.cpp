@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +31,21 @@ std::string Example(const std::string &name) {
 }
 
 using TBehaviour = TStandInBehaviour;
+
+// The expected text with each "@name@" replaced by the number the element so named has in this
+// reading, its ElemRef.
+std::string WithElemRefs(std::string text, TElement &building) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+        const std::size_t end = text.find('@', at + 1);
+        const std::string name = text.substr(at + 1, end - at - 1);
+        const TElement *element = TNameIndexScope::Find(building, name);
+        EXPECT_NE(element, nullptr) << name;
+        const std::string ref = element ? std::to_string(element->Serial()) : "?";
+        text.replace(at, end - at + 1, ref);
+        at += ref.size();
+    }
+    return text;
+}
 
 class SbemRunCommand : public ::testing::Test {
 protected:
@@ -53,31 +70,34 @@ protected:
 };
 
 TEST_F(SbemRunCommand, PrintsTheRatingAndTablesTheStandInGave) {
-    // The expected text is worked from the stand-in's own numbers.
-    const std::string expected = ReadBytes(Data + "/sbem/expected/uk_office.txt");
-    ASSERT_FALSE(expected.empty());
+    // The expected text is worked from the stand-in's own numbers; each reading numbers the
+    // project's elements anew.
+    const std::string text = ReadBytes(Data + "/sbem/expected/uk_office.txt");
+    ASSERT_FALSE(text.empty());
     TBehaviour behaviour("ok");
     ASSERT_EQ(Run(Example("uk_office.bld"), WithStandIn()), 0) << err.str();
+    std::string expected = WithElemRefs(text, *module.Dm->Building());
     EXPECT_EQ(FirstDifference(expected, out.str()), "");
     EXPECT_EQ(err.str(), "");
     EXPECT_TRUE(fs::exists(fs::path(dir) / "uk_office.inp"));
     // Whatever the locale, the same bytes; and read again without a run.
     InCommaLocale([&] {
         EXPECT_EQ(Run(Example("uk_office.bld"), WithStandIn()), 0) << err.str();
-        EXPECT_EQ(FirstDifference(expected, out.str()), "");
+        EXPECT_EQ(FirstDifference(WithElemRefs(text, *module.Dm->Building()), out.str()), "");
     });
     TBehaviour nothing("nothing"); // a run now would leave no results
     TSbemRunOptions readOnly;
     readOnly.NoRun = true;
     EXPECT_EQ(Run(Example("uk_office.bld"), readOnly), 0) << err.str();
-    EXPECT_EQ(FirstDifference(expected, out.str()), "");
+    EXPECT_EQ(FirstDifference(WithElemRefs(text, *module.Dm->Building()), out.str()), "");
 }
 
 TEST_F(SbemRunCommand, AnEngineThatGaveNoResultsFailsWithWhatItsErrorFileSays) {
     TBehaviour behaviour("errors");
     EXPECT_EQ(Run(Example("uk_office.bld"), WithStandIn()), 1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "calvane-cli: the SBEM engine gave no results\n"
+    EXPECT_EQ(err.str(), "calvane-cli: the SBEM engine ended with exit status 1 and gave no "
+                         "results.\n"
                          "errors 2, warnings 5, cwarnings ---\n"
                          "Stand-in engine messages\n"
                          "ERROR : Zone Open office: no activity *** chosen\n"
@@ -94,20 +114,92 @@ TEST_F(SbemRunCommand, OtherFailuresOfTheEngineAreSaid) {
         bool Printed;
     };
     const Case cases[] = {
-        {"nothing", 60, 1, "calvane-cli: the SBEM engine gave no results\n", false},
-        {"hang", 0.5, 1,
-         "calvane-cli: the SBEM engine gave no results: Timout while receiving "
-         "response\n",
+        {"nothing", 60, 1, "calvane-cli: the SBEM engine ended without giving any results.\n",
          false},
-        // Its results are there: they count, and its status is said.
+        {"hang", 1, 1,
+         "calvane-cli: the SBEM engine gave no answer within 1 s and was stopped; its results "
+         "are not used.\n",
+         false},
+        // Whatever part of its results it wrote: a stopped or killed engine has none.
+        {"results-hang", 3, 1,
+         "calvane-cli: the SBEM engine gave no answer within 3 s and was stopped; its results "
+         "are not used.\n",
+         false},
+        {"results-killed", 60, 1,
+         "calvane-cli: the SBEM engine was ended by signal 9 (SIGKILL); its results are not "
+         "used.\n",
+         false},
+        // Ended by itself: its results count, and its status is said.
         {"crash", 60, 0,
-         "calvane-cli: the SBEM engine ended with status 3 after writing its results\n", true},
+         "calvane-cli: the SBEM engine ended with exit status 3 after writing its results.\n",
+         true},
+        {"orphan", 60, 0, "", true},
     };
     for (const Case &c : cases) {
         TBehaviour behaviour(c.Behaviour);
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Run(Example("uk_office.bld"), WithStandIn(c.Timeout)), c.Status) << c.Behaviour;
+        // Soon after its time-out, never left waiting (the margin is for a busy machine).
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::duration<double>(c.Timeout + 10 * TimeAllowance))
+            << c.Behaviour;
         EXPECT_EQ(err.str(), c.Err) << c.Behaviour;
-        EXPECT_EQ(out.str().starts_with("[Rating]\n"), c.Printed) << c.Behaviour;
+        EXPECT_EQ(out.str().starts_with("Rating\t"), c.Printed) << c.Behaviour;
+        if (!c.Printed) {
+            EXPECT_EQ(out.str(), "") << c.Behaviour;
+        }
+    }
+}
+
+TEST_F(SbemRunCommand, ResultFilesThatCannotBeReadFailAtOnceNamingTheFile) {
+    // A pipe no one writes into, and a device without end, in the place of the CO2 check: with
+    // a run and reading what a run left alike.
+    struct Case {
+        const char *Behaviour;
+        const char *Reason;
+    };
+    const std::string csv = (fs::path(dir) / "uk_office_sim.csv").string();
+    for (const Case &c :
+         {Case{"fifo", "it is no regular file"}, Case{"device", "it is no regular file"}}) {
+        TBehaviour behaviour(c.Behaviour);
+        for (const bool noRun : {false, true}) {
+            TSbemRunOptions options = WithStandIn(5);
+            options.NoRun = noRun;
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(Run(Example("uk_office.bld"), options), 1) << c.Behaviour << noRun;
+            EXPECT_LT(std::chrono::steady_clock::now() - start,
+                      std::chrono::duration<double>(5 + 10 * TimeAllowance))
+                << c.Behaviour;
+            EXPECT_EQ(err.str(), "calvane-cli: The result file \"" + csv +
+                                     "\" cannot be read: " + c.Reason + "\n")
+                << c.Behaviour << noRun;
+            EXPECT_EQ(out.str(), "") << c.Behaviour;
+        }
+    }
+}
+
+TEST_F(SbemRunCommand, ATimeOutOutsideASecondToAWeekIsAUsageError) {
+    struct Case {
+        double Timeout;
+        bool Refused;
+    };
+    // 604 800 s is a week.
+    const Case cases[] = {{0, true},      {0.5, true},      {-1, true},           {604800.5, true},
+                          {1e10, true},   {HUGE_VAL, true}, {std::nan(""), true}, {1, false},
+                          {604800, false}};
+    TBehaviour behaviour("ok");
+    // The refusals first: until a time-out in range came, nothing was written. One in range
+    // runs (a second may not be enough for the engine on a busy machine: its status is not
+    // this test's).
+    for (const Case &c : cases) {
+        const int status = Run(Example("uk_office.bld"), WithStandIn(c.Timeout));
+        EXPECT_EQ(status == 2, c.Refused) << c.Timeout;
+        if (c.Refused) {
+            EXPECT_EQ(err.str(),
+                      "calvane-cli: --timeout takes from 1 to 604800 seconds (a week)\n");
+            EXPECT_EQ(out.str(), "");
+            EXPECT_FALSE(fs::exists(dir)) << c.Timeout;
+        }
     }
 }
 
@@ -166,7 +258,7 @@ TEST_F(SbemRunCommand, AnInterruptStopsTheEngine) {
     TBehaviour behaviour("hang");
     ::setenv("CALVANE_STANDIN_PIDS", tmp.File("pids").c_str(), 1);
     int asked = 0;
-    EXPECT_EQ(Run(Example("uk_office.bld"), WithStandIn(0),
+    EXPECT_EQ(Run(Example("uk_office.bld"), WithStandIn(600),
                   [&] { return fs::exists(tmp.File("pids")) && ++asked > 1; }),
               130);
     ::unsetenv("CALVANE_STANDIN_PIDS");

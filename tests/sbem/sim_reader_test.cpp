@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace calv::test {
 namespace {
@@ -163,12 +170,12 @@ TEST_F(SimReader, BuildingFiguresAndTheRatingComeFromTheirSections) {
     // "Actual, 31.456, 40.2, 1.5, 0.25, 0, 35.004, YES".
     const TSBEMRating &r = t.Rating;
     EXPECT_TRUE(r.Present);
-    EXPECT_DOUBLE_EQ(static_cast<double>(r.BER), 31.456);
-    EXPECT_DOUBLE_EQ(static_cast<double>(r.NotionalRate), 40.2);
-    EXPECT_DOUBLE_EQ(static_cast<double>(r.ImprovementFactor), 1.5);
-    EXPECT_DOUBLE_EQ(static_cast<double>(r.LZCBenchmark), 0.25);
-    EXPECT_DOUBLE_EQ(static_cast<double>(r.TER), 35.004);
-    EXPECT_TRUE(r.PassCO2);
+    EXPECT_DOUBLE_EQ(static_cast<double>(r.BER.value_or(-1)), 31.456);
+    EXPECT_DOUBLE_EQ(static_cast<double>(r.NotionalRate.value_or(-1)), 40.2);
+    EXPECT_DOUBLE_EQ(static_cast<double>(r.ImprovementFactor.value_or(-1)), 1.5);
+    EXPECT_DOUBLE_EQ(static_cast<double>(r.LZCBenchmark.value_or(-1)), 0.25);
+    EXPECT_DOUBLE_EQ(static_cast<double>(r.TER.value_or(-1)), 35.004);
+    EXPECT_EQ(r.PassCO2, true);
 }
 
 TEST_F(SimReader, WithoutTheBuildingsSectionsTheTotalsHaveNoRowAndTheRatingIsAbsent) {
@@ -178,7 +185,8 @@ TEST_F(SimReader, WithoutTheBuildingsSectionsTheTotalsHaveNoRowAndTheRatingIsAbs
     EXPECT_EQ(t.kbmTotalFuelTypes.RowCount(), 0u);
     EXPECT_EQ(t.kbmTotalEndUses.RowCount(), 0u);
     EXPECT_FALSE(t.Rating.Present);
-    EXPECT_FALSE(t.Rating.PassCO2);
+    EXPECT_FALSE(t.Rating.PassCO2.has_value());
+    EXPECT_FALSE(t.Rating.BER.has_value());
     EXPECT_EQ(t.kbmHVACList.RowCount(), 0u);
     EXPECT_EQ(t.kbmHVACEndUses.RowCount(), 0u);
 }
@@ -191,13 +199,16 @@ TEST_F(SimReader, NoResultFilesGiveEmptyTables) {
     EXPECT_FALSE(t.Rating.Present);
 }
 
-TEST_F(SimReader, TheCO2CheckPassesOnYesWhateverItsCaseAndBlanks) {
+TEST_F(SimReader, TheCO2CheckPassesOnYesFailsOnNoWhateverTheirCaseAndBlanks) {
     struct Case {
         const char *Cell;
-        bool Pass;
+        std::optional<bool> Pass;
     };
-    const Case cases[] = {{"yes", true}, {"YES", true}, {" yes ", true}, {"\tYes", true},
-                          {"no", false}, {"", false},   {"yes!", false}, {"y", false}};
+    // Anything else is not the engine's answer: neither a pass nor a failure.
+    const Case cases[] = {{"yes", true},      {"YES", true},          {" yes ", true},
+                          {"\tYes", true},    {"no", false},          {" NO\t", false},
+                          {"", std::nullopt}, {"yes!", std::nullopt}, {"y", std::nullopt},
+                          {"0", std::nullopt}};
     for (const Case &c : cases) {
         std::ofstream(Folder() / "check_sim.csv", std::ios::binary)
             << "REPORT- BR CHECK CO2 TER\r\nh\r\nh\r\nActual, 1, 2, 3, 4, 5, 6," << c.Cell
@@ -206,6 +217,177 @@ TEST_F(SimReader, TheCO2CheckPassesOnYesWhateverItsCaseAndBlanks) {
         EXPECT_TRUE(t.Rating.Present) << c.Cell;
         EXPECT_EQ(t.Rating.PassCO2, c.Pass) << "\"" << c.Cell << "\"";
         EXPECT_EQ(t.Rating.TER, 6) << c.Cell;
+    }
+}
+
+TEST_F(SimReader, ARatingFigureThatIsNoNumberIsUnknownNotZero) {
+    // A check cut after its third figure, and words where numbers belong: BER and the
+    // improvement factor unreadable, TER and the pass missing.
+    std::ofstream(Folder() / "cut_sim.csv", std::ios::binary)
+        << "REPORT- BR CHECK CO2 TER\r\nh\r\nh\r\nActual, n/a, 40.2, ***, 0\r\n";
+    const TSBEMRating r = Read((Folder() / "cut.inp").string()).Rating;
+    EXPECT_TRUE(r.Present);
+    EXPECT_FALSE(r.BER.has_value());
+    EXPECT_EQ(r.NotionalRate, static_cast<long double>(40.2));
+    EXPECT_FALSE(r.ImprovementFactor.has_value());
+    EXPECT_EQ(r.LZCBenchmark, 0.0L) << "a 0 the engine wrote is a 0";
+    EXPECT_FALSE(r.TER.has_value());
+    EXPECT_FALSE(r.PassCO2.has_value());
+    // The check's header lines only: a section with no row at all.
+    std::ofstream(Folder() / "cut_sim.csv", std::ios::binary)
+        << "REPORT- BR CHECK CO2 TER\r\nBuilding, BER\r\n";
+    const TSBEMRating none = Read((Folder() / "cut.inp").string()).Rating;
+    EXPECT_FALSE(none.BER.has_value());
+    EXPECT_FALSE(none.PassCO2.has_value());
+}
+
+TEST_F(SimReader, ASectionGivenAgainForAnObjectReplacesTheOneBefore) {
+    // The office's heating section twice, the second with other figures; the dining room's
+    // once between them; the building's fuels twice.
+    const auto heating = [](const char *zone, int qi) {
+        std::string text = std::string("REPORT- LD-H Details of Heating demand for zone: ") + zone +
+                           "\r\nh\r\nh\r\n";
+        for (const char *m :
+             {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"})
+            text += std::string(m) + ", " + std::to_string(qi) + "\r\n";
+        return text + "Year, " + std::to_string(12 * qi) + "\r\n";
+    };
+    const auto fuels = [](int all) {
+        std::string text = "REPORT- Energy consumption by Fuel Type (MJ/m2)\r\nh\r\nh\r\n";
+        for (int m = 0; m < 12; ++m)
+            text += "m, 0\r\n";
+        return text + "Year, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, " + std::to_string(all) + "\r\n";
+    };
+    std::ofstream(Folder() / "again.sim", std::ios::binary)
+        << heating("Office", 1) << fuels(10) << heating("Salle \xE0 manger", 5)
+        << heating("Office", 7) << fuels(20);
+    const TSBEMResultTables t = Read((Folder() / "again.inp").string());
+    // The office keeps its first place in the list, with the figures of its last section.
+    ASSERT_EQ(t.kbmZoneList.RowCount(), 2u);
+    EXPECT_EQ(t.kbmZoneList.AsString(0, "ZoneName"), "Office");
+    EXPECT_EQ(t.kbmZoneHeatingLD_H.RowCount(), 24u);
+    EXPECT_EQ(t.kbmZoneHeatingLD_H.AsFloat(MonthRow(t.kbmZoneHeatingLD_H, office, "Jan"), "Qi"),
+              7.0);
+    ASSERT_EQ(t.kbmSankeyHeating.RowCount(), 2u);
+    EXPECT_EQ(t.kbmSankeyHeating.AsFloat(0, "Qi"), 84.0);
+    EXPECT_EQ(t.kbmSankeyHeating.AsFloat(1, "Qi"), 60.0);
+    ASSERT_EQ(t.kbmTotalFuelTypes.RowCount(), 1u);
+    EXPECT_EQ(t.kbmTotalFuelTypes.AsFloat(0, "All"), 20.0);
+}
+
+TEST_F(SimReader, ThousandsOfRepeatsKeepWhatIsHeldToTheBuildingsSize) {
+    // One zone's section repeated to 16 MiB: what the reader holds must not grow with it. Read
+    // in a child process, whose peak memory is its own to measure.
+    const std::string section = [] {
+        std::string text = "REPORT- LD-H Details of Heating demand for zone: Office\r\n";
+        text += "Month, Qi, Qsunt, Qsunnt, Qtr, Qvent, Qinf, Qsol, Qgain, Qdem, Util\r\n";
+        for (int m = 0; m < 13; ++m)
+            text += "Jan, 10.5, 5, 1, 41, 21, 2.5, 0, 16, 99, 0.9\r\n";
+        return text;
+    }();
+    {
+        std::ofstream out(Folder() / "repeat.sim", std::ios::binary);
+        for (std::size_t size = 0; size < 16u * 1024 * 1024; size += section.size())
+            out << section;
+    }
+    TSBEMSimReader reader(Bld());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        const auto start = std::chrono::steady_clock::now();
+        int status = 0;
+        try {
+            reader.LoadResults((Folder() / "repeat.inp").string());
+            TSBEMResultTables tables;
+            reader.FillAll(tables);
+            if (reader.ZoneHeating.size() != 1 || tables.kbmZoneHeatingLD_H.RowCount() != 12)
+                status = 1;
+        } catch (...) {
+            status = 2;
+        }
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        // Kilobytes: the reader's own growth, well under what the file holds. The address
+        // sanitizer keeps what is freed in quarantine: there the count of tables says it alone.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(CALV_TEST_UNDER_ASAN)
+        if (after.ru_maxrss - before.ru_maxrss > 8 * 1024)
+            status = 3;
+#endif
+        // Generous for a build without optimisation; an optimised one reads it in a fraction.
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
+            status = 4;
+        ::_exit(status);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: more than the one zone held, 2: refused, 3: memory grew, 4: too slow";
+}
+
+TEST_F(SimReader, AResultFileThatIsNoRegularFileIsRefusedAtOnceWithItsName) {
+    // Each would make a plain read wait for ever (a pipe without a writer), never end (a
+    // device), or fail only later: each must fail before a byte is read.
+    ASSERT_EQ(::mkfifo((Folder() / "pipe.fifo").c_str(), 0600), 0);
+    fs::create_directory(Folder() / "folder");
+    struct Case {
+        const char *File;   // the result file
+        const char *Target; // what stands in its place: a link to it, or (empty) a pipe
+        const char *Reason;
+    };
+    const std::string pipe = (Folder() / "pipe.fifo").string();
+    const std::string folder = (Folder() / "folder").string();
+    const Case cases[] = {
+        {"a_sim.csv", "", "it is no regular file"},
+        {"b.sim", "", "it is no regular file"},
+        {"c_sim.csv", "/dev/urandom", "it is no regular file"},
+        {"d.sim", "/dev/zero", "it is no regular file"},
+        {"e_sim.csv", pipe.c_str(), "it is no regular file"},
+        {"f.sim", folder.c_str(), "it is a folder"},
+    };
+    for (const Case &c : cases) {
+        const fs::path file = Folder() / c.File;
+        if (*c.Target)
+            fs::create_symlink(c.Target, file);
+        else
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        const std::string stem = std::string(c.File).substr(0, 1);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            Read((Folder() / (stem + ".inp")).string());
+            ADD_FAILURE() << c.File << " was read";
+        } catch (const Error &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The result file \"" + file.string() + "\" cannot be read: " + c.Reason);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.File;
+    }
+}
+
+TEST_F(SimReader, AResultFileLargerThanTheLimitIsRefusedUnread) {
+    // Sparse: its size is there at once, its bytes are not.
+    const fs::path sim = Folder() / "huge.sim";
+    std::ofstream(sim, std::ios::binary) << "REPORT- LD-H Details of Heating demand for zone: ";
+    fs::resize_file(sim, MaxResultFileSize + 1);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        Read((Folder() / "huge.inp").string());
+        ADD_FAILURE() << "a file past the limit was read";
+    } catch (const Error &e) {
+        EXPECT_EQ(std::string(e.what()), "The result file \"" + sim.string() +
+                                             "\" cannot be read: larger than " +
+                                             std::to_string(MaxResultFileSize) + " bytes");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // At the limit it is read, and found to be one overlong line of zero bytes.
+    fs::resize_file(sim, MaxResultFileSize);
+    try {
+        Read((Folder() / "huge.inp").string());
+        ADD_FAILURE() << "a line past its limit was read";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("line 1: longer than"), std::string::npos) << e.what();
     }
 }
 

@@ -186,7 +186,9 @@ TEST_F(SolarFixture, YearRunsFromTheInitialTemperatureAndSumsItsMonths) {
     std::array<long double, 12> demand{};
     for (std::size_t i = 0; i < 12; ++i)
         demand[i] = 300 + 100 * static_cast<long double>(i % 5);
-    const TSolarYear y = RunSolarBalance(t, Building(), demand, SolarModeOptimal);
+    const TSolarYear y = RunSolarBalance({Building(), refs},
+                                         TCalcRequest::For(Building(), NormOf(Building().Norm())),
+                                         t, demand, SolarModeOptimal);
     EXPECT_NEAR(D(y.StartEnergy), 62.7, 1e-12);
     EXPECT_NEAR(D(y.Qmax), 83.6, 1e-12);
     long double used = 0, gains = 0, losses = 0, change = 0;
@@ -289,10 +291,6 @@ TEST_F(SolarFixture, OnlyDirectZonesOfTheBuildingAreOffered) {
 // ---- checks
 // --------------------------------------------------------------------------------------
 
-const std::string OutOfOrder =
-    "Températures du stock pas dans l'ordre min. < max., initiale <= max. dans Tank";
-const std::string NegativeLosses = "Conductivité ou majoration des pertes négative dans Tank";
-
 TEST_F(SolarFixture, TankChecks) {
     struct Case {
         std::function<void(TElemSolarStock &)> change;
@@ -300,24 +298,27 @@ TEST_F(SolarFixture, TankChecks) {
     } const cases[] = {
         {[](TElemSolarStock &) {}, {}},
         {[](TElemSolarStock &t) { t.Set(S::T_Max, 0.0L); }, {"Température max <= 0 dans Tank"}},
-        {[](TElemSolarStock &t) { t.Set(S::Depth, 0.0L); }, {"Épaisseur isolant <= 0 dans Tank"}},
-        {[](TElemSolarStock &t) { t.Set(S::Thickness, -0.1L); },
-         {"Épaisseur isolant <= 0 dans Tank"}},
         {[](TElemSolarStock &t) { t.Set(S::Volume_net, 0.0L); }, {"Volume Net <= 0 dans Tank"}},
         {[](TElemSolarStock &t) { t.SetReference(nullptr); },
          {"Pas choisi l'emplacement (la zone dans laquelle le stock se trouve) dans Tank"}},
-        // The tank holds C × (T_Max − T_Min) and starts with C × (T_Init − T_Min), T_Init the
-        // building's (20 °C here, the tank 20 to 60 °C).
-        {[](TElemSolarStock &t) { t.Set(S::T_Min, 60.0L); }, {OutOfOrder}},
-        {[](TElemSolarStock &t) { t.Set(S::T_Min, 75.0L); }, {OutOfOrder}},
-        {[](TElemSolarStock &t) { t.Set(S::T_Min, 59.9L); }, {}},
-        {[this](TElemSolarStock &) { Building().Set(TElemBuilding::T_Init, 60.5L); }, {OutOfOrder}},
-        {[this](TElemSolarStock &) { Building().Set(TElemBuilding::T_Init, 60.0L); }, {}},
-        // Below the minimum the collectors only fill the tank first.
+        {[](TElemSolarStock &t) { t.Set(S::Conductivity, -0.01L); },
+         {"Conductivité négative dans Tank"}},
+        {[](TElemSolarStock &t) {
+             t.Set(S::T_Max, -5.0L);
+             t.Set(S::Volume_net, -1.0L);
+             t.Set(S::Conductivity, -1.0L);
+         },
+         {"Température max <= 0 dans Tank", "Volume Net <= 0 dans Tank",
+          "Conductivité négative dans Tank"}},
+        // The balance defines all of these (worked in TanksTheBalanceDefinesAreCalculated).
+        {[](TElemSolarStock &t) { t.Set(S::Depth, 0.0L); }, {}},
+        {[](TElemSolarStock &t) { t.Set(S::Thickness, 0.0L); }, {}},
+        {[](TElemSolarStock &t) { t.Set(S::T_Min, 60.0L); }, {}},
+        {[](TElemSolarStock &t) { t.Set(S::T_Min, 75.0L); }, {}},
+        {[this](TElemSolarStock &) { Building().Set(TElemBuilding::T_Init, 70.0L); }, {}},
         {[this](TElemSolarStock &) { Building().Set(TElemBuilding::T_Init, 5.0L); }, {}},
-        {[](TElemSolarStock &t) { t.Set(S::Conductivity, -0.01L); }, {NegativeLosses}},
-        {[](TElemSolarStock &t) { t.Set(S::Conv_Augm, -0.2L); }, {NegativeLosses}},
         {[](TElemSolarStock &t) { t.Set(S::Conductivity, 0.0L); }, {}},
+        {[](TElemSolarStock &t) { t.Set(S::Conv_Augm, -0.2L); }, {}},
     };
     for (const Case &c : cases) {
         TElemSolarStock &t = AddTank();
@@ -331,6 +332,59 @@ TEST_F(SolarFixture, TankChecks) {
         }
         t.Delete();
         Building().Set(TElemBuilding::T_Init, 20.0L);
+    }
+}
+
+TEST_F(SolarFixture, TanksTheBalanceDefinesAreCalculated) {
+    // No collectors, a demand of 10 MJ in January only, the zone at 20 °C. The fixture's tank:
+    // C = 0.5 x 4.18 = 2.09 MJ/K, 20 to 60 °C: Qmax = 2.09 x 40 = 83.6 MJ; UA 1.68001 W/K; a
+    // January kelvin of UA is 31 x 0.0864 = 2.6784 MJ per W/K.
+    //  start above the maximum (T_Init 70, lambda 0): start 2.09 x 50 = 104.5 MJ, unclamped;
+    //   10 MJ drawn leave 94.5, held to Qmax 83.6 (60 °C); nothing more is drawn.
+    //  maximum equal to the minimum (60/60, T_Init 60): Qmax 0, start 0; the tank at 60 °C
+    //   loses 1.68001 x 40 x 2.6784 = 179.989 MJ and holds nothing: it stays at 60 °C, and
+    //   every later month loses what a 60 °C tank loses, from nothing.
+    //  maximum below the minimum (60 < 70, T_Init 70): Qmax -20.9, start 0; the same loss of
+    //   1.68001 x 50 x 2.6784 = 224.987 MJ, nothing stored, at 70 °C.
+    //  no insulation thickness, or no height (T_Init 50): UA 0, start 2.09 x 30 = 62.7 MJ;
+    //   10 MJ drawn leave 52.7 MJ for the year: 20 + 52.7 / 2.09 = 45.215311 °C.
+    struct Case {
+        const char *what;
+        long double tMin, tMax, tInit, depth, thickness, conductivity;
+        long double start, qmax, januaryLosses, used, januaryStored, endTemperature;
+    } const cases[] = {
+        {"start above the maximum", 20, 60, 70, 1.5L, 0.1L, 0, 104.5L, 83.6L, 0, 10, 83.6L, 60},
+        {"maximum equal to the minimum", 60, 60, 60, 1.5L, 0.1L, 0.05L, 0, 0, 179.989L, 0, 0, 60},
+        {"maximum below the minimum", 70, 60, 70, 1.5L, 0.1L, 0.05L, 0, -20.9L, 224.987L, 0, 0, 70},
+        {"no insulation thickness", 20, 60, 50, 1.5L, 0, 0.05L, 62.7L, 83.6L, 0, 10, 52.7L,
+         45.215311L},
+        {"no height", 20, 60, 50, 0, 0.1L, 0.05L, 62.7L, 83.6L, 0, 10, 52.7L, 45.215311L},
+    };
+    std::array<long double, 12> demand{};
+    demand[0] = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TElemSolarStock &t = AddTank();
+        t.Set(S::T_Min, c.tMin);
+        t.Set(S::T_Max, c.tMax);
+        t.Set(S::Depth, c.depth);
+        t.Set(S::Thickness, c.thickness);
+        t.Set(S::Conductivity, c.conductivity);
+        Building().Set(TElemBuilding::T_Init, c.tInit);
+        EXPECT_FALSE(t.CheckSelf(0, nullptr));
+        const TSolarYear y = RunSolarBalance(t, Building(), demand, SolarModeProbable);
+        EXPECT_NEAR(D(y.StartEnergy), D(c.start), 1e-9);
+        EXPECT_NEAR(D(y.Qmax), D(c.qmax), 1e-9);
+        EXPECT_NEAR(D(y.Months[0].Losses), D(c.januaryLosses), 5e-3);
+        EXPECT_NEAR(D(y.Months[0].StoredEnergy), D(c.januaryStored), 1e-9);
+        EXPECT_NEAR(D(y.SolarUsed), D(c.used), 1e-9);
+        EXPECT_NEAR(D(y.Auxiliary), D(10 - c.used), 1e-9);
+        EXPECT_NEAR(D(y.EndTemperature), D(c.endTemperature), 1e-6);
+        for (const TSolarMonth &m : y.Months) {
+            EXPECT_TRUE(std::isfinite(D(m.EndTemperature)));
+            EXPECT_GE(D(m.StoredEnergy), 0.0);
+        }
+        t.Delete();
     }
 }
 

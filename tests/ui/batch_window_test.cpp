@@ -1,11 +1,14 @@
 // The batch calculation window: its list, its run on the worker thread with the state of each
 // row and the log, the stop button, the refused close during a run, the result files compared
-// with those of calvane-cli batch, and its texts in every language.
+// with those of calvane-cli batch (a UK line's engine results included), and its texts, the
+// run's log and outcome in every language.
 #include "main_window_fixture.h"
 #include "shots.h"
 #include "translation_check.h"
 
 #include "datamodule/batch_run.h"
+#include "sbem/process_probe.h"
+#include "sbem/sbem_report.h"
 #include "ui/batch_window.h"
 
 #include <QApplication>
@@ -33,6 +36,8 @@ class BatchWindow : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
+        // As the program's start does before it shows the window.
+        dm->LoadReferenceData();
         fs::create_directories(Bld());
         for (const char *name : {"house.bld", "two_zones.bld"})
             fs::copy_file(calv::test::ExamplesFolder() + "/" + name, Bld() / name);
@@ -69,13 +74,13 @@ protected:
             texts.push_back(w.Files()->topLevelItem(row)->text(column).toStdString());
         return texts;
     }
-    // The log of one calculated line as the engine words it.
+    // The log of one calculated line in the program's language, French.
     std::vector<std::string> DoneLog(const std::string &project, const std::string &norm) const {
-        return {"loading " + project,
-                norm.empty() ? "keep default norm" : "change norm to " + norm,
-                "calculating " + project,
-                "done",
-                "Now, please compare results in",
+        return {"chargement de " + project,
+                norm.empty() ? "norme du projet gardée" : "norme changée en " + norm,
+                "calcul de " + project,
+                "terminé",
+                "Comparez maintenant les résultats dans",
                 CalcFolder(),
                 Dashes,
                 ""};
@@ -89,13 +94,15 @@ TEST_F(BatchWindow, TheListShowsEachLinesProjectAndNorm) {
         const char *Norm;
         const char *Value;
     };
+    // The norms by their names, in the program's language.
     const std::vector<Row> rows = {
-        {"1;house.bld", Project("house.bld"), "SIAJust", "1"},
-        {";/p/house.bld", "/p/house.bld", "project default", "-1"},
-        {"x;/p/house.bld", "/p/house.bld", "project default", "-1"},
-        {"0;sub/a.bld", Project("sub/a.bld"), "SIAComp", "0"},
-        {"9;house.bld", Project("house.bld"), "invalid norm", "-2"},
-        {"5", Bld().string(), "DGLSComp", "5"}, // no ";": no project
+        {"1;house.bld", Project("house.bld"), "SIA 380/1 (CH et LU) Justificatif", "1"},
+        {";/p/house.bld", "/p/house.bld", "norme du projet", "-1"},
+        {"x;/p/house.bld", "/p/house.bld", "norme du projet", "-1"},
+        {"0;sub/a.bld", Project("sub/a.bld"), "SIA 380/1 (CH et LU) Comparaison", "0"},
+        {"9;house.bld", Project("house.bld"), "norme invalide", "-2"},
+        {"5", Bld().string(), "DLGs 192 (Italie) Comparaison", "5"}, // no ";": no project
+        {"6;uk.bld", Project("uk.bld"), "UK SBEM Comparaison", "6"},
     };
     std::string text;
     for (const Row &r : rows)
@@ -128,10 +135,10 @@ TEST_F(BatchWindow, AMissingOrUnreadableListLeavesTheListEmptyAndARunOnlyFinishe
     const std::string missing = dm->UserFolder() + "/batchtest.txt";
     auto w = Open(missing);
     EXPECT_EQ(w->Files()->topLevelItemCount(), 0);
-    EXPECT_EQ(w->LogLines(), (std::vector<std::string>{"no batch list: " + missing}));
+    const std::string noList = "pas de liste de calcul par lots : " + missing;
+    EXPECT_EQ(w->LogLines(), (std::vector<std::string>{noList}));
     RunToEnd(*w);
-    EXPECT_EQ(w->LogLines(),
-              (std::vector<std::string>{"no batch list: " + missing, "batch finished !!!!"}));
+    EXPECT_EQ(w->LogLines(), (std::vector<std::string>{noList, "calcul par lots terminé"}));
     EXPECT_TRUE(w->GoButton()->isVisible());
     EXPECT_FALSE(w->StopButton()->isVisible());
 
@@ -153,10 +160,10 @@ TEST_F(BatchWindow, EachLineRunsInTurnWithItsStateResultAndLog) {
     const auto results = Column(*w, TfmBatchCalc::ColResult);
     ASSERT_EQ(results.size(), 5u);
     EXPECT_EQ(std::vector(results.begin(), results.begin() + 3),
-              (std::vector<std::string>{"done", "done", "done"}));
-    EXPECT_EQ(results[3].rfind("EXCEPTION : ", 0), 0u) << results[3];
+              (std::vector<std::string>{"terminé", "terminé", "terminé"}));
+    EXPECT_EQ(results[3].rfind("ERREUR : ", 0), 0u) << results[3];
     EXPECT_NE(results[3].find("missing.bld"), std::string::npos) << results[3];
-    EXPECT_EQ(results[4], "invalid norm");
+    EXPECT_EQ(results[4], "norme invalide");
     // The results show from the first run on.
     EXPECT_FALSE(w->Files()->isColumnHidden(TfmBatchCalc::ColResult));
     EXPECT_EQ(w->Files()->columnWidth(TfmBatchCalc::ColResult), TfmBatchCalc::ResultColumnWidth);
@@ -167,14 +174,14 @@ TEST_F(BatchWindow, EachLineRunsInTurnWithItsStateResultAndLog) {
         files.push_back(e.path().filename().string());
     EXPECT_EQ(files, (std::vector<std::string>{"house.SIAJust.xml"}));
 
-    // The engine's lines, untranslated, in order: one project twice, the same line each time.
+    // The run's lines in order: one project twice, the same line each time.
+    const std::string proof = "SIA 380/1 (CH et LU) Justificatif";
     std::vector<std::string> expected;
-    for (const auto &lines :
-         {DoneLog(house, "SIAJust"), DoneLog(house, ""), DoneLog(house, "SIAJust")})
+    for (const auto &lines : {DoneLog(house, proof), DoneLog(house, ""), DoneLog(house, proof)})
         expected.insert(expected.end(), lines.begin(), lines.end());
-    expected.insert(expected.end(), {"loading " + missing, results[3], Dashes, ""});
-    expected.insert(expected.end(), {"loading " + house, "invalid norm", Dashes, ""});
-    expected.push_back("batch finished !!!!");
+    expected.insert(expected.end(), {"chargement de " + missing, results[3], Dashes, ""});
+    expected.insert(expected.end(), {"chargement de " + house, "norme invalide", Dashes, ""});
+    expected.push_back("calcul par lots terminé");
     EXPECT_EQ(w->LogLines(), expected);
     // Nothing was saved and no project stays open.
     EXPECT_EQ(calv::test::ReadBytes(house),
@@ -186,7 +193,27 @@ TEST_F(BatchWindow, EachLineRunsInTurnWithItsStateResultAndLog) {
     RunToEnd(*w);
     EXPECT_EQ(States(*w)[0], State::Done);
     const auto log = w->LogLines();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "batch finished !!!!"), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "calcul par lots terminé"), 2);
+}
+
+TEST_F(BatchWindow, ALineHoldingAControlCharacterFailsUnread) {
+    // house.bld exists: the bytes before the NUL would name it.
+    std::string text = "1;house.bld";
+    text += '\0';
+    text += "x\n1;house.bld\x1B\n1;house.bld\n";
+    auto w = Open(List(text));
+    ASSERT_EQ(w->Files()->topLevelItemCount(), 3);
+    EXPECT_EQ(Column(*w, TfmBatchCalc::ColFile)[0], Project("house.bld") + "\\x00x");
+    EXPECT_EQ(Column(*w, TfmBatchCalc::ColFile)[1], Project("house.bld") + "\\x1B");
+    RunToEnd(*w);
+    EXPECT_EQ(States(*w), (std::vector<State>{State::Failed, State::Failed, State::Done}));
+    const std::string unreadable = "ligne illisible : elle contient un caractère de contrôle";
+    EXPECT_EQ(Column(*w, TfmBatchCalc::ColResult),
+              (std::vector<std::string>{unreadable, unreadable, "terminé"}));
+    const auto log = w->LogLines();
+    EXPECT_EQ(std::vector(log.begin(), log.begin() + 4),
+              (std::vector<std::string>{"chargement de " + Project("house.bld") + "\\x00x",
+                                        unreadable, Dashes, ""}));
 }
 
 TEST_F(BatchWindow, AResultFolderThatCannotBeWrittenFailsEachLineAndTheRunGoesOn) {
@@ -259,13 +286,24 @@ TEST_F(BatchWindow, StopDuringTheSecondOfFiveFinishesItAndLeavesTheRestWaiting) 
     EXPECT_FALSE(w->StopButton()->isEnabled());
     held.Release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsRunning(); }, 60000));
-    EXPECT_EQ(States(*w), (std::vector<State>{State::Done, State::Done, State::Waiting,
-                                              State::Waiting, State::Waiting}));
+    // The rows after the stop are marked as not run, the log says where the run ended.
+    EXPECT_EQ(States(*w), (std::vector<State>{State::Done, State::Done, State::NotRun,
+                                              State::NotRun, State::NotRun}));
+    EXPECT_EQ(Column(*w, TfmBatchCalc::ColResult),
+              (std::vector<std::string>{"terminé", "terminé", "non calculé", "non calculé",
+                                        "non calculé"}));
     const auto log = w->LogLines();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                            [](const std::string &l) { return l.rfind("loading ", 0) == 0; }),
+                            [](const std::string &l) { return l.rfind("chargement de ", 0) == 0; }),
               2);
-    EXPECT_EQ(log.back(), "batch finished !!!!");
+    EXPECT_EQ(log.back(), "arrêté après la ligne 2 sur 5");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "calcul par lots terminé"), 0);
+    // In another language the marks follow.
+    gui::SwitchLanguage(dm->Translator(), LanguageGerman);
+    EXPECT_EQ(w->Files()->topLevelItem(2)->text(TfmBatchCalc::ColResult).toStdString(),
+              "nicht berechnet");
+    EXPECT_EQ(w->Files()->topLevelItem(0)->text(TfmBatchCalc::ColResult).toStdString(), "fertig");
+    gui::SwitchLanguage(dm->Translator(), LanguageFrench);
     EXPECT_TRUE(w->CloseButton()->isVisible());
     // Once the run is over the window closes.
     EXPECT_TRUE(w->close());
@@ -278,6 +316,8 @@ std::string CliBatch(const std::string &list, const std::string &out, const std:
     env.insert(QStringLiteral("CALVANE_DATA"),
                QString::fromStdString(calv::test::ShippedDataFolder()));
     env.insert(QStringLiteral("CALVANE_USER"), QString::fromStdString(user));
+    env.insert(QString::fromLatin1(SBEMEngineVariable),
+               QString::fromStdString(calv::test::StandInEngine));
     cli.setProcessEnvironment(env);
     cli.start(QStringLiteral(CALV_CLI), {QStringLiteral("batch"), QString::fromStdString(list),
                                          QStringLiteral("--out"), QString::fromStdString(out)});
@@ -293,7 +333,8 @@ std::map<std::string, std::string> FolderFiles(const std::string &folder) {
 }
 
 TEST_F(BatchWindow, WritesTheSameResultFilesAsTheCommand) {
-    // Every example under the norms of the selector.
+    // Every example under the norms of the selector, and the UK office by its engine, which the
+    // program's report steps run: the window's worker runs them too.
     std::string text;
     std::vector<std::string> projects;
     for (const auto &e : fs::directory_iterator(calv::test::ExamplesFolder()))
@@ -304,10 +345,14 @@ TEST_F(BatchWindow, WritesTheSameResultFilesAsTheCommand) {
     for (const std::string &p : projects)
         for (int norm = 0; norm <= 5; ++norm)
             text += std::to_string(norm) + ";" + p + "\n";
+    text += "6;" + calv::test::ExamplesFolder() + "/uk_office.bld\n";
     const std::string list = List(text);
+    TProgramReportSteps programSteps([] { return calv::test::StandInEngine; });
+    dm->SetReportSteps(&programSteps);
 
     auto w = Open(list);
     RunToEnd(*w);
+    dm->SetReportSteps(nullptr);
     const std::string out = tmp.File("cli_out");
     fs::create_directories(out);
     const std::string printed = CliBatch(list, out, dm->UserFolder());
@@ -315,22 +360,44 @@ TEST_F(BatchWindow, WritesTheSameResultFilesAsTheCommand) {
     const auto fromWindow = FolderFiles(CalcFolder());
     const auto fromCli = FolderFiles(out);
     EXPECT_GE(fromWindow.size(), 20u);
+    ASSERT_TRUE(fromWindow.count("uk_office.sim"));
+    EXPECT_FALSE(fromWindow.at("uk_office.sim").empty());
     ASSERT_EQ(fromWindow.size(), fromCli.size());
     for (const auto &[name, bytes] : fromWindow) {
         ASSERT_TRUE(fromCli.count(name)) << name;
-        EXPECT_EQ(calv::test::FirstDifference(fromCli.at(name), bytes), "") << name;
+        // The engine's input says when it was written; its results are the same bytes.
+        if (fs::path(name).extension() != ".inp")
+            EXPECT_EQ(calv::test::FirstDifference(fromCli.at(name), bytes), "") << name;
     }
-    // Line by line the same outcome: the command prints the result after the norm.
+    // Line by line the same outcome: the command prints "done" after the norm, the window
+    // says it in the program's language.
     std::istringstream lines(printed);
-    const auto results = Column(*w, TfmBatchCalc::ColResult);
+    const auto states = States(*w);
     std::size_t row = 0;
     for (std::string line; std::getline(lines, line); ++row) {
-        ASSERT_LT(row, results.size());
+        ASSERT_LT(row, states.size());
         const std::size_t third = line.find('\t', line.find('\t', line.find('\t') + 1) + 1);
         const std::string result = line.substr(third + 1);
-        EXPECT_EQ(result.substr(0, result.find('\t')), results[row]) << line;
+        EXPECT_EQ(result.substr(0, result.find('\t')) == "done", states[row] == State::Done)
+            << line;
     }
-    EXPECT_EQ(row, results.size());
+    EXPECT_EQ(row, states.size());
+    EXPECT_EQ(states.back(), State::Done) << Column(*w, TfmBatchCalc::ColResult).back();
+}
+
+TEST_F(BatchWindow, CalculatesWithTheProgramsReferenceDataNotItsFiles) {
+    // The program read its weather stations; then their files went. The worker takes what the
+    // program holds (what its reference windows show), as it was when the run started.
+    const fs::path data = tmp.Path() / "data";
+    fs::copy(calv::test::ShippedDataFolder(), data, fs::copy_options::recursive);
+    Build(data.string());
+    dm->LoadReferenceData();
+    fs::remove_all(data / "CLM");
+    auto w = Open(List("1;house.bld\n"));
+    RunToEnd(*w);
+    EXPECT_EQ(States(*w), (std::vector<State>{State::Done}))
+        << Column(*w, TfmBatchCalc::ColResult)[0];
+    EXPECT_TRUE(fs::is_regular_file(CalcFolder() + "/house.SIAJust.xml"));
 }
 
 TEST_F(BatchWindow, AModifiedProjectKeptOpenAtTheQuestionShowsNoWindow) {
@@ -384,6 +451,26 @@ TEST_F(BatchWindow, ShowsEveryTextInEveryLanguageAndItsLabelsFit) {
     gui::SwitchLanguage(dm->Translator(), LanguageGerman);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Stapelberechnung"));
     EXPECT_EQ(w->GoButton()->text(), QStringLiteral("&Berechnen"));
+    gui::SwitchLanguage(dm->Translator(), LanguageFrench);
+}
+
+TEST_F(BatchWindow, AGermanProgramRunsTheBatchInGerman) {
+    gui::SwitchLanguage(dm->Translator(), LanguageGerman);
+    auto w = Open(List("1;house.bld\n;" + Project("two_zones.bld") + "\n9;house.bld\n"));
+    EXPECT_EQ(Column(*w, TfmBatchCalc::ColNorm),
+              (std::vector<std::string>{"SIA 380/1 (CH und LU) Nachweis", "Norm des Projekts",
+                                        "ungültige Norm"}));
+    RunToEnd(*w);
+    EXPECT_EQ(Column(*w, TfmBatchCalc::ColResult),
+              (std::vector<std::string>{"fertig", "fertig", "ungültige Norm"}));
+    const std::string house = Project("house.bld");
+    const auto log = w->LogLines();
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(std::vector(log.begin(), log.begin() + 5),
+              (std::vector<std::string>{
+                  "Laden von " + house, "Norm geändert auf SIA 380/1 (CH und LU) Nachweis",
+                  "Berechnung von " + house, "fertig", "Vergleichen Sie nun die Ergebnisse in"}));
+    EXPECT_EQ(log.back(), "Stapelberechnung beendet");
     gui::SwitchLanguage(dm->Translator(), LanguageFrench);
 }
 

@@ -6,6 +6,7 @@
 #include "shots.h"
 #include "translation_check.h"
 #include "ui/element_list/drag_object.h"
+#include "ui/element_list/element_find_model.h"
 #include "ui/element_list/element_tree_model.h"
 #include "ui/element_list/repository_tree.h"
 
@@ -45,8 +46,29 @@ TEST_F(ElementListWindowTest, LanguageSwitchTranslatesTheTextsMadeInCode) {
     EXPECT_GE(window->FindBox().findText(QString::fromStdString(wall->Name() + " : ") +
                                          window->Repository().KindNode(eltElemEnvWalls)->text(0)),
               0);
+    // Every entry of the find box in the new language, and sorted on it.
+    QAbstractItemModel &entries = *window->FindBox().model();
+    ASSERT_GT(entries.rowCount(), 2);
+    for (int row = 0; row < entries.rowCount(); ++row) {
+        const QModelIndex entry = entries.index(row, 0);
+        auto *e =
+            static_cast<TElement *>(entry.data(TElementFindModel::ElementRole).value<void *>());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(entry.data().toString(), TElementFindModel::EntryText(*e));
+        if (row > 0) {
+            EXPECT_LE(entries.index(row - 1, 0)
+                          .data()
+                          .toString()
+                          .compare(entry.data().toString(), Qt::CaseInsensitive),
+                      0)
+                << row;
+        }
+    }
     gui::SwitchLanguage(dm->Translator(), LanguageFrench);
     EXPECT_EQ(root->text(0), QStringLiteral("librairie"));
+    EXPECT_GE(window->FindBox().findText(QString::fromStdString(wall->Name() + " : ") +
+                                         window->Repository().KindNode(eltElemEnvWalls)->text(0)),
+              0);
 }
 
 TEST_F(ElementListWindowTest, PicturesInEveryLanguage) {

@@ -359,5 +359,45 @@ TEST_F(HouseGraphic, WhatIfFiguresStandApartFromTheProjectsInEveryLanguage) {
     gui::SwitchLanguage(shipped.Dm->Translator(), 0);
 }
 
+// The limit's caption wraps inside its own cell, clear of the cells and picture beside it, and
+// its figure stands apart from its unit, in every language at the window's opening size.
+TEST_F(HouseGraphic, TheLimitKeepsToItsCellAndStandsApartFromItsUnit) {
+    TElemBuilding &b = Open("two_zones.bld", 0);
+    gui::TfmHouseGraphic window(b, 0, &shipped.Dm->Translator());
+    window.FillResults();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        gui::SwitchLanguage(shipped.Dm->Translator(), language);
+        QCoreApplication::processEvents();
+        auto *caption = window.findChild<QLabel *>(QStringLiteral("lbLimitCaption"));
+        auto *value = window.findChild<QLabel *>(QStringLiteral("lbvLimit"));
+        auto *unit = window.findChild<QLabel *>(QStringLiteral("lbuLimit"));
+        ASSERT_TRUE(caption && value && unit);
+        ASSERT_TRUE(caption->isVisible());
+        EXPECT_FALSE(value->text().isEmpty());
+        EXPECT_GE(unit->geometry().left() - value->geometry().right(), 6)
+            << value->text().toStdString() << unit->text().toStdString();
+        // The whole caption has room: its lines within the label, the label within its cell.
+        EXPECT_GE(caption->height(), caption->heightForWidth(caption->width()))
+            << caption->text().toStdString();
+        QWidget *cell = caption->parentWidget();
+        EXPECT_TRUE(cell->rect().contains(caption->geometry()));
+        const QRect onPanel = cell->geometry();
+        for (const char *beside : {"lb__HousePrimary", "lb__HouseWSOLAR", "imSmiley"}) {
+            auto *other = window.findChild<QWidget *>(QString::fromLatin1(beside));
+            ASSERT_NE(other, nullptr) << beside;
+            if (!other->isVisible())
+                continue;
+            QWidget *otherCell =
+                other->parentWidget() == cell->parentWidget() ? other : other->parentWidget();
+            EXPECT_FALSE(onPanel.intersects(otherCell->geometry()))
+                << beside << " " << caption->text().toStdString();
+        }
+    }
+    gui::SwitchLanguage(shipped.Dm->Translator(), 0);
+}
+
 } // namespace
 } // namespace calv::test

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <filesystem>
@@ -182,6 +184,45 @@ TEST(FileDialogs, SaveStartsWithTheWholeSuggestedPathAndOpenInTheFolder) {
     EXPECT_EQ(shown.name, QString());
     EXPECT_EQ(shown.folder.toStdString(), tmp.Path().string());
     EXPECT_EQ(shown.accept, QStringLiteral("&Ouvrir"));
+}
+
+// The detailed list shows its size, type and date whole, titles and contents, the name taking
+// the rest.
+TEST(FileDialogs, TheDetailedListShowsEveryColumnWhole) {
+    calv::test::TempFolder tmp{"dialog-columns"};
+    std::ofstream(tmp.File("sbem-engine-5.6.b-linux-x86_64")) << std::string(123456, 'x');
+    std::ofstream(tmp.File("Maison deux zones (Calvane v.0.1).bld")) << "FILE_VERSION=3\n";
+    TGuiServices services;
+    std::string problem = "the dialog did not show";
+    QTimer::singleShot(0, [&problem] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        // The folder is read in the background: its two files listed first.
+        for (int i = 0; i < 200 && tree && tree->model()->rowCount(tree->rootIndex()) < 2; ++i)
+            QTest::qWait(10);
+        QCoreApplication::processEvents();
+        problem.clear();
+        if (!tree || tree->model()->rowCount(tree->rootIndex()) < 2)
+            problem = "no list of the folder's two files";
+        else
+            for (int c = 0; c < tree->header()->count(); ++c) {
+                // A name longer than the room left is elided, as file managers do.
+                const int needed =
+                    c == 0 ? tree->header()->sectionSizeHint(c)
+                           : std::max(tree->header()->sectionSizeHint(c),
+                                      static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(c));
+                if (tree->header()->isSectionHidden(c) || tree->header()->sectionSize(c) < needed)
+                    problem += "column " + std::to_string(c) + ": " +
+                               std::to_string(tree->header()->sectionSize(c)) + " for " +
+                               std::to_string(needed) + "; ";
+            }
+        dialog->reject();
+    });
+    services.AskFileToOpen(QStringLiteral("Moteur de calcul SBEM"), tmp.Path().string(),
+                           DialogFilter("Tous les fichiers (*.*)|*.*"));
+    EXPECT_EQ(problem, "");
 }
 
 // ---- the window ---------------------------------------------------------------------------------

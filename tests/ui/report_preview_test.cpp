@@ -302,6 +302,30 @@ TEST(ReportPreview, OpeningInTheDesktopsProgramReportsAnOpenerThatFailed) {
 }
 
 // The data module's preview starts the PDF dialog in the open project's folder.
+// The file dialog of the export is captioned as the command that opened it, in the language.
+TEST(ReportPreview, ThePdfDialogIsCaptionedAsTheExportCommand) {
+    TempFolder tmp("preview-caption");
+    TShippedTranslator tr;
+    for (const auto &[language, caption] :
+         {std::pair{0, "Exporter en PDF"}, std::pair{1, "Als PDF exportieren"},
+          std::pair{2, "Export to PDF"}}) {
+        gui::SwitchLanguage(tr.Translator(), language);
+        gui::TfmPreviewReport window(&tr.Translator());
+        window.SetReport(FourPages());
+        window.SetFolder(QString::fromStdString(tmp.Path().string()));
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                shown = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        Tool(window, "tb__ExportToPDF")->click();
+        EXPECT_EQ(shown, QString::fromUtf8(caption)) << language;
+    }
+    gui::SwitchLanguage(tr.Translator(), 0);
+}
+
 TEST(ReportPreview, TheReportFolderIsTheProjectsOrWhereItsFirstSaveGoes) {
     TShippedDataModule shipped("report-folder", true);
     const std::string copy = shipped.Tmp.File("p.bld");
@@ -559,7 +583,11 @@ TEST(ReportCommandLine, PdfOfTheHouseAndFailuresThatWriteNothing) {
                    QStringLiteral("--pdf"), QString::fromStdString(lonePdf)},
                   user, output, QString::fromStdString(lone.string())),
               1);
-    EXPECT_NE(output.find("PDF output needs the window libraries"), std::string::npos) << output;
+    EXPECT_NE(output.find("PDF output needs calvane-cli-pdf, which could not be started: " +
+                          (lone.parent_path() / "calvane-cli-pdf").string() +
+                          " (No such file or directory)"),
+              std::string::npos)
+        << output;
     EXPECT_FALSE(fs::exists(lonePdf));
     EXPECT_EQ(
         Cli({QStringLiteral("report"), house, QStringLiteral("--options"), options,

@@ -213,6 +213,99 @@ TEST_F(SBEMExecDialog, AnErrorsRunAfterAGoodOneShowsTheErrorsAndNoOldFigure) {
     EXPECT_TRUE(SaveShot(*dialog, "sbem_exec_errors"));
 }
 
+TEST_F(SBEMExecDialog, WhatBecameOfTheRunIsSaidAboveTheLogAndAFailedRunShowsNoFigure) {
+    // The last two wrote part of their results before they were stopped or killed: none of it
+    // may pass for the building's figures.
+    struct Case {
+        const char *Behaviour;
+        double Timeout;
+        int State;
+        int Page;
+        QString Sentence;
+    };
+    const Case cases[] = {
+        {"ok", 60, 1, Results, QString()},
+        {"crash", 60, 1, Results,
+         QStringLiteral("Le moteur SBEM s'est terminé avec le code de sortie 3 après avoir écrit "
+                        "ses résultats.")},
+        {"errors", 60, -1, Errors,
+         QStringLiteral("Le moteur SBEM s'est terminé avec le code de sortie 1 sans donner de "
+                        "résultats.")},
+        {"results-hang", 2, -1, Errors,
+         QStringLiteral("Le moteur SBEM n'a pas répondu en 2 s et a été arrêté ; ses résultats "
+                        "ne sont pas utilisés.")},
+        {"results-killed", 60, -1, Errors,
+         QStringLiteral("Le moteur SBEM a été interrompu par le signal 9 (SIGKILL) ; ses "
+                        "résultats ne sont pas utilisés.")},
+    };
+    for (const Case &c : cases) {
+        TStandInBehaviour behaviour(c.Behaviour);
+        module.TimeoutSeconds = c.Timeout;
+        auto dialog = Run(1);
+        EXPECT_EQ(dialog->RunState(), c.State) << c.Behaviour;
+        EXPECT_EQ(PageShown(*dialog), c.Page) << c.Behaviour;
+        QLabel &said = Child<QLabel>(*dialog, "laSBEMRunOutcome");
+        EXPECT_EQ(said.isVisible(), !c.Sentence.isEmpty()) << c.Behaviour;
+        EXPECT_EQ(said.text(), c.Sentence) << c.Behaviour;
+        if (c.State == 1)
+            continue;
+        EXPECT_EQ(module.Tables.kbmZoneList.RowCount(), 0u) << c.Behaviour;
+        for (int r = 0; r < 6; ++r)
+            EXPECT_EQ(Text(*dialog, ("laSBEMRating" + std::to_string(r) + "_0").c_str()),
+                      QStringLiteral("---"))
+                << c.Behaviour;
+        if (std::string(c.Behaviour) == "results-killed") {
+            // In the user's language when it changes, and the window closes as usual.
+            TTranslater &tr = shipped.Dm->Translator();
+            gui::SwitchLanguage(tr, 1);
+            EXPECT_EQ(said.text(), QStringLiteral("Die SBEM-Engine wurde durch das Signal 9 "
+                                                  "(SIGKILL) beendet; ihre Ergebnisse werden "
+                                                  "nicht verwendet."));
+            EXPECT_TRUE(SaveShot(*dialog, "sbem_exec_killed"));
+            gui::SwitchLanguage(tr, 0);
+            QTest::mouseClick(&Child<QPushButton>(*dialog, "bbErrors__Close"), Qt::LeftButton);
+            EXPECT_FALSE(dialog->isVisible());
+        }
+    }
+}
+
+TEST_F(SBEMExecDialog, ARatingRowThatCannotBeReadShowsDashesNeverZeroOrARedNo) {
+    // The engine's check with words in place of BER and TER, and no pass.
+    auto dialog = Run(1, Engine("\"" + StandInEngine +
+                                "\" \"$1\" \"$2\" || exit\n"
+                                "printf 'REPORT- BR CHECK CO2 TER\\r\\nh\\r\\nh\\r\\n"
+                                "Actual, n/a, 30.1, 1, 0, 0, ***,\\r\\n' > \"${stem}_sim.csv\""));
+    EXPECT_EQ(dialog->RunState(), 1);
+    const char *expected[6] = {"---", "30.10", "---", "1.00", "0.00", "---"};
+    for (int copy = 0; copy < 3; ++copy)
+        for (int r = 0; r < 6; ++r)
+            EXPECT_EQ(
+                Text(*dialog,
+                     ("laSBEMRating" + std::to_string(r) + "_" + std::to_string(copy)).c_str()),
+                QString::fromLatin1(expected[r]))
+                << r;
+    EXPECT_EQ(Child<QLabel>(*dialog, "laSBEMRating5_0").styleSheet().indexOf(QStringLiteral("red")),
+              -1);
+}
+
+TEST_F(SBEMExecDialog, AResultFileThatIsAPipeOrADeviceIsRefusedAndTheWindowStaysUsable) {
+    // Read as before, a pipe no one writes into would have held the window for ever.
+    for (const char *behaviour : {"fifo", "device"}) {
+        TStandInBehaviour b(behaviour);
+        auto dialog = Run(2);
+        EXPECT_EQ(dialog->RunState(), -1) << behaviour;
+        EXPECT_EQ(PageShown(*dialog), Errors) << behaviour;
+        EXPECT_EQ(Child<QLabel>(*dialog, "laSBEMRunOutcome").text(),
+                  QString::fromStdString("Les résultats du moteur SBEM n'ont pas pu être lus : "
+                                         "The result file \"" +
+                                         SimCsvFileName(input) +
+                                         "\" cannot be read: it is no regular file"))
+            << behaviour;
+        QTest::mouseClick(&Child<QPushButton>(*dialog, "bbErrors__Close"), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible()) << behaviour;
+    }
+}
+
 TEST_F(SBEMExecDialog, AnErrorFileOfCountsAloneSaysTheProcessFailed) {
     auto dialog = Run(1, Engine("printf '*** ERRORS: 0\\r\\n*** WARNINGS: 0\\r\\nend\\r\\n' > "
                                 "\"$stem.err\"\nprintf 'x' > \"$stem.bdl\""));

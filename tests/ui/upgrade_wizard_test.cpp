@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -279,7 +280,7 @@ TEST_F(UpgradeWizard, AnEntryNeedingAnEarlierUpdateIsDisabledAndNeverChosen) {
     ASSERT_EQ(w.Choices().size(), 2u);
     EXPECT_TRUE(
         Captions(w)[0].endsWith(QStringLiteral("v. 0.2 build 0\n(pas disponible, vous devez "
-                                               "d'abord utilisé les mise à jour précédante)")));
+                                               "d'abord effectuer les mises à jour précédentes)")));
     EXPECT_FALSE(w.Choices()[0]->isEnabled());
     EXPECT_FALSE(w.Choices()[0]->isChecked());
     EXPECT_TRUE(w.Choices()[1]->isEnabled());
@@ -365,6 +366,67 @@ TEST_F(UpgradeWizard, APackageThatIsNotTheSignedOneIsNeverStagedOrStarted) {
         EXPECT_FALSE(w.Ready());
         w.reject();
     }
+}
+
+TEST_F(UpgradeWizard, ACatalogueThatCannotBeFetchedIsSaidNotCheckedAndCanBeAskedAgain) {
+    Publish({0, 2, 0});
+    // A port nothing listens on any more.
+    quint16 closedPort = 0;
+    {
+        QTcpServer listener;
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+        closedPort = listener.serverPort();
+    }
+    calv::test::TShippedTranslator tr;
+    gui::SwitchLanguage(tr.Translator(), 1);
+    const QString notChecked =
+        QStringLiteral("Die Aktualisierungen konnten nicht geprüft werden.\nDer Katalog der "
+                       "Aktualisierungen konnte nicht geladen werden: ");
+    struct TCase {
+        const char *What;
+        bool Listening;
+        const char *Says;
+    };
+    const TCase cases[] = {
+        {"a server refusing connections", false, "der Server verweigert die Verbindung."},
+        {"a server without the catalogue", true, "der Server antwortete mit dem Fehler HTTP 404."},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestHttpServer server(Certificate());
+        TUpgradeSetup setup = Setup(server);
+        setup.Translator = &tr.Translator();
+        setup.Language = 1;
+        if (!c.Listening)
+            setup.Server.BaseUrl = "https://127.0.0.1:" + std::to_string(closedPort) + "/";
+        TfmUpgrade w(std::move(setup));
+        GoToChoice(w);
+        // Said in the user's language, never as if no update had been found.
+        EXPECT_TRUE(w.StatusLabel()->isVisible());
+        EXPECT_EQ(w.StatusLabel()->text(), notChecked + QString::fromUtf8(c.Says));
+        EXPECT_FALSE(w.NoUpdateLabel()->isVisible());
+        EXPECT_TRUE(w.Choices().empty());
+        // Try again or cancel; nothing to finish, nothing to go on to; back to the proxy.
+        EXPECT_TRUE(w.TryAgainButton()->isVisible());
+        EXPECT_EQ(w.TryAgainButton()->text(), QStringLiteral("&Erneut versuchen"));
+        EXPECT_TRUE(Shown(w, QWizard::CancelButton));
+        EXPECT_TRUE(Shown(w, QWizard::BackButton));
+        EXPECT_FALSE(Shown(w, QWizard::FinishButton));
+        EXPECT_FALSE(Shown(w, QWizard::NextButton));
+        if (!c.Listening)
+            continue;
+
+        // The server has it now: asked again, the list comes.
+        ServePublished(server);
+        QTest::mouseClick(w.TryAgainButton(), Qt::LeftButton);
+        WaitIdle(w);
+        EXPECT_FALSE(w.StatusLabel()->isVisible()) << w.StatusLabel()->text().toStdString();
+        ASSERT_EQ(w.Choices().size(), 1u);
+        EXPECT_TRUE(Shown(w, QWizard::NextButton));
+        EXPECT_FALSE(w.TryAgainButton()->isVisible());
+        EXPECT_FALSE(Shown(w, QWizard::FinishButton));
+    }
+    gui::SwitchLanguage(tr.Translator(), 0);
 }
 
 TEST_F(UpgradeWizard, WhereUpdatesDoNotApplyThePublishedListIsShownAndNothingReplaced) {
@@ -613,26 +675,23 @@ namespace {
 
 using UpdaterCommand = MainWindowFixture;
 
-TEST_F(UpdaterCommand, IsOfferedAndSaysWhenNoServerIsConfigured) {
+TEST_F(UpdaterCommand, WithoutAServerSaysSoBeforeClosingAnything) {
     EXPECT_TRUE(Enabled(TMainCommand::Updater));
-    // A project the user keeps open stops the command before anything is asked of a server.
     services.FileToOpen = CopyExample("sample.bld", "p.bld");
     window->Action(TMainCommand::FileOpen)->trigger();
     ASSERT_NE(dm->Building(), nullptr);
     dm->Building()->SetModified(true);
-    services.SaveAnswer = TSaveAnswer::Cancel;
-    window->Action(TMainCommand::Updater)->trigger();
-    EXPECT_NE(dm->Building(), nullptr);
-    EXPECT_EQ(services.Log, std::vector<std::string>{"ask to save"});
-    EXPECT_TRUE(services.Messages.empty());
-
-    // The shipped data folder names no update server.
     services.SaveAnswer = TSaveAnswer::No;
+    services.Log.clear();
+    // The shipped data folder names no update server: the box, and the project still open as
+    // it was, never a question about saving it.
     window->Action(TMainCommand::Updater)->trigger();
-    EXPECT_EQ(dm->Building(), nullptr);
     EXPECT_EQ(services.Messages,
               std::vector<std::string>{
                   "Aucun serveur de mise à jour n'est configuré pour cette installation."});
+    EXPECT_TRUE(services.Log.empty());
+    ASSERT_NE(dm->Building(), nullptr);
+    EXPECT_TRUE(dm->Building()->Modified());
 }
 
 } // namespace

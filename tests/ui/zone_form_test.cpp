@@ -488,6 +488,23 @@ TEST_F(ZoneEditor, TheHeatingPageFollowsIntermittentHeating) {
     EXPECT_EQ(f.EnVentilationHeating->text(), QStringLiteral("0"));
 }
 
+// The heat-loss coefficients beside the powers name their unit, in every language.
+TEST_F(ZoneEditor, TheHeatingPagesLossCoefficientsNameTheirUnit) {
+    House(4);
+    auto &f = Edit<TfmZoneHeated>(FirstHeated());
+    for (int language = 0; language < 4; ++language) {
+        gui::SwitchLanguage(dm->Translator(), language);
+        for (const char *caption : {"la__HeatingVentilation", "la__HeatingHTie", "la__HeatingHTiue",
+                                    "la__HeatingHTig", "la__HeatingHTij"}) {
+            auto *label = f.findChild<QLabel *>(QString::fromLatin1(caption));
+            ASSERT_NE(label, nullptr) << caption;
+            EXPECT_TRUE(label->text().endsWith(QStringLiteral(" [W/K]:")))
+                << caption << " in language " << language << ": " << label->text().toStdString();
+        }
+    }
+    gui::SwitchLanguage(dm->Translator(), 0);
+}
+
 // The file without its date line.
 std::string WithoutDate(const std::string &text) {
     std::string out;

@@ -141,6 +141,15 @@ TEST_F(Packager, APackageIsNamedAfterTheVersionAndNewestFileAndSignedInTheCatalo
     EXPECT_EQ(u.LastWrite, (TDateTime{2007, 3, 21, 10, 15, 0}));
     EXPECT_EQ(u.Date, Today);
     EXPECT_EQ(catalogue.GetInfos(0), (TAUpgradesInfo{"Plus rapide", "", "Faster", ""}));
+    // What the updater downloads is XML any parser reads, whatever markup the texts hold.
+    ASSERT_EQ(Run({"update-edit", Path("pub").string(), "0", "--key", Path("k.secret").string(),
+                   "--info", "de=<b>F&E</b> ]]> \"x\" <!--"}),
+              0)
+        << Err;
+    EXPECT_TRUE(SignatureHolds());
+    if (const auto strict = test::StrictXmlError(Path("pub/calvane-upgrades.xml"))) {
+        EXPECT_EQ(*strict, "");
+    }
 
     // The files sorted by path, each under its place in the install folder.
     tZipFile zip;
@@ -156,13 +165,33 @@ TEST_F(Packager, AFailedCommandLeavesCatalogueAndPackagesAsTheyWere) {
     ASSERT_EQ(Pack(), 0) << Err;
     const auto before = Published();
     WriteBytes(Path("outside.txt"), "x");
+    // Names the update's extraction refuses, though the system takes them.
+    WriteBytes(Path("inst/bin/two\nlines"), "x");
+    WriteBytes(Path("inst/bin/back\\slash"), "x");
     struct TCase {
         const char *What;
         std::vector<std::string> Args;
+        // What the message names; null: any message.
+        const char *Says = nullptr;
     };
     const std::string pub = Path("pub").string();
     const std::string key = Path("k.secret").string();
     const TCase cases[] = {
+        {"a file name with a line break",
+         {"update-pack", pub, "--version", "5.3.0", "--key", key, Path("inst/bin/calvane").string(),
+          Path("inst/bin/two\nlines").string()},
+         "\"bin/two\\nlines\" (name holds a control character or a backslash)"},
+        {"a file name with a backslash",
+         {"update-pack", pub, "--version", "5.3.0", "--key", key,
+          Path("inst/bin/back\\slash").string()},
+         "\"bin/back\\slash\" (name holds a control character or a backslash)"},
+        {"an information text XML cannot carry",
+         {"update-pack", pub, "--version", "5.3.0", "--key", key, "--info", "en=ring\x07",
+          Path("inst/bin/calvane").string()},
+         "\"en\" cannot be published: it holds the character U+0007"},
+        {"an edited text XML cannot carry",
+         {"update-edit", pub, "0", "--key", key, "--info", "it=caf\xE9"},
+         "\"it\" cannot be published: it is not UTF-8 text"},
         {"the same package again",
          {"update-pack", pub, "--version", "5.2.1410", "--key", key,
           Path("inst/bin/calvane").string()}},
@@ -183,6 +212,9 @@ TEST_F(Packager, AFailedCommandLeavesCatalogueAndPackagesAsTheyWere) {
         SCOPED_TRACE(c.What);
         EXPECT_EQ(Run(c.Args), 1);
         EXPECT_EQ(Err.rfind("calvane-cli: ", 0), 0u) << Err;
+        if (c.Says) {
+            EXPECT_NE(Err.find(c.Says), std::string::npos) << Err;
+        }
         EXPECT_EQ(Published(), before);
     }
     // A catalogue that cannot be read is never replaced.

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace calv::test {
 
@@ -147,6 +150,40 @@ inline std::string BuildZip(const std::vector<TRawEntry> &entries,
     Put16(file, static_cast<std::uint32_t>(comment.size()));
     file += comment;
     return file;
+}
+
+// What a strict XML parser (Python's expat, which refuses every well-formedness error: bytes
+// that are not UTF-8, characters XML has no place for, references to them) says of file: empty
+// when it reads it; unset when no Python 3 is there to ask.
+inline std::optional<std::string> StrictXmlError(const fs::path &file) {
+    const fs::path script = file.parent_path() / "strict_xml.py";
+    std::ofstream(script) << "import sys, xml.parsers.expat\n"
+                             "p = xml.parsers.expat.ParserCreate()\n"
+                             "try:\n"
+                             "    p.Parse(open(sys.argv[1], 'rb').read(), True)\n"
+                             "except xml.parsers.expat.ExpatError as e:\n"
+                             "    print(e)\n"
+                             "    sys.exit(1)\n";
+    std::optional<std::string> said;
+    for (const char *python : {"/usr/bin/python3", "python3"}) {
+        const std::string command =
+            std::string(python) + " '" + script.string() + "' '" + file.string() + "' 2>&1";
+        FILE *pipe = ::popen(command.c_str(), "r");
+        if (!pipe)
+            continue;
+        std::string out;
+        char buffer[4096];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        // 127: the shell found no such program.
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            continue;
+        said = status == 0 ? std::string() : (out.empty() ? std::string("failed") : out);
+        break;
+    }
+    fs::remove(script);
+    return said;
 }
 
 } // namespace calv::test

@@ -5,6 +5,9 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
+#include <optional>
+
 namespace calv {
 namespace {
 
@@ -59,6 +62,71 @@ TEST_F(UpgradesXml, AnEntryIsWrittenInTheAttributeOrderAndReadBack) {
     EXPECT_EQ(u.Date, Added);
     EXPECT_EQ(u.Size, 1234);
     EXPECT_EQ(read.GetInfos(0), (TAUpgradesInfo{"fr", "de", "en", "it"}));
+}
+
+TEST_F(UpgradesXml, AnyTextTheCatalogueTakesIsWrittenAsWellFormedXmlAndReadBackAsGiven) {
+    const TAUpgradesInfo carried = {
+        "<b>R&D</b> \"quoted\" 'single' ]]> --> <!-- not a comment --> &amp; &#7;",
+        "Neuheiten für Öfen, ½ kWh/m²",
+        "tab\tand\nline \xF0\x9F\x94\xA5 \xEF\xBF\xBD",
+        "",
+    };
+    TUpgradesXML catalogue = Catalogue();
+    catalogue.AddUpgrade("/x/calvane.5.2.1410.20070321.101500.zip", 5, 2, 1410, 0, Newest, false,
+                         carried, std::string(64, 'a'), 1);
+    catalogue.Save(Path("c.xml").string());
+    const std::optional<std::string> strict = test::StrictXmlError(Path("c.xml"));
+    if (!strict)
+        GTEST_SKIP() << "no Python 3 to parse the catalogue strictly";
+    EXPECT_EQ(*strict, "");
+    EXPECT_EQ(TUpgradesXML::FromFile(Path("c.xml").string()).GetInfos(0), carried);
+}
+
+TEST_F(UpgradesXml, TextsXmlCannotCarryAreRefusedAndTheCatalogueKeptAsItWas) {
+    struct TCase {
+        const char *What;
+        std::string Text;
+        const char *Says;
+    };
+    const TCase cases[] = {
+        {"a bell", "ring\x07", "U+0007"},
+        {"an escape", "\x1b[31mred", "U+001B"},
+        {"a null character", std::string("a\0b", 3), "U+0000"},
+        {"Latin-1 bytes", "caf\xE9", "not UTF-8"},
+        {"an encoded surrogate", "\xED\xA0\x80", "not UTF-8"},
+        {"an overlong slash", "\xC0\xAF", "not UTF-8"},
+        {"the non-character U+FFFE", "\xEF\xBF\xBE", "U+FFFE"},
+    };
+    TUpgradesXML catalogue = Catalogue();
+    catalogue.AddUpgrade("/x/p.zip", 5, 2, 1410, 0, Newest, false, {"un", "zwei"},
+                         std::string(64, 'a'), 1);
+    const std::string before = catalogue.Text();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto expectRefused = [&](const std::function<void()> &write, const char *which) {
+            try {
+                write();
+                ADD_FAILURE() << "written";
+            } catch (const Error &e) {
+                EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(which), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(catalogue.Text(), before);
+        };
+        expectRefused(
+            [&] {
+                catalogue.AddUpgrade("/x/q.zip", 5, 3, 0, 0, Newest, false, {"fr", c.Text},
+                                     std::string(64, 'a'), 1);
+            },
+            "information text 2");
+        expectRefused([&] { catalogue.SetInfos(0, {"un", "deux", c.Text}); }, "information text 3");
+        expectRefused(
+            [&] {
+                catalogue.AddUpgrade("/x/" + c.Text + ".zip", 5, 3, 0, 0, Newest, false, {},
+                                     std::string(64, 'a'), 1);
+            },
+            "package name");
+    }
 }
 
 // A catalogue written by hand: each entry's attributes as given.

@@ -5,10 +5,13 @@
 #include "core/toolbox/codepage.h"
 #include "core/toolbox/error.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -135,6 +138,91 @@ struct TWriteTarget {
     struct stat Stat {};
 };
 
+// The text of the link at path; refused when it cannot be read.
+std::string LinkText(const std::string &fileName, const std::string &path) {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    if (n < 0)
+        RefuseErrno(fileName, errno);
+    if (static_cast<std::size_t>(n) >= text.size())
+        RefuseErrno(fileName, ENAMETOOLONG);
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+// Pushes the parts of a link's text in front of those still to resolve.
+void PushParts(std::deque<std::string> &parts, const std::string &text) {
+    std::vector<std::string> split;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        if (end > start)
+            split.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    parts.insert(parts.begin(), split.begin(), split.end());
+}
+
+// The file the user's link at fileName leads to, its text resolved part by part as the system
+// would, each further link followed only when it is the user's (or the system's: root's links,
+// such as a home folder moved elsewhere, are no other user's to turn). A link of another user
+// could otherwise send the write to any file of the user's own. The folder fileName lies in is
+// the user's choice and resolved as it stands.
+std::string FollowOwnLinks(const std::string &fileName) {
+    const std::string folder = fs::path(fileName).has_parent_path()
+                                   ? fs::path(fileName).parent_path().string()
+                                   : std::string(".");
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr),
+                                                           &std::free);
+    if (!real)
+        RefuseErrno(fileName, errno);
+    std::string resolved = real.get();
+    std::deque<std::string> parts;
+    std::string text = LinkText(fileName, fileName);
+    // The system's own limit on links followed in one name.
+    constexpr int MaxLinks = 40;
+    int links = 1;
+    for (;;) {
+        if (text.starts_with('/'))
+            resolved = "/";
+        PushParts(parts, text);
+        text.clear();
+        while (!parts.empty() && text.empty()) {
+            const std::string part = std::move(parts.front());
+            parts.pop_front();
+            if (part == ".")
+                continue;
+            if (part == "..") {
+                // resolved holds no link: its parent is the name's parent.
+                resolved = fs::path(resolved).parent_path().string();
+                continue;
+            }
+            const std::string next = resolved == "/" ? "/" + part : resolved + "/" + part;
+            struct stat st {};
+            if (::lstat(next.c_str(), &st) != 0) {
+                if (errno == ENOENT)
+                    Refuse(fileName, "it is a symbolic link to no file", 0);
+                RefuseErrno(fileName, errno);
+            }
+            if (!S_ISLNK(st.st_mode)) {
+                if (!parts.empty() && !S_ISDIR(st.st_mode))
+                    RefuseErrno(fileName, ENOTDIR);
+                resolved = next;
+                continue;
+            }
+            if (st.st_uid != ::geteuid() && st.st_uid != 0)
+                Refuse(fileName, "a symbolic link it leads through belongs to another user", EPERM);
+            if (++links > MaxLinks)
+                RefuseErrno(fileName, ELOOP);
+            text = LinkText(fileName, next);
+            if (text.empty())
+                Refuse(fileName, "it is a symbolic link to no file", 0);
+        }
+        if (text.empty())
+            return resolved;
+    }
+}
+
 TWriteTarget ResolveTarget(const std::string &fileName) {
     TWriteTarget target;
     target.Path = fileName;
@@ -149,11 +237,7 @@ TWriteTarget ResolveTarget(const std::string &fileName) {
         // Followed as the system follows links in shared folders: only the user's own.
         if (st.st_uid != ::geteuid())
             Refuse(fileName, "it is a symbolic link of another user", EPERM);
-        const std::unique_ptr<char, decltype(&std::free)> real(
-            ::realpath(fileName.c_str(), nullptr), &std::free);
-        if (!real)
-            Refuse(fileName, "it is a symbolic link to no file", 0);
-        target.Path = real.get();
+        target.Path = FollowOwnLinks(fileName);
         if (::lstat(target.Path.c_str(), &st) != 0)
             RefuseErrno(fileName, errno);
     }

@@ -44,7 +44,8 @@ private:
 // beside the target (never through an existing entry or link), renamed over it. An existing
 // target keeps its permission bits; one that is no regular file, is read-only or belongs to
 // another user is refused and kept. A target that is the user's own symbolic link is written
-// to the file it points at, the link staying; a link to nothing or of another user is refused.
+// to the file it leads to, the link staying, when every further link on the way is the user's
+// (or root's); a link to nothing, of another user or through another user's link is refused.
 // keepBackup: the old file's bytes go to <the file written>.bak the same way. Throws
 // FileWriteError naming fileName.
 void WriteFileAtomic(const std::string &fileName, const std::string &bytes, bool keepBackup);

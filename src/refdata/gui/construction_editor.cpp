@@ -37,6 +37,15 @@ QString Fixed(long double value, int decimals) {
     return Q(numeric::FormatFloat(value, numeric::TFloatFormat::ffNumber, 15, decimals));
 }
 
+// At least `decimals`, more where the value has them (up to `most`): a conductivity of 0.036
+// is not shown as 0.04.
+QString FixedAtLeast(long double value, int decimals, int most) {
+    QString text = Fixed(value, most);
+    for (int d = most; d > decimals && text.endsWith(QLatin1Char('0')); --d)
+        text.chop(1);
+    return text;
+}
+
 QString Plain(long double value) {
     return Q(numeric::FormatFloat(RoundTo(value, 3), numeric::TFloatFormat::ffGeneral, 15, 0));
 }
@@ -675,7 +684,7 @@ void TfmConstruction::FillLayerList() {
         const std::array<QString, 6> cells{
             Fixed((fixed ? m.GetThickness() : layer.Thickness) * 100, 2),
             Q(m.GetName(language)),
-            Fixed(m.GetConductivity(), 3),
+            FixedAtLeast(m.GetConductivity(), 3, 4),
             Fixed(m.GetEmissivity(), 2),
             Fixed(m.GetMuMin(), 2),
             Fixed(m.GetMuMax(), 2)};

@@ -548,11 +548,20 @@ void TfmMatComposite::AfterTranslate(int) {
     setWindowTitle(Q(m_composites ? m_dm.Translate("MyWallsTitleComposite", "Composites")
                                   : m_dm.Translate("MyWallsTitleWalls", "Mes murs")));
     TitleMaterialColumns(m_dm, *m_model);
-    SetColumnTitle(*m_layerModel, "Thickness", m_dm.Translate("fld_Thickness", "Epaisseur [cm]"));
-    SetColumnTitle(*m_layerModel, "matName", m_dm.Translate("fld_matName", "Matériel"));
+    TitleLayerColumns();
     // The shown composite's layers and reference in the new language.
     if (isVisible())
         ShowCurrent();
+}
+
+void TfmMatComposite::LayersRefilled() {
+    m_layerModel->SyncWithTable();
+    TitleLayerColumns();
+}
+
+void TfmMatComposite::TitleLayerColumns() {
+    SetColumnTitle(*m_layerModel, "Thickness", m_dm.Translate("fld_Thickness", "Epaisseur [cm]"));
+    SetColumnTitle(*m_layerModel, "matName", m_dm.Translate("fld_matName", "Matériel"));
 }
 
 QPushButton *TfmMatComposite::Button(const char *name) const {
@@ -589,7 +598,7 @@ void TfmMatComposite::ShowCurrent() {
         return;
     const TMaterial *m = GetCurrentMaterial();
     FillCompositeLayers(m, m_dm.Materials().CurrentLanguage(), m_layers);
-    m_layerModel->SyncWithTable();
+    LayersRefilled();
     const auto row = CurrentTableRow(*m_grid, *m_view);
     m_name->setText(row ? Q(m_dm.MaterialTable().AsString(*row, "name")) : QString());
     m_reference->setText(row ? ShownReference(m_dm.MaterialTable().AsString(*row, "Reference"))
@@ -603,7 +612,7 @@ void TfmMatComposite::Add() {
     m_editing = true;
     m_editedComposite = nullptr;
     FillCompositeLayers(nullptr, m_dm.Materials().CurrentLanguage(), m_layers);
-    m_layerModel->SyncWithTable();
+    LayersRefilled();
     m_name->clear();
     m_reference->clear();
     ShowState();
@@ -629,7 +638,7 @@ void TfmMatComposite::EditLayers() {
     if (!m_layerEditor(S(m_name->text()), info))
         return;
     SectionsToCompositeLayers(list, info.Sections, list.CurrentLanguage(), m_layers);
-    m_layerModel->SyncWithTable();
+    LayersRefilled();
 }
 
 bool TfmMatComposite::Post() {

@@ -141,6 +141,10 @@ protected:
 
 private:
     void ShowState();
+    // The layer grid's titles, given again whenever its table is filled anew (its fields come
+    // with their file names).
+    void TitleLayerColumns();
+    void LayersRefilled();
     void ShowCurrent();
 
     TdmCalvane &m_dm;

@@ -52,7 +52,7 @@ struct TValueRow {
 };
 constexpr std::array<TValueRow, 13> ValueRows{{
     {"MinTemp", "Température minimum", "[°C]", "MinTemp", false},
-    {"MeanTemp", "Température moyene", "[°C]", "MeanTemp", false},
+    {"MeanTemp", "Température moyenne", "[°C]", "MeanTemp", false},
     {"Region", "Region", "", "Region", false},
     {"Situation", "Situation", "", "Situation", false},
     {"Latitude", "Latitude", "", "Latitude", false},
@@ -181,6 +181,20 @@ void TfmMeteos::AfterTranslate(int) {
     for (const auto &[field, title] : StationTitles)
         SetColumnTitle(*m_model, field, m_dm.Translate(std::string("fldStation_") + field, title));
     FitMonthColumns();
+    FitStationColumns();
+}
+
+void TfmMeteos::FitStationColumns() {
+    // Country, canton and name as wide as their titles and texts; the reference, last, takes
+    // the rest of the list's width (the stretch given again: the grid's columns were hidden
+    // and moved after it was first set).
+    const TMemTable &table = m_model->Table();
+    for (const char *field : {"Country", "state", "name"})
+        if (const auto column = table.FindField(field))
+            m_list->resizeColumnToContents(static_cast<int>(*column));
+    QHeaderView &header = *m_list->horizontalHeader();
+    header.setStretchLastSection(false);
+    header.setStretchLastSection(true);
 }
 
 void TfmMeteos::FitMonthColumns() {

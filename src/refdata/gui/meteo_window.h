@@ -44,6 +44,7 @@ protected:
 private:
     void ShowStation();
     void FitMonthColumns();
+    void FitStationColumns();
 
     TdmCalvane &m_dm;
     std::string m_settingsFile;

@@ -229,16 +229,20 @@ TfmHouseGraphic::TfmHouseGraphic(TElemBuilding &building, int normIndex, TTransl
     middle->addWidget(m_primaryCell, 0, 1);
 
     m_limitCell = new QWidget(m_panel);
+    // Laid out as the value cells beside it: the caption wraps within its column, the figure
+    // stands apart from its unit.
     auto *limitLayout = new QVBoxLayout(m_limitCell);
-    limitLayout->setContentsMargins(0, 0, 0, 0);
+    limitLayout->setContentsMargins(2, 0, 2, 0);
     limitLayout->setSpacing(0);
     m_limitCaption = new QLabel(m_limitCell);
     m_limitCaption->setObjectName(QStringLiteral("lbLimitCaption"));
+    m_limitCaption->setWordWrap(true);
     m_limitValue = Coloured(m_limitCell, LimitColour, QStringLiteral("lbvLimit"));
     auto *limitUnit = new QLabel(m_limitCell);
     limitUnit->setObjectName(QStringLiteral("lbuLimit"));
     m_unitLabels.push_back(limitUnit);
     auto *limitValues = new QHBoxLayout;
+    limitValues->setSpacing(8);
     limitValues->addWidget(m_limitValue);
     limitValues->addWidget(limitUnit);
     limitValues->addStretch(1);

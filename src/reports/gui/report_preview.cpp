@@ -297,8 +297,9 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     connect(last, &QToolButton::clicked, this, [this] { GoToPage(PageCount()); });
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) { PageBoxChanged(page); });
 
-    AskPdfFile = [this](const QString &proposed) {
-        const std::unique_ptr<QFileDialog> dialog = PdfFileDialog(this, windowTitle(), proposed);
+    AskPdfFile = [this, pdf](const QString &proposed) {
+        const std::unique_ptr<QFileDialog> dialog =
+            PdfFileDialog(this, pdf->text().remove(QLatin1Char('&')), proposed);
         return dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()
                    ? dialog->selectedFiles().front()
                    : QString();

@@ -1,12 +1,14 @@
 #include "sbem/gui/sbem_exec.h"
 
 #include "core/gui/energy_flow_control.h"
+#include "core/services.h"
 #include "core/toolbox/codepage.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/text_file.h"
 #include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
+#include "refdata/ref_files.h"
 #include "sbem/gui/html_report_frame.h"
 #include "sbem/sbem_charts.h"
 #include "sbem/sbem_report.h"
@@ -260,6 +262,16 @@ TfmSBEMExec::TfmSBEMExec(TdmCalvane &dm, TdmReportSBEM &module, std::string engi
     setWindowTitle(QStringLiteral("SBEM calculus"));
     resize(1040, 720);
     auto *layout = new QVBoxLayout(this);
+    // Above the pages: the log while the engine runs, then its errors or its results.
+    m_outcome = new QLabel(this);
+    m_outcome->setObjectName(QStringLiteral("laSBEMRunOutcome"));
+    m_outcome->setWordWrap(true);
+    m_outcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = m_outcome->font();
+    bold.setBold(true);
+    m_outcome->setFont(bold);
+    m_outcome->hide();
+    layout->addWidget(m_outcome);
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("pcMain"));
     layout->addWidget(m_pages);
@@ -321,7 +333,7 @@ QWidget *TfmSBEMExec::RatingPanel(QWidget *parent, int copy) {
         grid->addWidget(caption, r, 0);
         grid->addWidget(value, r, 1);
         if (r < 3)
-            grid->addWidget(new QLabel(QStringLiteral("[Kg CO2/m²]"), panel), r, 2);
+            grid->addWidget(new QLabel(QStringLiteral("[kg CO2/m²]"), panel), r, 2);
         m_rating[static_cast<std::size_t>(copy)][static_cast<std::size_t>(r)] = value;
     }
     grid->setColumnStretch(3, 1);
@@ -704,12 +716,7 @@ void TfmSBEMExec::reject() {
 
 void TfmSBEMExec::WMStartRun() {
     m_module.Tables.Clear();
-    if (m_run) {
-        RunEngine();
-        return;
-    }
-    m_runState = 1;
-    AfterRun();
+    RunEngine();
 }
 
 void TfmSBEMExec::RunEngine() {
@@ -734,16 +741,39 @@ void TfmSBEMExec::RunEngine() {
             this, [this] { StepProgress(); }, Qt::QueuedConnection);
         return m_abort.load();
     };
-    m_worker = std::thread([this, callbacks] {
+    TElement *building = m_dm.Building();
+    m_worker = std::thread([this, callbacks, building] {
+        // The project's names are looked up here while the dialog, modal, keeps it unchanged.
+        TServicesInstaller services(m_dm);
         TSBEMRunResult result;
-        try {
-            result = RunSBEMEngine(m_engine, m_inputFile, SBEMTimeoutSeconds, callbacks);
-        } catch (const std::exception &e) {
-            result.Error = e.what();
-            callbacks.Log(e.what());
+        if (m_run) {
+            try {
+                result = RunSBEMEngine(m_engine, m_inputFile, m_module.TimeoutSeconds, callbacks);
+            } catch (const std::exception &e) {
+                result.End = TSBEMRunEnd::Failed;
+                result.Error = e.what();
+                callbacks.Log(e.what());
+            }
+        } else {
+            // The results an earlier run left.
+            result.End = TSBEMRunEnd::Exited;
+            result.Done = true;
+        }
+        // Read here, not on the window's thread: a result file may be large or damaged.
+        auto tables = std::make_shared<TSBEMResultTables>();
+        std::string readError;
+        if (result.Done && !m_abort) {
+            try {
+                if (!building)
+                    throw Error("No project is open");
+                FillSBEMResults(*building, m_inputFile, *tables);
+            } catch (const std::exception &e) {
+                readError = e.what();
+            }
         }
         QMetaObject::invokeMethod(
-            this, [this, result] { RunFinished(result); }, Qt::QueuedConnection);
+            this, [this, result, tables, readError] { RunFinished(result, tables, readError); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -772,34 +802,37 @@ void TfmSBEMExec::StepProgress() {
     m_progress->setValue(value);
 }
 
-void TfmSBEMExec::RunFinished(const TSBEMRunResult &result) {
+void TfmSBEMExec::RunFinished(const TSBEMRunResult &result,
+                              std::shared_ptr<TSBEMResultTables> tables,
+                              const std::string &readError) {
     if (m_worker.joinable())
         m_worker.join();
-    m_runState = result.Done ? 1 : -1;
+    m_result = result;
+    m_readError = readError;
     m_progress->hide();
+    if (result.Done && readError.empty()) {
+        m_module.Tables = std::move(*tables);
+        m_runState = 1;
+    } else {
+        if (!readError.empty())
+            AddLog(readError);
+        m_runState = -1;
+    }
     AfterRun();
 }
 
 void TfmSBEMExec::AfterRun() {
-    if (m_runState != 1 || m_abort) {
-        m_finished = true;
-        if (m_abort)
-            QDialog::reject();
-        else
-            ShowErrors();
+    m_finished = true;
+    if (m_abort) {
+        QDialog::reject();
         return;
     }
-    try {
-        m_module.LoadResults(m_inputFile);
-    } catch (const std::exception &e) {
-        AddLog(e.what());
-        m_runState = -1;
-        m_finished = true;
+    ShowOutcome();
+    if (m_runState != 1) {
         ShowErrors();
         return;
     }
     ShowRating();
-    m_finished = true;
     switch (m_mode) {
     case 1:
         ShowHtmlReports();
@@ -819,6 +852,22 @@ void TfmSBEMExec::AfterRun() {
     default:
         QDialog::accept();
     }
+}
+
+void TfmSBEMExec::ShowOutcome() {
+    std::string text =
+        SBEMRunOutcome(m_result, [this](const std::string &key, const std::string &french) {
+            return m_dm.Translate(key, french);
+        });
+    if (!m_readError.empty())
+        text += (text.empty() ? "" : "\n") +
+                FormatPercentS(m_dm.Translate("SBEMResultsUnreadable",
+                                              "Les résultats du moteur SBEM n'ont pas pu être "
+                                              "lus : %s"),
+                               {m_readError});
+    m_outcome->setText(Q(text));
+    m_outcome->setStyleSheet(m_runState == 1 ? QString() : QStringLiteral("color: #b00000"));
+    m_outcome->setVisible(!text.empty());
 }
 
 // ---- errors -------------------------------------------------------------------------------------
@@ -866,20 +915,22 @@ void TfmSBEMExec::ShowErrors() {
 
 void TfmSBEMExec::ShowRating() {
     const TSBEMRating &r = m_module.Tables.Rating;
-    const long double values[5] = {r.BER, r.NotionalRate, r.TER, r.ImprovementFactor,
-                                   r.LZCBenchmark};
+    const std::optional<long double> values[5] = {r.BER, r.NotionalRate, r.TER, r.ImprovementFactor,
+                                                  r.LZCBenchmark};
     for (auto &copy : m_rating) {
+        // A figure the engine did not give is unknown, never 0.
         for (std::size_t i = 0; i < 5; ++i)
-            copy[i]->setText(r.Present ? Rated(values[i]) : QStringLiteral("---"));
+            copy[i]->setText(values[i] ? Rated(*values[i]) : QStringLiteral("---"));
         QLabel *pass = copy[5];
-        // An engine that gave no CO2 check has not said that the building fails.
-        if (!r.Present) {
+        // An engine that did not say whether the building passes has not said that it fails.
+        if (!r.PassCO2) {
             pass->setText(QStringLiteral("---"));
             pass->setStyleSheet({});
         } else {
-            pass->setText(Q(r.PassCO2 ? m_dm.Translate("Yes", "Yes") : m_dm.Translate("No", "No")));
-            pass->setStyleSheet(r.PassCO2 ? QStringLiteral("color: green")
-                                          : QStringLiteral("color: red"));
+            pass->setText(
+                Q(*r.PassCO2 ? m_dm.Translate("Yes", "Yes") : m_dm.Translate("No", "No")));
+            pass->setStyleSheet(*r.PassCO2 ? QStringLiteral("color: green")
+                                           : QStringLiteral("color: red"));
         }
     }
 }
@@ -1087,7 +1138,10 @@ void TfmSBEMExec::PrintPanel(QWidget &panel, QPushButton &button, const QString 
 }
 
 void TfmSBEMExec::AfterTranslate(int) {
-    if (!m_finished || m_runState != 1)
+    if (!m_finished)
+        return;
+    ShowOutcome();
+    if (m_runState != 1)
         return;
     ShowRating();
     RefreshCharts();

@@ -1,12 +1,14 @@
 #pragma once
 // The UK engine's run dialog: the engine runs on a worker thread while the dialog shows its log
-// and progress and offers to stop it; then either what went wrong (the engine's error file
-// summarised, its output) or its results in one of three modes: 1 its HTML reports with the
-// building's CO2 rating, 2 the result graphs, 3 the energy-flow diagrams of each zone.
+// and progress and offers to stop it, and its results are read there too; then a sentence in
+// the user's language says what became of the run, above either what went wrong (the engine's
+// error file summarised, its output) or its results in one of three modes: 1 its HTML reports
+// with the building's CO2 rating, 2 the result graphs, 3 the energy-flow diagrams of each zone.
 #ifndef Q_MOC_RUN
 #include "core/gui/widget_translator.h"
 #endif
 #include "sbem/sbem_engine.h"
+#include "sbem/sbem_results.h"
 
 #include <QDialog>
 
@@ -48,7 +50,8 @@ public:
     // A run still going is stopped and waited for.
     ~TfmSBEMExec() override;
 
-    // 0 before the run, -1 while it runs or after it failed, 1 when the engine left its ".sim".
+    // 0 before the run, -1 while it runs or after it failed, 1 when the engine ended by itself,
+    // left its ".sim" and its results were read.
     int RunState() const { return m_runState; }
     bool AbortRequested() const { return m_abort.load(); }
     // The run is over and the dialog shows its outcome (or has closed).
@@ -83,9 +86,13 @@ private:
     QWidget *RatingPanel(QWidget *parent, int copy);
 
     void WMStartRun();
+    // On a worker: the engine run (when asked) and its results read, then RunFinished.
     void RunEngine();
-    void RunFinished(const TSBEMRunResult &result);
+    void RunFinished(const TSBEMRunResult &result, std::shared_ptr<TSBEMResultTables> tables,
+                     const std::string &readError);
     void AfterRun();
+    // The sentence of what became of the run, in the current language; hidden when all went well.
+    void ShowOutcome();
     void AddLog(const std::string &line);
     void AddOutput(const std::string &piece);
     void StepProgress();
@@ -117,7 +124,10 @@ private:
     std::size_t m_logShown = 0;
     std::atomic<bool> m_abort{false};
     std::thread m_worker;
+    TSBEMRunResult m_result;
+    std::string m_readError;
 
+    QLabel *m_outcome = nullptr;
     QStackedWidget *m_pages = nullptr;
     // tsCalculation
     QProgressBar *m_progress = nullptr;

@@ -26,11 +26,8 @@ TElementFindModel::TElementFindModel(TElementTreeModel &tree, QObject *parent)
                    const QList<int> &roles) {
                 if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole))
                     return;
-                for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-                    const int entry = RowOf(m_tree.ElementAt(topLeft.siblingAtRow(row)));
-                    if (entry >= 0)
-                        emit dataChanged(index(entry), index(entry), {Qt::DisplayRole});
-                }
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    ElementChanged(m_tree.ElementAt(topLeft.siblingAtRow(row)));
             });
     connect(&tree, &QAbstractItemModel::modelReset, this, [this] { Rebuild(); });
     Rebuild();
@@ -38,6 +35,15 @@ TElementFindModel::TElementFindModel(TElementTreeModel &tree, QObject *parent)
 
 QString TElementFindModel::EntryText(TElement &element) {
     return QString::fromStdString(element.Name() + " : " + element.DisplayName());
+}
+
+void TElementFindModel::ElementChanged(const TElement *element) {
+    const int entry = RowOf(element);
+    if (entry < 0)
+        return;
+    m_texts[static_cast<std::size_t>(entry)] =
+        EntryText(*m_elements[static_cast<std::size_t>(entry)]);
+    emit dataChanged(index(entry), index(entry), {Qt::DisplayRole});
 }
 
 void TElementFindModel::CollectSubtree(const QModelIndex &treeIndex,
@@ -57,6 +63,8 @@ void TElementFindModel::AddSubtree(const QModelIndex &treeIndex) {
     const int first = static_cast<int>(m_elements.size());
     beginInsertRows({}, first, first + static_cast<int>(list.size()) - 1);
     m_elements.insert(m_elements.end(), list.begin(), list.end());
+    for (TElement *element : list)
+        m_texts.push_back(EntryText(*element));
     endInsertRows();
 }
 
@@ -67,6 +75,7 @@ void TElementFindModel::Remove(const std::vector<TElement *> &elements) {
             continue;
         beginRemoveRows({}, row, row);
         m_elements.erase(m_elements.begin() + row);
+        m_texts.erase(m_texts.begin() + row);
         endRemoveRows();
     }
 }
@@ -74,10 +83,19 @@ void TElementFindModel::Remove(const std::vector<TElement *> &elements) {
 void TElementFindModel::Rebuild() {
     beginResetModel();
     m_elements = m_tree.Elements();
+    WorkOutTexts();
     endResetModel();
 }
 
+void TElementFindModel::WorkOutTexts() {
+    m_texts.clear();
+    m_texts.reserve(m_elements.size());
+    for (TElement *element : m_elements)
+        m_texts.push_back(EntryText(*element));
+}
+
 void TElementFindModel::RefreshTexts() {
+    WorkOutTexts();
     if (!m_elements.empty())
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::DisplayRole});
 }
@@ -94,10 +112,11 @@ int TElementFindModel::rowCount(const QModelIndex &parent) const {
 QVariant TElementFindModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    TElement *element = m_elements[static_cast<std::size_t>(index.row())];
+    const auto row = static_cast<std::size_t>(index.row());
+    TElement *element = m_elements[row];
     switch (role) {
     case Qt::DisplayRole:
-        return EntryText(*element);
+        return m_texts[row];
     case ElementRole:
         return QVariant::fromValue(static_cast<void *>(element));
     default:

@@ -226,6 +226,97 @@ TEST(SafeWrite, TheUsersOwnLinkIsWrittenThroughAndStaysALink) {
     EXPECT_EQ(std::distance(fs::directory_iterator(real.Path()), {}), 2);
 }
 
+// out.txt's chains towards place/real/mine.txt.
+void ChainThroughASecondLink(const fs::path &out, const fs::path &place) {
+    fs::create_symlink(place / "hop", out);
+    fs::create_symlink("real/mine.txt", place / "hop");
+}
+void ChainThroughAFolderLink(const fs::path &out, const fs::path &place) {
+    fs::create_symlink(place / "folder" / "mine.txt", out);
+    fs::create_symlink("real", place / "folder");
+}
+// Only the superuser can give a link away.
+bool GiveAway(const fs::path &link) {
+    return ::geteuid() == 0 && ::lchown(link.c_str(), 4321, 4321) == 0;
+}
+
+TEST(SafeWrite, AChainOfLinksIsWrittenThroughOnlyWhenEveryLinkIsTheUsers) {
+    // out.txt in the user's folder is the user's link; what it leads through lies elsewhere.
+    struct TCase {
+        const char *What;
+        // Makes out.txt's chain; false when it cannot here.
+        bool (*Make)(const fs::path &out, const fs::path &place);
+        const char *Refusal; // null: written through
+        int Code = 0;
+    };
+    const TCase cases[] = {
+        {"a second link of the user's",
+         [](const fs::path &out, const fs::path &place) {
+             ChainThroughASecondLink(out, place);
+             return true;
+         },
+         nullptr},
+        {"through a folder link of the user's",
+         [](const fs::path &out, const fs::path &place) {
+             ChainThroughAFolderLink(out, place);
+             return true;
+         },
+         nullptr},
+        {"a second link of another user",
+         [](const fs::path &out, const fs::path &place) {
+             ChainThroughASecondLink(out, place);
+             return GiveAway(place / "hop");
+         },
+         "belongs to another user", EPERM},
+        {"through a folder link of another user",
+         [](const fs::path &out, const fs::path &place) {
+             ChainThroughAFolderLink(out, place);
+             return GiveAway(place / "folder");
+         },
+         "belongs to another user", EPERM},
+        {"links in a loop",
+         [](const fs::path &out, const fs::path &place) {
+             fs::create_symlink(place / "a", out);
+             fs::create_symlink("b", place / "a");
+             fs::create_symlink("a", place / "b");
+             return true;
+         },
+         "Too many levels", ELOOP},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const test::TempFolder dir{"chain"};
+        const test::TempFolder place{"place"};
+        fs::create_directory(place / "real");
+        const fs::path mine = place / "real" / "mine.txt";
+        test::WriteBytes(mine, "kept");
+        const fs::path out = dir / "out.txt";
+        if (!c.Make(out, place.Path())) {
+            std::cout << "[ skipped  ] " << c.What << ": needs the superuser\n";
+            continue;
+        }
+        try {
+            WriteFileAtomic(out.string(), "new", true);
+            EXPECT_EQ(c.Refusal, nullptr) << "written";
+        } catch (const FileWriteError &e) {
+            ASSERT_NE(c.Refusal, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.Refusal), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(out.string()), std::string::npos);
+            EXPECT_EQ(e.Code, c.Code);
+        }
+        // The links stay links, wherever the bytes went.
+        EXPECT_TRUE(IsLink(out));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
+        if (c.Refusal) {
+            EXPECT_EQ(test::ReadBytes(mine), "kept");
+            EXPECT_EQ(std::distance(fs::directory_iterator(place / "real"), {}), 1);
+        } else {
+            EXPECT_EQ(test::ReadBytes(mine), "new");
+            EXPECT_EQ(test::ReadBytes(place / "real" / "mine.txt.bak"), "kept");
+        }
+    }
+}
+
 TEST(SafeWrite, AFailedWriteLeavesTheTargetAndNoTemporaryFile) {
     // The backup cannot replace a folder of its name: the write stops before the target.
     const test::TempFolder dir{"failed"};

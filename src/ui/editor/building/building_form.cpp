@@ -136,7 +136,7 @@ constexpr std::array<TAuthorRow, 8> AuthorRows{{
     {"edFax_Bureau", "la__Fax_Bureau", "Fax:", B::Fax_bureau},
     {"edE_Mail_Bureau", "la__E_Mail_Bureau", "E-mail:", B::E_mail_bureau},
     {"edAdresse", "la__Adresse", "Adresse:", B::Adresse},
-    {"edBureauCity", "laBureau__Comune", "Comune", B::BureauCity},
+    {"edBureauCity", "laBureau__Comune", "Commune", B::BureauCity},
     {"edBureauPostalCode", "laBureau__Postcode", "NPA", B::BureauPostalcode},
 }};
 
@@ -248,7 +248,7 @@ void TfmBuilding::BuildAddressPage() {
     auto *sbem = new QFormLayout(paAddr1SBEM);
     edBatCity = Named(new QLineEdit(paAddr1SBEM), "edBatCity");
     auto *edBatPostalCode = Named(new QLineEdit(paAddr1SBEM), "edBatPostalCode");
-    sbem->addRow(Label(paAddr1SBEM, "laBat__Comune", "Comune"), edBatCity);
+    sbem->addRow(Label(paAddr1SBEM, "laBat__Comune", "Commune"), edBatCity);
     sbem->addRow(Label(paAddr1SBEM, "laBat__Postcode", "NPA"), edBatPostalCode);
     Bind(B::batCity, edBatCity);
     Bind(B::batPostalcode, edBatPostalCode);
@@ -271,14 +271,14 @@ void TfmBuilding::BuildAddressPage() {
     };
     gbAddr2 = Named(new QGroupBox(Q("Maître de l'ouvrage"), content), "gb__Addr2");
     static constexpr std::array<TTextRow, 8> owner{{
-        {"edMaitre_Ouvr1", "la__Maitre_Ouvr1", "Maitre de l'ouvrage:", B::Maitre_Ouvr1, false},
+        {"edMaitre_Ouvr1", "la__Maitre_Ouvr1", "Maître de l'ouvrage:", B::Maitre_Ouvr1, false},
         {"edrep_maitre", "la__rep_maitre",
          "Event. représentant du maître de l'ouvrage:", B::Rep_Maitre, false},
         {"edMaitre_Ouvr2", "la__Maitre_Ouvr2", "Adresse:", B::Maitre_Ouvr2, false},
         {"edTel_Maitre_O", "la__Tel_Maitre_O", "Tél.:", B::Tel_Maitre_O, false},
         {"edFax_Maitre", "la__Fax_Maitre", "Fax:", B::Fax_Maitre, false},
         {"edE_mail_Maitre", "la__E_mail_Maitre", "E-mail:", B::E_mail_Maitre, false},
-        {"edMaitreCity", "laMaitre__Comune", "Comune", B::MaitreCity, true},
+        {"edMaitreCity", "laMaitre__Comune", "Commune", B::MaitreCity, true},
         {"edMaitrePostalCode", "laMaitre__Postcode", "NPA", B::MaitrePostalcode, true},
     }};
     textGroup(gbAddr2, owner);
@@ -388,12 +388,12 @@ void TfmBuilding::BuildOptionsPage() {
     cbStation = Named(new QComboBox(gbClimate), "cbStation");
     auto *laCountry = Label(gbClimate, "la__MeteoCountry", "Pays:");
     climate->addRow(laCountry, cbMeteoCountry);
-    climate->addRow(Label(gbClimate, "la__Station", "Station metéo:"), cbStation);
+    climate->addRow(Label(gbClimate, "la__Station", "Station météo:"), cbStation);
     laTe_min = Label(gbClimate, "laTe_min", "");
     laTem = Label(gbClimate, "laTem", "");
     laAltitude = Label(gbClimate, "laAltitude", "");
     climate->addRow(Label(gbClimate, "la__Te_min", "Température minimum [°C]"), laTe_min);
-    climate->addRow(Label(gbClimate, "la__Tem", "Température moyene [°C]"), laTem);
+    climate->addRow(Label(gbClimate, "la__Tem", "Température moyenne [°C]"), laTem);
     climate->addRow(Label(gbClimate, "la__StationAltitude", "Altitude"), laAltitude);
     connect(cbMeteoCountry, &QComboBox::activated, this, &TfmBuilding::RegionChanged);
     connect(cbStation, &QComboBox::activated, this, &TfmBuilding::StationChanged);
@@ -490,7 +490,7 @@ void TfmBuilding::BuildSBEMOptions() {
                  cbSBEMCompliance);
     auto *laS6 = Label(tsCalcOptionsSBEM, "la__SBEMBRS6BType", "Type of building (Scot.)");
     form->addRow(laS6, cbSBEMBRS6BType);
-    form->addRow(Label(tsCalcOptionsSBEM, "la__SBEMWeather", "Station metéo:"), cbSBEMWeather);
+    form->addRow(Label(tsCalcOptionsSBEM, "la__SBEMWeather", "Station météo:"), cbSBEMWeather);
     FillCombo(*cbSBEMBatType, FillNCMBuildingTypeList());
     FillCombo(*cbSBEMCompliance, FillNCMComplianceList());
     BindIndex(
@@ -948,7 +948,7 @@ void TfmBuilding::BuildTicinoPage() {
         return h;
     };
 
-    g->addWidget(new QLabel(Q("I testi non presenti sono gia completati da Calvane."), p), 0, 0, 1,
+    g->addWidget(new QLabel(Q("I testi non presenti sono già completati da Calvane."), p), 0, 0, 1,
                  2);
     heading("Pagina 1");
     boxText("cbTI_MinergieBox", "È prevista la certificazione MINERGIE:", B::TI_MinergieBox,
@@ -1062,7 +1062,7 @@ void TfmBuilding::BuildFormGPage() {
     QGridLayout *g = nullptr;
     QWidget *p = ScrollPage(ts__GFormular, "sbGFormular", g);
     edBatCity1 = Named(new QLineEdit(p), "edBatCity1");
-    g->addWidget(Label(p, "la__GCity", "Comune"), 0, 0);
+    g->addWidget(Label(p, "la__GCity", "Commune"), 0, 0);
     g->addWidget(edBatCity1, 0, 1);
     Bind(B::batCity, edBatCity1);
     laN_Permis = Named(new QLabel(p), "laN_Permis");

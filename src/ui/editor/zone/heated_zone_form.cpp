@@ -602,14 +602,14 @@ void TfmZoneHeated::BuildStoreyPage() {
         return value;
     };
     envolume_net = display("la__ZoneNetVolume",
-                           "Volume net\nzone chauffée [m3]:", "Vn [m³]:", "envolume_net", nullptr);
-    envolume_brut = display("la__volume_brut", "Volume brut\nzone chauffée [m3]:", nullptr,
+                           "Volume net\nzone chauffée [m³]:", "Vn [m³]:", "envolume_net", nullptr);
+    envolume_brut = display("la__volume_brut", "Volume brut\nzone chauffée [m³]:", nullptr,
                             "envolume_brut", nullptr);
     enArea_E = display("la__SREArea",
-                       "Surface de référence énergétique \navec correction de hauteur SRE (m2)",
+                       "Surface de référence énergétique \navec correction de hauteur SRE [m²]",
                        "An", "enArea_E", "[m²]");
     enArea_B = display("la__SRE0Area",
-                       "Surface de référence énergétique \nsans correction de hauteur SRE0 (m2)",
+                       "Surface de référence énergétique \nsans correction de hauteur SRE0 [m²]",
                        "Agf", "enArea_B", "[m²]");
     figures->setColumnStretch(0, 1);
     column->addLayout(figures);
@@ -644,14 +644,13 @@ void TfmZoneHeated::BuildHeatingPage() {
         return std::pair{label, v};
     };
     enHVentilation =
-        value("la__HeatingVentilation", "H vent:", "Pertes par ventilation", "enHVentilation")
+        value("la__HeatingVentilation", "H vent [W/K]:", "Pertes par ventilation", "enHVentilation")
             .second;
-    enHTie = value("la__HeatingHTie", "HT,ie:", "ek et ei = 1", "enHTie").second;
-    enHTiue = value("la__HeatingHTiue", "HT,iue:", "fg1= 1.45 , Gw=1", "enHTiue").second;
-    enHTig = value("la__HeatingHTig", "HT,ig:", "Valeur b calculé", "enHTig").second;
-    enHTij = value("la__HeatingHTij",
-                   "HT,ij:", "Facteur de correction calculé par rapport à la température interne",
-                   "enHTij")
+    enHTie = value("la__HeatingHTie", "HT,ie [W/K]:", "ek et ei = 1", "enHTie").second;
+    enHTiue = value("la__HeatingHTiue", "HT,iue [W/K]:", "fg1= 1.45 , Gw=1", "enHTiue").second;
+    enHTig = value("la__HeatingHTig", "HT,ig [W/K]:", "Valeur b calculée", "enHTig").second;
+    enHTij = value("la__HeatingHTij", "HT,ij [W/K]:",
+                   "Facteur de correction calculé par rapport à la température interne", "enHTij")
                  .second;
     enHTmin = value("Label1", "T min [°C]:", nullptr, "enHTmin").second;
     auto *laRe = MakeLabel(gb__HeatingPower, "la__IntREHours", "Reheat Hours:");
@@ -672,7 +671,7 @@ void TfmZoneHeated::BuildHeatingPage() {
         value("la__ReheatPower", "Puissance \nboost [kW]:", nullptr, "enIntBoostPower2");
     enIntBoostPower2 = boost2;
     en__HeatingPower =
-        value("la__HeatingPowerTotal", "Puissance total [kW]:",
+        value("la__HeatingPowerTotal", "Puissance totale [kW]:",
               "(HT,ie + HT,iue + HT,ig + HT,ij) × (température de la zone - température "
               "extérieure)\nChauffage intermittent, méthode simplifiée: boost de +2 °C (habitat), "
               "+3 °C (autres bâtiments)\nFacteur 1.15 pour les pertes de distribution",
@@ -792,7 +791,7 @@ void TfmZoneHeated::BuildHeatingPage() {
     ck__IntOptHeat =
         Named(new QCheckBox(Q("Relance du \nchauffage optimisée"), gb__IntermittentHeating),
               "ck__IntOptHeat");
-    ck__IntElectHeat = Named(new QCheckBox(Q("Chauffage electrique"), gb__IntermittentHeating),
+    ck__IntElectHeat = Named(new QCheckBox(Q("Chauffage électrique"), gb__IntermittentHeating),
                              "ck__IntElectHeat");
     row = g->rowCount();
     g->addWidget(ck__IntOptHeat, row, 0);
