@@ -473,8 +473,8 @@ TEST(NumericEdit, LeavingAnUnfinishedNumberGivesTheLastValueBack) {
 }
 
 // A count takes whole numbers: a decimal entry may stand while it is typed, and leaving the field
-// refuses it whole (its digits never run together), with the reason, the count before kept and
-// no change told.
+// refuses it whole (its digits never run together), with the reason, the count the entry started
+// from given back (the digit typed before the mark was told; the count is told again).
 TEST(NumericEdit, ACountRefusesADecimalEntryWholeAndKeepsItsCount) {
     const struct {
         const char *keys, *shown;
@@ -491,13 +491,11 @@ TEST(NumericEdit, ACountRefusesADecimalEntryWholeAndKeepsItsCount) {
         w.Type("3");
         w.other->setFocus();
         ASSERT_EQ(w.edit->text(), QStringLiteral("3"));
-        QSignalSpy changes(w.edit, &TNumericEdit::OnChange);
         w.Type(c.keys);
         w.other->setFocus();
         EXPECT_EQ(w.edit->text(), QString::fromUtf8(c.shown));
         EXPECT_EQ(w.edit->Value(), QString::fromUtf8(c.shown).toDouble());
         if (c.refused) {
-            EXPECT_EQ(changes.count(), 0);
             EXPECT_TRUE(calv::gui::RefusalShown(*w.edit));
             EXPECT_TRUE(w.Status().contains(QString::fromUtf8(c.keys))) << w.Status().toStdString();
             EXPECT_TRUE(w.Status().contains(QStringLiteral("entier"))) << w.Status().toStdString();

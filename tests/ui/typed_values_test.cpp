@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <filesystem>
@@ -68,6 +69,12 @@ TEST_F(TypedValues, EveryKindOfNumericInputStoresWhatItShowsThroughSaveAndReopen
         QApplication::processEvents();
         auto *field = form->findChild<ui::TNumericField *>(QString::fromLatin1(name));
         EXPECT_NE(field, nullptr) << name;
+        // The page holding the field in front.
+        for (QTabWidget *tabs : form->findChildren<QTabWidget *>())
+            for (int i = 0; field && i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(field))
+                    tabs->setCurrentIndex(i);
+        QApplication::processEvents();
         EXPECT_TRUE(field && field->isVisibleTo(form)) << name;
         return std::pair{form, field};
     };

@@ -50,6 +50,7 @@ std::string ShownText(const TNumericFormat &format, long double value, bool read
 }
 
 constexpr const char *RefusedMark = "calvRefused";
+constexpr const char *EntryValueMark = "calvEntryValue";
 constexpr int RefusalShownMs = 700;
 
 } // namespace
@@ -262,13 +263,21 @@ void TNumericEdit::Validate() {
     if (!complete || !m_format.IsPlausible(Value())) {
         // Nothing was told for that text: the last value told is still the field's.
         const QString typed = text().trimmed();
+        // A count's decimal entry is refused whole: the digits told before its mark go too.
+        const bool wholeRefused = numeric::IsDecimalInWholeField(m_format, ToStd(typed));
+        const QVariant entry = property(EntryValueMark);
+        const long double kept = wholeRefused && entry.isValid()
+                                     ? static_cast<long double>(entry.toLongLong())
+                                     : m_lastValue;
         const bool silent = m_silent;
         m_silent = true;
-        ShowValue(m_lastValue);
+        ShowValue(kept);
         m_silent = silent;
-        Refuse(complete                                                 ? PlausibleRangeText()
-               : numeric::IsDecimalInWholeField(m_format, ToStd(typed)) ? WholeNumberText(typed)
-                                                                        : NotNumberText(typed));
+        if (kept != m_lastValue)
+            FireChange(kept);
+        Refuse(complete       ? PlausibleRangeText()
+               : wholeRefused ? WholeNumberText(typed)
+                              : NotNumberText(typed));
     }
     const long double value = Value();
     const QString trimmed = text().trimmed();
@@ -412,6 +421,9 @@ void TNumericEdit::keyPressEvent(QKeyEvent *event) {
 }
 
 void TNumericEdit::focusInEvent(QFocusEvent *event) {
+    // The count an entry starts from, given back when the entry is refused whole.
+    if (m_format.ValueType == TValueType::vtInteger)
+        setProperty(EntryValueMark, static_cast<qlonglong>(std::llround(m_lastValue)));
     if (m_format.ValueType == TValueType::vtFloat && m_format.AcceptFormula &&
         !m_formula.isEmpty()) {
         m_silent = true;

@@ -236,7 +236,10 @@ void TfmIncertitude::AfterTranslate(int) {
                                text("NormPerf" + std::string(norm.Key), norm.PerfName)));
     ShowRunInfo(m_seed, m_done, m_asked);
     m_axisTitle = QString::fromStdString(text("IncertAxisCumulative", "Probabilité cumulée"));
-    RebuildChart();
+    // The axis shown keeps its place: only its title changes language.
+    for (QAbstractAxis *axis : m_view->chart()->axes(Qt::Vertical))
+        if (axis->alignment() == Qt::AlignLeft)
+            axis->setTitleText(m_axisTitle);
     HoldLayoutMinimum(*this, {540, 500});
 }
 

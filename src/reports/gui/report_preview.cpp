@@ -261,7 +261,7 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
                                        {last, QStyle::SP_MediaSkipForward}}) {
         button->setIcon(style()->standardIcon(icon));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        m_iconOnly.push_back(button);
+        button->setToolTip(button->text());
     }
     m_toolBar->addSeparator();
     m_pageBox = new QSpinBox(m_toolBar);
@@ -315,12 +315,6 @@ TfmPreviewReport::TfmPreviewReport(TTranslater *translator, QWidget *parent)
     resize(900, 800);
     if (m_translator)
         TranslateForm(*m_translator, *this);
-    ShowHints();
-}
-
-void TfmPreviewReport::ShowHints() {
-    for (QToolButton *button : m_iconOnly)
-        button->setToolTip(button->text().remove(QLatin1Char('&')));
 }
 
 QString TfmPreviewReport::Text(const char *key, const char *french) const {
@@ -559,7 +553,6 @@ TfmPreviewReportWithMinergie::TfmPreviewReportWithMinergie(TTranslater *translat
     };
     if (translator)
         TranslateForm(*translator, *this);
-    ShowHints();
 }
 
 QString TfmPreviewReportWithMinergie::ProposedWorkbookName() const {

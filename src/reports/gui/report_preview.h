@@ -123,8 +123,6 @@ protected:
     void UseTexts(TTranslater *translator);
     // The status bar names the file written.
     void TellWritten(const QString &file);
-    // The buttons shown as icons have their words as hints.
-    void ShowHints();
 
 private:
     void UpdatePageBox();
@@ -137,7 +135,6 @@ private:
     QToolBar *m_toolBar = nullptr;
     QSpinBox *m_pageBox = nullptr;
     QStatusBar *m_status = nullptr;
-    std::vector<QToolButton *> m_iconOnly;
     bool m_loading = true;
     bool m_shownOnce = false;
     QString m_folder;
