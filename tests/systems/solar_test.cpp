@@ -372,7 +372,9 @@ TEST_F(SolarFixture, TanksTheBalanceDefinesAreCalculated) {
         t.Set(S::Conductivity, c.conductivity);
         Building().Set(TElemBuilding::T_Init, c.tInit);
         EXPECT_FALSE(t.CheckSelf(0, nullptr));
-        const TSolarYear y = RunSolarBalance(t, Building(), demand, SolarModeProbable);
+        const TSolarYear y = RunSolarBalance(
+            {Building(), refs}, TCalcRequest::For(Building(), NormOf(Building().Norm())), t, demand,
+            SolarModeProbable);
         EXPECT_NEAR(D(y.StartEnergy), D(c.start), 1e-9);
         EXPECT_NEAR(D(y.Qmax), D(c.qmax), 1e-9);
         EXPECT_NEAR(D(y.Months[0].Losses), D(c.januaryLosses), 5e-3);
