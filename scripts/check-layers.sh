@@ -18,7 +18,7 @@ fi
 cd "$root"
 
 # Headers written by the build into its own include folder, not part of any layer.
-generated="calv_version.h"
+generated="calv_version.h calv_xlsx_library.h"
 
 status=0
 find . -type f \( -name '*.h' -o -name '*.cpp' \) -printf '%P\0' | LC_ALL=C sort -z |

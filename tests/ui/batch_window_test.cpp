@@ -225,7 +225,7 @@ TEST_F(BatchWindow, AResultFolderThatCannotBeWrittenFailsEachLineAndTheRunGoesOn
         EXPECT_NE(result.find(CalcFolder()), std::string::npos) << result;
     const auto log = w->LogLines();
     EXPECT_EQ(std::count(log.begin(), log.end(), Dashes), 2);
-    EXPECT_EQ(log.back(), "batch finished !!!!");
+    EXPECT_EQ(log.back(), "calcul par lots terminé");
     EXPECT_EQ(calv::test::ReadBytes(CalcFolder()), "a file where the results should go");
     EXPECT_EQ(calv::test::ReadBytes(Project("house.bld")),
               calv::test::ReadBytes(calv::test::ExamplesFolder() + "/house.bld"));

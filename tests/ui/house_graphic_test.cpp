@@ -362,9 +362,11 @@ TEST_F(HouseGraphic, WhatIfFiguresStandApartFromTheProjectsInEveryLanguage) {
 // The limit's caption wraps inside its own cell, clear of the cells and picture beside it, and
 // its figure stands apart from its unit, in every language at the window's opening size.
 TEST_F(HouseGraphic, TheLimitKeepsToItsCellAndStandsApartFromItsUnit) {
-    TElemBuilding &b = Open("two_zones.bld", 0);
-    gui::TfmHouseGraphic window(b, 0, &shipped.Dm->Translator());
+    // A standard with a limit: the comparison standard shows no limit cell at all.
+    TElemBuilding &b = Open("two_zones.bld", 1);
+    gui::TfmHouseGraphic window(b, 1, &shipped.Dm->Translator());
     window.FillResults();
+    window.MoveTo(0);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (int language = 0; language < 4; ++language) {

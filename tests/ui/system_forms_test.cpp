@@ -622,10 +622,12 @@ TEST_F(SystemEditor, ChpPvAndWindSelectByIndex) {
     auto &fw = EditorOf<ui::TfmSysWind>(wind);
     EXPECT_EQ(fw.cb__SBEMWindTerrain->currentIndex(), -1);
     EXPECT_EQ(wind.Get(TElemSysWind::SBEMWindTerrain), "unknown");
-    // Whole metres: the point is no key of the field.
+    // Whole metres: a decimal entry is refused whole, never read as its digits run together.
+    const long double diameter = wind.Get(TElemSysWind::SBEMWindDiameter);
     Type(*fw.enSBEMWindDiameter, QStringLiteral("12.5"));
-    EXPECT_EQ(fw.enSBEMWindDiameter->text(), QStringLiteral("125"));
-    EXPECT_EQ(wind.Get(TElemSysWind::SBEMWindDiameter), 125.0L);
+    EXPECT_NE(fw.enSBEMWindDiameter->text(), QStringLiteral("125"));
+    EXPECT_NE(wind.Get(TElemSysWind::SBEMWindDiameter), 125.0L);
+    EXPECT_EQ(wind.Get(TElemSysWind::SBEMWindDiameter), diameter);
     CloseAll();
 }
 

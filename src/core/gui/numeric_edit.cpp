@@ -266,6 +266,7 @@ void TNumericEdit::Validate() {
         // A count's decimal entry is refused whole: the digits told before its mark go too.
         const bool wholeRefused = numeric::IsDecimalInWholeField(m_format, ToStd(typed));
         const QVariant entry = property(EntryValueMark);
+        setProperty(EntryValueMark, QVariant()); // the entry ends with its refusal
         const long double kept = wholeRefused && entry.isValid()
                                      ? static_cast<long double>(entry.toLongLong())
                                      : m_lastValue;
@@ -368,6 +369,10 @@ void TNumericEdit::ShowFormulaState() {
 
 void TNumericEdit::keyPressEvent(QKeyEvent *event) {
     const int key = event->key();
+    // Keys can come without the focus having come first (a window not yet active): the entry
+    // then starts with its first key.
+    if (m_format.ValueType == TValueType::vtInteger && !property(EntryValueMark).isValid())
+        setProperty(EntryValueMark, static_cast<qlonglong>(std::llround(m_lastValue)));
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         FlushChange(true);
         // The line edit lets Enter through to the dialog (default button).
@@ -450,6 +455,7 @@ void TNumericEdit::focusOutEvent(QFocusEvent *event) {
         ShowFormulaState();
     }
     Validate();
+    setProperty(EntryValueMark, QVariant());
     FlushChange(true);
     QLineEdit::focusOutEvent(event);
 }

@@ -12,7 +12,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -96,7 +95,6 @@ TfmMonthsGraphics::TfmMonthsGraphics(const TElemBuilding &building, int normInde
     m_view->setObjectName(QStringLiteral("chMonths"));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->chart()->legend()->hide();
-    connect(m_view->chart(), &QChart::plotAreaChanged, this, [this] { FitMonthNames(); });
     panelLayout->addWidget(m_view, 1);
 
     const auto box = [this](int s, QWidget *group) {
@@ -278,27 +276,6 @@ void TfmMonthsGraphics::RebuildChart() {
     values->applyNiceNumbers();
     values->setLabelFormat(values->max() - values->min() < 10 ? QStringLiteral("%.1f")
                                                               : QStringLiteral("%.0f"));
-    FitMonthNames();
-}
-
-void TfmMonthsGraphics::FitMonthNames() {
-    const auto axes = m_view->chart()->axes(Qt::Horizontal);
-    auto *months = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.front());
-    if (!months)
-        return;
-    const QFontMetrics metrics(months->labelsFont());
-    int widest = 0;
-    for (const QString &name : months->categories())
-        widest = std::max(widest, metrics.horizontalAdvance(name));
-    // The plot is not laid out before the window first shows: the view's width less the value
-    // axis stands for it then.
-    const qreal plot = m_view->chart()->plotArea().width() > 0 ? m_view->chart()->plotArea().width()
-                                                               : m_view->width() - 80;
-    const qreal perMonth = plot / 12;
-    // Qt keeps a padding on either side of a category's name.
-    const int angle = widest + 12 > perMonth ? -90 : 0;
-    if (months->labelsAngle() != angle)
-        months->setLabelsAngle(angle);
 }
 
 void TfmMonthsGraphics::AfterTranslate(int) {

@@ -49,9 +49,6 @@ protected:
 
 private:
     void RebuildChart();
-    // The month names upright when twelve do not fit side by side under the plot: Qt would
-    // elide them to a letter.
-    void FitMonthNames();
 
     const TElemBuilding &m_building;
     int m_normIndex;
