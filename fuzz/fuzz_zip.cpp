@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
         if (p == archive || p == box || p == target)
             continue;
-        const auto [end, inTarget] = std::mismatch(target.begin(), target.end(), p.begin(), p.end());
+        const auto [end, inTarget] =
+            std::mismatch(target.begin(), target.end(), p.begin(), p.end());
         if (end != target.end())
             std::abort();
         if (it->is_regular_file() && !extracted.count(p.lexically_normal()))
