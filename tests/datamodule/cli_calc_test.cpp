@@ -145,8 +145,9 @@ TEST_F(CliCalc, TheLimitIsADashWhereTheStandardHasNone) {
             for (std::size_t i = 1; i < lines.size() && Fields(lines[i]).size() == 5; ++i) {
                 const std::string limit = Fields(lines[i])[3];
                 EXPECT_EQ(limit == "-", !c.Limit) << file << " " << c.Norm << ": " << lines[i];
-                if (c.Limit)
+                if (c.Limit) {
                     EXPECT_NE(limit, "0.000") << file << " " << c.Norm;
+                }
             }
         }
 }

@@ -366,8 +366,9 @@ TEST_F(BatchWindow, WritesTheSameResultFilesAsTheCommand) {
     for (const auto &[name, bytes] : fromWindow) {
         ASSERT_TRUE(fromCli.count(name)) << name;
         // The engine's input says when it was written; its results are the same bytes.
-        if (fs::path(name).extension() != ".inp")
+        if (fs::path(name).extension() != ".inp") {
             EXPECT_EQ(calv::test::FirstDifference(fromCli.at(name), bytes), "") << name;
+        }
     }
     // Line by line the same outcome: the command prints "done" after the norm, the window
     // says it in the program's language.

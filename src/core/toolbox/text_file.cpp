@@ -184,7 +184,7 @@ std::string FollowOwnLinks(const std::string &fileName) {
     int links = 1;
     for (;;) {
         if (text.starts_with('/'))
-            resolved = "/";
+            resolved.assign(1, '/');
         PushParts(parts, text);
         text.clear();
         while (!parts.empty() && text.empty()) {
