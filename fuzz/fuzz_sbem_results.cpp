@@ -52,7 +52,8 @@ void CheckFinite(const TMemTable &table) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    static TProject project;
+    // Never destroyed: at exit the reference library's own statics may already be gone.
+    static TProject &project = *new TProject;
     fuzz::WriteScratchFile("results.sim", data, size);
     fuzz::WriteScratchFile("results_sim.csv", data, size);
     TSBEMSimReader reader(*project.Dm.Building());
