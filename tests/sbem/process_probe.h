@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <sys/types.h>
@@ -16,11 +17,23 @@ inline const std::string StandInEngine = std::string(CALV_TEST_DATA_DIR) + "/sbe
 class TStandInBehaviour {
 public:
     explicit TStandInBehaviour(const std::string &behaviour) {
-        ::setenv("CALVANE_STANDIN_BEHAVIOUR", behaviour.c_str(), 1);
+        if (const char *before = std::getenv(Name))
+            m_before = before;
+        ::setenv(Name, behaviour.c_str(), 1);
     }
-    ~TStandInBehaviour() { ::unsetenv("CALVANE_STANDIN_BEHAVIOUR"); }
+    // A behaviour set inside another gives the outer one back.
+    ~TStandInBehaviour() {
+        if (m_before)
+            ::setenv(Name, m_before->c_str(), 1);
+        else
+            ::unsetenv(Name);
+    }
     TStandInBehaviour(const TStandInBehaviour &) = delete;
     TStandInBehaviour &operator=(const TStandInBehaviour &) = delete;
+
+private:
+    static constexpr const char *Name = "CALVANE_STANDIN_BEHAVIOUR";
+    std::optional<std::string> m_before;
 };
 
 // No such process, or a zombie waiting for a parent that is not ours to reap it.
