@@ -38,7 +38,8 @@ struct TInvocation {
 
 namespace {
 
-int Usage() {
+// Every command's usage, for a command line that does not fit its declaration.
+int BadUsage() {
     std::cerr << Usage(Commands());
     return 2;
 }
@@ -152,19 +153,19 @@ int ProjectCommand(const TArguments &arguments, const TInvocation &invocation) {
                 if (value == codes[l])
                     language = l;
             if (language < 0)
-                return Usage();
+                return BadUsage();
             languageAsked = true;
         } else if (name == "--norm") {
             std::int32_t norm = 0;
             if (!TryTextToInt(value, norm))
-                return Usage();
+                return BadUsage();
             options.Norm = norm;
         } else if (name == "--options") {
             if (!ReadReportOptions(value, options.Report))
                 return 2;
         } else if (name == "--jobs") {
             if (!TryTextToInt(value, run.Jobs) || run.Jobs < 1)
-                return Usage();
+                return BadUsage();
         } else if (name == "--list") {
             const auto listed = ReadProjectList(value);
             if (!listed) {
@@ -175,13 +176,13 @@ int ProjectCommand(const TArguments &arguments, const TInvocation &invocation) {
         }
     }
     if (run.Projects.empty())
-        return Usage();
+        return BadUsage();
     if (!reportCommand)
         return RunProjects(ReadingSettings(), run, std::cout, std::cerr);
     // The tables, the report or the workbook of one project.
     const int outputs = int{tables} + int{request.has_value()} + int{workbook.has_value()};
     if (outputs != 1 || (models && !request))
-        return Usage();
+        return BadUsage();
     TSession session;
     if (languageAsked)
         SpeakLanguage(session.dm, language);
@@ -210,10 +211,10 @@ int Uncertainty(const TArguments &arguments, const TInvocation &) {
         } else if (name == "--seed") {
             options.Seed = ParseSeed(value);
             if (!options.Seed)
-                return Usage();
+                return BadUsage();
         } else if (name == "--runs" || name == "--threads" || name == "--norm") {
             if (!TryTextToInt(value, number) || number < (name == "--runs" ? 1 : 0))
-                return Usage();
+                return BadUsage();
             if (name == "--runs")
                 options.Runs = number;
             else if (name == "--threads")
@@ -256,7 +257,7 @@ int SbemRun(const TArguments &arguments, const TInvocation &) {
             options.NoRun = true;
         } else if (name == "--engine") {
             if (value.empty())
-                return Usage();
+                return BadUsage();
             options.Engine = value;
         } else if (name == "--timeout") {
             double seconds = -1;
@@ -264,7 +265,7 @@ int SbemRun(const TArguments &arguments, const TInvocation &) {
                 std::from_chars(value.data(), value.data() + value.size(), seconds);
             if (ec != std::errc() || end != value.data() + value.size() ||
                 !std::isfinite(seconds) || seconds < 0)
-                return Usage();
+                return BadUsage();
             options.TimeoutSeconds = seconds;
         }
     }
@@ -298,7 +299,7 @@ int Update(const TArguments &, const TInvocation &invocation) {
     context.DefaultBase = ec ? "." : exe.parent_path().parent_path().string();
     context.Running = {version::Major, version::Minor, version::Build};
     const int status = RunUpdateCommand(invocation.Args, context, std::cout, std::cerr);
-    return status == CliBadUsage ? Usage() : status;
+    return status == CliBadUsage ? BadUsage() : status;
 }
 
 // Opens a project and saves it again.
@@ -441,16 +442,16 @@ std::span<const TCommand> Commands() {
 
 int RunCommandLine(const std::vector<std::string> &args, char *argv[], const TPdfPainter &pdf) {
     if (args.empty())
-        return Usage();
+        return BadUsage();
     const auto command = std::find_if(Table().begin(), Table().end(), [&args](const TCommand &c) {
         return args[0] == c.Name || (!c.ShortName.empty() && args[0] == c.ShortName);
     });
     if (command == Table().end())
-        return Usage();
+        return BadUsage();
     TMisfit misfit = TMisfit::None;
     const auto arguments = ReadArguments(*command, std::span(args).subspan(1), std::cerr, misfit);
     if (!arguments)
-        return Usage();
+        return BadUsage();
     return command->Run(*arguments, TInvocation{args, argv, pdf});
 }
 
