@@ -12,6 +12,7 @@
 #include "core/toolbox/text_blocks.h"
 #include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/plain_ui.h"
 #include "datamodule/project_file.h"
 #include "datamodule/zone_calculation.h"
 #include "reports/batch_file.h"

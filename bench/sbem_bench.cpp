@@ -5,6 +5,7 @@
 #include "core/kinds.h"
 #include "core/services.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/plain_ui.h"
 #include "sbem/exec_process.h"
 #include "sbem/sim_reader.h"
 

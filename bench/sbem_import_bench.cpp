@@ -6,6 +6,7 @@
 #include "core/services.h"
 #include "core/toolbox/error.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/plain_ui.h"
 #include "sbem/sbem_blocks.h"
 #include "sbem/sbem_reader.h"
 

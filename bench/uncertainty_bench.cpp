@@ -6,6 +6,7 @@
 
 #include "core/toolbox/error.h"
 #include "core/toolbox/text_file.h"
+#include "datamodule/plain_ui.h"
 #include "reports/uncertainty.h"
 
 #include <benchmark/benchmark.h>

@@ -11,6 +11,7 @@
 #include "core/services.h"
 #include "core/toolbox/error.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/plain_ui.h"
 #include "envelope/window.h"
 #include "refdata/ref_data.h"
 #include "systems/hot_water.h"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks that every #include under the source root keeps the layers:
 #   engine, lowest first: core/toolbox, update, core, refdata, building, envelope, systems,
-#   datamodule, reports, sbem. A folder includes its own layer and those below it, never one
-#   above; refdata and update (the updater's archive, catalogue and hand-over) stand on the
-#   toolbox alone. Engine code (cli/ too) never includes a gui/ folder, ui/ or app/.
+#   datamodule, reports, sbem, commands (every command of calvane-cli). A folder includes its
+#   own layer and those below it, never one above; refdata and update (the updater's archive,
+#   catalogue and hand-over) stand on the toolbox alone. Engine code (cli/ too) never includes a gui/ folder, ui/ or app/.
 #   windows: every */gui/ folder and ui/. Each includes itself, any engine folder and core/gui/.
 #   app/ (the desktop program's main) may include anything.
 # Usage: scripts/check-layers.sh [SOURCE_ROOT]   (default: the repository's src/)
@@ -24,7 +24,7 @@ status=0
 find . -type f \( -name '*.h' -o -name '*.cpp' \) -printf '%P\0' | LC_ALL=C sort -z |
     xargs -0 -r awk -v generated="$generated" '
     BEGIN {
-        n = split("core/toolbox update core refdata building envelope systems datamodule reports sbem", order, " ")
+        n = split("core/toolbox update core refdata building envelope systems datamodule reports sbem commands", order, " ")
         for (i = 1; i <= n; i++) level[order[i]] = i
         split(generated, g, " ")
         for (i in g) isGenerated[g[i]] = 1

@@ -3,8 +3,8 @@
 // what calvane-cli batch does after its start (a data module, the list, the run).
 #include "ui/editor_bench_environment.h"
 
-#include "datamodule/cli_projects.h"
-#include "reports/cli_batch.h"
+#include "commands/batch_command.h"
+#include "commands/project_runs.h"
 #include "ui/batch_window.h"
 
 #include <QCoreApplication>

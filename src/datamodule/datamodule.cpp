@@ -336,6 +336,11 @@ std::string TdmCalvane::CommandMessage(const std::string &key, const std::string
     return CommandMessagesTranslated ? Translate(key, frenchDefault) : english;
 }
 
+std::string TdmCalvane::NotReadyMessage() {
+    return CommandMessage("NotReadyForCalculus", "Le projet n'est pas prêt pour les calculs",
+                          "Not ready for calculus");
+}
+
 std::string TdmCalvane::TranslateKey(const std::string &key, const std::string &frenchDefault) {
     return Translator().TranslateKey(key, frenchDefault);
 }

@@ -230,48 +230,6 @@ public:
     virtual bool RunSBEMDialog(const std::string &inputFile, int mode, bool run) = 0;
 };
 
-// Windows for a program without any: no editor or list window can be made, every question is
-// refused (the cancel answer) and nothing is recorded.
-class TPlainDataModuleUi : public IDataModuleUi {
-public:
-    IEditorForm *CreateEditorForm(const std::string &, TElement &) override { return nullptr; }
-    void ProcessMessages() override {}
-    int ShowBigMessage(const std::string &, const std::string &, int cancelIndex, int,
-                       const TAString &) override {
-        return cancelIndex;
-    }
-    void ShowAbout(bool) override {}
-    void ShowContact(const TContactRecord &) override {}
-    bool OpenHelp(const std::string &) override { return false; }
-    void SetBusy(bool) override {}
-    void UpdateMenuState() override {}
-    std::vector<IEditorForm *> OpenEditorForms() override { return {}; }
-    IElementListView *CreateElementListWindow() override { return nullptr; }
-    void DestroyElementListWindow(IElementListView &) override {}
-    bool WarnUnsavedProject() override { return false; }
-    TSaveAnswer AskToSave(const std::string &) override { return TSaveAnswer::Cancel; }
-    bool RunSaveCommand() override { return false; }
-    void ShowMessage(const std::string &) override {}
-    void ShowError(const std::string &) override {}
-    bool AskYesNo(const std::string &) override { return false; }
-    bool MainWindowExists() override { return false; }
-    std::optional<std::string> AskModelFileToOpen(const std::string &) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> AskModelFileToSave(const std::string &) override {
-        return std::nullopt;
-    }
-    TGlazing *PickGlazing(const TGlazing *, int) override { return nullptr; }
-    TGlazing *SearchGlazing(const TGlazing *, int) override { return nullptr; }
-    TMaterial *PickMaterial(const TMaterial *) override { return nullptr; }
-    TMaterial *PickComposite(const TMaterial *, bool) override { return nullptr; }
-    void ShowClimates() override {}
-    bool EditConstruction(const std::string &, int, int, int, int &, int &,
-                          TMaterialEditInfo &) override {
-        return false;
-    }
-};
-
 // ---- creation settings --------------------------------------------------------------------------
 
 struct TDataModuleSettings {
@@ -392,6 +350,8 @@ public:
     bool CommandMessagesTranslated = false;
     std::string CommandMessage(const std::string &key, const std::string &frenchDefault,
                                const std::string &english);
+    // "Not ready for calculus", in the command language.
+    std::string NotReadyMessage();
     // The main window's language choice: translator, reference lists and their tables follow;
     // nothing is written to the start-up settings.
     void ApplyLanguage(int language);

@@ -3,7 +3,6 @@
 #include "core/element.h"
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
-#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/report_figures.h"
 
@@ -79,7 +78,7 @@ void TdmCalvane::PreviewReport(bool batch, std::string &errorText) {
     std::optional<TBusy> busy(std::in_place, *this);
     errorText.clear();
     if (!IsReadyForCalculus(!batch)) {
-        errorText = NotReadyMessage(*this);
+        errorText = NotReadyMessage();
         return;
     }
     const int norm = NormIndex();

@@ -7,6 +7,7 @@
 #include "core/services.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
+#include "datamodule/plain_ui.h"
 #include "datamodule/zone_calculation.h"
 
 #include <algorithm>

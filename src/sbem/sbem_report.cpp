@@ -5,7 +5,7 @@
 #include "core/toolbox/text_file.h"
 #include "datamodule/batch_run.h"
 #include "datamodule/datamodule.h"
-#include "sbem/sbem_command.h"
+#include "sbem/sbem_writer.h"
 #include "sbem/sim_reader.h"
 
 #include <filesystem>
@@ -32,6 +32,17 @@ std::string SBEMErrorCounts(const TSBEMErrorSummary &summary) {
     const auto count = [](int n) { return n < 0 ? std::string("---") : std::to_string(n); };
     return "errors " + count(summary.Errors) + ", warnings " + count(summary.Warnings) +
            ", cwarnings " + count(summary.CWarnings);
+}
+
+std::string ExportSBEMInput(TdmCalvane &dm, const std::string &outName) {
+    TElement *building = dm.Building();
+    if (!building)
+        throw Error("No project is open");
+    TSBEMDataWriter writer;
+    writer.Clock = dm.Clock();
+    building->WriteSBEM(nullptr, writer);
+    return writer.SaveToFile(
+        outName.empty() ? DefaultInputFileName(dm.UserFolder(), dm.ProjectPath()) : outName);
 }
 
 TdmReportSBEM::TdmReportSBEM(TdmCalvane &dm, TSBEMEngineSource engine)

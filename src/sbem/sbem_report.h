@@ -24,6 +24,11 @@ using TSBEMEngineSource = std::function<std::string()>;
 // and HVAC systems. Throws Error when a result file cannot be read.
 void FillSBEMResults(TElement &building, const std::string &inputFile, TSBEMResultTables &tables);
 
+// The building of the open project as an input file: outName, or the user folder's
+// bld/SBEM/<project stem>.inp when empty. Returns the file written; throws Error when a text
+// is refused or the file cannot be written (nothing is written then).
+std::string ExportSBEMInput(TdmCalvane &dm, const std::string &outName);
+
 class TdmReportSBEM {
 public:
     TdmReportSBEM(TdmCalvane &dm, TSBEMEngineSource engine);

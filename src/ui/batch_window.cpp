@@ -1,10 +1,10 @@
 #include "ui/batch_window.h"
 
+#include "commands/batch_command.h"
+#include "commands/project_runs.h"
 #include "core/toolbox/error.h"
 #include "datamodule/batch_run.h"
-#include "datamodule/cli_projects.h"
 #include "datamodule/datamodule.h"
-#include "reports/cli_batch.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

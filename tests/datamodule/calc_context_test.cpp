@@ -2,8 +2,8 @@
 // two threads print what they print one after the other, and a calculation leaves no zone in a
 // standard-values mode of its own.
 #include "building/heated_zone.h"
+#include "commands/calc_command.h"
 #include "core/kinds.h"
-#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"

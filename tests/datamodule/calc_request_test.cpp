@@ -2,8 +2,8 @@
 // the project is left as it was, nothing is read from the thread, and two projects calculated at
 // once on two threads give what each gives alone.
 #include "building/building.h"
+#include "commands/calc_command.h"
 #include "core/services.h"
-#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/report_figures.h"
 #include "datamodule/zone_calculation.h"

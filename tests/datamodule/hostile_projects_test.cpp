@@ -1,10 +1,10 @@
 // Projects edited the way a careless or hostile user edits them: months and categories outside
 // their tables, sizes no building has, elements under parents that cannot hold them. Each is
 // refused by the readiness check with a message naming the element, never printed as a figure.
+#include "commands/calc_command.h"
 #include "core/element.h"
 #include "core/element_io.h"
 #include "core/toolbox/text_file.h"
-#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/zone_calculation.h"
 #include "support/shipped_datamodule.h"

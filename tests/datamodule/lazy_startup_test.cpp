@@ -1,7 +1,7 @@
 // What a command needs is read when first needed: making the data module and loading the
 // reference data read no dictionary, the kinds are checked by this build's tests instead of at
 // every start, and whatever asks for a list still finds it whole.
-#include "datamodule/cli_commands.h"
+#include "commands/calc_command.h"
 #include "datamodule/datamodule.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"

@@ -2,7 +2,7 @@
 // "expected.txt", what `calvane-cli calc --months` prints for it (worked by hand in the folder's
 // "working.md"), or "refused.txt", lines the refusal must hold; an "options" file holding
 // "systems" adds --systems. A new case is a new folder.
-#include "datamodule/cli_commands.h"
+#include "commands/calc_command.h"
 #include "datamodule/datamodule.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"

@@ -1,6 +1,7 @@
 // A start-up of the desktop program rewrites the user's reference files only when their content
 // changed: a second start over the files the first one left writes none of them.
 #include "datamodule/datamodule.h"
+#include "datamodule/plain_ui.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

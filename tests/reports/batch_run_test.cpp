@@ -2,8 +2,8 @@
 // batch with its output folder or file and its exit statuses.
 #include "batch_support.h"
 
+#include "commands/batch_command.h"
 #include "datamodule/batch_run.h"
-#include "reports/cli_batch.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // scope, the month table and the element summary.
 #include "building/building.h"
 #include "building/heated_zone.h"
+#include "commands/calc_command.h"
 #include "core/element.h"
-#include "datamodule/cli_commands.h"
 #include "reports/energy_balance.h"
 #include "reports/result_tables.h"
 #include "reports/result_units.h"

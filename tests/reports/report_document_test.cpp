@@ -1,11 +1,11 @@
 // The report document: tables with groups and totals, numbers, escaping in every rendering, the
 // RTF converter, the report translator, the choice of parts and the composed report of the
 // one-zone fixture.
+#include "commands/report_command.h"
 #include "core/report_translator.h"
 #include "core/toolbox/error.h"
 #include "core/translator.h"
 #include "datamodule/datamodule.h"
-#include "reports/cli_report.h"
 #include "reports/report_compose.h"
 #include "reports/report_document.h"
 #include "reports/report_fill.h"

@@ -1,12 +1,12 @@
 // The filling of the report tables from small projects worked by hand, the row writers of the
 // zone post-calculation, the information sheet and E1, and calvane-cli's report --tables.
 #include "building/building.h"
+#include "commands/calc_command.h"
+#include "commands/report_command.h"
 #include "core/element.h"
 #include "core/kinds.h"
 #include "core/toolbox/error.h"
-#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
-#include "reports/cli_report.h"
 #include "reports/report_parts.h"
 #include "reports/sia_report.h"
 #include "support/shipped_datamodule.h"

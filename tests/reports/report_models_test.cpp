@@ -1,12 +1,12 @@
 // The construction and window models of the report tables: which elements share a model, the
 // model rows and their layers, and the models report of calvane-cli.
+#include "commands/calc_command.h"
+#include "commands/report_command.h"
 #include "core/element.h"
 #include "core/kinds.h"
-#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "envelope/envelope.h"
 #include "envelope/window.h"
-#include "reports/cli_report.h"
 #include "reports/report_models.h"
 #include "reports/report_parts.h"
 #include "reports/sia_report.h"

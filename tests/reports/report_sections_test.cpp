@@ -3,9 +3,9 @@
 #include "batch_support.h"
 
 #include "building/heated_zone.h"
+#include "commands/calc_command.h"
 #include "core/element.h"
 #include "core/kinds.h"
-#include "datamodule/cli_commands.h"
 #include "reports/sia_report.h"
 #include "systems/solar.h"
 

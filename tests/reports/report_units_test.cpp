@@ -3,8 +3,8 @@
 // each value keeps the decimals it holds, totals agree with the calculation at the printed
 // decimal, and the orientation heads, the totals and the month names speak the report's
 // language. The reports are composed as `calvane-cli report` composes them.
-#include "datamodule/cli_commands.h"
-#include "reports/cli_report.h"
+#include "commands/calc_command.h"
+#include "commands/report_command.h"
 #include "reports/report_document.h"
 #include "reports/report_parts.h"
 #include "support/report_command.h"

@@ -1,9 +1,9 @@
 // The Minergie and E2.A workbook exports: the station index, the area class, the joined names,
 // the cells of both sheets, the .xlsx read back with openpyxl, and calvane-cli report --xlsx.
+#include "commands/calc_command.h"
+#include "commands/report_command.h"
 #include "core/toolbox/error.h"
-#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
-#include "reports/cli_report.h"
 #include "reports/workbook_export.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"

@@ -4,10 +4,10 @@
 // line, the words of every column head are whole, the units are those the report's option asks
 // for and the text holds plain letters. Then the page's foot, the line breaking of texts, and
 // a preview that shows its first pages before the last ones are laid out.
+#include "commands/calc_command.h"
+#include "commands/report_command.h"
 #include "core/toolbox/text_file.h"
-#include "datamodule/cli_commands.h"
 #include "project_generator.h"
-#include "reports/cli_report.h"
 #include "reports/gui/report_layout.h"
 #include "reports/gui/report_pages.h"
 #include "reports/gui/report_preview.h"

@@ -1,10 +1,11 @@
 // Imported SBEM files as projects: the round trip through the writer, the data module's import
 // command and calvane-cli import-sbem.
+#include "commands/import_sbem_command.h"
+#include "commands/sbem_command.h"
 #include "core/toolbox/text_file.h"
 #include "refdata/glazing.h"
-#include "sbem/sbem_command.h"
-#include "sbem/sbem_import_command.h"
 #include "sbem/sbem_reader.h"
+#include "sbem/sbem_report.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 #include "systems/hvac.h"

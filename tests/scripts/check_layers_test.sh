@@ -35,9 +35,15 @@ datamodule/datamodule.cpp|#include "core/gui/picker.h"|fail
 core/translator.cpp|#include "ui/main_window.h"|fail
 building/zone.cpp|#include "building/gui/zone_form.h"|fail
 envelope/window.cpp|#include "app/main.h"|fail
-cli/main.cpp|#include "datamodule/cli_commands.h"|pass
+cli/main.cpp|#include "commands/calc_command.h"|pass
 cli/main.cpp|#include "ui/startup.h"|fail
-datamodule/cli_commands.cpp|#include "cli/options.h"|fail
+commands/calc_command.cpp|#include "cli/options.h"|fail
+commands/sbem_command.cpp|#include "sbem/writer.h"|pass
+commands/update_commands.cpp|#include "update/packager.h"|pass
+sbem/writer.cpp|#include "commands/sbem_command.h"|fail
+reports/tables.cpp|#include "commands/calc_command.h"|fail
+commands/calc_command.cpp|#include "ui/startup.h"|fail
+ui/batch_window.cpp|#include "commands/batch_command.h"|pass
 ui/main_window.cpp|#include "sbem/runner.h"|pass
 ui/editor/container_form.cpp|#include "ui/element_list/drag_object.h"|pass
 ui/main_window.cpp|#include "core/gui/dictionary_editor.h"|pass

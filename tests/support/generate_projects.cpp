@@ -8,6 +8,7 @@
 #include "core/services.h"
 #include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/plain_ui.h"
 #include "datamodule/project_file.h"
 
 #include <exception>

@@ -1,8 +1,8 @@
 #pragma once
 // The report document `calvane-cli report` composes, taken where its PDF would be painted: the
 // project read, checked and filled, the parts composed in the language asked for.
-#include "datamodule/cli_commands.h"
-#include "reports/cli_report.h"
+#include "commands/calc_command.h"
+#include "commands/report_command.h"
 #include "reports/report_compose.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 #include "sbem/gui/html_report_frame.h"
 #include "sbem/gui/sbem_exec.h"
 #include "sbem/process_probe.h"
-#include "sbem/sbem_command.h"
 #include "sbem/sbem_report.h"
 #include "sbem/sim_reader.h"
 #include "shots.h"

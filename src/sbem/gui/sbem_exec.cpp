@@ -1,12 +1,12 @@
 #include "sbem/gui/sbem_exec.h"
 
+#include "commands/calc_command.h"
 #include "core/gui/energy_flow_control.h"
 #include "core/services.h"
 #include "core/toolbox/codepage.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/text_file.h"
-#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "refdata/ref_files.h"
 #include "sbem/gui/html_report_frame.h"

@@ -1,12 +1,12 @@
 // calvane-cli's calc and check, run in-process on the example projects: the printed table, the
 // area-weighted total, projects that are not ready, and files damaged in every way a test can
 // think of, none of which may crash or hang the tool.
+#include "commands/calc_command.h"
 #include "core/element.h"
 #include "core/model_list.h"
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 #include "core/toolbox/text_file.h"
-#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "support/headless_datamodule_ui.h"
 #include "support/test_support.h"

@@ -1,7 +1,7 @@
-#include "reports/cli_batch.h"
+#include "commands/batch_command.h"
 
+#include "commands/calc_command.h"
 #include "datamodule/batch_run.h"
-#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "reports/report_steps.h"
 

@@ -1,4 +1,4 @@
-#include "update/cli_update.h"
+#include "commands/update_commands.h"
 #include "update/packager.h"
 #include "update/signature.h"
 #include "update/update_fixture.h"

@@ -1,6 +1,6 @@
 #pragma once
 // calvane-cli uncertainty: the analysis of the uncertainty window printed as figures.
-#include "datamodule/cli_commands.h"
+#include "commands/calc_command.h"
 
 #include <cstdint>
 #include <iosfwd>

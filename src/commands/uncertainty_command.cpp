@@ -1,4 +1,4 @@
-#include "reports/cli_uncertainty.h"
+#include "commands/uncertainty_command.h"
 
 #include "datamodule/zone_calculation.h"
 #include "reports/uncertainty.h"

@@ -1,4 +1,4 @@
-#include "reports/cli_report.h"
+#include "commands/report_command.h"
 
 #include "core/toolbox/error.h"
 #include "core/toolbox/text_file.h"
@@ -20,7 +20,7 @@ namespace {
 std::optional<TReportFill> FillForCommand(TdmCalvane &dm, const TReportPartRegistry &registry,
                                           const std::string &fileName, std::ostream &err,
                                           bool onePass = false) {
-    std::string errorText = NotReadyMessage(dm);
+    std::string errorText = dm.NotReadyMessage();
     if (dm.IsReadyForCalculus(false)) {
         try {
             // The UK standard's figures come from its external engine.

@@ -1,10 +1,10 @@
 // "calvane-cli sbem-run": what it prints of the stand-in engine's results, and what it says and
 // answers when the engine fails, is missing, hangs or is interrupted, or the project is not
 // ready.
-#include "sbem/sbem_run_command.h"
+#include "commands/sbem_run_command.h"
 
-#include "process_probe.h"
 #include "sbem/exec_process.h"
+#include "sbem/process_probe.h"
 #include "support/shipped_datamodule.h"
 
 #include <gtest/gtest.h>

@@ -17,9 +17,4 @@ int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outN
 // project that cannot be opened or is not ready prints why on err. False then.
 bool OpenUkProject(TdmCalvane &dm, const std::string &fileName, std::ostream &err);
 
-// The building of the open project as an input file: outName, or the user folder's
-// bld/SBEM/<project stem>.inp when empty. Returns the file written; throws Error when a text
-// is refused or the file cannot be written (nothing is written then).
-std::string ExportSBEMInput(TdmCalvane &dm, const std::string &outName);
-
 } // namespace calv

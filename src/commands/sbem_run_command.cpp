@@ -1,10 +1,10 @@
-#include "sbem/sbem_run_command.h"
+#include "commands/sbem_run_command.h"
 
+#include "commands/calc_command.h"
+#include "commands/sbem_command.h"
 #include "core/element.h"
-#include "datamodule/cli_commands.h"
 #include "datamodule/datamodule.h"
 #include "reports/table_text.h"
-#include "sbem/sbem_command.h"
 #include "sbem/sbem_engine.h"
 #include "sbem/sbem_report.h"
 #include "sbem/sim_reader.h"

@@ -52,9 +52,6 @@ bool OpenForCommand(TdmCalvane &dm, const std::string &fileName, std::ostream &e
 bool RefusesOutputOverInput(const std::string &output, const std::vector<std::string> &inputs,
                             std::ostream &err, TdmCalvane *dm = nullptr);
 
-// "Not ready for calculus", in the module's command language.
-std::string NotReadyMessage(TdmCalvane &dm);
-
 // Three decimals, decimal point, no grouping, whatever the locale; "-0.000" never.
 std::string FixedText(long double value, int decimals = 3);
 

@@ -1,8 +1,8 @@
-#include "sbem/sbem_command.h"
+#include "commands/sbem_command.h"
 
-#include "datamodule/cli_commands.h"
+#include "commands/calc_command.h"
 #include "datamodule/datamodule.h"
-#include "sbem/sbem_writer.h"
+#include "sbem/sbem_report.h"
 
 #include <ostream>
 
@@ -13,17 +13,6 @@ namespace {
 constexpr int SbemNormIndex = 6; // "SBEMComp"
 
 } // namespace
-
-std::string ExportSBEMInput(TdmCalvane &dm, const std::string &outName) {
-    TElement *building = dm.Building();
-    if (!building)
-        throw Error("No project is open");
-    TSBEMDataWriter writer;
-    writer.Clock = dm.Clock();
-    building->WriteSBEM(nullptr, writer);
-    return writer.SaveToFile(
-        outName.empty() ? DefaultInputFileName(dm.UserFolder(), dm.ProjectPath()) : outName);
-}
 
 bool OpenUkProject(TdmCalvane &dm, const std::string &fileName, std::ostream &err) {
     if (!OpenForCommand(dm, fileName, err))

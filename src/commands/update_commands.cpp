@@ -1,4 +1,4 @@
-#include "update/cli_update.h"
+#include "commands/update_commands.h"
 
 #include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"

@@ -2,8 +2,9 @@
 // calc and check over many projects in one run: the reference data is loaded once and shared by
 // the threads, and each project is read, calculated and closed before the next, so that a study
 // of a thousand variants pays the start-up once.
-#include "datamodule/cli_commands.h"
+#include "commands/calc_command.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/plain_ui.h"
 
 #include <iosfwd>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "sbem/sbem_import_command.h"
+#include "commands/import_sbem_command.h"
 
-#include "datamodule/cli_commands.h"
+#include "commands/calc_command.h"
 #include "datamodule/datamodule.h"
 #include "sbem/sbem_reader.h"
 

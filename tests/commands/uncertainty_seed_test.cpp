@@ -1,5 +1,5 @@
 // The seed of the uncertainty command: every seed it prints is one it takes back.
-#include "reports/cli_uncertainty.h"
+#include "commands/uncertainty_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The command line reads its reference lists on first use: a damaged climate entry the project
 // names is told, naming the station and its file, and one it does not name costs nothing.
-#include "datamodule/cli_projects.h"
+#include "commands/project_runs.h"
 #include "refdata/glazing.h"
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 // calc and check over many projects in one run: the project column, a damaged or unready project
 // among sound ones, the list file, and the same bytes whatever the number of threads.
-#include "datamodule/cli_projects.h"
+#include "commands/project_runs.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
-#include "sbem/sbem_command.h"
+#include "commands/sbem_command.h"
+#include "sbem/sbem_report.h"
 #include "sbem/sbem_writer.h"
 
-#include "datamodule/cli_commands.h"
+#include "commands/calc_command.h"
 #include "support/shipped_datamodule.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 // "calvane-cli report PROJECT --tables": the report tables of the project as text.
-#include "datamodule/cli_commands.h"
+#include "commands/calc_command.h"
 #include "reports/report_output.h"
 
 #include <iosfwd>

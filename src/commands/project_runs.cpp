@@ -1,4 +1,4 @@
-#include "datamodule/cli_projects.h"
+#include "commands/project_runs.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "datamodule/cli_commands.h"
+#include "commands/calc_command.h"
 
 #include "building/building.h"
 #include "core/kinds.h"
@@ -512,7 +512,7 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
             std::ostream &out, std::ostream &err) {
     if (const auto status = PrepareProject(dm, fileName, options, err))
         return *status;
-    const std::string notReady = NotReadyMessage(dm);
+    const std::string notReady = dm.NotReadyMessage();
     if (IsSbemNorm(dm.NormIndex())) {
         if (!options.Systems) {
             err << "calvane-cli: " << fileName
@@ -574,11 +574,6 @@ bool RefusesOutputOverInput(const std::string &output, const std::vector<std::st
         << "\" " << said("CliIsTheInput", "est l'entrée", "is the input") << " \"" << *input
         << "\": " << said("CliNothingWritten", "rien n'est écrit", "nothing written") << '\n';
     return true;
-}
-
-std::string NotReadyMessage(TdmCalvane &dm) {
-    return dm.CommandMessage("NotReadyForCalculus", "Le projet n'est pas prêt pour les calculs",
-                             "Not ready for calculus");
 }
 
 } // namespace calv
