@@ -570,9 +570,10 @@ public:
     bool CheckSelf(int normIndex, TMessageList *messages) const override;
 
     // ---- standard and period -------------------------------------------------------------------
-    // The standard of the calculation open on this building, else the one the data module runs
-    // the project under for the while (never stored), else the stored "NormForCalculus".
+    // The standard of the calculation open on this building, else the stored "NormForCalculus".
     int Norm() const;
+    // The standard of the calculation opened from a request on this building; none outside one.
+    std::optional<int> RequestedNorm() const;
     // 0 SIA 380/1, 1 EN 13790, 2 Italian, 3 UK SBEM.
     int NormFamily() const;
     void NormAndFamily(std::uint8_t &norm, std::uint8_t &family) const;

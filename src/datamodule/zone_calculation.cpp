@@ -72,6 +72,14 @@ TCalcRequest OpenProjectRequest(TdmCalvane &dm) {
     return TCalcRequest::For(OpenProjectView(dm).Building, NormOf(dm.NormIndex()));
 }
 
+std::unique_ptr<TCalcPass> OpenNormContext(TdmCalvane &dm, std::optional<int> norm) {
+    const auto *building = dynamic_cast<const TElemBuilding *>(dm.Building());
+    if (!norm || !building)
+        return nullptr;
+    return std::make_unique<TCalcPass>(TProjectView{*building, dm.ReferenceData()},
+                                       TCalcRequest::For(*building, NormOf(*norm)));
+}
+
 TBuildingCalculation CalculateHeatedZones(const TProjectView &project,
                                           const TCalcRequest &request) {
     TBuildingCalculation out;

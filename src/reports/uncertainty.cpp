@@ -141,6 +141,8 @@ struct TSourceProject {
     TPlainDataModuleUi Ui;
     TdmCalvane Dm;
     TServicesInstaller Installer;
+    // The standard the source asks for, when it asks one.
+    std::unique_ptr<TCalcPass> Context;
 
     explicit TSourceProject(const TUncertaintySource &source)
         : Dm(source.Settings, Ui), Installer(Dm) {
@@ -151,8 +153,7 @@ struct TSourceProject {
             Dm.CloseProject(false);
         if (Dm.Building() == nullptr)
             throw Error("\"" + source.ProjectFile + "\" could not be opened");
-        if (source.Norm)
-            Dm.SetRunNorm(*source.Norm);
+        Context = OpenNormContext(Dm, source.Norm);
     }
 };
 
