@@ -54,6 +54,7 @@ public:
     explicit TCalcPass(const TElement &element) : m_outermost(s_current == nullptr) {
         if (m_outermost)
             Open(element);
+        m_context = s_current;
     }
     // The pass of an entry point given a request: always a pass of its own, which hides any
     // pass open on the thread until it closes. Sets no zone's mode: the entry point does.
@@ -302,8 +303,15 @@ public:
         std::size_t ShadingsLastFound = 0;
         // Under MemoCheck: a value being worked out again, whose own asks are not checked.
         int Checking = 0;
+        // The pass that holds this memo.
+        const TCalcPass *Owner = nullptr;
     };
     static TMemo *Current() { return s_current; }
+    // The memo of the calculation this pass is the context of: its own, or the one it joined.
+    TMemo &Memo() const { return *m_context; }
+    // The context open on this thread, for the element functions not yet given one by their
+    // caller; throws std::logic_error outside a calculation.
+    static const TCalcPass &Installed();
     // What the open pass keeps of the element; nullptr outside a pass or for an element outside
     // its project.
     static TMemo::TElementFigures *FiguresOf(const TElement &element) {
@@ -537,6 +545,7 @@ private:
     std::unique_ptr<TMemo> m_memo;
     bool m_outermost;
     TMemo *m_previous = nullptr;
+    TMemo *m_context = nullptr;
     // The request's draws for every element read while the pass is open.
     std::optional<TDrawSource::TScope> m_draws;
 };

@@ -13,6 +13,7 @@
 
 namespace calv {
 
+class TCalcPass;
 class TLineSource;
 
 class TElemBuilding : public TKind<TElemBuilding, TElement, eltElemBuilding> {
@@ -594,7 +595,7 @@ public:
     // One value of MinergiePWetter (index from 0); 0 past its end.
     long double MinergiePWetterValue(int index) const;
     // Sum of the heated zones' heating powers [W].
-    long double TotalHeatingPower() const;
+    long double TotalHeatingPower(const TCalcPass &context) const;
     // The heated zones among the active direct children, in child order.
     TElementList HeatedZones() const;
     // A child of that kind, or of a kind derived from it, active or in the trash.

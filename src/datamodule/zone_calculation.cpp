@@ -110,11 +110,11 @@ TBuildingCalculation CalculateHeatedZones(const TProjectView &project,
         z.Name = zone->Name();
         if (limited) {
             const long double ae = zone->EnergyReferenceArea();
-            const long double ath = zone->EnvelopeAreaBreakdown(elements).Thermal();
+            const long double ath = zone->EnvelopeAreaBreakdown(pass, elements).Thermal();
             z.HasLimit = true;
             z.Limit = zone->HeatingLimit(ae != 0 ? ath / ae : 0).Limit;
         }
-        z.Result = PostCalculateZone(*zone, index++, elements, out.Sums, out.AreaSum);
+        z.Result = PostCalculateZone(pass, *zone, index++, elements, out.Sums, out.AreaSum);
         z.ReferenceArea = z.Result.Totals.ReferenceArea;
         z.HeatingDemand = z.Result.Totals.QHeating;
         z.HeatingPower = z.Result.Power.TotalPower;

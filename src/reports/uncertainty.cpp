@@ -124,8 +124,8 @@ TUncertaintyRun UncertaintyRun(const TProjectView &project, const TCalcRequest &
     int index = 0;
     for (const TElemZoneHeated *zone : zones) {
         TElementList scratch;
-        const TZoneTotals totals =
-            PostCalculateZoneTotals(*zone, index++, TCalcPass::ZoneDescendants(*zone, scratch));
+        const TZoneTotals totals = PostCalculateZoneTotals(
+            pass, *zone, index++, TCalcPass::ZoneDescendants(*zone, scratch));
         out.Zones.push_back(totals);
         areaSum += totals.ReferenceArea;
         weighted += totals.ReferenceArea * totals.HeatingDemand;

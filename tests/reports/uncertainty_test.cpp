@@ -285,7 +285,7 @@ TEST_F(UncertaintyAnalysis, DrawsGivenInTheRequestAreThoseTheServicesGave) {
                         TElementList elements;
                         heated.CollectDescendants(elements);
                         demands.push_back(
-                            PostCalculateZoneTotals(heated, index++, elements).HeatingDemand);
+                            PostCalculateZoneTotals(pass, heated, index++, elements).HeatingDemand);
                     }
                 }
                 dm.StartOverrides(false);
