@@ -122,7 +122,6 @@ void TCalcPass::Open(const TElement &element) {
         // A model calculates under the open project's building.
         building = HasServices() ? Services().Building() : nullptr;
     MakeMemo(root, building);
-    m_memo->Owner = this;
     if (m_memo->Building)
         m_memo->WhatIf = m_memo->Building->Variation;
     m_memo->Reference = &RefData();
@@ -135,7 +134,6 @@ TCalcPass::TCalcPass(const TProjectView &project, const TCalcRequest &request)
     const TElemBuilding &building = project.Building;
     MakeMemo(building, &building);
     TMemo &memo = *m_memo;
-    memo.Owner = this;
     m_context = &memo;
     memo.FromRequest = true;
     memo.Reference = &project.Reference;
@@ -156,12 +154,6 @@ TCalcPass::TCalcPass(const TProjectView &project, const TCalcRequest &request)
         std::pair<int, int>(std::clamp(period.First, 1, 12), std::clamp(period.Last, 1, 12));
     m_draws.emplace(request.Draws);
     s_current = m_memo.get();
-}
-
-const TCalcPass &TCalcPass::Installed() {
-    if (!s_current)
-        throw std::logic_error("a calculation's figure asked outside any calculation");
-    return *s_current->Owner;
 }
 
 long double TCalcPass::MeanReductionFactor(const TElement &element) {

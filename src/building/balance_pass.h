@@ -303,15 +303,10 @@ public:
         std::size_t ShadingsLastFound = 0;
         // Under MemoCheck: a value being worked out again, whose own asks are not checked.
         int Checking = 0;
-        // The pass that holds this memo.
-        const TCalcPass *Owner = nullptr;
     };
     static TMemo *Current() { return s_current; }
     // The memo of the calculation this pass is the context of: its own, or the one it joined.
     TMemo &Memo() const { return *m_context; }
-    // The context open on this thread, for the element functions not yet given one by their
-    // caller; throws std::logic_error outside a calculation.
-    static const TCalcPass &Installed();
     // What the open pass keeps of the element; nullptr outside a pass or for an element outside
     // its project.
     static TMemo::TElementFigures *FiguresOf(const TElement &element) {

@@ -410,8 +410,9 @@ public:
 
     // ---- heat balance (balance_zone.cpp) -------------------------------------------------------
     // Each is given the context of the calculation it belongs to (TCalcPass), in which room
-    // temperatures and heating powers are computed once. Throws Error when the building's
-    // weather station is unknown.
+    // temperatures and heating powers are computed once; the envelopes and components they ask
+    // still find that context open on the thread. Throws Error when the building's weather
+    // station is unknown.
     // Room temperature of month 1..12 or −1, °C; under CEN and Italian rules reduced to its
     // weekly mean under intermittent heating for a month unless skipIntermittent. Opens a
     // calculation pass when none is open: the envelopes ask for it.
