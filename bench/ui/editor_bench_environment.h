@@ -77,8 +77,10 @@ private:
         static int argc = 1;
         static char name[] = "calv_bench_ui";
         static char *argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-        return app;
+        // Never destroyed: at exit Qt's own globals may be gone before a static application,
+        // and the one with the element list window shown crashed there.
+        static QApplication *app = new QApplication(argc, argv);
+        return *app;
     }
     bool m_app;
     fs::path m_folder;

@@ -36,6 +36,7 @@ namespace calv {
 
 class IZoneEnvelope;
 class TElemBuilding;
+class TGlazing;
 class TMeteo;
 class TReferenceView;
 
@@ -219,7 +220,7 @@ public:
             std::array<long double, 12> Gains;
             // A window's glazing record, found by its identifier at the first ask.
             bool GlazingKnown = false;
-            const void *Glazing = nullptr;
+            const TGlazing *Glazing = nullptr;
         };
         // A heated zone's mean daily outdoor-air volumes of a month, m³ per day.
         struct TDayVolumes {

@@ -49,9 +49,9 @@ const TGlazing *TElemItemWindow::GetGlazing() const {
     if (!figures->GlazingKnown) {
         figures->Glazing = find();
         figures->GlazingKnown = true;
-        return static_cast<const TGlazing *>(figures->Glazing);
+        return figures->Glazing;
     }
-    const auto *kept = static_cast<const TGlazing *>(figures->Glazing);
+    const TGlazing *kept = figures->Glazing;
     TCalcPass::Check(kept, find);
     return kept;
 }

@@ -123,6 +123,45 @@ TEST_F(MonthsGraphics, MonthNamesAndMarksOfOneDecimalThatStandApart) {
     gui::SwitchLanguage(shipped.Dm->Translator(), 0);
 }
 
+// At the window's smallest size the twelve month names are drawn whole, in every language and
+// both bar positions.
+TEST_F(MonthsGraphics, MonthNamesAreDrawnWholeAtTheSmallestSize) {
+    const TElemBuilding &b = Open("two_zones.bld");
+    gui::TfmMonthsGraphics window(b, shipped.Dm->NormIndex(), &shipped.Dm->Translator());
+    window.FillMonths();
+    window.resize(window.minimumSize());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *view = window.findChild<QChartView *>(QStringLiteral("chMonths"));
+    ASSERT_NE(view, nullptr);
+    for (int language = 0; language < 4; ++language)
+        for (const char *position : {"rb__MonthStacked", "rb__MonthSideBySide"}) {
+            SCOPED_TRACE(std::to_string(language) + " " + position);
+            gui::SwitchLanguage(shipped.Dm->Translator(), language);
+            window.findChild<QRadioButton *>(QString::fromLatin1(position))->setChecked(true);
+            QApplication::processEvents();
+            // The chart drops the items of its earlier axes only from the event loop.
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const auto axes = view->chart()->axes(Qt::Horizontal);
+            ASSERT_EQ(axes.size(), 1);
+            QStringList missing = static_cast<QBarCategoryAxis *>(axes.front())->categories();
+            ASSERT_EQ(missing.size(), 12);
+            for (QGraphicsItem *item : view->scene()->items()) {
+                auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+                if (!text || !text->isVisible())
+                    continue;
+                const QString shown = text->toPlainText();
+                EXPECT_FALSE(shown.contains(QChar(0x2026)) || shown.contains(QStringLiteral("...")))
+                    << shown.toStdString();
+                missing.removeOne(shown);
+            }
+            EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(SaveShot(window, "months_graphics_smallest_" + std::to_string(language) +
+                                             "_" + position));
+        }
+    gui::SwitchLanguage(shipped.Dm->Translator(), 0);
+}
+
 TEST_F(MonthsGraphics, SolarBoxesOnlyWhereTheSolarBalanceRuns) {
     const TElemBuilding &b = Open("solar_house.bld");
     for (int norm : {0, 1}) {

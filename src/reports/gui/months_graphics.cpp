@@ -12,6 +12,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,7 +76,7 @@ TfmMonthsGraphics::TfmMonthsGraphics(const TElemBuilding &building, int normInde
       m_building(building), m_normIndex(normIndex), m_translator(translator) {
     setObjectName(QStringLiteral("TitreMonthGraphic"));
     setWindowTitle(QStringLiteral("Bilan Energétique Mensuel"));
-    setMinimumSize(650, 550);
+    setMinimumSize(800, 550);
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("pnChart"));
@@ -95,6 +96,7 @@ TfmMonthsGraphics::TfmMonthsGraphics(const TElemBuilding &building, int normInde
     m_view->setObjectName(QStringLiteral("chMonths"));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->chart()->legend()->hide();
+    connect(m_view->chart(), &QChart::plotAreaChanged, this, [this] { FitMonthNames(); });
     panelLayout->addWidget(m_view, 1);
 
     const auto box = [this](int s, QWidget *group) {
@@ -276,10 +278,31 @@ void TfmMonthsGraphics::RebuildChart() {
     values->applyNiceNumbers();
     values->setLabelFormat(values->max() - values->min() < 10 ? QStringLiteral("%.1f")
                                                               : QStringLiteral("%.0f"));
+    FitMonthNames();
+}
+
+void TfmMonthsGraphics::FitMonthNames() {
+    const auto axes = m_view->chart()->axes(Qt::Horizontal);
+    auto *months = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.front());
+    if (!months)
+        return;
+    const QFontMetrics metrics(months->labelsFont());
+    int widest = 0;
+    for (const QString &name : months->categories())
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    // The plot is not laid out before the window first shows: the view's width less the value
+    // axis stands for it then.
+    const qreal plot = m_view->chart()->plotArea().width() > 0 ? m_view->chart()->plotArea().width()
+                                                               : m_view->width() - 100;
+    // Qt cuts a name that does not fit its month's width less its padding down to "..." or a
+    // letter; upright it needs only its height.
+    const int angle = widest + 12 > plot / 12 ? -90 : 0;
+    if (months->labelsAngle() != angle)
+        months->setLabelsAngle(angle);
 }
 
 void TfmMonthsGraphics::AfterTranslate(int) {
-    HoldLayoutMinimum(*this, {650, 550});
+    HoldLayoutMinimum(*this, {800, 550});
     RebuildChart();
 }
 

@@ -49,6 +49,8 @@ protected:
 
 private:
     void RebuildChart();
+    // Twelve month names side by side under a wide plot, upright under a narrow one.
+    void FitMonthNames();
 
     const TElemBuilding &m_building;
     int m_normIndex;
