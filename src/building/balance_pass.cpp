@@ -134,6 +134,7 @@ TCalcPass::TCalcPass(const TProjectView &project, const TCalcRequest &request)
     const TElemBuilding &building = project.Building;
     MakeMemo(building, &building);
     TMemo &memo = *m_memo;
+    m_context = &memo;
     memo.FromRequest = true;
     memo.Reference = &project.Reference;
     memo.RequestMonthNames = request.MonthNames;

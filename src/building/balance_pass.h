@@ -55,6 +55,7 @@ public:
     explicit TCalcPass(const TElement &element) : m_outermost(s_current == nullptr) {
         if (m_outermost)
             Open(element);
+        m_context = s_current;
     }
     // The pass of an entry point given a request: always a pass of its own, which hides any
     // pass open on the thread until it closes. Sets no zone's mode: the entry point does.
@@ -305,6 +306,8 @@ public:
         int Checking = 0;
     };
     static TMemo *Current() { return s_current; }
+    // The memo of the calculation this pass is the context of: its own, or the one it joined.
+    TMemo &Memo() const { return *m_context; }
     // What the open pass keeps of the element; nullptr outside a pass or for an element outside
     // its project.
     static TMemo::TElementFigures *FiguresOf(const TElement &element) {
@@ -538,6 +541,7 @@ private:
     std::unique_ptr<TMemo> m_memo;
     bool m_outermost;
     TMemo *m_previous = nullptr;
+    TMemo *m_context = nullptr;
     // The request's draws for every element read while the pass is open.
     std::optional<TDrawSource::TScope> m_draws;
 };

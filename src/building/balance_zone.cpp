@@ -45,7 +45,7 @@ long double TElemZoneHeated::RoomTemperature(int month, bool skipIntermittent) c
         const int set = StandardSetOfMode(mode);
         long double t = set == 0 ? Get(Int_Temp) : StdRoomTemperature.At(set, Get(Cat_Building));
         t += HeatingControlSupplement(family, Get(Htg_Reg));
-        return corrected ? IntermittentTemperature(t, month) : t;
+        return corrected ? IntermittentTemperature(pass, t, month) : t;
     };
     // A pass is open here, so the temperature is computed once per month: in the zone's figures
     // for the modes there are, in the pass's map for any other.
@@ -58,14 +58,16 @@ long double TElemZoneHeated::RoomTemperature(int month, bool skipIntermittent) c
                                       month, compute);
 }
 
-long double TElemZoneHeated::IntermittentTemperature(long double temperature, int month) const {
+long double TElemZoneHeated::IntermittentTemperature(const TCalcPass &context,
+                                                     long double temperature, int month) const {
     const long double toDay = Get(IntToDay);
     if (toDay == 0)
         return temperature;
     // A period the model cannot compute keeps the unreduced temperature: counting it as 0 °C
     // would pull the weekly mean towards freezing.
     const auto period = [&](long double setBack, long double length) {
-        const TIntermittentResult r = IntermittentPeriodTemperature(month, setBack, length);
+        const TIntermittentResult r =
+            IntermittentPeriodTemperature(context, month, setBack, length);
         return r.Computed ? r.MeanTemperature : temperature;
     };
     const long double tDay = period(Get(IntTRedDay), toDay);
@@ -74,10 +76,10 @@ long double TElemZoneHeated::IntermittentTemperature(long double temperature, in
     return WeeklyMeanTemperature(temperature, toDay, tDay, toWE, tWE);
 }
 
-TIntermittentResult TElemZoneHeated::IntermittentPeriodTemperature(int month, long double setBack,
+TIntermittentResult TElemZoneHeated::IntermittentPeriodTemperature(const TCalcPass &context,
+                                                                   int month, long double setBack,
                                                                    long double length) const {
-    TCalcPass pass(*this);
-    const TAHeatingPower power = CalcHeatingPower();
+    const TAHeatingPower power = CalcHeatingPower(context);
     const int interHeating = Get(InterHeating);
     TIntermittentInputs in;
     in.H = power.Transmission() + power.HVentilation;
@@ -134,13 +136,14 @@ long double TElemZoneHeated::VentilationLoss(int month, long double coefficient)
 
 // ---- the month -------------------------------------------------------------------------------
 
-TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TElementList &elements) const {
-    TCalcPass pass(*this);
-    return CalcMonthBalance(month, BalanceElements(*this, elements, zonectx::NormFamily()));
+TMonthBalance TElemZoneHeated::CalcMonthBalance(const TCalcPass &context, int month,
+                                                const TElementList &elements) const {
+    return CalcMonthBalance(context, month,
+                            BalanceElements(*this, elements, zonectx::NormFamily()));
 }
 
-TMonthBalance TElemZoneHeated::CalcMonthBalance(int month, const TBalanceElements &rows) const {
-    TCalcPass pass(*this);
+TMonthBalance TElemZoneHeated::CalcMonthBalance(const TCalcPass & /*context*/, int month,
+                                                const TBalanceElements &rows) const {
     TMonthBalance b;
     // The gains' figures of the zone are read at the first month added, in the order the gains
     // read them, and kept for the others.
@@ -211,16 +214,15 @@ THeatingLimit TElemZoneHeated::HeatingLimit(long double envelopeRatio) const {
     return calv::HeatingLimit(in);
 }
 
-TEnvelopeAreas TElemZoneHeated::EnvelopeAreaBreakdown(const TElementList &elements) const {
-    TCalcPass pass(*this);
+TEnvelopeAreas TElemZoneHeated::EnvelopeAreaBreakdown(const TCalcPass & /*context*/,
+                                                      const TElementList &elements) const {
     return calv::EnvelopeAreaBreakdown(*this, elements);
 }
 
 // ---- heating power ---------------------------------------------------------------------------
 
-TAHeatingPower TElemZoneHeated::CalcHeatingPower() const {
-    TCalcPass pass(*this);
-    TCalcPass::TMemo &memo = *TCalcPass::Current();
+TAHeatingPower TElemZoneHeated::CalcHeatingPower(const TCalcPass &context) const {
+    TCalcPass::TMemo &memo = context.Memo();
     const TCalcPass::TMemo::TPowerKey key{this, StandardValuesMode()};
     if (const auto found = memo.HeatingPowers.find(key); found != memo.HeatingPowers.end())
         return found->second;
@@ -259,12 +261,11 @@ TAHeatingPower TElemZoneHeated::CalcHeatingPower() const {
     return power;
 }
 
-long double TElemBuilding::TotalHeatingPower() const {
-    TCalcPass pass(*this);
+long double TElemBuilding::TotalHeatingPower(const TCalcPass &context) const {
     long double sum = 0;
     for (const TElement *e : HeatedZones())
         if (const auto *zone = dynamic_cast<const TElemZoneHeated *>(e))
-            sum += zone->CalcHeatingPower().TotalPower;
+            sum += zone->CalcHeatingPower(context).TotalPower;
     return sum;
 }
 

@@ -128,15 +128,17 @@ bool TElemBuilding::CheckSelf(int normIndex, TMessageList *messages) const {
 
 // ---- standard and period -----------------------------------------------------------------------
 
-int TElemBuilding::Norm() const {
-    // The standard a calculation was asked for; else one the data module runs this project
-    // under without storing it; else the project's own.
+std::optional<int> TElemBuilding::RequestedNorm() const {
     if (const TCalcPass::TMemo *memo = TCalcPass::Current();
         memo && memo->FromRequest && memo->Building == this)
         return *memo->Norm;
-    if (HasServices() && Services().Building() == this)
-        if (const std::optional<int> run = Services().RunNorm())
-            return *run;
+    return std::nullopt;
+}
+
+int TElemBuilding::Norm() const {
+    // The standard a calculation was asked for, else the project's own.
+    if (const std::optional<int> requested = RequestedNorm())
+        return *requested;
     return Get(NormForCalculus);
 }
 

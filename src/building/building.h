@@ -13,6 +13,7 @@
 
 namespace calv {
 
+class TCalcPass;
 class TLineSource;
 
 class TElemBuilding : public TKind<TElemBuilding, TElement, eltElemBuilding> {
@@ -570,9 +571,10 @@ public:
     bool CheckSelf(int normIndex, TMessageList *messages) const override;
 
     // ---- standard and period -------------------------------------------------------------------
-    // The standard of the calculation open on this building, else the one the data module runs
-    // the project under for the while (never stored), else the stored "NormForCalculus".
+    // The standard of the calculation open on this building, else the stored "NormForCalculus".
     int Norm() const;
+    // The standard of the calculation opened from a request on this building; none outside one.
+    std::optional<int> RequestedNorm() const;
     // 0 SIA 380/1, 1 EN 13790, 2 Italian, 3 UK SBEM.
     int NormFamily() const;
     void NormAndFamily(std::uint8_t &norm, std::uint8_t &family) const;
@@ -593,7 +595,7 @@ public:
     // One value of MinergiePWetter (index from 0); 0 past its end.
     long double MinergiePWetterValue(int index) const;
     // Sum of the heated zones' heating powers [W].
-    long double TotalHeatingPower() const;
+    long double TotalHeatingPower(const TCalcPass &context) const;
     // The heated zones among the active direct children, in child order.
     TElementList HeatedZones() const;
     // A child of that kind, or of a kind derived from it, active or in the trash.

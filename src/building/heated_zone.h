@@ -15,6 +15,7 @@
 namespace calv {
 
 struct TBalanceElements;
+class TCalcPass;
 
 class TElemZoneHeated : public TKind<TElemZoneHeated, TElemZone, eltElemZoneHeated> {
 public:
@@ -408,16 +409,20 @@ public:
     long double VentilationCoefficient(int month) const override;
 
     // ---- heat balance (balance_zone.cpp) -------------------------------------------------------
-    // Each opens a calculation pass when none is open (TCalcPass): cached element coefficients
-    // are reset first, and room temperatures and heating powers are computed once per pass.
-    // Throws Error when the building's weather station is unknown.
+    // Each is given the context of the calculation it belongs to (TCalcPass), in which room
+    // temperatures and heating powers are computed once; the envelopes and components they ask
+    // still find that context open on the thread. Throws Error when the building's weather
+    // station is unknown.
     // Room temperature of month 1..12 or −1, °C; under CEN and Italian rules reduced to its
-    // weekly mean under intermittent heating for a month unless skipIntermittent.
+    // weekly mean under intermittent heating for a month unless skipIntermittent. Opens a
+    // calculation pass when none is open: the envelopes ask for it.
     long double RoomTemperature(int month, bool skipIntermittent) const;
     // T replaced by its weekly mean under intermittent heating in the month.
-    long double IntermittentTemperature(long double temperature, int month) const;
+    long double IntermittentTemperature(const TCalcPass &context, long double temperature,
+                                        int month) const;
     // Mean air temperature over one reduced period of the month (set-back °C, length h).
-    TIntermittentResult IntermittentPeriodTemperature(int month, long double setBack,
+    TIntermittentResult IntermittentPeriodTemperature(const TCalcPass &context, int month,
+                                                      long double setBack,
                                                       long double length) const;
     long double PersonGains(int month) const override;
     long double ElectricityGains(int month) const override;
@@ -425,16 +430,19 @@ public:
     long double HeatLoss(int month, const TElement *zone) const override;
     // The month's ventilation loss [MJ] for the ventilation coefficient of the month [W/K].
     long double VentilationLoss(int month, long double coefficient) const;
-    TMonthBalance CalcMonthBalance(int month, const TElementList &elements) const;
+    TMonthBalance CalcMonthBalance(const TCalcPass &context, int month,
+                                   const TElementList &elements) const;
     // The same with the elements' rows read once for every month (BalanceElements).
-    TMonthBalance CalcMonthBalance(int month, const TBalanceElements &rows) const;
+    TMonthBalance CalcMonthBalance(const TCalcPass &context, int month,
+                                   const TBalanceElements &rows) const;
     long double HeatLossCoefficient(int month) const;
     long double TimeConstant(int month) const;
     // The regulation value is not used.
     long double UtilisationFactor(long double gamma, long double regulation, long double tau) const;
     THeatingLimit HeatingLimit(long double envelopeRatio) const;
-    TEnvelopeAreas EnvelopeAreaBreakdown(const TElementList &elements) const;
-    TAHeatingPower CalcHeatingPower() const;
+    TEnvelopeAreas EnvelopeAreaBreakdown(const TCalcPass &context,
+                                         const TElementList &elements) const;
+    TAHeatingPower CalcHeatingPower(const TCalcPass &context) const;
 
     // ---- element operations --------------------------------------------------------------------
     void InitProperties(bool allInherited) override;

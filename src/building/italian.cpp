@@ -173,11 +173,12 @@ long double ItalianULimitOrNone(const TElement &element) {
     }
 }
 
-long double ItalianEPiLimit(const TElemZoneHeated &zone, long double &area) {
+long double ItalianEPiLimit(const TCalcPass &context, const TElemZoneHeated &zone,
+                            long double &area) {
     const TMeteo &station = CalculationStation();
     TElementList elements;
     zone.CollectDescendants(elements);
-    area = zone.EnvelopeAreaBreakdown(elements).Envelope();
+    area = zone.EnvelopeAreaBreakdown(context, elements).Envelope();
     const long double shape = ItalianShapeFactor(area, zone.GrossVolume());
     const int type = zone.Get(TElemZoneHeated::DLGTypeBat);
     const bool residential = type == 1 || type == 3 || type == 4;
@@ -186,12 +187,12 @@ long double ItalianEPiLimit(const TElemZoneHeated &zone, long double &area) {
            3.6L;
 }
 
-long double ItalianCdOfZone(const TElemZoneHeated &zone) {
+long double ItalianCdOfZone(const TCalcPass &context, const TElemZoneHeated &zone) {
     const TMeteo &station = CalculationStation();
     const long double volume = zone.GrossVolume();
     if (volume == 0 || station.Te_min == zone.Get(TElemZoneHeated::Int_Temp))
         return 0;
-    return zone.CalcHeatingPower().Transmission() / volume;
+    return zone.CalcHeatingPower(context).Transmission() / volume;
 }
 
 long double ItalianCdLimit(long double volume, long double area) {

@@ -69,15 +69,17 @@ long double ItalianDHWStorageLossPerArea(long double volume, long double area);
 // 1 "A3", 2 "A2", 3 "A1", else "-".
 std::string ItalianClassName(int index);
 
+class TCalcPass;
 class TElemZoneHeated;
 
 // The zone's EPi limit [MJ/(m²·a) residential (DLGTypeBat 1, 3, 4), MJ/(m³·a) other] and its
 // envelope area S [m²] against outside air, unheated spaces and ground. Throws Error when the
 // building's station is unknown, like the two below.
-long double ItalianEPiLimit(const TElemZoneHeated &zone, long double &area);
+long double ItalianEPiLimit(const TCalcPass &context, const TElemZoneHeated &zone,
+                            long double &area);
 // Cd = (HTie + HTiue + HTig + HTij) / gross volume [W/(m³K)]; 0 for a volume of 0 or when the
 // station's Te_min equals the zone's Int_Temp.
-long double ItalianCdOfZone(const TElemZoneHeated &zone);
+long double ItalianCdOfZone(const TCalcPass &context, const TElemZoneHeated &zone);
 // The Cd limit for S / V and the building's climate.
 long double ItalianCdLimit(long double volume, long double area);
 long double ItalianDHWEfficiency(const TElemZoneHeated &zone);

@@ -83,11 +83,11 @@ long double MinergiePAirFactor(const TElemZoneHeated &zone) {
     return MinergiePAirFactor(zone.Get(TElemZoneHeated::Cat_Building));
 }
 
-long double MinergiePHeatingPower(const TElemZoneHeated &zone, long double utilisation) {
-    TCalcPass pass(zone);
+long double MinergiePHeatingPower(const TCalcPass &context, const TElemZoneHeated &zone,
+                                  long double utilisation) {
     TMinergiePInputs in;
     in.Category = zone.Get(TElemZoneHeated::Cat_Building);
-    in.Transmission = zone.CalcHeatingPower().Transmission();
+    in.Transmission = zone.CalcHeatingPower(context).Transmission();
     in.AirHeatCapacity = AirHeatCapacity(zonectx::CalcAltitude());
     in.Capacity = zone.Get(TElemZoneHeated::Capa_Th);
     in.GrossFloorArea = zone.GrossFloorArea();

@@ -38,11 +38,13 @@ struct TMinergiePInputs {
 // the station's Te_min and there is none.
 long double MinergiePHeatingPower(const TMinergiePInputs &in, const TElementList &elements);
 
+class TCalcPass;
 class TElemZoneHeated;
 
 // The zone's Minergie-P power [W/m²] with η applied to the design solar gains. Throws Error when
 // the building's station is unknown.
-long double MinergiePHeatingPower(const TElemZoneHeated &zone, long double utilisation);
+long double MinergiePHeatingPower(const TCalcPass &context, const TElemZoneHeated &zone,
+                                  long double utilisation);
 long double MinergiePAirFactor(const TElemZoneHeated &zone);
 
 } // namespace calv

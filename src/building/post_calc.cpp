@@ -3,8 +3,10 @@
 #include "building/balance.h"
 #include "building/balance_pass.h"
 #include "building/building.h"
+#include "building/calc_reference.h"
 #include "building/heated_zone.h"
 #include "building/italian.h"
+#include "core/toolbox/error.h"
 #include "core/toolbox/helpers.h"
 
 #include <algorithm>
@@ -188,10 +190,36 @@ TMonthNameList TranslatedMonthNames() {
     return names;
 }
 
-TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
+namespace {
+
+const TElemBuilding &WindowBuilding() {
+    const TElemBuilding *building = CurrentBuilding();
+    if (!building)
+        throw Error(CalcMessage("staErrNoStation", "Station météo inconnue"));
+    return *building;
+}
+
+TCalcRequest FigureRequest(const TElemBuilding &building, int normIndex,
+                           const TMonthNameList &names) {
+    TCalcRequest request = TCalcRequest::For(building, NormOf(normIndex));
+    request.MonthNames = &names;
+    return request;
+}
+
+} // namespace
+
+TFigureContext::TFigureContext(const TElemBuilding &building, int normIndex, const TElement &asked)
+    : m_names(TranslatedMonthNames()),
+      m_pass(TProjectView{building, CalcReference()}, FigureRequest(building, normIndex, m_names)) {
+    asked.Root().ResetCachesTree();
+}
+
+TFigureContext::TFigureContext(const TElement &asked)
+    : TFigureContext(WindowBuilding(), WindowBuilding().Norm(), asked) {}
+
+TZoneResult PostCalculateZone(const TCalcPass &context, const TElemZoneHeated &zone, int zoneIndex,
                               const TElementList &elements, TMonthlySums &sums,
                               long double &areaSum) {
-    TCalcPass pass(zone);
     TPostCalcInputs in;
     in.Family = zonectx::NormFamily();
     in.Category = zone.Get(TElemZoneHeated::Cat_Building);
@@ -199,7 +227,7 @@ TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
     in.GrossFloorArea = zone.GrossFloorArea();
     in.Capacity = zone.Get(TElemZoneHeated::Capa_Th);
     in.Months = PeriodMonths(zonectx::CalcFirstMonth(), zonectx::CalcLastMonth());
-    in.Power = zone.CalcHeatingPower();
+    in.Power = zone.CalcHeatingPower(context);
     if (in.Family == FamilyItalian) {
         in.Efficiency = ItalianGeneratorEfficiency(RoundTo(in.Power.TotalPower / 1000, 2));
     } else {
@@ -208,7 +236,7 @@ TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
     }
     const TBalanceElements rows = BalanceElements(zone, elements, in.Family);
     for (const int m : in.Months) {
-        in.Balance[static_cast<std::size_t>(m)] = zone.CalcMonthBalance(m, rows);
+        in.Balance[static_cast<std::size_t>(m)] = zone.CalcMonthBalance(context, m, rows);
         in.MonthNames[static_cast<std::size_t>(m)] = PassMonthName(m);
     }
     in.HotWaterDemandPeriod = zone.HotWaterDemandPeriod();
@@ -218,14 +246,14 @@ TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
     return PostCalculate(in, sums, areaSum);
 }
 
-TZoneReportFigures PostCalculateZoneForReport(const TElemZoneHeated &zone, int zoneIndex,
-                                              const TElementList &elements, long double limit,
-                                              long double requirement, TMonthlySums &sums,
-                                              int calculationMode, IBalanceReport &report) {
-    TCalcPass pass(zone);
+TZoneReportFigures PostCalculateZoneForReport(const TCalcPass &context, const TElemZoneHeated &zone,
+                                              int zoneIndex, const TElementList &elements,
+                                              long double limit, long double requirement,
+                                              TMonthlySums &sums, int calculationMode,
+                                              IBalanceReport &report) {
     long double areaSum = 0;
     TZoneReportFigures out;
-    out.Result = PostCalculateZone(zone, zoneIndex, elements, sums, areaSum);
+    out.Result = PostCalculateZone(context, zone, zoneIndex, elements, sums, areaSum);
     const TDataForPostCalculus &t = out.Result.Totals;
 
     TThermalBalanceRow row;
@@ -282,17 +310,19 @@ TBalanceResultRow BalanceResultRow(const TDataForPostCalculus &t) {
     return row;
 }
 
-TBalanceResultRow PostCalculateZoneToDataSet(const TElemZoneHeated &zone, int zoneIndex,
-                                             TMonthlySums &sums, const TElementList &elements) {
+TBalanceResultRow PostCalculateZoneToDataSet(const TCalcPass &context, const TElemZoneHeated &zone,
+                                             int zoneIndex, TMonthlySums &sums,
+                                             const TElementList &elements) {
     long double areaSum = 0;
-    return BalanceResultRow(PostCalculateZone(zone, zoneIndex, elements, sums, areaSum).Totals);
+    return BalanceResultRow(
+        PostCalculateZone(context, zone, zoneIndex, elements, sums, areaSum).Totals);
 }
 
-TZoneTotals PostCalculateZoneTotals(const TElemZoneHeated &zone, int zoneIndex,
-                                    const TElementList &elements) {
+TZoneTotals PostCalculateZoneTotals(const TCalcPass &context, const TElemZoneHeated &zone,
+                                    int zoneIndex, const TElementList &elements) {
     TMonthlySums sums{};
     long double areaSum = 0;
-    const TZoneResult r = PostCalculateZone(zone, zoneIndex, elements, sums, areaSum);
+    const TZoneResult r = PostCalculateZone(context, zone, zoneIndex, elements, sums, areaSum);
     return {r.Totals.QHeating, r.Totals.CalcArea};
 }
 

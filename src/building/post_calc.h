@@ -3,6 +3,7 @@
 // kind, the utilisation factor recomputed with the zone's own time constant, the heating demand,
 // the totals over the calculation period, the final energy and the absolute monthly sums that
 // several zones add into.
+#include "building/balance_pass.h"
 #include "building/calc_request.h"
 #include "building/results.h"
 #include "core/element.h"
@@ -39,17 +40,18 @@ TZoneResult PostCalculate(const TPostCalcInputs &in, TMonthlySums &sums, long do
 
 namespace calv {
 
+class TCalcPass;
 class TElemZoneHeated;
 
 // ---- the entries of the reports, result windows and uncertainty runs -------------------------
-// Each expects the zone's StandardValuesMode set by the caller and opens a calculation pass.
-// elements: the zone's collected descendants (CollectDescendants). Throws Error when the
-// building's weather station is unknown. The results carry the month names of the request the
-// open pass was opened from (none without), or, in a pass opened by an element, the names in
-// the user's language.
+// Each is given the context of the calculation, in which the caller set the zone's
+// StandardValuesMode. elements: the zone's collected descendants (CollectDescendants). Throws
+// Error when the building's weather station is unknown. The results carry the month names of the
+// request the context was opened from (none without), or, in a pass opened by an element, the
+// names in the user's language.
 
 // The full post-calculation of one zone; adds into sums and adds AE to areaSum.
-TZoneResult PostCalculateZone(const TElemZoneHeated &zone, int zoneIndex,
+TZoneResult PostCalculateZone(const TCalcPass &context, const TElemZoneHeated &zone, int zoneIndex,
                               const TElementList &elements, TMonthlySums &sums,
                               long double &areaSum);
 
@@ -106,10 +108,11 @@ struct TZoneReportFigures {
 // The post-calculation for the SIA report: one annual row (and under calculation mode 2 a second
 // one with the limit × 0.8 into the Minergie table) and one row per month of the period.
 // requirement: the zone's Minergie requirement of the limit and the envelope ratio.
-TZoneReportFigures PostCalculateZoneForReport(const TElemZoneHeated &zone, int zoneIndex,
-                                              const TElementList &elements, long double limit,
-                                              long double requirement, TMonthlySums &sums,
-                                              int calculationMode, IBalanceReport &report);
+TZoneReportFigures PostCalculateZoneForReport(const TCalcPass &context, const TElemZoneHeated &zone,
+                                              int zoneIndex, const TElementList &elements,
+                                              long double limit, long double requirement,
+                                              TMonthlySums &sums, int calculationMode,
+                                              IBalanceReport &report);
 
 // The result row of the energy-flow window: fields 0 to 19 of the totals rounded to one decimal
 // except the efficiency, the four powers as they are, the active solar part to a whole number.
@@ -124,20 +127,42 @@ struct TBalanceResultRow {
     long double SolarActive = 0;
 };
 TBalanceResultRow BalanceResultRow(const TDataForPostCalculus &totals);
-TBalanceResultRow PostCalculateZoneToDataSet(const TElemZoneHeated &zone, int zoneIndex,
-                                             TMonthlySums &sums, const TElementList &elements);
+TBalanceResultRow PostCalculateZoneToDataSet(const TCalcPass &context, const TElemZoneHeated &zone,
+                                             int zoneIndex, TMonthlySums &sums,
+                                             const TElementList &elements);
 
 // Heating demand Qh [MJ/m²] and reference area [m²] for the uncertainty runs.
 struct TZoneTotals {
     long double HeatingDemand = 0;
     long double ReferenceArea = 0;
 };
-TZoneTotals PostCalculateZoneTotals(const TElemZoneHeated &zone, int zoneIndex,
-                                    const TElementList &elements);
+TZoneTotals PostCalculateZoneTotals(const TCalcPass &context, const TElemZoneHeated &zone,
+                                    int zoneIndex, const TElementList &elements);
 
 // The translated month name, "Janvier" .. "Décembre" in French; empty outside 1..12.
 std::string MonthName(int month);
 // The twelve, translated by the installed services (French without any).
 TMonthNameList TranslatedMonthNames();
+
+class TElemBuilding;
+
+// The context a window or a report outside any calculation opens to ask figures of its project
+// under a standard: that standard's own request, with the month names in the user's language.
+// The coefficients the editors show between calculations are renewed for the tree of the
+// element asked (a model's own tree for a model).
+class TFigureContext {
+public:
+    TFigureContext(const TElemBuilding &building, int normIndex, const TElement &asked);
+    // A window's: the current building under its standard. Throws Error without a building.
+    explicit TFigureContext(const TElement &asked);
+    TFigureContext(const TFigureContext &) = delete;
+    TFigureContext &operator=(const TFigureContext &) = delete;
+
+    operator const TCalcPass &() const { return m_pass; }
+
+private:
+    TMonthNameList m_names;
+    TCalcPass m_pass;
+};
 
 } // namespace calv

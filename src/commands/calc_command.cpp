@@ -499,7 +499,6 @@ std::optional<int> PrepareProject(TdmCalvane &dm, const std::string &fileName,
                 << ' ' << NormCount - 1 << '\n';
             return 2;
         }
-        dm.SetRunNorm(*options.Norm);
     }
     return std::nullopt;
 }
@@ -512,6 +511,7 @@ int RunCalc(TdmCalvane &dm, const std::string &fileName, const TCalcOptions &opt
             std::ostream &out, std::ostream &err) {
     if (const auto status = PrepareProject(dm, fileName, options, err))
         return *status;
+    const std::unique_ptr<TCalcPass> context = OpenNormContext(dm, options.Norm);
     const std::string notReady = dm.NotReadyMessage();
     if (IsSbemNorm(dm.NormIndex())) {
         if (!options.Systems) {

@@ -2,6 +2,7 @@
 
 #include "core/toolbox/error.h"
 #include "core/toolbox/text_file.h"
+#include "datamodule/zone_calculation.h"
 #include "reports/report_compose.h"
 #include "reports/report_fill.h"
 #include "reports/table_text.h"
@@ -51,6 +52,7 @@ int RunReportDocument(TdmCalvane &dm, const std::string &fileName, const TCalcOp
         asked.Report.ReportE1 = true;
     if (const auto status = PrepareProject(dm, fileName, asked, err))
         return *status;
+    const std::unique_ptr<TCalcPass> context = OpenNormContext(dm, asked.Norm);
     dm.ApplyLanguage(request.Language);
     const TReportPartRegistry registry;
     const std::optional<TReportFill> fill =
@@ -100,6 +102,7 @@ int RunReportWorkbook(TdmCalvane &dm, const std::string &fileName, const TCalcOp
         return 2;
     if (const auto status = PrepareProject(dm, fileName, options, err))
         return *status;
+    const std::unique_ptr<TCalcPass> context = OpenNormContext(dm, options.Norm);
     const int norm = dm.NormIndex();
     if (!IsMinergieNorm(norm) && !(NormOf(norm) == NormSiaProof && options.Report.ExportE2A)) {
         err << "calvane-cli: " << fileName << ": "
@@ -131,6 +134,7 @@ int RunReportTables(TdmCalvane &dm, const std::string &fileName, const TCalcOpti
                     std::ostream &out, std::ostream &err) {
     if (const auto status = PrepareProject(dm, fileName, options, err))
         return *status;
+    const std::unique_ptr<TCalcPass> context = OpenNormContext(dm, options.Norm);
     const std::optional<TReportFill> fill =
         FillForCommand(dm, TReportPartRegistry(), fileName, err);
     if (!fill)

@@ -2,6 +2,7 @@
 
 #include "commands/calc_command.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/zone_calculation.h"
 #include "sbem/sbem_report.h"
 
 #include <ostream>
@@ -14,24 +15,26 @@ constexpr int SbemNormIndex = 6; // "SBEMComp"
 
 } // namespace
 
-bool OpenUkProject(TdmCalvane &dm, const std::string &fileName, std::ostream &err) {
+std::unique_ptr<TCalcPass> OpenUkProject(TdmCalvane &dm, const std::string &fileName,
+                                         std::ostream &err) {
     if (!OpenForCommand(dm, fileName, err))
-        return false;
-    dm.SetRunNorm(SbemNormIndex);
+        return nullptr;
+    std::unique_ptr<TCalcPass> context = OpenNormContext(dm, SbemNormIndex);
     if (!dm.IsReadyForCalculus(false)) {
         for (const auto &m : dm.CheckMessages())
             err << m << '\n';
         err << "calvane-cli: " << fileName << ": Not ready for calculus\n";
-        return false;
+        return nullptr;
     }
-    return true;
+    return context;
 }
 
 int RunSbem(TdmCalvane &dm, const std::string &fileName, const std::string &outName,
             std::ostream &out, std::ostream &err) {
     if (RefusesOutputOverInput(outName, {fileName}, err))
         return 2;
-    if (!OpenUkProject(dm, fileName, err))
+    const std::unique_ptr<TCalcPass> context = OpenUkProject(dm, fileName, err);
+    if (!context)
         return 1;
     try {
         // Said only once the file is in place.

@@ -1,5 +1,6 @@
 #include "commands/sbem_run_command.h"
 
+#include "building/balance_pass.h"
 #include "commands/calc_command.h"
 #include "commands/sbem_command.h"
 #include "core/element.h"
@@ -76,7 +77,8 @@ int RunSbemRun(TdmCalvane &dm, const std::string &fileName, const std::string &d
         (fs::path(dir) / (fs::path(fileName).stem().string() + ".inp")).string();
     if (!options.NoRun && RefusesOutputOverInput(input, {fileName}, err))
         return 2;
-    if (!OpenUkProject(dm, fileName, err))
+    const std::unique_ptr<TCalcPass> context = OpenUkProject(dm, fileName, err);
+    if (!context)
         return 1;
     try {
         if (options.NoRun) {

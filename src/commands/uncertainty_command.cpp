@@ -47,6 +47,7 @@ int RunUncertaintyCommand(TdmCalvane &dm, const std::string &fileName,
     calc.Report = options.Report;
     if (const auto status = PrepareProject(dm, fileName, calc, err))
         return *status;
+    const std::unique_ptr<TCalcPass> context = OpenNormContext(dm, calc.Norm);
     if (IsSbemNorm(dm.NormIndex())) {
         err << "calvane-cli: " << fileName
             << ": the UK SBEM standard is calculated by its external engine, which this tool does "

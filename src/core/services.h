@@ -127,9 +127,6 @@ public:
     virtual TGuidRegistry &GuidRegistry() = 0;
     virtual TElement *Building() = 0;
     virtual int NormIndex() const = 0;
-    // A standard the project is calculated under for the while without storing it (a command
-    // given --norm); none: the project's own.
-    virtual std::optional<int> RunNorm() const { return std::nullopt; }
     // The calculation period of the current building (months 1 to 12).
     virtual int CalcFirstMonth() = 0;
     virtual int CalcLastMonth() = 0;
@@ -189,7 +186,6 @@ public:
     TGuidRegistry &GuidRegistry() override { return m_inner.GuidRegistry(); }
     TElement *Building() override { return m_inner.Building(); }
     int NormIndex() const override { return m_inner.NormIndex(); }
-    std::optional<int> RunNorm() const override { return m_inner.RunNorm(); }
     int CalcFirstMonth() override { return m_inner.CalcFirstMonth(); }
     int CalcLastMonth() override { return m_inner.CalcLastMonth(); }
     const std::string &ProjectPath() const override { return m_inner.ProjectPath(); }

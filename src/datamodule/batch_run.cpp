@@ -7,6 +7,7 @@
 #include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
 #include "datamodule/paths.h"
+#include "datamodule/zone_calculation.h"
 
 #include <exception>
 #include <filesystem>
@@ -171,6 +172,9 @@ std::string RunProject(TdmCalvane &dm, const TBatchLine &line, IBatchObserver &o
     }
     std::string failure = "unknown error";
     try {
+        // The line's standard, when it names one, is that of a context the line runs in; it is
+        // closed before its project.
+        std::unique_ptr<TCalcPass> context;
         dm.CloseProject(false);
         if (!dm.OpenProject(line.Project, 0))
             throw Error(
@@ -181,7 +185,7 @@ std::string RunProject(TdmCalvane &dm, const TBatchLine &line, IBatchObserver &o
         } else {
             observer.Log(Said(dm, "BatchChangeNorm", "norme changée en", "change norm to") + " " +
                          NormInLog(dm, line.Norm));
-            dm.SetRunNorm(line.Norm);
+            context = OpenNormContext(dm, line.Norm);
         }
         observer.Log(Said(dm, "BatchCalculating", "calcul de", "calculating") + " " + line.Project);
         // A UK line runs the external engine: its ".sim" is the line's result file.
@@ -198,6 +202,7 @@ std::string RunProject(TdmCalvane &dm, const TBatchLine &line, IBatchObserver &o
         } else {
             observer.Log(failure);
         }
+        context.reset();
         dm.CloseProject(false);
     } catch (const std::exception &e) {
         failure = Said(dm, "BatchException", "ERREUR : ", "EXCEPTION : ") + e.what();

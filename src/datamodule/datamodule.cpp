@@ -1,5 +1,6 @@
 #include "datamodule/datamodule.h"
 
+#include "building/building.h"
 #include "building/building_kinds.h"
 #include "calv_version.h"
 #include "core/element.h"
@@ -994,7 +995,6 @@ bool TdmCalvane::CloseProject(bool ask) {
     CloseElementList();
     m_building->CloseEditors();
     m_building.reset();
-    m_runNorm.reset();
     m_guids.Clear();
     m_models->CloseEditors();
     m_models->Clear();
@@ -1280,11 +1280,10 @@ std::string TdmCalvane::PropertyText(const std::string &key) const {
 int TdmCalvane::NormIndex() const {
     if (!m_building)
         return 0;
-    return m_runNorm ? *m_runNorm : TextToIntDef(PropertyText("NormForCalculus"), 0);
-}
-
-void TdmCalvane::SetRunNorm(std::optional<int> normIndex) {
-    m_runNorm = m_building ? normIndex : std::nullopt;
+    if (const auto *building = dynamic_cast<const TElemBuilding *>(m_building.get()))
+        if (const std::optional<int> requested = building->RequestedNorm())
+            return *requested;
+    return TextToIntDef(PropertyText("NormForCalculus"), 0);
 }
 
 int TdmCalvane::CalcFirstMonth() {

@@ -520,14 +520,9 @@ public:
     // Makes the project of such a text the open one, closing the one before unasked; name
     // stands for the file in messages. Errors as OpenProject.
     void OpenProjectSnapshot(const std::string &text, const std::string &name);
-    // The standard the open project is calculated under: the one set for the while, else its
-    // own.
+    // The standard the open project is calculated under: that of the calculation open on it
+    // (a command given --norm runs in one), else its own.
     int NormIndex() const override;
-    // A standard to calculate the open project under for the while without storing it (a
-    // command given --norm): nothing is marked modified or notified; it holds until the project
-    // closes. None: the project's own again.
-    void SetRunNorm(std::optional<int> normIndex);
-    std::optional<int> RunNorm() const override { return m_runNorm; }
     int NormFamily() const { return NormFamilyOf(NormIndex()); }
     int CalculationMode() const { return CalcModeOf(NormIndex()); }
     static constexpr int DefaultNormIndex() { return 0; }
@@ -699,7 +694,6 @@ private:
     mutable bool m_regionsPending = false;
     std::function<void(const std::string &)> m_lateLoadHandler;
     std::optional<TRefDataInstaller> m_refInstaller;
-    std::optional<int> m_runNorm;
     TAString *m_loadErrors = nullptr; // the list of the load in progress
     // The glazing table of a module reading on first use is filled when first asked for.
     mutable TMemTable m_glazingTable;

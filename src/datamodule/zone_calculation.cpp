@@ -72,6 +72,14 @@ TCalcRequest OpenProjectRequest(TdmCalvane &dm) {
     return TCalcRequest::For(OpenProjectView(dm).Building, NormOf(dm.NormIndex()));
 }
 
+std::unique_ptr<TCalcPass> OpenNormContext(TdmCalvane &dm, std::optional<int> norm) {
+    const auto *building = dynamic_cast<const TElemBuilding *>(dm.Building());
+    if (!norm || !building)
+        return nullptr;
+    return std::make_unique<TCalcPass>(TProjectView{*building, dm.ReferenceData()},
+                                       TCalcRequest::For(*building, NormOf(*norm)));
+}
+
 TBuildingCalculation CalculateHeatedZones(const TProjectView &project,
                                           const TCalcRequest &request) {
     TBuildingCalculation out;
@@ -102,11 +110,11 @@ TBuildingCalculation CalculateHeatedZones(const TProjectView &project,
         z.Name = zone->Name();
         if (limited) {
             const long double ae = zone->EnergyReferenceArea();
-            const long double ath = zone->EnvelopeAreaBreakdown(elements).Thermal();
+            const long double ath = zone->EnvelopeAreaBreakdown(pass, elements).Thermal();
             z.HasLimit = true;
             z.Limit = zone->HeatingLimit(ae != 0 ? ath / ae : 0).Limit;
         }
-        z.Result = PostCalculateZone(*zone, index++, elements, out.Sums, out.AreaSum);
+        z.Result = PostCalculateZone(pass, *zone, index++, elements, out.Sums, out.AreaSum);
         z.ReferenceArea = z.Result.Totals.ReferenceArea;
         z.HeatingDemand = z.Result.Totals.QHeating;
         z.HeatingPower = z.Result.Power.TotalPower;

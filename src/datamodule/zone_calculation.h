@@ -3,10 +3,13 @@
 // zone's descendants, its envelope ratio, its limit (SIA family, from standard values only) and its
 // post-calculation.
 // The command-line tool and the benchmarks drive the engine through it.
+#include "building/balance_pass.h"
 #include "building/calc_request.h"
 #include "building/post_calc.h"
 #include "building/results.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,10 @@ TProjectView OpenProjectView(TdmCalvane &dm);
 // The request for it under the standard the module calculates it under (NormIndex), in that
 // standard's own mode, with the building's what-if record.
 TCalcRequest OpenProjectRequest(TdmCalvane &dm);
+// For a command run under a standard it was given (--norm, a batch line's): the calculation
+// context of the open project under that standard, in which everything the command asks is
+// asked, the project left as stored. None without a standard or a building.
+std::unique_ptr<TCalcPass> OpenNormContext(TdmCalvane &dm, std::optional<int> norm);
 
 // Every heated zone of the project's building calculated as the request asks, in the
 // building's order (TZoneModes says how the other zones stand meanwhile). The project is not

@@ -37,7 +37,8 @@ std::vector<const TElemZoneHeated *> HeatedZonesOf(const TElemBuilding &building
 TMonthlySums FillZoneRows(const TElemBuilding &building, int normIndex, TBalanceTable &table,
                           std::vector<TLimitRow> *limits, TWhatIfMeanSums *means) {
     const std::vector<const TElemZoneHeated *> zones = HeatedZonesOf(building);
-    TCalcPass pass(building);
+    const TFigureContext context(building, normIndex, building);
+    const TCalcPass &pass = context;
     const int mode = ResultZoneMode(CalcModeOf(normIndex));
     for (const TElemZoneHeated *zone : zones)
         TCalcPass::SetZoneMode(*zone, mode);
@@ -48,7 +49,7 @@ TMonthlySums FillZoneRows(const TElemBuilding &building, int normIndex, TBalance
         zone->CollectDescendants(elements);
         long double areaSum = 0;
         const TDataForPostCalculus totals =
-            PostCalculateZone(*zone, index++, elements, sums, areaSum).Totals;
+            PostCalculateZone(pass, *zone, index++, elements, sums, areaSum).Totals;
         const TBalanceResultRow row = BalanceResultRow(totals);
         TBalanceValues values = BalanceValuesOf(row);
         // The share of the gains the row's own figures use: its losses less its heating demand
@@ -57,7 +58,7 @@ TMonthlySums FillZoneRows(const TElemBuilding &building, int normIndex, TBalance
         values[bcWFU] = UtilisationOfGains(totals.QLosses, totals.QHeating, totals.QGains);
         AppendBalanceRow(table, zone, row.Name, values);
         if (limits)
-            limits->push_back(ZoneLimitRow(*zone, elements, normIndex));
+            limits->push_back(ZoneLimitRow(pass, *zone, elements, normIndex));
         if (means)
             means->AddZone(elements);
     }
@@ -85,19 +86,20 @@ bool HasLimitRows(int normIndex) {
     return NormUsesStandardValues(normIndex) || normIndex == NormItalian;
 }
 
-TLimitRow ZoneLimitRow(const TElemZoneHeated &zone, const TElementList &elements, int normIndex) {
+TLimitRow ZoneLimitRow(const TCalcPass &context, const TElemZoneHeated &zone,
+                       const TElementList &elements, int normIndex) {
     TLimitRow row;
     row.Area = zone.EnergyReferenceArea();
     if (NormFamilyOf(normIndex) == FamilyItalian) {
         long double envelope = 0;
-        row.Limit = ItalianEPiLimit(zone, envelope);
+        row.Limit = ItalianEPiLimit(context, zone, envelope);
         // The limit of the categories other than dwellings is per m³ of gross volume.
         const int type = zone.Get(TElemZoneHeated::DLGTypeBat);
         if (type != 1 && type != 3 && type != 4)
             row.Limit = row.Area == 0 ? 0 : zone.GrossVolume() * row.Limit / row.Area;
         return row;
     }
-    const long double thermal = zone.EnvelopeAreaBreakdown(elements).Thermal();
+    const long double thermal = zone.EnvelopeAreaBreakdown(context, elements).Thermal();
     row.Limit = zone.HeatingLimit(row.Area != 0 ? thermal / row.Area : 0).Limit;
     if (IsMinergieNorm(normIndex))
         row.Limit = MinergieRequirement(zone, row.Limit);

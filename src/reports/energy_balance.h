@@ -14,6 +14,7 @@
 
 namespace calv {
 
+class TCalcPass;
 class TElemBuilding;
 class TElemZoneHeated;
 
@@ -29,7 +30,8 @@ bool HasLimitRows(int normIndex);
 // The limit of one heated zone under the standard: Italian family, the EPi limit (a limit per
 // m³ brought to m² through the gross volume); otherwise the heating limit of the zone's envelope
 // ratio, the Minergie requirement under indexes 2 and 3.
-TLimitRow ZoneLimitRow(const TElemZoneHeated &zone, const TElementList &elements, int normIndex);
+TLimitRow ZoneLimitRow(const TCalcPass &context, const TElemZoneHeated &zone,
+                       const TElementList &elements, int normIndex);
 
 // Σ limit × area / Σ area rounded to a whole number, and Σ area; 0 without area.
 TLimitRow LimitTotalsRow(const std::vector<TLimitRow> &rows);

@@ -203,20 +203,20 @@ public:
 
 private:
     void FillZone(const TFillContext &c) {
-        if (!c.Zone || !c.Elements || !c.ZoneFigures)
+        if (!c.Zone || !c.Elements || !c.ZoneFigures || !c.Calc)
             return;
         AddItalianTestElements(*m_test, *c.Zone, *c.Elements);
         long double hotWater = c.ZoneFigures->HotWaterDemand;
         const TItalianZoneFigures f = AddItalianZoneRow(
-            *m_zones, *c.Zone, c.Project.Options.ComparisonInKWh, c.ZoneFigures->HeatingDemand,
-            c.ZoneFigures->HeatingPowerKW, hotWater);
+            *c.Calc, *m_zones, *c.Zone, c.Project.Options.ComparisonInKWh,
+            c.ZoneFigures->HeatingDemand, c.ZoneFigures->HeatingPowerKW, hotWater);
         // Per m³ back to per m², weighted by the reference area.
         const long double toArea = f.PerVolume ? Ratio(f.GrossVolume, f.ReferenceArea) : 1;
         m_indicatorSum += f.Indicator * toArea * f.ReferenceArea;
         m_limitSum += f.Limit * toArea * f.ReferenceArea;
         m_volumeSum += f.GrossVolume;
         if (c.Project.Building)
-            AddItalianInfoRow(*m_info, *c.Project.Building,
+            AddItalianInfoRow(*c.Calc, *m_info, *c.Project.Building,
                               c.Project.ItalianTowns ? c.Project.ItalianTowns() : nullptr);
     }
 
@@ -280,7 +280,8 @@ long double ItalianGeneratorEfficiencyPercent(long double powerKW) {
     return nu > 0 ? nu : 100;
 }
 
-TItalianZoneFigures AddItalianZoneRow(TMemTable &table, const TElemZoneHeated &zone, bool kwh,
+TItalianZoneFigures AddItalianZoneRow(const TCalcPass &context, TMemTable &table,
+                                      const TElemZoneHeated &zone, bool kwh,
                                       long double heatingDemand, long double heatingPowerKW,
                                       long double &hotWater) {
     const long double unit = kwh ? 3.6L : 1;
@@ -293,7 +294,7 @@ TItalianZoneFigures AddItalianZoneRow(TMemTable &table, const TElemZoneHeated &z
     const long double primaryPerArea = ch / (nu / 100);
     const long double fep = perVolume ? primaryPerArea * Ratio(area, volume) : primaryPerArea;
     long double envelope = 0;
-    const long double limit = ItalianEPiLimit(zone, envelope) / unit;
+    const long double limit = ItalianEPiLimit(context, zone, envelope) / unit;
     hotWater /= unit;
     const long double dhwEfficiency = ItalianDHWEfficiency(zone);
     const long double qepw = Ratio(hotWater, dhwEfficiency);
@@ -344,7 +345,7 @@ TItalianZoneFigures AddItalianZoneRow(TMemTable &table, const TElemZoneHeated &z
     set("vx", r(zone.InfiltrationFlow(), 1));
     set("oregiorno", D(zone.Get(Z::Vent_On)));
     set("rend", D(zone.Get(Z::Recovery_Eff)));
-    set("Cd", D(ItalianCdOfZone(zone)));
+    set("Cd", D(ItalianCdOfZone(context, zone)));
     set("CdLim", D(ItalianCdLimit(volume, envelope)));
     set("sDim", dimension);
     set("bOK", perVolume);
@@ -375,7 +376,8 @@ void AddItalianTestElements(TMemTable &table, const TElemZoneHeated &, const TEl
     }
 }
 
-void AddItalianInfoRow(TMemTable &table, const TElement &building, const TMemTable *towns) {
+void AddItalianInfoRow(const TCalcPass &context, TMemTable &table, const TElement &building,
+                       const TMemTable *towns) {
     const auto *b = KindCast<const TElemBuilding>(&building);
     if (!b)
         return;
@@ -408,7 +410,7 @@ void AddItalianInfoRow(TMemTable &table, const TElement &building, const TMemTab
         }
     set("UNIIntermittente", intermittent);
     set("UNIAttenuato", reduced);
-    set("PuissanceHeat", D(b->TotalHeatingPower() / 1000));
+    set("PuissanceHeat", D(b->TotalHeatingPower(context) / 1000));
     const long double rated = b->Get(B::UNIPotUtile);
     set("UNIRendProg100", D(b->Get(B::UNIRendProg100) * 100));
     set("UNIRend100", D(ItalianMinGeneratorEfficiency(rated) * 100));

@@ -37,7 +37,8 @@ struct TItalianZoneFigures {
 
 // Appends the zone's row. heatingDemand and hotWater in MJ/m², heatingPowerKW in kW; kwh: the
 // figures in kWh (÷ 3.6). hotWater comes back in the report's unit.
-TItalianZoneFigures AddItalianZoneRow(TMemTable &table, const TElemZoneHeated &zone, bool kwh,
+TItalianZoneFigures AddItalianZoneRow(const TCalcPass &context, TMemTable &table,
+                                      const TElemZoneHeated &zone, bool kwh,
                                       long double heatingDemand, long double heatingPowerKW,
                                       long double &hotWater);
 // Appends the zone's elements tested against their limit U: the envelopes and components that
@@ -46,7 +47,8 @@ void AddItalianTestElements(TMemTable &table, const TElemZoneHeated &zone,
                             const TElementList &descendants);
 // Appends the information row of the building. towns: the Italian municipalities (may be
 // nullptr).
-void AddItalianInfoRow(TMemTable &table, const TElement &building, const TMemTable *towns);
+void AddItalianInfoRow(const TCalcPass &context, TMemTable &table, const TElement &building,
+                       const TMemTable *towns);
 
 // Takes part under the Italian standard; its tables go into the batch file.
 std::unique_ptr<IReportTableFiller> MakeItalianFiller();

@@ -67,8 +67,10 @@ struct TFillContext {
     const TCalcRequest &Request;
     int CalculationMode = 0; // of this pass
     TReportTables &Tables;
-    // At TFillPoint::Zone: the zone, its number, its descendants and its post-calculation.
+    // At TFillPoint::Zone: the zone, its number, its descendants and its post-calculation, and
+    // the context of the pass's calculation.
     const TElemZoneHeated *Zone = nullptr;
+    const TCalcPass *Calc = nullptr;
     int ZoneNumber = -1;
     const TElementList *Elements = nullptr;
     const TZoneReportFigures *ZoneFigures = nullptr;

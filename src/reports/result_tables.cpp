@@ -21,7 +21,8 @@ TMonthChart FillMonthChart(const TElemBuilding &building, int normIndex) {
     TMonthlySums sums{};
     long double divisor = 0;
     {
-        TCalcPass pass(building);
+        const TFigureContext context(building, normIndex, building);
+        const TCalcPass &pass = context;
         const int mode = CalcModeOf(normIndex);
         for (const TElemZoneHeated *zone : zones)
             TCalcPass::SetZoneMode(*zone, mode);
@@ -30,7 +31,7 @@ TMonthChart FillMonthChart(const TElemBuilding &building, int normIndex) {
             chart.ReferenceArea += zone->EnergyReferenceArea();
             TElementList elements;
             zone->CollectDescendants(elements);
-            PostCalculateZone(*zone, index++, elements, sums, divisor);
+            PostCalculateZone(pass, *zone, index++, elements, sums, divisor);
         }
     }
     const std::optional<TSolarYear> solar = ActiveSolarYear(building, normIndex, sums);

@@ -185,19 +185,20 @@ TPassDemands TdmReport3SIA380::FillReportTables(int calculationMode) {
             m_elements.clear();
             zone.CollectDescendants(m_elements);
             TCalcPass::SetZoneMode(zone, calculationMode);
-            AddEnvelopeAreaRows(zone);
-            AddZoneRow(zone, calculationMode);
+            AddEnvelopeAreaRows(calcPass, zone);
+            AddZoneRow(calcPass, zone, calculationMode);
             FillEnvelopeElements(zone);
             AddSpecialEntryRow(zone);
             FillOrientationTable(zone);
-            AddComparisonRow(zone);
+            AddComparisonRow(calcPass, zone);
             if (UsesCenMethod(m_family))
-                AddIntermittentRow(zone);
+                AddIntermittentRow(calcPass, zone);
             if (IsMinergieNorm(m_norm))
-                AddMinergiePRow(zone, m_zoneNumber, m_zoneFigures.HeatingDemand,
+                AddMinergiePRow(calcPass, zone, m_zoneNumber, m_zoneFigures.HeatingDemand,
                                 m_zoneFigures.MeanUtilisation, calculationMode);
             TFillContext at = pass;
             at.Zone = &zone;
+            at.Calc = &calcPass;
             at.ZoneNumber = m_zoneNumber;
             at.Elements = &m_elements;
             at.ZoneFigures = &m_zoneFigures;
@@ -224,8 +225,8 @@ TPassDemands TdmReport3SIA380::FillReportTables(int calculationMode) {
     return {RoundTo(totals.HeatingDemand, 0), totals.HotWaterDemand};
 }
 
-void TdmReport3SIA380::AddEnvelopeAreaRows(const TElemZoneHeated &zone) {
-    const TEnvelopeAreas areas = zone.EnvelopeAreaBreakdown(m_elements);
+void TdmReport3SIA380::AddEnvelopeAreaRows(const TCalcPass &context, const TElemZoneHeated &zone) {
+    const TEnvelopeAreas areas = zone.EnvelopeAreaBreakdown(context, m_elements);
     const std::pair<const std::array<long double, 6> *, std::pair<const char *, const char *>>
         rows[] = {{&areas.Roof, {"envroof_top", "Toit, plafond"}},
                   {&areas.Walls, {"envwalls", "Façades"}},
@@ -281,7 +282,8 @@ CategoryText(int family, const TElemZoneHeated &zone,
 
 } // namespace
 
-void TdmReport3SIA380::AddZoneRow(const TElemZoneHeated &zone, int calculationMode) {
+void TdmReport3SIA380::AddZoneRow(const TCalcPass &context, const TElemZoneHeated &zone,
+                                  int calculationMode) {
     const bool sia = m_family == FamilySia;
     const int category = m_family == FamilyItalian ? zone.Get(TElemZoneHeated::DLGTypeBat)
                                                    : zone.Get(TElemZoneHeated::Cat_Building);
@@ -321,7 +323,7 @@ void TdmReport3SIA380::AddZoneRow(const TElemZoneHeated &zone, int calculationMo
 
     FillLevelsTable(zone, m_tables[TReportTable::SurfaceHeight], m_zoneNumber);
 
-    m_zoneFigures = PostCalculateZoneForReport(zone, m_zoneNumber, m_elements, limit,
+    m_zoneFigures = PostCalculateZoneForReport(context, zone, m_zoneNumber, m_elements, limit,
                                                MinergieRequirement(zone, limit), m_calculation.Sums,
                                                calculationMode, *this);
     KeepExactBalance(TReportTable::ThermalBalance, limit);
@@ -693,7 +695,7 @@ void TdmReport3SIA380::FillOrientationTable(const TElemZoneHeated &zone) {
     m_tables.Append(TReportTable::BFactor, row);
 }
 
-void TdmReport3SIA380::AddComparisonRow(const TElemZoneHeated &zone) {
+void TdmReport3SIA380::AddComparisonRow(const TCalcPass &context, const TElemZoneHeated &zone) {
     const auto *building = KindCast<const TElemBuilding>(&m_building);
     const long double sre0 = zone.GrossFloorArea();
     const long double people = zone.Get(TElemZone::People);
@@ -704,7 +706,7 @@ void TdmReport3SIA380::AddComparisonRow(const TElemZoneHeated &zone) {
     for (int m : months)
         rate += Ratio(zone.VentilationCoefficient(m), capacity);
     rate = Ratio(Ratio(rate, static_cast<long double>(months.size())), sre0);
-    const TAHeatingPower power = zone.CalcHeatingPower();
+    const TAHeatingPower power = zone.CalcHeatingPower(context);
     m_tables.Append(TReportTable::Comparaison, {{"NameHeatedZone", zone.Name()},
                                                 {"SRE", D(zone.EnergyReferenceArea())},
                                                 {"TInt", D(zone.Get(TElemZone::Int_Temp))},

@@ -48,13 +48,13 @@ public:
     // Under Minergie and Minergie P, after the zone's rows: in the Minergie pass (mode 2) a new
     // row, in the other pass the same zone's row completed. utilisation: the usable-gains value
     // the zone's post-calculation handed back.
-    void AddMinergiePRow(const TElemZoneHeated &zone, int zoneNumber, long double heatingDemand,
-                         long double utilisation, int calculationMode);
+    void AddMinergiePRow(const TCalcPass &context, const TElemZoneHeated &zone, int zoneNumber,
+                         long double heatingDemand, long double utilisation, int calculationMode);
     // The two monthly tables of the active solar heating and one row per storage, from a copy of
     // the building's monthly sums; the collector gains of the probable pass (MJ).
     long double FillActiveSolarTables(const TMonthlySums &sums);
     // The intermittent-heating row of a zone (European and Italian families).
-    void AddIntermittentRow(const TElemZoneHeated &zone);
+    void AddIntermittentRow(const TCalcPass &context, const TElemZoneHeated &zone);
 
     TReportTables &Tables() { return m_tables; }
     const TElementList &Elements() const { return m_elements; }
@@ -63,12 +63,12 @@ public:
     const TBuildingCalculation &Calculation() const { return m_calculation; }
 
 private:
-    void AddEnvelopeAreaRows(const TElemZoneHeated &zone);
-    void AddZoneRow(const TElemZoneHeated &zone, int calculationMode);
+    void AddEnvelopeAreaRows(const TCalcPass &context, const TElemZoneHeated &zone);
+    void AddZoneRow(const TCalcPass &context, const TElemZoneHeated &zone, int calculationMode);
     void FillEnvelopeElements(const TElemZoneHeated &zone);
     void AddSpecialEntryRow(const TElemZoneHeated &zone);
     void FillOrientationTable(const TElemZoneHeated &zone);
-    void AddComparisonRow(const TElemZoneHeated &zone);
+    void AddComparisonRow(const TCalcPass &context, const TElemZoneHeated &zone);
     void CompleteEmptyTables();
     TWeightedTotals ComputeWeightedTotals() const;
     void FillInformationSheet(const TWeightedTotals &totals);

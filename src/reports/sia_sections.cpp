@@ -22,9 +22,9 @@ double D(long double v) {
 
 // ---- Minergie ----------------------------------------------------------------------------------
 
-void TdmReport3SIA380::AddMinergiePRow(const TElemZoneHeated &zone, int zoneNumber,
-                                       long double heatingDemand, long double utilisation,
-                                       int calculationMode) {
+void TdmReport3SIA380::AddMinergiePRow(const TCalcPass &context, const TElemZoneHeated &zone,
+                                       int zoneNumber, long double heatingDemand,
+                                       long double utilisation, int calculationMode) {
     if (calculationMode == ModeMinergie) {
         m_tables.Append(TReportTable::MinergieP, {{"idHeatedZone", std::int64_t{zoneNumber}},
                                                   {"AreaB", D(zone.GrossFloorArea())},
@@ -43,7 +43,7 @@ void TdmReport3SIA380::AddMinergiePRow(const TElemZoneHeated &zone, int zoneNumb
     if (!row)
         return;
     m_tables.Set(TReportTable::MinergieP, *row, "Power",
-                 D(RoundTo(MinergiePHeatingPower(zone, utilisation), 2)));
+                 D(RoundTo(MinergiePHeatingPower(context, zone, utilisation), 2)));
     m_tables.Set(TReportTable::MinergieP, *row, "Qmp", D(heatingDemand));
     m_tables.Set(TReportTable::MinergieP, *row, "Airmp", D(MinergiePAirFactor(zone)));
 }
@@ -152,7 +152,7 @@ long double IntermittentHics(int inertiaClass) {
     return inertiaClass >= 0 && inertiaClass <= 4 ? Hics[inertiaClass] : 0;
 }
 
-void TdmReport3SIA380::AddIntermittentRow(const TElemZoneHeated &zone) {
+void TdmReport3SIA380::AddIntermittentRow(const TCalcPass &context, const TElemZoneHeated &zone) {
     using Z = TElemZoneHeated;
     const int kind = zone.Get(Z::InterHeating);
     TRowValues row{{"ZoneName", zone.Name()},
@@ -175,7 +175,8 @@ void TdmReport3SIA380::AddIntermittentRow(const TElemZoneHeated &zone) {
     const auto period = [&](long double setBack, long double length) -> long double {
         if (length == 0)
             return zone.Get(TElemZone::Int_Temp);
-        const TIntermittentResult r = zone.IntermittentPeriodTemperature(1, setBack, length);
+        const TIntermittentResult r =
+            zone.IntermittentPeriodTemperature(context, 1, setBack, length);
         power = r.Power;
         return RoundTo(r.Computed ? r.MeanTemperature : zone.RoomTemperature(1, true), 2);
     };

@@ -125,8 +125,8 @@ TUncertaintyRun UncertaintyRun(const TProjectView &project, const TCalcRequest &
     int index = 0;
     for (const TElemZoneHeated *zone : zones) {
         TElementList scratch;
-        const TZoneTotals totals =
-            PostCalculateZoneTotals(*zone, index++, TCalcPass::ZoneDescendants(*zone, scratch));
+        const TZoneTotals totals = PostCalculateZoneTotals(
+            pass, *zone, index++, TCalcPass::ZoneDescendants(*zone, scratch));
         out.Zones.push_back(totals);
         areaSum += totals.ReferenceArea;
         weighted += totals.ReferenceArea * totals.HeatingDemand;
@@ -142,6 +142,8 @@ struct TSourceProject {
     TPlainDataModuleUi Ui;
     TdmCalvane Dm;
     TServicesInstaller Installer;
+    // The standard the source asks for, when it asks one.
+    std::unique_ptr<TCalcPass> Context;
 
     explicit TSourceProject(const TUncertaintySource &source)
         : Dm(source.Settings, Ui), Installer(Dm) {
@@ -152,8 +154,7 @@ struct TSourceProject {
             Dm.CloseProject(false);
         if (Dm.Building() == nullptr)
             throw Error("\"" + source.ProjectFile + "\" could not be opened");
-        if (source.Norm)
-            Dm.SetRunNorm(*source.Norm);
+        Context = OpenNormContext(Dm, source.Norm);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "balance_fixture.h"
 
+#include "building/balance_pass.h"
 #include "building/post_calc.h"
 #include "core/toolbox/error.h"
 
@@ -15,7 +16,7 @@ TEST_F(ZoneBalance, ZoneWithoutElementsHasItsGainsAsNegativeDemand) {
     zone.Set(TElemZoneHeated::El_Cons, 36.5L);
     zone.Set(TElemZoneHeated::Fact_Elect, 1);
     // January: 100 m² × 36.5 MJ/m² × 1 × 31 / 365 = 310 MJ; no losses: γ 0, η 1.
-    const TMonthBalance b = zone.CalcMonthBalance(1, Collect(zone));
+    const TMonthBalance b = zone.CalcMonthBalance(TCalcPass(zone), 1, Collect(zone));
     EXPECT_NEAR(D(b.ElectricityGains), 310, 1e-9);
     EXPECT_NEAR(D(b.TotalGains), 310, 1e-9);
     EXPECT_EQ(b.TotalLosses, 0);
@@ -33,7 +34,7 @@ TEST_F(ZoneBalance, VentilationLossAndUtilisation) {
     // Loss = 16.944444 × (20 − 0) × 31 × 0.0864 = 907.68 MJ.
     // γ = 310 / 907.68 = 0.341530; τ = 0 (no element), category 3: a = 0.8
     // η = (1 − γ^0.8) / (1 − γ^1.8) = 0.674080; demand = 907.68 − 0.674080 × 310 = 698.715079
-    const TMonthBalance b = zone.CalcMonthBalance(1, Collect(zone));
+    const TMonthBalance b = zone.CalcMonthBalance(TCalcPass(zone), 1, Collect(zone));
     EXPECT_NEAR(D(b.VentilationLoss), 907.68, 1e-9);
     EXPECT_NEAR(D(b.TotalCoefficient), 50 * 1220.0 / 3600, 1e-12);
     EXPECT_NEAR(D(b.HeatingDemand), 698.7150790570862, 1e-9);
@@ -48,14 +49,15 @@ TEST_F(ZoneBalance, EnvelopeAgainstAZoneAddsLossesButNoCoefficientUnderSia) {
     window.Loss = 8;
     Wall(zone, "Façade", 0, 20).Loss = 100;
 
-    const TMonthBalance sia = zone.CalcMonthBalance(1, Collect(zone));
+    const TMonthBalance sia = zone.CalcMonthBalance(TCalcPass(zone), 1, Collect(zone));
     EXPECT_NEAR(D(sia.TotalLosses), 158, 1e-12);
     EXPECT_NEAR(D(sia.WallLosses), 150, 1e-12); // windows report no surface loss
     EXPECT_NEAR(D(sia.TotalCoefficient), 20, 1e-12);
     EXPECT_NEAR(D(sia.HeatingDemand), 158, 1e-12);
 
     SetNorm(4); // CEN: every element adds b × H
-    EXPECT_NEAR(D(zone.CalcMonthBalance(1, Collect(zone)).TotalCoefficient), 32, 1e-12);
+    EXPECT_NEAR(D(zone.CalcMonthBalance(TCalcPass(zone), 1, Collect(zone)).TotalCoefficient), 32,
+                1e-12);
 }
 
 TEST_F(ZoneBalance, TimeConstantFromTheElementsCoefficient) {
@@ -89,7 +91,7 @@ TEST_F(ZoneBalance, IntermittentCorrectionOnlyForAMonthUnderCen) {
     auto &wall = Wall(zone, "Façade", 0, 60);
     AddWindow(wall, "Fenêtre").H = 20;
 
-    const TIntermittentResult night = zone.IntermittentPeriodTemperature(1, 16, 8);
+    const TIntermittentResult night = zone.IntermittentPeriodTemperature(TCalcPass(zone), 1, 16, 8);
     ASSERT_TRUE(night.Computed);
     EXPECT_LT(night.MeanTemperature, 20);
     EXPECT_GT(night.MeanTemperature, 16);
@@ -111,7 +113,7 @@ TEST_F(ZoneBalance, PeriodTheModelCannotComputeKeepsTheUnreducedTemperature) {
     zone.Set(TElemZoneHeated::IntToDay, 8);
     zone.Set(TElemZoneHeated::IntToWE, 0);
     zone.Set(TElemZoneHeated::IntTRedDay, 16);
-    EXPECT_FALSE(zone.IntermittentPeriodTemperature(1, 16, 8).Computed);
+    EXPECT_FALSE(zone.IntermittentPeriodTemperature(TCalcPass(zone), 1, 16, 8).Computed);
     EXPECT_EQ(zone.RoomTemperature(1, false), 20);
 }
 
@@ -149,7 +151,7 @@ TEST_F(ZoneBalance, FloorOfTheZoneAboveCountsAsThisZonesRoof) {
     Put<TDoorDouble>(eltElemItemDoor, wall, "Porte").AreaB = 2;
     Put<TBridgeDouble>(eltElemItemThermLin, wall, "Pont").AreaB = 0.5L;
 
-    const TEnvelopeAreas a = below.EnvelopeAreaBreakdown(Collect(below));
+    const TEnvelopeAreas a = below.EnvelopeAreaBreakdown(TCalcPass(below), Collect(below));
     EXPECT_NEAR(D(a.Roof[5]), 40, 1e-12); // the floor above, b 1
     EXPECT_NEAR(D(a.Roof[1]), 50, 1e-12);
     EXPECT_NEAR(D(a.Roof[2]), 30, 1e-12);    // 50 × 0.6
@@ -158,7 +160,7 @@ TEST_F(ZoneBalance, FloorOfTheZoneAboveCountsAsThisZonesRoof) {
     EXPECT_NEAR(D(a.Thermal()), 68.5, 1e-12);  // 38.5 + 30
     EXPECT_NEAR(D(a.Envelope()), 88.5, 1e-12); // 38.5 + 50
 
-    const TEnvelopeAreas b = above.EnvelopeAreaBreakdown(Collect(above));
+    const TEnvelopeAreas b = above.EnvelopeAreaBreakdown(TCalcPass(above), Collect(above));
     EXPECT_NEAR(D(b.Floor[5]), 40, 1e-12);
 }
 
@@ -181,9 +183,11 @@ TEST_F(ZoneBalance, OnePassComputesTheHeatingPowerOnce) {
     // running the weekday and weekend models, ask it once.
     TMonthlySums sums{};
     long double area = 0;
-    const TZoneResult first = PostCalculateZone(zone, 0, Collect(zone), sums, area);
+    const TZoneResult first =
+        PostCalculateZone(TCalcPass(zone), zone, 0, Collect(zone), sums, area);
     EXPECT_EQ(party.OutsideAsked, 1);
-    const TZoneResult second = PostCalculateZone(zone, 0, Collect(zone), sums, area);
+    const TZoneResult second =
+        PostCalculateZone(TCalcPass(zone), zone, 0, Collect(zone), sums, area);
     EXPECT_EQ(first.Totals.QHeating, second.Totals.QHeating);
     EXPECT_EQ(first.Power.TotalPower, second.Power.TotalPower);
 }
@@ -191,8 +195,8 @@ TEST_F(ZoneBalance, OnePassComputesTheHeatingPowerOnce) {
 TEST_F(ZoneBalance, UnknownStationIsReportedNotComputedAsZero) {
     auto &zone = Zone();
     SetBuilding("Station", "Nulle part");
-    EXPECT_THROW(zone.CalcMonthBalance(1, Collect(zone)), Error);
-    EXPECT_THROW(zone.CalcHeatingPower(), Error);
+    EXPECT_THROW(zone.CalcMonthBalance(TCalcPass(zone), 1, Collect(zone)), Error);
+    EXPECT_THROW(zone.CalcHeatingPower(TCalcPass(zone)), Error);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // What the building answers of the standard, the period, its children and its readiness.
+#include "building/balance_pass.h"
 #include "building_fixture.h"
 
 #include "core/toolbox/error.h"
@@ -256,7 +257,7 @@ TEST_F(BuildingNorms, ZoneImportReadsTheBlocksOfAnotherBuilding) {
 }
 
 TEST_F(BuildingNorms, TotalHeatingPowerOfABuildingWithoutHeatedZonesIsZero) {
-    EXPECT_EQ(building->TotalHeatingPower(), 0);
+    EXPECT_EQ(building->TotalHeatingPower(TCalcPass(*building)), 0);
 }
 
 TEST_F(BuildingNorms, KindIsRegisteredWithItsEditorAndName) {

@@ -1,5 +1,6 @@
 #include "balance_fixture.h"
 
+#include "building/balance_pass.h"
 #include "building/heating_power.h"
 
 using namespace calv;
@@ -157,14 +158,14 @@ TEST_F(TransmissionCoefficients, ZoneHeatingPowerUnderCen) {
     zone.Set(TElemZoneHeated::SAir_Change_Night, 0.5L);
     auto &wall = Wall(zone, "Façade", 0, 60);
     AddWindow(wall, "Fenêtre").H = 20;
-    const TAHeatingPower p = zone.CalcHeatingPower();
+    const TAHeatingPower p = zone.CalcHeatingPower(TCalcPass(zone));
     EXPECT_EQ(p.DesignTemperature, -10);
     EXPECT_NEAR(D(p.HTie), 80, 1e-12);
     EXPECT_NEAR(D(p.HVentilation), 16.9, 1e-12);
     EXPECT_NEAR(D(p.TotalPower), 2907, 1e-9);
     auto *root = dynamic_cast<TElemBuilding *>(building.get());
     ASSERT_NE(root, nullptr);
-    EXPECT_NEAR(D(root->TotalHeatingPower()), 2907, 1e-9);
+    EXPECT_NEAR(D(root->TotalHeatingPower(TCalcPass(*root))), 2907, 1e-9);
 }
 
 TEST_F(TransmissionCoefficients, BuildingSumsItsHeatedZones) {
@@ -176,7 +177,7 @@ TEST_F(TransmissionCoefficients, BuildingSumsItsHeatedZones) {
     Wall(b, "Façade", 0, 100);
     auto *root = dynamic_cast<TElemBuilding *>(building.get());
     ASSERT_NE(root, nullptr);
-    EXPECT_NEAR(D(root->TotalHeatingPower()), 5500, 1e-9);
+    EXPECT_NEAR(D(root->TotalHeatingPower(TCalcPass(*root))), 5500, 1e-9);
 }
 
 } // namespace

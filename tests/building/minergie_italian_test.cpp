@@ -1,5 +1,6 @@
 #include "balance_fixture.h"
 
+#include "building/balance_pass.h"
 #include "building/italian.h"
 #include "building/minergie.h"
 #include "core/toolbox/error.h"
@@ -192,11 +193,11 @@ TEST_F(ItalianRules, ZoneEPiLimitFromItsEnvelopeAndVolume) {
     zone.Set(TElemZoneHeated::DLGTypeBat, 1);
     AddEnvelope(zone, "Façade").Net = 137.5L;
     long double area = 0;
-    EXPECT_NEAR(D(ItalianEPiLimit(zone, area)), 99, 1e-12);
+    EXPECT_NEAR(D(ItalianEPiLimit(TCalcPass(zone), zone, area)), 99, 1e-12);
     EXPECT_NEAR(D(area), 137.5, 1e-12);
     // Other uses take the second pair of rows: (2.5 + 11) / 2 × 3.6 = 24.3 MJ/m³.
     zone.Set(TElemZoneHeated::DLGTypeBat, 0);
-    EXPECT_NEAR(D(ItalianEPiLimit(zone, area)), 24.3, 1e-12);
+    EXPECT_NEAR(D(ItalianEPiLimit(TCalcPass(zone), zone, area)), 24.3, 1e-12);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "balance_fixture.h"
 
+#include "building/balance_pass.h"
 #include "building/post_calc.h"
 
 #include <vector>
@@ -209,8 +210,8 @@ TEST_F(ZoneReport, MinergieTableOnlyInModeTwoWithFourFifthsOfTheLimit) {
     for (const int mode : {1, 2}) {
         RecordingReport report;
         TMonthlySums sums{};
-        const TZoneReportFigures f =
-            PostCalculateZoneForReport(zone, 3, elements, 123.4L, 80, sums, mode, report);
+        const TZoneReportFigures f = PostCalculateZoneForReport(TCalcPass(zone), zone, 3, elements,
+                                                                123.4L, 80, sums, mode, report);
         ASSERT_EQ(report.Rows.size(), 1u);
         EXPECT_NEAR(D(report.Rows[0].Limit), 123.4, 1e-12);
         EXPECT_EQ(report.Rows[0].ZoneName, "Zone");

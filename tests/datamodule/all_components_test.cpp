@@ -2,6 +2,7 @@
 // reference data: it passes every check, its heated zone computes a finite balance in every
 // month (an unheated attic with variable shading included), and a saved file saves again byte
 // for byte.
+#include "building/balance_pass.h"
 #include "building/heated_zone.h"
 #include "building/zone_other.h"
 #include "component_fixture.h"
@@ -110,7 +111,7 @@ TEST(AllComponents, ProjectChecksComputesAndResavesUnchanged) {
     zone.CollectDescendants(elements);
     for (int month = 1; month <= 12; ++month) {
         building.ResetCachesTree();
-        const TMonthBalance b = zone.CalcMonthBalance(month, elements);
+        const TMonthBalance b = zone.CalcMonthBalance(TCalcPass(zone), month, elements);
         EXPECT_TRUE(std::isfinite(b.TotalLosses) && std::isfinite(b.TotalGains)) << month;
         EXPECT_GT(b.TotalCoefficient, 0) << month;
         // The attic's temperature sums the gains of its components on variable shading.

@@ -5,6 +5,7 @@
 #include "commands/calc_command.h"
 #include "core/kinds.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/zone_calculation.h"
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,6 +105,8 @@ TEST(CalcContext, NoZoneKeepsAModeOfTheCalculation) {
         std::ostringstream out, err;
         ASSERT_EQ(RunCalc(*session.Dm, ExamplesFolder() + "/two_zones.bld", options, out, err), 0)
             << err.str();
+        // Read under the standard the command was given, as the command reads it.
+        const std::unique_ptr<TCalcPass> context = OpenNormContext(*session.Dm, c.Norm);
         int zones = 0;
         for (const auto &child : session.Dm->Building()->Children())
             if (const auto *zone = dynamic_cast<const TElemZoneHeated *>(child.get())) {

@@ -2,6 +2,7 @@
 // the project is left as it was, nothing is read from the thread, and two projects calculated at
 // once on two threads give what each gives alone.
 #include "building/building.h"
+#include "building/calc_reference.h"
 #include "commands/calc_command.h"
 #include "core/services.h"
 #include "datamodule/datamodule.h"
@@ -11,9 +12,11 @@
 #include "support/shipped_datamodule.h"
 #include "support/test_support.h"
 #include "systems/solar.h"
+#include "systems/uk_systems.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -300,6 +303,137 @@ TEST(CalcRequest, SolarBalanceFollowsTheRequestedStandardWithNothingOnTheThread)
     EXPECT_EQ(FixedText(RoundDecimals(3, losses[{"solar_house.bld", NormCen}])), "2923.119");
     EXPECT_EQ(FixedText(RoundDecimals(3, losses[{"solar_house.bld", NormSiaComparison}])),
               "2763.038");
+}
+
+// A part of what calc prints: a whole line, the first columns of one, or the last.
+struct TPrinted {
+    enum { Whole, First, Last } Part;
+    std::string Text;
+
+    bool In(const std::string &printed) const {
+        const std::string wanted = Part == Whole   ? "\n" + Text + "\n"
+                                   : Part == First ? "\n" + Text + "\t"
+                                                   : Text + "\n";
+        return printed.find(wanted) != std::string::npos;
+    }
+};
+
+// What `calc --norm N --months --systems` prints of a calculation, worked out through the engine
+// as a library on the calling thread: the zones' lines and their total, the Minergie pass's
+// demand, the months, the zones' final energy, the collectors' and photovoltaic fields' lines
+// (their shading follows the standard asked) and the storage's. No zone lines under the UK
+// standard, which calc leaves to its engine.
+std::vector<TPrinted> CalcLines(const TProjectView &view, const TCalcRequest &request) {
+    std::vector<TPrinted> lines;
+    const auto figure = [](long double v) { return "\t" + FixedText(v, 3); };
+    const auto systemFigure = [](long double v) { return "\t" + FixedText(RoundDecimals(3, v)); };
+    const TElemBuilding &building = view.Building;
+    std::optional<TReportFigures> figures;
+    if (!IsSbemNorm(request.Norm)) {
+        figures = FillReportFigures(view, request);
+        const TBuildingCalculation &shown = figures->Shown();
+        std::vector<TZoneCalculation> rows = shown.Zones;
+        rows.push_back(shown.Total());
+        for (const TZoneCalculation &z : rows)
+            lines.push_back({TPrinted::Whole,
+                             z.Name + figure(z.ReferenceArea) + figure(z.HeatingDemand) +
+                                 (z.HasLimit ? figure(z.Limit) : "\t-") + figure(z.HeatingPower)});
+        if (const auto minergie = figures->MinergieDemand())
+            lines.push_back({TPrinted::Whole, "Minergie Qh [MJ/m2]" + figure(*minergie)});
+        for (const TZoneCalculation &z : shown.Zones) {
+            const TDataForPostCalculusMonths &m = z.Result.Months;
+            for (std::size_t i = 1; i <= 12; ++i)
+                if (z.Result.InPeriod[i])
+                    lines.push_back(
+                        {TPrinted::Whole,
+                         z.Name + "\t" + std::to_string(i) + figure(m.MonthTransmission[i]) +
+                             figure(m.MonthVentilation[i]) + figure(m.MonthInternal[i]) +
+                             figure(m.MonthSolar[i]) + figure(m.MonthGains[i]) +
+                             figure(m.MonthUtilisation[i]) + figure(m.MonthHeating[i])});
+            const TDataForPostCalculus &t = z.Result.Totals;
+            lines.push_back({TPrinted::Whole,
+                             z.Name + systemFigure(t.Efficiency) + systemFigure(t.QHeating) +
+                                 systemFigure(t.QFinal) + systemFigure(t.QHotWater) +
+                                 systemFigure(t.QHotWaterFinal) + systemFigure(t.QSystemLosses)});
+        }
+    }
+    // The solar balance, when calc runs it: probable, then optimal.
+    std::vector<TSolarYear> years;
+    const TElemSolarStock *tank = SolarStorageOf(building);
+    if (figures && tank && SolarBalanceRuns(building, request.Norm))
+        for (int mode : {SolarModeProbable, SolarModeOptimal})
+            years.push_back(RunSolarBalance(view, request, *tank,
+                                            figures->Shown().Sums[SumHeatingDemand], mode));
+    const TMeteo *station = FindCalcStation(view.Reference, building.Get(TElemBuilding::Station));
+    const int family = NormFamilyOf(request.Norm);
+    for (const auto &child : building.Children()) {
+        if (const auto *c = KindCast<const TElemSolarCaptor>(child.get())) {
+            std::array<long double, 2> gains{};
+            for (std::size_t run = 0; run < years.size(); ++run)
+                for (const TSolarMonth &m : years[run].Months)
+                    for (const auto &[collector, share] : m.CollectorShares)
+                        gains[run] += collector == c ? share : 0;
+            long double shaded = 0, irradiation = 0;
+            for (int m = 1; m <= 12; ++m) {
+                shaded += c->ShadedFractionAt(station, family, m);
+                irradiation += c->PlaneIrradiationAt(station, m);
+                if (figures) // the month lines come with a calculation
+                    lines.push_back({TPrinted::First,
+                                     c->Name() + "\t" + std::to_string(m) +
+                                         systemFigure(c->ShadedFractionAt(station, family, m))});
+            }
+            lines.push_back(
+                {TPrinted::First, c->Name() + systemFigure(c->Get(TElemSolarCaptor::Area_B))});
+            std::string last = systemFigure(shaded / 12) + systemFigure(irradiation);
+            for (std::size_t run = 0; run < 2; ++run)
+                last += years.empty() ? "\t-" : systemFigure(gains[run]);
+            lines.push_back({TPrinted::Last, last});
+        }
+        if (const auto *p = KindCast<const TElemSysPhotoV>(child.get()))
+            lines.push_back({TPrinted::Last, systemFigure(p->AnnualProductionAt(station))});
+    }
+    if (tank && !years.empty())
+        for (const std::string &line : StorageLines(*tank, years))
+            lines.push_back({TPrinted::Whole, line});
+    return lines;
+}
+
+TEST(CalcRequest, EveryFigureOfCalcFollowsTheRequestedStandardWithNothingOnTheThread) {
+    // Every example under every standard: the engine asked on a thread with nothing installed,
+    // against what `calc --norm N --months --systems` prints. A figure read from the thread (the
+    // stored standard, the services' period or station) instead of the request differs here
+    // for the examples stored under another standard than the one asked.
+    int compared = 0;
+    for (const fs::path &example : Examples())
+        for (int norm = 0; norm < NormCount; ++norm) {
+            const std::string name = example.filename().string();
+            SCOPED_TRACE(name + " under " + std::to_string(norm));
+            TReferenceDataModule command("request", false);
+            TCalcOptions options;
+            options.Norm = norm;
+            options.Months = true;
+            options.Systems = true;
+            std::ostringstream out, err;
+            if (RunCalc(*command.Dm, example.string(), options, out, err) != 0)
+                continue; // not ready under that standard: nothing printed to compare
+            TReferenceDataModule session("request", false);
+            ASSERT_TRUE(session.Dm->OpenProject(example.string(), 0));
+            const TProjectView view = OpenProjectView(*session.Dm);
+            const TCalcRequest request = TCalcRequest::For(view.Building, NormOf(norm));
+            bool bare = false;
+            std::vector<TPrinted> lines;
+            std::thread([&] {
+                bare = !HasServices() && RefData().Stations() == nullptr;
+                lines = CalcLines(view, request);
+            }).join();
+            ASSERT_TRUE(bare);
+            const std::string printed = "\n" + out.str();
+            for (const TPrinted &line : lines)
+                EXPECT_TRUE(line.In(printed)) << line.Text << "\n" << out.str();
+            ++compared;
+        }
+    // Each example is printed under some standard at least.
+    EXPECT_GE(compared, static_cast<int>(Examples().size()));
 }
 
 } // namespace

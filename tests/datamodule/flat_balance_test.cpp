@@ -179,8 +179,8 @@ std::size_t ExpectSameWalks(const TElement &building, const std::string &name) {
             flatRows += row.Sides >= 0 ? 1 : 0;
         for (int month = 1; month <= 12; ++month) {
             const std::string where = name + " " + zone->Name() + " month " + std::to_string(month);
-            ExpectSameBalance(zone->CalcMonthBalance(month, flat),
-                              zone->CalcMonthBalance(month, asked), where);
+            ExpectSameBalance(zone->CalcMonthBalance(pass, month, flat),
+                              zone->CalcMonthBalance(pass, month, asked), where);
             TMonthBalance a, b;
             EXPECT_TRUE(SameBits(AddElementsToBalance(a, month, flat, *zone),
                                  AddElementsToBalance(b, month, asked, *zone)))

@@ -1,5 +1,6 @@
 // Envelopes between zones: what they read of the building and the zones, and what the zones'
 // balances read of them.
+#include "building/balance_pass.h"
 #include "building/heated_zone.h"
 #include "core/toolbox/physics.h"
 #include "envelope/heat_formulas.h"
@@ -198,7 +199,7 @@ TEST_F(EnvelopeLosses, TheZoneBalanceFilesEachEnvelopeByItsSurface) {
     floor.Set(TElemEnveloppe::Against_P, 5);
     floor.Set(TElemEnveloppe::BValueFixed, 0.5L);
     const auto &heated = static_cast<TElemZoneHeated &>(*zone);
-    const TMonthBalance b = heated.CalcMonthBalance(1, {&roof, &wall, &floor});
+    const TMonthBalance b = heated.CalcMonthBalance(TCalcPass(heated), 1, {&roof, &wall, &floor});
     // Roof H 10: 535.68 MJ; wall H 5: 267.84 MJ; floor H 20 with b 0.5: 535.68 MJ.
     EXPECT_NEAR(b.RoofLosses, 535.68, 1e-9);
     EXPECT_NEAR(b.WallLosses, 267.84, 1e-9);

@@ -1,6 +1,7 @@
 // The Italian report: the zone rows with EPi and its limit, the elements tested against their
 // limit U, the information rows, the building's indicators on the information sheet, the batch
 // file's Italian tables and the parts of the report.
+#include "building/balance_pass.h"
 #include "building/building.h"
 #include "building/heated_zone.h"
 #include "building/italian.h"
@@ -80,7 +81,7 @@ TEST_F(ItalianReport, ZoneRowInMegajoulesAndInKilowattHours) {
     TElemZoneHeated &zone = Zone(0);
     ASSERT_EQ(zone.Get(Z::DLGTypeBat), 1); // per m²
     long double envelope = 0;
-    const double limitMJ = static_cast<double>(ItalianEPiLimit(zone, envelope));
+    const double limitMJ = static_cast<double>(ItalianEPiLimit(TCalcPass(zone), zone, envelope));
     // Demand 360 MJ/m², 10 kW: ν = 75 + 3 = 78 %, FEP = 360 / 0.78 = 461.538 MJ/m²; in kWh
     // 100 and 128.205. Hot water 36 MJ/m² (10 kWh/m²) over the default efficiency
     // 0.85 × 0.95 × 0.85 = 0.686375: 52.449 MJ/m², 14.569 kWh/m².
@@ -97,7 +98,8 @@ TEST_F(ItalianReport, ZoneRowInMegajoulesAndInKilowattHours) {
         SCOPED_TRACE(c.Kwh);
         TMemTable table(ItalianZoneFields());
         long double hotWater = 36;
-        const TItalianZoneFigures f = AddItalianZoneRow(table, zone, c.Kwh, 360, 10, hotWater);
+        const TItalianZoneFigures f =
+            AddItalianZoneRow(TCalcPass(zone), table, zone, c.Kwh, 360, 10, hotWater);
         ASSERT_EQ(table.RowCount(), 1u);
         EXPECT_DOUBLE_EQ(table.AsFloat(0, "nu"), 78);
         EXPECT_DOUBLE_EQ(table.AsFloat(0, "CH"), c.CH);
@@ -141,12 +143,12 @@ TEST_F(ItalianReport, CategoriesWithLimitsPerVolumeAndAPowerOfNothing) {
     TMemTable table(ItalianZoneFields());
     long double hotWater = 0;
     // No power: ν 100, the primary energy is the demand; per m³ it is 360 × SRE / V.
-    AddItalianZoneRow(table, zone, false, 360, 0, hotWater);
+    AddItalianZoneRow(TCalcPass(zone), table, zone, false, 360, 0, hotWater);
     EXPECT_DOUBLE_EQ(table.AsFloat(0, "nu"), 100);
     EXPECT_TRUE(table.AsBoolean(0, "bOK"));
     EXPECT_DOUBLE_EQ(table.AsFloat(0, "FEP"), std::round(360 * area / volume * 10) / 10);
     EXPECT_EQ(table.AsString(0, "sDim"), "[MJ/m\u00B3]");
-    AddItalianZoneRow(table, zone, true, 360, 0, hotWater);
+    AddItalianZoneRow(TCalcPass(zone), table, zone, true, 360, 0, hotWater);
     EXPECT_EQ(table.AsString(1, "sDim"), "[kWh/m\u00B3]");
 }
 

@@ -266,18 +266,17 @@ TEST_F(UncertaintyAnalysis, DrawsGivenInTheRequestAreThoseTheServicesGave) {
         for (const int norm : {NormSiaComparison, NormMinergie, NormCen, NormItalian}) {
             SCOPED_TRACE(std::string(name) + " under " + std::to_string(norm));
             ASSERT_TRUE(dm.OpenProject(Example(name), 0));
-            dm.SetRunNorm(norm);
             const TProjectView project = OpenProjectView(dm);
             const TCalcRequest request = UncertaintyRequest(NormOf(norm));
             TDrawSource draws;
             for (int run = 0; run < 4; ++run) {
                 const TUncertaintyRun given = UncertaintyRun(project, request, draws, 9, run);
-                // The same run through the services: a pass opened by the building.
+                // The same run through the services: a pass given no draws.
                 dm.BeginUncertaintyAnalysis(RunSeed(9, run));
                 dm.StartOverrides(true);
                 std::vector<long double> demands;
                 {
-                    TCalcPass pass(project.Building);
+                    TCalcPass pass(project, request);
                     for (const TElement *zone : project.Building.HeatedZones())
                         TCalcPass::SetZoneMode(*zone, request.Mode);
                     int index = 0;
@@ -286,7 +285,7 @@ TEST_F(UncertaintyAnalysis, DrawsGivenInTheRequestAreThoseTheServicesGave) {
                         TElementList elements;
                         heated.CollectDescendants(elements);
                         demands.push_back(
-                            PostCalculateZoneTotals(heated, index++, elements).HeatingDemand);
+                            PostCalculateZoneTotals(pass, heated, index++, elements).HeatingDemand);
                     }
                 }
                 dm.StartOverrides(false);

@@ -1,5 +1,6 @@
 // The zone editors over the shipped examples: every page under the standards that show it, in
 // the four languages, pictures of them, and what the inputs write.
+#include "building/balance_pass.h"
 #include "cli_calc.h"
 #include "editor_fixture.h"
 #include "shots.h"
@@ -478,7 +479,7 @@ TEST_F(ZoneEditor, TheHeatingPageFollowsIntermittentHeating) {
     EXPECT_EQ(zone.Get(H::IntHics), 2);
     EXPECT_EQ(f.enHic->text(), QStringLiteral("24"));
     // The powers in kilowatts, one decimal.
-    const TAHeatingPower p = zone.CalcHeatingPower();
+    const TAHeatingPower p = zone.CalcHeatingPower(TCalcPass(zone));
     EXPECT_EQ(f.en__HeatingPower->text().toStdString(), RoundToText(p.TotalPower / 1000, 1));
     EXPECT_EQ(f.enWaterPower->text().toStdString(), RoundToText(p.WaterPower / 1000, 1));
     // No storey, no volume: the air change reads 0.

@@ -1,6 +1,7 @@
 #include "ui/editor/building/building_form.h"
 
 #include "building/italian.h"
+#include "building/post_calc.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
 #include "datamodule/datamodule.h"
@@ -1346,7 +1347,7 @@ void TfmBuilding::ShowItalianFigures() {
               1));
     // The heating power is a full calculation: only while its page can be seen.
     if (pcInfo->isTabVisible(pcInfo->indexOf(ts__Legge10))) {
-        const QString kw = Shown(b->TotalHeatingPower() / 1000, 2);
+        const QString kw = Shown(b->TotalHeatingPower(TFigureContext(*b, b->Norm(), *b)) / 1000, 2);
         laPuissanceHeat->setText(kw);
         laPuissanceHeat2->setText(kw);
     }

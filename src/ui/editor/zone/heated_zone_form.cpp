@@ -1,6 +1,7 @@
 #include "ui/editor/zone/heated_zone_form.h"
 
 #include "building/heated_zone.h"
+#include "building/post_calc.h"
 #include "core/plausible.h"
 #include "core/services.h"
 #include "core/toolbox/helpers.h"
@@ -1061,8 +1062,8 @@ void TfmZoneHeated::ShowIntermittentHeating(const TZoneUsageView &v) {
             return;
         }
         try {
-            const TIntermittentResult r =
-                zone->IntermittentPeriodTemperature(1, zone->Get(setBack), zone->Get(length));
+            const TIntermittentResult r = zone->IntermittentPeriodTemperature(
+                TFigureContext(*zone), 1, zone->Get(setBack), zone->Get(length));
             tint->SetValue(RoundTo(r.MeanTemperature, 2));
             power->SetValue(RoundTo(r.ReducedPower / 1000, 1));
             boost = r.Power;
@@ -1084,7 +1085,7 @@ void TfmZoneHeated::ShowIntermittentHeating(const TZoneUsageView &v) {
 void TfmZoneHeated::ShowHeatingPower() {
     TElemZoneHeated *zone = Zone();
     try {
-        const TAHeatingPower p = zone->CalcHeatingPower();
+        const TAHeatingPower p = zone->CalcHeatingPower(TFigureContext(*zone));
         enHVentilation->setText(ShownFull(p.HVentilation));
         enHTie->setText(ShownFull(p.HTie));
         enHTiue->setText(ShownFull(p.HTiue));
