@@ -4,6 +4,7 @@
 #include "core/toolbox/error.h"
 #include "core/toolbox/text_file.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/plain_ui.h"
 #include "fuzz_support.h"
 
 using namespace calv;

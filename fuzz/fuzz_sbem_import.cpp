@@ -5,6 +5,7 @@
 #include "core/services.h"
 #include "core/toolbox/error.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/plain_ui.h"
 #include "fuzz_datamodule.h"
 #include "refdata/glazing.h"
 #include "sbem/sbem_reader.h"

@@ -6,6 +6,7 @@
 #include "core/services.h"
 #include "core/toolbox/error.h"
 #include "datamodule/datamodule.h"
+#include "datamodule/plain_ui.h"
 #include "fuzz_datamodule.h"
 #include "sbem/sim_reader.h"
 
