@@ -290,15 +290,17 @@ int ImportSbem(const TArguments &arguments, const TInvocation &) {
                          std::cerr);
 }
 
-// The packager's commands read their values themselves: files are stored relative to the
-// install folder this tool runs from, and listed against its own version.
-int Update(const TArguments &, const TInvocation &invocation) {
+// The packager's commands: files are stored relative to the install folder this tool runs from,
+// and listed against its own version.
+int Update(const TArguments &arguments, const TInvocation &invocation) {
     TUpdateCliContext context;
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     context.DefaultBase = ec ? "." : exe.parent_path().parent_path().string();
     context.Running = {version::Major, version::Minor, version::Build};
-    const int status = RunUpdateCommand(invocation.Args, context, std::cout, std::cerr);
+    const int status =
+        RunUpdateCommand(UpdateArguments(*FindCommand(invocation.Args[0]), arguments), context,
+                         std::cout, std::cerr);
     return status == CliBadUsage ? BadUsage() : status;
 }
 
@@ -440,13 +442,27 @@ std::span<const TCommand> Commands() {
     return Table();
 }
 
+const TCommand *FindCommand(std::string_view name) {
+    const auto command = std::find_if(Table().begin(), Table().end(), [name](const TCommand &c) {
+        return name == c.Name || (!c.ShortName.empty() && name == c.ShortName);
+    });
+    return command == Table().end() ? nullptr : &*command;
+}
+
+TUpdateArguments UpdateArguments(const TCommand &command, const TArguments &arguments) {
+    TUpdateArguments read{std::string(command.Name), arguments.Operands, {}};
+    // The options' list also places the operands (no name) among them.
+    for (const auto &[name, value] : arguments.Options)
+        if (!name.empty())
+            read.Options.emplace_back(std::string(name), value);
+    return read;
+}
+
 int RunCommandLine(const std::vector<std::string> &args, char *argv[], const TPdfPainter &pdf) {
     if (args.empty())
         return BadUsage();
-    const auto command = std::find_if(Table().begin(), Table().end(), [&args](const TCommand &c) {
-        return args[0] == c.Name || (!c.ShortName.empty() && args[0] == c.ShortName);
-    });
-    if (command == Table().end())
+    const TCommand *command = FindCommand(args[0]);
+    if (!command)
         return BadUsage();
     TMisfit misfit = TMisfit::None;
     const auto arguments = ReadArguments(*command, std::span(args).subspan(1), std::cerr, misfit);

@@ -44,71 +44,65 @@ std::string Field(std::string text) {
     return text;
 }
 
-int Pack(const std::vector<std::string> &args, const TUpdateCliContext &context,
-         std::ostream &out) {
-    if (args.size() < 2 || args[1].starts_with("--"))
+int Pack(const TUpdateArguments &args, const TUpdateCliContext &context, std::ostream &out) {
+    if (args.Operands.size() < 2)
         return CliBadUsage;
     TNewUpgrade upgrade;
-    upgrade.Destination = args[1];
+    upgrade.Destination = args.Operands[0];
     upgrade.Clock = context.Clock;
     std::optional<std::string> keyFile;
     std::string base = context.DefaultBase;
     bool versionGiven = false;
-    std::vector<std::string> files;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        const bool valued = i + 1 < args.size();
-        if (args[i] == "--version" && valued) {
-            if (!ParseUpgradeVersion(args[++i], upgrade.Version))
+    for (const auto &[name, value] : args.Options) {
+        if (name == "--version") {
+            if (!ParseUpgradeVersion(value, upgrade.Version))
                 return CliBadUsage;
             versionGiven = true;
-        } else if (args[i] == "--key" && valued) {
-            keyFile = args[++i];
-        } else if (args[i] == "--min-build" && valued) {
-            if (!TakeCount(args[++i], upgrade.MinBuild))
+        } else if (name == "--key") {
+            keyFile = value;
+        } else if (name == "--min-build") {
+            if (!TakeCount(value, upgrade.MinBuild))
                 return CliBadUsage;
-        } else if (args[i] == "--beta") {
+        } else if (name == "--beta") {
             upgrade.Beta = true;
-        } else if (args[i] == "--info" && valued) {
-            if (!TakeInfo(args[++i], upgrade.Infos))
+        } else if (name == "--info") {
+            if (!TakeInfo(value, upgrade.Infos))
                 return CliBadUsage;
-        } else if (args[i] == "--base" && valued) {
-            base = args[++i];
-        } else if (args[i].starts_with("--")) {
-            return CliBadUsage;
+        } else if (name == "--base") {
+            base = value;
         } else {
-            files.push_back(args[i]);
+            return CliBadUsage;
         }
     }
-    if (!versionGiven || !keyFile || files.empty())
+    if (!versionGiven || !keyFile)
         return CliBadUsage;
     TUpgradeFileList list;
     list.SetProgramFolder(base);
-    for (const std::string &file : files)
-        list.AddFile(file);
+    for (std::size_t i = 1; i < args.Operands.size(); ++i)
+        list.AddFile(args.Operands[i]);
     upgrade.SecretKey = ReadSecretKeyFile(*keyFile);
     out << CreateUpgradePackage(upgrade, list.SortedRows()) << "\n";
     return 0;
 }
 
-int List(const std::vector<std::string> &args, const TUpdateCliContext &context,
-         std::ostream &out) {
-    if (args.size() < 2 || args[1].starts_with("--"))
+int List(const TUpdateArguments &args, const TUpdateCliContext &context, std::ostream &out) {
+    if (args.Operands.size() != 1)
         return CliBadUsage;
+    const std::string &file = args.Operands[0];
     TUpgradeVersion running = context.Running;
     bool beta = false;
     bool all = false;
     int language = 0;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        const bool valued = i + 1 < args.size();
-        if (args[i] == "--running" && valued) {
-            if (!ParseUpgradeVersion(args[++i], running))
+    for (const auto &[name, value] : args.Options) {
+        if (name == "--running") {
+            if (!ParseUpgradeVersion(value, running))
                 return CliBadUsage;
-        } else if (args[i] == "--beta") {
+        } else if (name == "--beta") {
             beta = true;
-        } else if (args[i] == "--all") {
+        } else if (name == "--all") {
             all = true;
-        } else if (args[i] == "--lang" && valued) {
-            language = LanguageOf(args[++i]);
+        } else if (name == "--lang") {
+            language = LanguageOf(value);
             if (language < 0)
                 return CliBadUsage;
         } else {
@@ -116,9 +110,9 @@ int List(const std::vector<std::string> &args, const TUpdateCliContext &context,
         }
     }
     // A catalogue named on the command line must be there: a mistyped path lists nothing.
-    if (std::error_code ec; !std::filesystem::is_regular_file(args[1], ec))
-        throw Error("No catalogue \"" + args[1] + "\"");
-    const TUpgradesXML catalogue = TUpgradesXML::FromFile(args[1]);
+    if (std::error_code ec; !std::filesystem::is_regular_file(file, ec))
+        throw Error("No catalogue \"" + file + "\"");
+    const TUpgradesXML catalogue = TUpgradesXML::FromFile(file);
     for (const TUpgradeInfo2 &item :
          catalogue.ListUpgrades(beta, all, language, running.Major, running.Minor, running.Build)) {
         out << Field(item.Caption) << '\t' << Field(item.Info) << '\t' << Field(item.Upgrade.Name);
@@ -129,27 +123,25 @@ int List(const std::vector<std::string> &args, const TUpdateCliContext &context,
     return 0;
 }
 
-int Edit(const std::vector<std::string> &args, std::ostream &out) {
+int Edit(const TUpdateArguments &args, std::ostream &out) {
     std::int32_t index = 0;
-    if (args.size() < 3 || args[1].starts_with("--") || !TakeCount(args[2], index))
+    if (args.Operands.size() != 2 || !TakeCount(args.Operands[1], index))
         return CliBadUsage;
     std::optional<std::string> keyFile;
     bool remove = false;
     // The languages named and their new texts; the others keep theirs.
     std::vector<std::pair<std::size_t, std::string>> given;
-    for (std::size_t i = 3; i < args.size(); ++i) {
-        const bool valued = i + 1 < args.size();
-        if (args[i] == "--key" && valued) {
-            keyFile = args[++i];
-        } else if (args[i] == "--remove") {
+    for (const auto &[name, value] : args.Options) {
+        if (name == "--key") {
+            keyFile = value;
+        } else if (name == "--remove") {
             remove = true;
-        } else if (args[i] == "--info" && valued) {
-            const std::string &arg = args[++i];
-            const auto eq = arg.find('=');
-            const int language = eq == std::string::npos ? -1 : LanguageOf(arg.substr(0, eq));
+        } else if (name == "--info") {
+            const auto eq = value.find('=');
+            const int language = eq == std::string::npos ? -1 : LanguageOf(value.substr(0, eq));
             if (language < 0)
                 return CliBadUsage;
-            given.emplace_back(static_cast<std::size_t>(language), arg.substr(eq + 1));
+            given.emplace_back(static_cast<std::size_t>(language), value.substr(eq + 1));
         } else {
             return CliBadUsage;
         }
@@ -157,7 +149,7 @@ int Edit(const std::vector<std::string> &args, std::ostream &out) {
     if (!keyFile || remove == !given.empty())
         return CliBadUsage;
     const std::string secret = ReadSecretKeyFile(*keyFile);
-    const std::string folder = args[1];
+    const std::string &folder = args.Operands[0];
     if (remove) {
         RemoveUpgradeSigned(folder, UpdateProgramName, index, secret);
         out << "Removed entry " << index << "\n";
@@ -173,33 +165,26 @@ int Edit(const std::vector<std::string> &args, std::ostream &out) {
     return 0;
 }
 
-int KeyGen(const std::vector<std::string> &args, std::ostream &out) {
-    if (args.size() != 3 || args[1].starts_with("--") || args[2].starts_with("--"))
+int KeyGen(const TUpdateArguments &args, std::ostream &out) {
+    if (args.Operands.size() != 2 || !args.Options.empty())
         return CliBadUsage;
-    GenerateSigningKeys(args[1], args[2]);
-    out << "Written " << args[1] << " and " << args[2] << "\n";
+    GenerateSigningKeys(args.Operands[0], args.Operands[1]);
+    out << "Written " << args.Operands[0] << " and " << args.Operands[1] << "\n";
     return 0;
 }
 
 } // namespace
 
-bool IsUpdateCommand(const std::string &name) {
-    return name == "update-pack" || name == "update-list" || name == "update-edit" ||
-           name == "update-keygen";
-}
-
-int RunUpdateCommand(const std::vector<std::string> &args, const TUpdateCliContext &context,
+int RunUpdateCommand(const TUpdateArguments &args, const TUpdateCliContext &context,
                      std::ostream &out, std::ostream &err) {
     try {
-        if (args.empty())
-            return CliBadUsage;
-        if (args[0] == "update-pack")
+        if (args.Command == "update-pack")
             return Pack(args, context, out);
-        if (args[0] == "update-list")
+        if (args.Command == "update-list")
             return List(args, context, out);
-        if (args[0] == "update-edit")
+        if (args.Command == "update-edit")
             return Edit(args, out);
-        if (args[0] == "update-keygen")
+        if (args.Command == "update-keygen")
             return KeyGen(args, out);
         return CliBadUsage;
     } catch (const std::exception &e) {

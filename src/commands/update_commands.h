@@ -6,12 +6,14 @@
 //   update-edit DEST INDEX --key SECRET (--remove | --info LANG=TEXT...)
 //   update-keygen SECRET PUBLIC
 // Exit status 0 on success, 1 with a message on failure (catalogue and packages as they were),
-// CliBadUsage for arguments a command does not take (the caller prints the usage).
+// CliBadUsage for a value a command does not take (the caller prints the usage). The options and
+// operands a command takes are read by its declaration first.
 #include "update/packager.h"
 
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace calv {
@@ -26,9 +28,15 @@ struct TUpdateCliContext {
     std::function<TDateTime()> Clock = NowDateTime;
 };
 
-bool IsUpdateCommand(const std::string &name);
-// args[0] is the command's name.
-int RunUpdateCommand(const std::vector<std::string> &args, const TUpdateCliContext &context,
+// A command line as its declaration read it: the operands, and the options with their values
+// in the order given (a repeated option's last value counts, --info adds one text each).
+struct TUpdateArguments {
+    std::string Command;
+    std::vector<std::string> Operands;
+    std::vector<std::pair<std::string, std::string>> Options;
+};
+
+int RunUpdateCommand(const TUpdateArguments &args, const TUpdateCliContext &context,
                      std::ostream &out, std::ostream &err);
 
 } // namespace calv

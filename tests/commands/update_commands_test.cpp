@@ -1,3 +1,4 @@
+#include "cli/command_table.h"
 #include "commands/update_commands.h"
 #include "update/packager.h"
 #include "update/signature.h"
@@ -8,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <map>
+#include <span>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -49,7 +51,8 @@ protected:
         GenerateSigningKeys(Path("k.secret").string(), Path("k.pub").string());
     }
 
-    // Runs an update command; its exit status, what it printed in Out and Err.
+    // Runs an update command read by its declaration, as calvane-cli does; its exit status,
+    // what it printed in Out and Err.
     int Run(std::vector<std::string> args) {
         TUpdateCliContext context;
         context.DefaultBase = Path("inst").string();
@@ -57,7 +60,17 @@ protected:
         context.Clock = [] { return Today; };
         std::ostringstream out;
         std::ostringstream err;
-        const int status = RunUpdateCommand(args, context, out, err);
+        const cli::TCommand *command = args.empty() ? nullptr : cli::FindCommand(args[0]);
+        if (!command)
+            return CliBadUsage;
+        cli::TMisfit misfit = cli::TMisfit::None;
+        const auto read = cli::ReadArguments(*command, std::span(args).subspan(1), err, misfit);
+        if (!read) {
+            Err = err.str();
+            return CliBadUsage;
+        }
+        const int status =
+            RunUpdateCommand(cli::UpdateArguments(*command, *read), context, out, err);
         Out = out.str();
         Err = err.str();
         return status;
